@@ -287,6 +287,17 @@ bool ReadFrames(FileReader& reader, const PpsHeader& header, u32 frameSize, Imag
     return true;
 }
 
+// Alpha 0 for the pixels of exactly the colour key (0x00BBGGRR), 255 for the others.
+void MarkKeyPixels(std::span<u8> pixels, u32 colorKey)
+{
+    for (size_t i = 0; i + 4 <= pixels.size(); i += 4)
+    {
+        const u32 nColour = static_cast<u32>(pixels[i + 2]) | static_cast<u32>(pixels[i + 1]) << 8 |
+                            static_cast<u32>(pixels[i]) << 16;
+        pixels[i + 3] = nColour == colorKey ? 0 : 255;
+    }
+}
+
 } // namespace
 
 bool DecodePpsFrame(std::span<const u8> frameData, const u8* previous, std::span<u8> output,
@@ -317,12 +328,23 @@ bool DecodePpsFrame(std::span<const u8> frameData, const u8* previous, std::span
             return false;
         }
     }
+    // Planes of a 32-bit frame without alpha carry colour only: the delta applies to the
+    // colour bytes, and the alpha bytes are made afresh.
+    const bool bColourOnly = method >= PPS_RLE && method <= PPS_BEST &&
+                             (nFrameFlags & PPS_FRAME_INDEXED) == 0 && (nFrameFlags & PPS_FRAME_ALPHA) == 0;
     if (previous != nullptr && (nFrameFlags & PPS_FRAME_DELTA) != 0)
     {
         for (size_t i = 0; i < output.size(); ++i)
         {
-            output[i] ^= previous[i];
+            if (!bColourOnly || i % 4 != 3)
+            {
+                output[i] ^= previous[i];
+            }
         }
+    }
+    if (bColourOnly && (header.flags & IMG_COLORKEY) != 0)
+    {
+        MarkKeyPixels(output, header.colorKey);
     }
     return true;
 }

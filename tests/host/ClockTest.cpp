@@ -1,7 +1,6 @@
 #include "host/Clock.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 TEST(ClockTest, TickAdvancesByUnsignedDifference)

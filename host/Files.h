@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whole-file operations on the system's paths (see host::ToHostPath): '\\' or '/', relative to
+// the program folder, names found whatever their case.
+namespace host
+{
+
+[[nodiscard]] bool ReadWholeFile(std::string_view path, std::vector<u8>& out);
+
+// Replaces the file through a temporary beside it, so a failed write never leaves it half written.
+[[nodiscard]] bool WriteWholeFile(std::string_view path, std::span<const u8> data);
+
+[[nodiscard]] bool AppendToFile(std::string_view path, std::span<const u8> data);
+
+[[nodiscard]] bool FileExists(std::string_view path);
+
+[[nodiscard]] bool IsFolder(std::string_view path);
+
+// Creates the folder and every missing folder above it.
+[[nodiscard]] bool MakeFolders(std::string_view path);
+
+[[nodiscard]] bool RemoveFile(std::string_view path);
+
+// Names of the entries of a folder (files and folders, without "." and ".."), sorted.
+[[nodiscard]] std::vector<std::string> ListFolder(std::string_view path);
+
+} // namespace host

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host
+{
+
+// The folder that holds the program, without a trailing separator. Files the system keeps
+// "beside the program" (ini files, logs, skins, replays) live here.
+[[nodiscard]] const std::string& GetProgramFolder();
+
+// Points the program folder elsewhere; tests use it to work in a scratch folder.
+void SetProgramFolder(std::string_view folder);
+
+// The platform's per-user configuration folder: ${XDG_CONFIG_HOME:-~/.config}/lanvoro.
+[[nodiscard]] std::string GetSystemFolder();
+
+// Turns one of the system's paths into a path of this machine. '\\' separates folders as '/'
+// does, a relative path lies under the program folder, and an existing file or folder is
+// found whatever the case of its name; components that do not exist keep the case given.
+[[nodiscard]] std::string ToHostPath(std::string_view path);
+
+// ASCII case-insensitive comparison that leaves the two bytes of a GBK character alone.
+[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
+
+} // namespace host

@@ -1,0 +1,61 @@
+#include "host/Paths.h"
+
+#include "host/Files.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class PathsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = host::GetProgramFolder();
+        host::SetProgramFolder(m_folder.GetPath());
+    }
+    void TearDown() override { host::SetProgramFolder(m_saved); }
+
+    ScratchFolder m_folder;
+    std::string m_saved;
+};
+
+TEST_F(PathsTest, BackslashPathsLieUnderTheProgramFolder)
+{
+    EXPECT_EQ(host::ToHostPath("skins\\a.qvr"), m_folder.GetPath() + "/skins/a.qvr");
+    EXPECT_EQ(host::ToHostPath("/etc\\hosts"), "/etc/hosts");
+}
+
+TEST_F(PathsTest, ExistingNamesAreFoundWhateverTheirCase)
+{
+    ASSERT_TRUE(host::MakeFolders("Skins"));
+    const u8 byte = 1;
+    ASSERT_TRUE(host::WriteWholeFile("Skins/Table.QVR", std::span(&byte, 1)));
+    EXPECT_EQ(host::ToHostPath("skins\\table.qvr"), m_folder.GetPath() + "/Skins/Table.QVR");
+    EXPECT_TRUE(host::FileExists("SKINS\\TABLE.qvr"));
+    EXPECT_EQ(host::ToHostPath("skins\\missing\\New.txt"), m_folder.GetPath() + "/Skins/missing/New.txt");
+}
+
+TEST_F(PathsTest, AppendAndListFolder)
+{
+    const u8 bytes[] = {'a', 'b'};
+    ASSERT_TRUE(host::AppendToFile("log.txt", std::span(bytes, 1)));
+    ASSERT_TRUE(host::AppendToFile("log.txt", std::span(bytes + 1, 1)));
+    std::vector<u8> read;
+    ASSERT_TRUE(host::ReadWholeFile("log.txt", read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "ab");
+    EXPECT_EQ(host::ListFolder(""), std::vector<std::string>{"log.txt"});
+    EXPECT_FALSE(host::ReadWholeFile("nothing.here", read));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(EqualsNoCaseTest, FoldsAsciiOnly)
+{
+    EXPECT_TRUE(host::EqualsNoCase("GameSet", "GAMESET"));
+    EXPECT_FALSE(host::EqualsNoCase("ab", "abc"));
+    EXPECT_FALSE(host::EqualsNoCase("\xB0\x41", "\xB0\x61"));
+}
+
+} // namespace

@@ -1,10 +1,10 @@
 #include "engine/core/PpsCodec.h"
 
-#include "engine/core/ImageLog.h"
+#include "engine/core/EngineFiles.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/PpsPlaneCoder.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -81,9 +81,7 @@ u32 FramePixelBytes(u32 frameFlags)
 
 bool Refuse(const char* reason)
 {
-    char line[160];
-    std::snprintf(line, sizeof(line), "pps image refused: %s", reason);
-    LogImageError(line);
+    EngineLog("pps image refused: %s", reason);
     return false;
 }
 
@@ -526,26 +524,20 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
     return file;
 }
 
-int SavePpsFile(std::span<const u8> file, const char* path)
+int SavePpsFile(std::span<const u8> file, std::string path)
 {
     PpsHeader header;
-    if (file.size() < sizeof(PpsHeader) || path == nullptr)
+    if (file.size() < sizeof(PpsHeader))
     {
         return 0;
     }
     std::memcpy(&header, file.data(), sizeof(header));
+    // A header that claims more bytes than the image holds would write past its end.
     if (std::memcmp(header.magic, "pps", 3) != 0 || header.fileSize > file.size())
     {
         return 0;
     }
-    std::FILE* stream = std::fopen(path, "wb+");
-    if (stream == nullptr)
-    {
-        return 0;
-    }
-    const size_t nWritten = std::fwrite(file.data(), 1, header.fileSize, stream);
-    const bool bClosed = std::fclose(stream) == 0;
-    return nWritten == header.fileSize && bClosed ? 1 : 0;
+    return WriteWholeFile(path, file.data(), header.fileSize) ? 1 : 0;
 }
 
 } // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/core/Blitter.h"
 
+#include "host/Paths.h"
+#include "tests/support/ScratchFolder.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -628,11 +631,16 @@ TEST(BlitterTest, IndexedAlphaImageBlendsAndThresholds)
 
 TEST(BlitterTest, IndexedImageWithoutPaletteDrawsNothing)
 {
+    // The refusal is logged: keep the daily log in a scratch program folder.
+    const ScratchFolder folder;
+    const std::string saved = host::GetProgramFolder();
+    host::SetProgramFolder(folder.GetPath());
     ImageRecord image = MakeIndexed(2, 1, {0, 2}, 0, 256);
     image.palette.reset();
     Surface surface(2, 1, OPAQUE_GREY);
     SurfaceInfo info = surface.GetInfo();
     DrawImage(info, PlaceAt(0, 0, 2, 1), image, 0, 0, 2, 1, 1.0, DRAW_NO_MATTE);
+    host::SetProgramFolder(saved);
     EXPECT_EQ(surface.GetPixels(), Surface(2, 1, OPAQUE_GREY).GetPixels());
 }
 

@@ -1,7 +1,9 @@
 #include "engine/core/PpsCodec.h"
 
+#include "host/Paths.h"
+#include "tests/support/ScratchFolder.h"
+
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -151,9 +153,24 @@ const Kind KINDS[] = {
     {"format block", IMG_FORMAT_BLOCK | IMG_COLORKEY},
 };
 
+// Refusals go to the engine's daily log: keep it in a scratch program folder.
+class PpsCodecTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = host::GetProgramFolder();
+        host::SetProgramFolder(m_folder.GetPath());
+    }
+    void TearDown() override { host::SetProgramFolder(m_saved); }
+
+    ScratchFolder m_folder;
+    std::string m_saved;
+};
+
 } // namespace
 
-TEST(PpsCodecTest, EveryMethodRoundTripsEveryKindOfImage)
+TEST_F(PpsCodecTest, EveryMethodRoundTripsEveryKindOfImage)
 {
     for (const Kind& kind : KINDS)
     {
@@ -204,7 +221,7 @@ TEST(PpsCodecTest, EveryMethodRoundTripsEveryKindOfImage)
     }
 }
 
-TEST(PpsCodecTest, ImageWithoutAlphaDecodesOpaqueExceptRaw)
+TEST_F(PpsCodecTest, ImageWithoutAlphaDecodesOpaqueExceptRaw)
 {
     const ImageRecord image = MakeImage(9, 5, 1, 0, 7);
     for (u8 method = PPS_RAW; method <= PPS_BEST; ++method)
@@ -224,7 +241,7 @@ TEST(PpsCodecTest, ImageWithoutAlphaDecodesOpaqueExceptRaw)
     }
 }
 
-TEST(PpsCodecTest, RepeatedFramesAreStoredAsDeltas)
+TEST_F(PpsCodecTest, RepeatedFramesAreStoredAsDeltas)
 {
     // Frames 0 to 2 differ in a few pixels, frame 3 repeats frame 2. Without an alpha
     // plane the delta frames still come back opaque (or transparent on the colour key).
@@ -250,7 +267,7 @@ TEST(PpsCodecTest, RepeatedFramesAreStoredAsDeltas)
     }
 }
 
-TEST(PpsCodecTest, SingleFrameIsWrittenWithDelayZero)
+TEST_F(PpsCodecTest, SingleFrameIsWrittenWithDelayZero)
 {
     ImageRecord image = MakeImage(3, 3, 1, IMG_ALPHA | IMG_DELAYS, 1);
     image.delays[0] = 500;
@@ -261,7 +278,7 @@ TEST(PpsCodecTest, SingleFrameIsWrittenWithDelayZero)
     EXPECT_EQ(decoded.delays[0], 0u);
 }
 
-TEST(PpsCodecTest, DecodesAKnownFile)
+TEST_F(PpsCodecTest, DecodesAKnownFile)
 {
     // 2 x 1, 32-bit with alpha, method 3: colour plane a run of two (B 1, G 2, R 3), alpha
     // plane a literal of two (0x80, 0xFF); hot spot x 5, y 6.
@@ -283,7 +300,7 @@ TEST(PpsCodecTest, DecodesAKnownFile)
     EXPECT_EQ(decoded.delays, nullptr);
 }
 
-TEST(PpsCodecTest, FormatBlockWithoutColourKeyHasNoTransparentIndex)
+TEST_F(PpsCodecTest, FormatBlockWithoutColourKeyHasNoTransparentIndex)
 {
     ImageRecord image = MakeImage(4, 4, 1, IMG_FORMAT_BLOCK, 2);
     const std::vector<u8> file = EncodePps(image, ZERO_BLOCK, PPS_ZLIB);
@@ -292,7 +309,7 @@ TEST(PpsCodecTest, FormatBlockWithoutColourKeyHasNoTransparentIndex)
     EXPECT_EQ(decoded.colorKey, IMG_NO_TRANSPARENT_INDEX);
 }
 
-TEST(PpsCodecTest, DamagedOrCutFilesAreRefusedAndLeaveTheRecordAlone)
+TEST_F(PpsCodecTest, DamagedOrCutFilesAreRefusedAndLeaveTheRecordAlone)
 {
     const ImageRecord image = MakeImage(12, 7, 3, IMG_PALETTE | IMG_ALPHA | IMG_HOTSPOT | IMG_DELAYS, 4);
     for (u8 method : {PPS_RAW, PPS_EMPTY, PPS_RLE, PPS_RLE_ZALPHA, PPS_ZLIB, PPS_BEST})
@@ -335,7 +352,7 @@ TEST(PpsCodecTest, DamagedOrCutFilesAreRefusedAndLeaveTheRecordAlone)
     }
 }
 
-TEST(PpsCodecTest, EncoderRefusesUnknownMethodsAndShortRecords)
+TEST_F(PpsCodecTest, EncoderRefusesUnknownMethodsAndShortRecords)
 {
     const ImageRecord image = MakeImage(4, 4, 1, IMG_ALPHA, 1);
     EXPECT_TRUE(EncodePps(image, ZERO_BLOCK, 0).empty());
@@ -345,25 +362,25 @@ TEST(PpsCodecTest, EncoderRefusesUnknownMethodsAndShortRecords)
     EXPECT_TRUE(EncodePps(shortRecord, ZERO_BLOCK, PPS_RAW).empty());
 }
 
-TEST(PpsCodecTest, SaveWritesTheWholeImageOnly)
+TEST_F(PpsCodecTest, SaveWritesTheWholeImageOnly)
 {
     const ImageRecord image = MakeImage(5, 5, 1, IMG_ALPHA, 9);
     const std::vector<u8> file = EncodePps(image, ZERO_BLOCK, PPS_BEST);
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pps_save_test_" + std::to_string(::getpid()) + ".pps");
+    const std::string path = m_folder.GetPath() + "/saved.pps";
     std::vector<u8> padded = file;
     padded.resize(file.size() + 10, 0xEE);
-    ASSERT_EQ(SavePpsFile(padded, path.c_str()), 1);
+    ASSERT_EQ(SavePpsFile(padded, path), 1);
     std::ifstream in(path, std::ios::binary);
     const std::vector<u8> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, file);
-    std::filesystem::remove(path);
+    ImageRecord decoded;
+    EXPECT_EQ(DecodePps(written, decoded), image.size);
 
+    const std::string other = m_folder.GetPath() + "/other.pps";
     std::vector<u8> notPps = file;
     notPps[0] = 'x';
-    EXPECT_EQ(SavePpsFile(notPps, path.c_str()), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(SavePpsFile(notPps, other), 0);
     // A header that claims more bytes than there are is not written either.
-    EXPECT_EQ(SavePpsFile(std::span<const u8>(file.data(), file.size() - 1), path.c_str()), 0);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(SavePpsFile(std::span<const u8>(file.data(), file.size() - 1), other), 0);
+    EXPECT_FALSE(std::filesystem::exists(other));
 }

@@ -1,9 +1,12 @@
 #include "engine/core/Blitter.h"
 
+#include "engine/core/EngineLog.h"
 #include "host/Paths.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -642,6 +645,10 @@ TEST(BlitterTest, IndexedImageWithoutPaletteDrawsNothing)
     DrawImage(info, PlaceAt(0, 0, 2, 1), image, 0, 0, 2, 1, 1.0, DRAW_NO_MATTE);
     host::SetProgramFolder(saved);
     EXPECT_EQ(surface.GetPixels(), Surface(2, 1, OPAQUE_GREY).GetPixels());
+    std::ifstream log(folder.GetPath() + "/" + GetDailyLogName(host::GetLocalTime()));
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("256color pic without rgbquad!"), std::string::npos);
 }
 
 TEST(BlitterTest, IndexedRotationAndInvert)

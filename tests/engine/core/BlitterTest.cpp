@@ -4,10 +4,12 @@
 #include "host/Paths.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <gtest/gtest.h>
+#include <random>
+#include <sstream>
 #include <vector>
 
 using namespace engine;
@@ -697,4 +699,59 @@ TEST(BlitterTest, ComputeDrawGeometryFillsRadiusOnlyWhenRotated)
     EXPECT_EQ(params.radius, 3);
     params.radius = 7; // kept once set
     EXPECT_EQ(ComputeDrawGeometry(r, params), (Rect{-1, -1, 13, 13}));
+}
+
+TEST(BlitterTest, WideAlphaRowsMatchTheBlendRuleOnEveryPixel)
+{
+    // Rows long enough for the loop's multi-pixel steps, with every kind of source and
+    // surface alpha, compared with the blend rule applied to each pixel on its own.
+    std::mt19937 random(11);
+    const u8 alphas[] = {0, 1, 127, 128, 254, 255};
+    const i32 w = 23;
+    const i32 h = 5;
+    std::vector<Bgra> source(static_cast<size_t>(w * h));
+    Surface surface(w + 2, h, EMPTY);
+    for (i32 y = 0; y < h; ++y)
+    {
+        for (i32 x = 0; x < w + 2; ++x)
+        {
+            surface.Set(x, y,
+                        Bgra{static_cast<u8>(random()), static_cast<u8>(random()), static_cast<u8>(random()),
+                             alphas[random() % 6]});
+        }
+    }
+    for (Bgra& p : source)
+    {
+        p = Bgra{static_cast<u8>(random()), static_cast<u8>(random()), static_cast<u8>(random()),
+                 alphas[random() % 6]};
+    }
+    const ImageRecord image = MakeImage32(w, h, source, IMG_ALPHA);
+    for (const double alpha : {1.0, 0.5})
+    {
+        Surface drawn = surface;
+        SurfaceInfo info = drawn.GetInfo();
+        DrawImage(info, PlaceAt(1, 0, w, h), image, 0, 0, w, h, alpha, DRAW_NO_MATTE);
+        const i32 g = static_cast<i32>(alpha * 255.0);
+        for (i32 y = 0; y < h; ++y)
+        {
+            for (i32 x = 0; x < w; ++x)
+            {
+                const Bgra s = source[static_cast<size_t>(y * w + x)];
+                const Bgra d = surface.At(x + 1, y);
+                Bgra expected = d;
+                if (s.a != 0)
+                {
+                    const i32 a = alpha >= 1.0 ? s.a : (s.a * g) >> 8;
+                    const auto mix = [a](u8 sc, u8 dc)
+                    { return static_cast<u8>((sc * a + dc * (255 - a)) >> 8); };
+                    expected = d.a == 0 ? Bgra{s.b, s.g, s.r, static_cast<u8>(a)}
+                                        : Bgra{mix(s.b, d.b), mix(s.g, d.g), mix(s.r, d.r),
+                                               static_cast<u8>(std::max<i32>(d.a, a))};
+                }
+                ASSERT_EQ(drawn.At(x + 1, y), expected) << alpha << " at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(drawn.At(0, 2), surface.At(0, 2));
+        EXPECT_EQ(drawn.At(w + 1, 2), surface.At(w + 1, 2));
+    }
 }

@@ -273,9 +273,17 @@ i32 HalfDiagonal(i32 w, i32 h)
     return static_cast<i32>(std::sqrt(hw * hw + hh * hh));
 }
 
-bool InClip(const BlitTarget& dst, i64 x, i64 y)
+// The part of the 2R x 2R box, in box coordinates [first, last), that lies in the clip
+// rectangle; only those box pixels can be drawn.
+struct BoxSpan
 {
-    return x >= dst.clip.left && x < dst.clip.right && y >= dst.clip.top && y < dst.clip.bottom;
+    i64 first = 0;
+    i64 last = 0;
+};
+
+BoxSpan ClipBox(i64 origin, i64 size, i32 clipFirst, i32 clipLast)
+{
+    return BoxSpan{std::max<i64>(0, clipFirst - origin), std::min<i64>(size, clipLast - origin)};
 }
 
 // Nearest rotation in 10-bit fixed point over the 2R x 2R box at the target's top-left.
@@ -288,17 +296,15 @@ void ForEachRotated(const BlitTarget& dst, const BlitSource& src, double angle, 
     const i64 hw = (src.srcW + 1) / 2;
     const i64 hh = (src.srcH + 1) / 2;
     const i64 radius = HalfDiagonal(src.srcW, src.srcH);
-    for (i64 j = 0; j < 2 * radius; ++j)
+    const BoxSpan rows = ClipBox(dst.top, 2 * radius, dst.clip.top, dst.clip.bottom);
+    const BoxSpan columns = ClipBox(dst.left, 2 * radius, dst.clip.left, dst.clip.right);
+    for (i64 j = rows.first; j < rows.last; ++j)
     {
         const i64 y = dst.top + j;
         const i64 v = j - radius;
-        for (i64 i = 0; i < 2 * radius; ++i)
+        for (i64 i = columns.first; i < columns.last; ++i)
         {
             const i64 x = dst.left + i;
-            if (!InClip(dst, x, y))
-            {
-                continue;
-            }
             const i64 u = i - radius;
             const i64 sx = hw + ((u * c - v * s) >> 10);
             const i64 sy = hh - ((-v * c - u * s) >> 10);
@@ -599,17 +605,15 @@ void BlitSmoothRotated32(const BlitTarget& dst, const BlitSource& src, double an
     const PixelSource whole{src.pixels, src.stride, src.srcY + src.srcH, 4};
     const i64 originX = static_cast<i64>(src.srcX) << 16;
     const i64 originY = static_cast<i64>(src.srcY) << 16;
-    for (i64 j = 0; j < 2 * radius; ++j)
+    const BoxSpan rows = ClipBox(dst.top, 2 * radius, dst.clip.top, dst.clip.bottom);
+    const BoxSpan columns = ClipBox(dst.left, 2 * radius, dst.clip.left, dst.clip.right);
+    for (i64 j = rows.first; j < rows.last; ++j)
     {
         const i64 y = dst.top + j;
         const i64 v = j - radius;
-        for (i64 i = 0; i < 2 * radius; ++i)
+        for (i64 i = columns.first; i < columns.last; ++i)
         {
             const i64 x = dst.left + i;
-            if (!InClip(dst, x, y))
-            {
-                continue;
-            }
             const i64 u = i - radius;
             const i64 fx = u * c - v * s + offsetX;
             const i64 fy = u * s + v * c + offsetY;

@@ -481,26 +481,43 @@ TEST(BlitterTest, RightAngleRotationsMapWithoutRoundingLoss)
 
 TEST(BlitterTest, RotatedDrawIsClippedToTheSurface)
 {
-    // A 6 x 6 image at 30 degrees centred on the corner: only the part on the surface is
-    // drawn, and nothing is written outside it (the sanitizer build checks the latter).
+    // A 6 x 6 image at 30 degrees drawn onto a 4 x 4 surface must give exactly the 4 x 4
+    // window of the same draw onto a surface large enough to hold it whole, wherever the
+    // centre lies, inside or outside, and nothing is written outside (checked by the
+    // sanitizer build).
     const ImageRecord image = MakePatternImage(6, 6, IMG_ALPHA);
-    for (const i32 centre : {0, -3, 4, 7, 40})
+    const ImageRecord keyed = MakePatternImage(6, 6, 0);
+    constexpr i32 MARGIN = 12;
+    for (const ImageRecord* picture : {&image, &keyed})
     {
-        for (const u32 flags : {0u, DRAW_SMOOTH_ROTATION})
+        for (const i32 centre : {0, -3, -5, 2, 4, 7, 9, 40})
         {
-            Surface surface(4, 4, EMPTY);
-            DrawParams params;
-            params.angle = 30.0;
-            params.centerX = centre;
-            params.centerY = centre;
-            params.width = 6;
-            params.height = 6;
-            params.drawFlags = flags;
-            SurfaceInfo info = surface.GetInfo();
-            DrawImage(info, params, image, 0, 0, 6, 6, 1.0, DRAW_NO_MATTE);
-            if (centre == 40 || centre == -3)
+            for (const u32 flags : {0u, DRAW_SMOOTH_ROTATION})
             {
-                EXPECT_EQ(surface.GetPixels(), Surface(4, 4, EMPTY).GetPixels()) << centre;
+                DrawParams params;
+                params.angle = 30.0;
+                params.width = 6;
+                params.height = 6;
+                params.drawFlags = flags;
+                params.centerX = centre;
+                params.centerY = centre - 1;
+                Surface small(4, 4, OPAQUE_GREY);
+                SurfaceInfo smallInfo = small.GetInfo();
+                DrawImage(smallInfo, params, *picture, 0, 0, 6, 6, 1.0, DRAW_NO_MATTE);
+
+                params.centerX += MARGIN;
+                params.centerY += MARGIN;
+                Surface large(4 + 2 * MARGIN + 40, 4 + 2 * MARGIN + 40, OPAQUE_GREY);
+                SurfaceInfo largeInfo = large.GetInfo();
+                DrawImage(largeInfo, params, *picture, 0, 0, 6, 6, 1.0, DRAW_NO_MATTE);
+                for (i32 y = 0; y < 4; ++y)
+                {
+                    for (i32 x = 0; x < 4; ++x)
+                    {
+                        ASSERT_EQ(small.At(x, y), large.At(x + MARGIN, y + MARGIN))
+                            << centre << " flags " << flags << " at " << x << "," << y;
+                    }
+                }
             }
         }
     }

@@ -77,7 +77,9 @@ public:
                            std::move(entry));
             return;
         }
-        m_lines.push_back("[" + std::string(section) + "]");
+        std::string head(1, '[');
+        head.append(section).push_back(']');
+        m_lines.push_back(std::move(head));
         m_lines.push_back(std::move(entry));
     }
 

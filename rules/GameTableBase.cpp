@@ -96,14 +96,13 @@ void CGameTableBase::ResetTable(int bFull)
             m_pSeatNames->fill('\0');
         std::fill(std::begin(m_nTeams), std::end(m_nTeams), -1);
         m_nCreationTick = Now();
-        m_nJoinGraceWord = 0;
     }
     m_nStatus = 0;
     m_nStatusTick = Now();
     m_nCurrentSeat = -1;
     m_nTurnStartTick = 0;
-    m_nGameStartTick = 0;
     m_nTurnTimeout = 0;
+    m_nJoinGraceWord = 0;
     std::fill(std::begin(m_nTurnTimes), std::end(m_nTurnTimes), 0u);
     std::fill(std::begin(m_nSeatTurnStartTicks), std::end(m_nSeatTurnStartTicks), 0u);
     std::fill(std::begin(m_nSeatCounters), std::end(m_nSeatCounters), 0);
@@ -114,6 +113,7 @@ void CGameTableBase::ResetTable(int bFull)
     m_pendingRecord.clear();
     m_nPendingWord = 0;
     m_szGameId[0] = '\0';
+    std::fill(std::begin(m_nRecords), std::end(m_nRecords), 0);
     ClearCountdown();
     for (PlayerSnapshot& snapshot : m_snapshots)
         snapshot = PlayerSnapshot{};

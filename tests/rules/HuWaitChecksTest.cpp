@@ -240,4 +240,29 @@ TEST(HuWaitChecksTest, AJokerCompletesAPungOrAnEdge)
               0);
 }
 
+
+TEST(HuWaitChecksTest, HonourRunsWaitOnEitherOtherHonour)
+{
+    const TileCounts hand = WithBody({31, 32, 1, 1});
+    HuResult result;
+    EXPECT_EQ(CheckHu(hand, Tile(33), -1, -1, 0, 0, result, HU_SELF_DRAWN, 0), 0);
+    ASSERT_EQ(CheckHu(hand, Tile(33), -1, -1, RULE_HONOUR_RUNS, 0, result, HU_SELF_DRAWN, 0), MJ_HU);
+    EXPECT_EQ(result.dwWait, WAIT_TWO_SIDED);
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {31, 32, 33, 0}}));
+}
+
+TEST(HuWaitChecksTest, AJokerThreeBelowMakesTheLowEdge)
+{
+    // With the 1 of the suit as joker, 2-3 waiting on a 4 counts as an edge.
+    const TileCounts hand = WithBody({2, 3, 5, 5});
+    HuResult result;
+    EXPECT_EQ(CheckHuWithEdgeWait(hand, Tile(4), -1, -1, 0, 0, result, HU_SELF_DRAWN), 0);
+    ASSERT_EQ(CheckHuWithEdgeWait(hand, Tile(4), Tile(1), -1, RULE_JOKERS, 0, result, HU_SELF_DRAWN), MJ_HU);
+    EXPECT_EQ(result.dwWait, WAIT_EDGE);
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {2, 3, 4, 0}}));
+    EXPECT_EQ(CheckHuWithEdgeWait(hand, Tile(4), Tile(1), -1, RULE_JOKERS | RULE_JOKER_SUBSTITUTE, 0, result,
+                                  HU_SELF_DRAWN),
+              0);
+}
+
 } // namespace

@@ -43,6 +43,11 @@ constexpr Checker ALL_CHECKERS[] = {
     CheckHuAnyShape,
 };
 
+constexpr Checker WAIT_CHECKERS[] = {CheckHuWithJokerPairWait, CheckHuWithPairWait, CheckHuWithPungWait,
+                                     CheckHuWithClosedWait,    CheckHuWithEdgeWait, CheckHuWithTwoSidedWait};
+
+constexpr TileId JOKER_NINE = 8; // the 9 of the first suit
+
 // 1-2-3, 4-5-6, 7-8-9 of one suit, 2-2-2 of another and a single 5 of the third.
 const TileCounts PAIR_WAIT_HAND = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25});
 
@@ -183,6 +188,15 @@ TEST(HuCheckTest, TilesThatAreNoTileReadNothingOutsideTheCounts)
             const i32 nAnswer = check(guarded->counts, tile, -1, -1, RULES, 0x1FFFFFF, result, HU_SELF_DRAWN);
             EXPECT_TRUE(nAnswer == 0 || nAnswer == MJ_HU);
             EXPECT_LE(result.nMeldCount, HU_MAX_MELDS);
+        }
+        // Without a winning tile there is no wait, jokers or not.
+        for (const Checker check : WAIT_CHECKERS)
+        {
+            HuResult result;
+            EXPECT_EQ(check(guarded->counts, tile, -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), 0);
+            EXPECT_EQ(
+                check(guarded->counts, tile, JOKER_NINE, -1, RULE_JOKERS, PATTERNS, result, HU_SELF_DRAWN),
+                0);
         }
         HuResult result;
         EXPECT_EQ(CheckHuShape(guarded->counts, tile, -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), MJ_HU);

@@ -3,6 +3,7 @@
 #include "host/Types.h"
 #include "rules/MeldRecord.h"
 #include "rules/ScoreHistory.h"
+#include "rules/TableRecords.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -233,3 +234,15 @@ constexpr int END_WORD_NEXT_BANKER = 137;
 constexpr int END_WORD_LIABLE_PLAYER = 138;
 constexpr int END_WORD_WINNER_COUNT = 139;
 static_assert((END_WORD_WINNER_COUNT + 1) * 4 <= MJ_GAME_END_SIZE);
+
+// The table information record of the mahjong table: the base's head, then the history.
+struct MahjongTableInfoRecord
+{
+    TableInfoRecord head;
+    ScoreHistory history;
+    i32 aZero[4];
+};
+static_assert(sizeof(MahjongTableInfoRecord) == 1096);
+static_assert(std::is_trivially_copyable_v<MahjongTableInfoRecord>);
+static_assert(offsetof(MahjongTableInfoRecord, history) == 22 * 4);
+static_assert(offsetof(MahjongTableInfoRecord, aZero) == 270 * 4);

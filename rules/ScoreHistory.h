@@ -28,15 +28,3 @@ struct ScoreHistory
 static_assert(sizeof(ScoreHistory) == 992);
 static_assert(std::is_trivially_copyable_v<ScoreHistory>);
 static_assert(offsetof(ScoreHistory, aTotals) == 960);
-
-// The table information record of the mahjong table: the base's head, then the history.
-struct TableInfoRecord
-{
-    i32 aHead[22];
-    ScoreHistory history;
-    i32 aZero[4];
-};
-static_assert(sizeof(TableInfoRecord) == 1096);
-static_assert(std::is_trivially_copyable_v<TableInfoRecord>);
-static_assert(offsetof(TableInfoRecord, history) == 22 * 4);
-static_assert(offsetof(TableInfoRecord, aZero) == 270 * 4);

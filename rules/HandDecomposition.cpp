@@ -43,8 +43,8 @@ i32 JokersLeft(const StandardSearch& s)
 }
 
 // One meld tried in place: its natural faces and its jokers come out, the rest is
-// searched, and everything is put back unless the rest succeeded. On success the meld is
-// recorded, after the melds below it.
+// searched, and everything is put back. On success the meld is recorded, after the melds
+// the search below it recorded.
 struct MeldTry
 {
     u32 kind = HU_MELD_RUN;

@@ -32,12 +32,27 @@ i32 CountOf(const TileCounts& counts, TileFace face)
     return counts[static_cast<std::size_t>(face)];
 }
 
-bool IsHonour(TileFace face, TileFace jokerFace1, TileFace jokerFace2, u32 ruleFlags)
+// The honour test takes joker ids; the decomposition knows the jokers by face, so their ids
+// are looked up once per shape.
+class HonourTest
 {
-    // The honour test takes joker ids; the decomposition knows the jokers by face.
-    return GetTileCallbacks().pfnIsHonourFace(face, FindTileOfFace(jokerFace1, ruleFlags),
-                                              FindTileOfFace(jokerFace2, ruleFlags), ruleFlags) != 0;
-}
+public:
+    HonourTest(TileFace jokerFace1, TileFace jokerFace2, u32 ruleFlags)
+        : m_joker1(FindTileOfFace(jokerFace1, ruleFlags)), m_joker2(FindTileOfFace(jokerFace2, ruleFlags)),
+          m_dwRuleFlags(ruleFlags)
+    {
+    }
+
+    bool IsHonour(TileFace face) const
+    {
+        return GetTileCallbacks().pfnIsHonourFace(face, m_joker1, m_joker2, m_dwRuleFlags) != 0;
+    }
+
+private:
+    TileId m_joker1 = TILE_NONE;
+    TileId m_joker2 = TILE_NONE;
+    u32 m_dwRuleFlags = 0;
+};
 
 i32 RecordWholeHand(HuResult& result, u32 kind)
 {
@@ -133,9 +148,10 @@ i32 CheckAllSeparateShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFa
             return 0;
         }
     }
+    const HonourTest honours(jokerFace1, jokerFace2, ruleFlags);
     for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
     {
-        if (CountOf(counts, f) <= 0 || f % 10 == 9 || IsHonour(f, jokerFace1, jokerFace2, ruleFlags))
+        if (CountOf(counts, f) <= 0 || f % 10 == 9 || honours.IsHonour(f))
         {
             continue;
         }
@@ -180,9 +196,10 @@ i32 CheckAllHonoursShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFac
     {
         return 0;
     }
+    const HonourTest honours(jokerFace1, jokerFace2, ruleFlags);
     for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
     {
-        if (CountOf(counts, f) > 0 && !IsHonour(f, jokerFace1, jokerFace2, ruleFlags))
+        if (CountOf(counts, f) > 0 && !honours.IsHonour(f))
         {
             return 0;
         }
@@ -197,9 +214,10 @@ i32 CheckAll258Shape(const TileCounts& counts, i32 pool1, i32 pool2, TileFace jo
     {
         return 0;
     }
+    const HonourTest honours(jokerFace1, jokerFace2, ruleFlags);
     for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
     {
-        if (CountOf(counts, f) > 0 && (Is258Face(f) == 0 || IsHonour(f, jokerFace1, jokerFace2, ruleFlags)))
+        if (CountOf(counts, f) > 0 && (Is258Face(f) == 0 || honours.IsHonour(f)))
         {
             return 0;
         }

@@ -17,12 +17,16 @@ bool HasFreeEntry(const HuResult& result)
     return result.nMeldCount >= 0 && result.nMeldCount < HU_MAX_MELDS;
 }
 
+// A kong, pung or pair: the natural tiles first, then the jokers.
 FacePattern SetPattern(i32 nSize, i32 nJokers)
 {
     FacePattern pattern{};
-    for (i32 i = 0; i < HU_MELD_FACES; ++i)
+    for (i32 i = nSize - nJokers; i < nSize; ++i)
     {
-        pattern[static_cast<std::size_t>(i)] = i >= nSize ? 0 : (i < nSize - nJokers ? 0 : JOKER_SLOT);
+        if (i >= 0)
+        {
+            pattern[static_cast<std::size_t>(i)] = JOKER_SLOT;
+        }
     }
     return pattern;
 }
@@ -70,7 +74,7 @@ i32 MeldSize(u32 kind)
 }
 
 i32 AppendPattern(HuResult& result, u32 kind, TileFace face, const FacePattern& pattern, i32 nSize, i32 used1,
-                  i32 used2, TileFace jokerFace1, TileFace jokerFace2, bool bNaturalFace)
+                  i32 used2, TileFace jokerFace1, TileFace jokerFace2)
 {
     if (!HasFreeEntry(result))
     {
@@ -87,7 +91,7 @@ i32 AppendPattern(HuResult& result, u32 kind, TileFace face, const FacePattern& 
         {
             slot = -TakeOneJoker(used1, used2, jokerFace1, jokerFace2);
         }
-        else if (bNaturalFace)
+        else
         {
             slot = face + nOffset;
         }
@@ -109,7 +113,7 @@ i32 AddMeldUsingJokers(HuResult& result, u32 kind, TileFace face, i32 used1, i32
     const i32 nSize = MeldSize(kind);
     const FacePattern pattern =
         kind == HU_MELD_RUN ? RunPattern(nJokers, jokerPos, honourGap) : SetPattern(nSize, nJokers);
-    return AppendPattern(result, kind, face, pattern, nSize, used1, used2, jokerFace1, jokerFace2, true);
+    return AppendPattern(result, kind, face, pattern, nSize, used1, used2, jokerFace1, jokerFace2);
 }
 
 i32 AddMeldToHuResult(HuResult& result, u32 kind, TileFace t1, TileFace t2, TileFace t3, TileFace t4)
@@ -141,6 +145,5 @@ i32 AddJokerOnlyMeld(HuResult& result, u32 kind, i32 used1, i32 used2, TileFace 
         nSize = 3;
     }
     const FacePattern pattern = SetPattern(nSize, nSize);
-    return AppendPattern(result, kind, FACE_NONE, pattern, nSize, used1, used2, jokerFace1, jokerFace2,
-                         false);
+    return AppendPattern(result, kind, FACE_NONE, pattern, nSize, used1, used2, jokerFace1, jokerFace2);
 }

@@ -718,6 +718,13 @@ i32 TwoSidedWait(const WaitInput& w)
     return w.IsSelfDrawn() ? FindJokerWinTwoSided(w) : 0;
 }
 
+// A wait is the wait of a winning tile: without one (-1, or an id that is no tile) no
+// checker records a meld of a face that does not exist.
+bool HasWinningTile(const WaitInput& w)
+{
+    return w.face > 0 && IsCountsFace(w.face);
+}
+
 using WaitRule = i32 (*)(const WaitInput&);
 
 i32 RunWaitCheck(WaitRule rule, u32 wait, const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
@@ -728,6 +735,10 @@ i32 RunWaitCheck(WaitRule rule, u32 wait, const TileCounts& counts, TileId tile,
         return 0;
     }
     const WaitInput w = MakeInput(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+    if (!HasWinningTile(w))
+    {
+        return 0;
+    }
     return SetWait(w, rule(w), wait);
 }
 
@@ -741,7 +752,7 @@ i32 CheckHuWithJokerPairWait(const TileCounts& counts, TileId tile, TileId joker
         return 0;
     }
     const WaitInput w = MakeInput(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
-    if (!w.HasJokers() || w.IsFromOtherSeat())
+    if (!HasWinningTile(w) || !w.HasJokers() || w.IsFromOtherSeat())
     {
         return 0;
     }

@@ -1,0 +1,167 @@
+#include "rules/ClaimBits.h"
+#include "rules/HandDecomposition.h"
+#include "rules/HuCheck.h"
+#include "rules/HuFlags.h"
+#include "rules/RuleFlags.h"
+#include "rules/TileFunctions.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace
+{
+
+// A 13-tile hand written as faces and the tile that comes to it.
+struct BenchHand
+{
+    std::vector<TileFace> hand;
+    TileFace winning;
+};
+
+enum HandSet
+{
+    SET_WINS = 0,
+    SET_NON_WINS = 1,
+    SET_SEVEN_PAIRS = 2,
+};
+
+const std::vector<BenchHand> WINS = {
+    {{1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25}, 25},
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, 1},
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, 3},
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, 4},
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, 6},
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, 9},
+    {{1, 1, 2, 3, 14, 15, 16, 24, 25, 26, 28, 28, 28}, 4},
+    {{1, 2, 5, 5, 14, 15, 16, 24, 25, 26, 28, 28, 28}, 3},
+    {{4, 6, 1, 1, 14, 15, 16, 24, 25, 26, 28, 28, 28}, 5},
+    {{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 5, 5}, 5},
+    {{2, 2, 3, 3, 4, 4, 5, 6, 7, 8, 8, 8, 9}, 9},
+    {{11, 12, 13, 13, 14, 15, 15, 16, 17, 21, 21, 22, 23}, 24},
+};
+
+const std::vector<BenchHand> NON_WINS = {
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}, 11},
+    {{1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25}, 24},
+    {{1, 1, 2, 3, 14, 15, 16, 24, 25, 26, 28, 28, 28}, 9},
+    {{1, 3, 5, 7, 9, 12, 14, 16, 18, 22, 24, 26, 28}, 29},
+    {{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 8}, 9},
+    {{1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18, 19, 29}, 29},
+    {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 25}, 5},
+    {{11, 12, 13, 13, 14, 15, 15, 16, 17, 21, 21, 22, 27}, 24},
+};
+
+const std::vector<BenchHand> SEVEN_PAIRS = {
+    {{1, 1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18, 18}, 1},
+    {{1, 1, 3, 3, 5, 5, 12, 12, 17, 17, 23, 23, 29}, 29},
+    {{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7}, 7},
+    {{2, 2, 2, 2, 6, 6, 9, 9, 14, 14, 21, 21, 27}, 27},
+};
+
+const std::vector<BenchHand>& HandsOf(int set)
+{
+    switch (set)
+    {
+    case SET_WINS:
+        return WINS;
+    case SET_NON_WINS:
+        return NON_WINS;
+    default:
+        return SEVEN_PAIRS;
+    }
+}
+
+struct PreparedHand
+{
+    TileCounts counts{};
+    TileCounts withTile{};
+    TileId tile = TILE_NONE;
+};
+
+std::vector<PreparedHand> Prepare(int set)
+{
+    std::vector<PreparedHand> prepared;
+    for (const BenchHand& hand : HandsOf(set))
+    {
+        PreparedHand p;
+        for (const TileFace f : hand.hand)
+        {
+            ++p.counts[static_cast<std::size_t>(f)];
+        }
+        p.tile = FindTileOfFace(hand.winning, 0);
+        p.withTile = p.counts;
+        ++p.withTile[static_cast<std::size_t>(hand.winning)];
+        prepared.push_back(p);
+    }
+    return prepared;
+}
+
+void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
+{
+    const auto nProcessed = static_cast<i64>(state.iterations()) * static_cast<i64>(nHands);
+    state.SetItemsProcessed(nProcessed);
+    state.counters["hands_per_second"] =
+        benchmark::Counter(static_cast<double>(nProcessed), benchmark::Counter::kIsRate);
+    state.counters["wins_per_pass"] = static_cast<double>(nWins) / static_cast<double>(state.iterations());
+}
+
+void BM_CheckHu(benchmark::State& state)
+{
+    const std::vector<PreparedHand> hands = Prepare(static_cast<int>(state.range(0)));
+    HuResult result;
+    i64 nWins = 0;
+    for (auto _ : state)
+    {
+        for (const PreparedHand& hand : hands)
+        {
+            const i32 nAnswer = CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                                        MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+            nWins += nAnswer == MJ_HU ? 1 : 0;
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    ReportHands(state, hands.size(), nWins);
+}
+
+void BM_CheckHuShape(benchmark::State& state)
+{
+    const std::vector<PreparedHand> hands = Prepare(static_cast<int>(state.range(0)));
+    HuResult result;
+    i64 nWins = 0;
+    for (auto _ : state)
+    {
+        for (const PreparedHand& hand : hands)
+        {
+            const i32 nAnswer = CheckHuShape(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                                             MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN);
+            nWins += nAnswer == MJ_HU ? 1 : 0;
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    ReportHands(state, hands.size(), nWins);
+}
+
+void BM_DecomposeHand(benchmark::State& state)
+{
+    const std::vector<PreparedHand> hands = Prepare(static_cast<int>(state.range(0)));
+    HuResult result;
+    i64 nWins = 0;
+    for (auto _ : state)
+    {
+        for (const PreparedHand& hand : hands)
+        {
+            const i32 nAnswer = DecomposeHand(hand.withTile, 0, 0, TILE_NONE, TILE_NONE, 0,
+                                              MJ_OPTIONS_VARIANT, MJ_FAN_OPTIONS_VARIANT, result, 0);
+            nWins += nAnswer == MJ_HU ? 1 : 0;
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    ReportHands(state, hands.size(), nWins);
+}
+
+// Arguments: 0 wins, 1 non-wins, 2 seven pairs.
+BENCHMARK(BM_CheckHu)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAIRS);
+BENCHMARK(BM_CheckHuShape)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAIRS);
+BENCHMARK(BM_DecomposeHand)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAIRS);
+
+} // namespace

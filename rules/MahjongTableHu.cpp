@@ -266,7 +266,7 @@ u32 CMahjongTable::GetMeldShapeFlags(i32 nSeat)
         nFlags |= HU_ALLOW_ALL_HONOURS;
     if (AreAllMeldTiles258(nSeat))
         nFlags |= HU_ALLOW_ALL_258;
-    return nFlags != 0 ? nFlags : 0x10000000;
+    return nFlags != 0 ? nFlags : HU_ALLOW_NEITHER;
 }
 
 // ---------------------------------------------------------------------------------------------

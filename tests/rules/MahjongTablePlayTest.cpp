@@ -342,7 +342,7 @@ class WinnersTable : public ::testing::Test
 {
 protected:
     // Seats 1 and 3 both wait on the 5 of the first suit that seat 0 throws.
-    void Build(u32 nOptions)
+    void Build(u32 nOptions, bool bThrow = true)
     {
         m_pTable = std::make_unique<CTestMahjongTable>(nOptions);
         std::array<std::vector<i32>, 4> hands;
@@ -361,6 +361,8 @@ protected:
         m_pTable->FinishDeal();
         m_pTable->MarkPlaying();
         m_pTable->SetCurrentSeat(0);
+        if (!bThrow)
+            return;
         std::array<TileId, 64> tiles{};
         tiles.fill(-1);
         tiles[0] = T(0, 5, 0);
@@ -393,6 +395,41 @@ TEST_F(WinnersTable, WithMultipleWinnersBothWin)
     EXPECT_EQ(m_pTable->GetWinnerCount(), 2);
     EXPECT_EQ(m_pTable->GetFirstWinner(), 1);
     EXPECT_EQ(m_pTable->SetHuEndKind(), END_KIND_ON_DISCARD | END_KIND_SEVERAL_WINNERS);
+}
+
+TEST_F(WinnersTable, AnAddedKongMayBeRobbedByTheSeatsWaitingOnItsTile)
+{
+    Build(RULE_NO_CHI | RULE_ROB_ADDED_KONG, false);
+    // Seat 0 adds the 5 it holds to a kong (the pung itself does not matter here).
+    const auto kong = Request({0, 0, T(0, 5, 0), -1, -1, -1, KONG_KIND_ADDED});
+    m_pTable->RecordPendingKong(kong);
+    EXPECT_TRUE(m_pTable->GetStatusWord() & TS_ROB_ADDED_KONG);
+    std::array<i32, 8> winners{};
+    EXPECT_EQ(m_pTable->ListRobKongWinners(kong, winners), 2);
+    EXPECT_EQ(winners[2], T(0, 5, 0));
+    EXPECT_EQ(winners[3], KONG_KIND_ADDED);
+    EXPECT_EQ(winners[4 + 1], MJ_HU);
+    EXPECT_EQ(winners[4 + 2], 0);
+    EXPECT_EQ(winners[4 + 3], MJ_HU);
+    EXPECT_TRUE(m_pTable->MustWaitForRob(Request({2, 0, T(0, 5, 0)})));
+
+    const auto rob = Request({1, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_ADDED});
+    EXPECT_TRUE(m_pTable->ValidateHu(rob));
+    EXPECT_FALSE(m_pTable->ValidateHu(Request({0, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_ADDED})));
+    EXPECT_FALSE(m_pTable->ValidateHu(Request({1, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_EXPOSED})));
+    EXPECT_EQ(m_pTable->ResolveHu(rob), 1);
+    EXPECT_EQ(m_pTable->GetFirstWinner(), 3);
+    EXPECT_EQ(m_pTable->GetLoserSeat(), 0);
+    EXPECT_EQ(m_pTable->SetHuEndKind(), END_KIND_ROB_KONG);
+    EXPECT_FALSE(m_pTable->GetStatusWord() & TS_ROB_ADDED_KONG);
+}
+
+TEST_F(WinnersTable, WithoutTheRuleNoKongIsRobbed)
+{
+    Build(RULE_NO_CHI, false);
+    const auto kong = Request({0, 0, T(0, 5, 0), -1, -1, -1, KONG_KIND_ADDED});
+    m_pTable->RecordPendingKong(kong);
+    EXPECT_FALSE(m_pTable->ValidateHu(Request({1, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_ADDED})));
 }
 
 TEST_F(WinnersTable, TheTableModelAloneFindsNoWinner)

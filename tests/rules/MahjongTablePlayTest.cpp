@@ -235,6 +235,47 @@ TEST_F(PlayedTable, AConcealedKongNeedsFourDifferentTiles)
     EXPECT_FALSE(m_table.ValidateAnGang(Request({2, 2, T(0, 7, 3), T(0, 7, 0), T(0, 7, 1), T(0, 7, 2)})));
 }
 
+TEST(MahjongTableChiTest, OnlyTheNextSeatMayClaimARunAndOnlyWhereRunsAreAllowed)
+{
+    for (u32 nOptions : {0u, RULE_NO_CHI})
+    {
+        CTestMahjongTable table(nOptions);
+        table.BuildWall(PermutationForHands(PlayHands(), PLAY_FRONT));
+        table.SetWallStart(0);
+        table.SetDealStartSeat(0);
+        table.DealHands();
+        table.FinishDeal();
+        table.MarkPlaying();
+        table.SetCurrentSeat(0);
+        std::array<TileId, 64> tiles{};
+        tiles.fill(-1);
+        tiles[0] = T(0, 1, 0);
+        ASSERT_EQ(table.ThrowTiles(0, tiles), 1);
+        table.OpenClaimWindow();
+        table.AdvanceTurn();
+        // Seat 2 holds the 2 and 3 but is not the seat after the discarder.
+        EXPECT_FALSE(table.ValidateChi(Request({2, 0, T(0, 1, 0), T(0, 2, 0), T(0, 3, 0)})));
+
+        // Seat 2 throws a 6 that seat 1, the seat after it, can run with its 5 and 7.
+        table.SetCurrentSeat(2);
+        tiles[0] = T(0, 6, 0);
+        ASSERT_EQ(table.ThrowTiles(2, tiles), 1);
+        table.OpenClaimWindow();
+        table.AdvanceTurn();
+        EXPECT_EQ(table.GetClaimWord(1) & MJ_CHI, nOptions == 0 ? MJ_CHI : 0);
+        const auto chi = Request({1, 2, T(0, 6, 0), T(0, 5, 1), T(0, 7, 0)});
+        ASSERT_EQ(table.ValidateChi(chi), nOptions == 0);
+        if (nOptions != 0)
+            continue;
+        table.ApplyChi(chi);
+        EXPECT_EQ(table.GetRuns(1).size(), 1u);
+        EXPECT_TRUE(table.GetStatusWord() & TS_AFTER_CHI);
+        EXPECT_EQ(table.GetTileState(T(0, 6, 0)), TILE_CHI_CLAIMED);
+        EXPECT_EQ(table.GetTileState(T(0, 5, 1)), TILE_CHI_HAND);
+        EXPECT_TRUE(table.GetDiscards(2).empty());
+    }
+}
+
 TEST(MahjongTableClaimTest, ClaimWaitsGiveHuTheFirstSecondsAfterADiscard)
 {
     CTestMahjongTable table;

@@ -371,10 +371,9 @@ void MidiStreamPlayer::OnBufferDone(host::MidiHeader* pHeader)
     if (m_nState == STATE_STOPPED)
         return;
     ++m_nReturnedCount;
-    const bool bAllBack = m_nReturnedCount >= m_nBuffersQueued;
     if (m_nState == STATE_DRAINING || m_nState == STATE_STOPPING)
     {
-        if (bAllBack)
+        if (m_nReturnedCount >= m_nBuffersQueued)
         {
             m_bSongEnded = m_nState == STATE_DRAINING;
             m_nState = STATE_STOPPED;
@@ -394,20 +393,23 @@ void MidiStreamPlayer::OnBufferDone(host::MidiHeader* pHeader)
     buffer.m_nBytesUsed = 0;
     buffer.m_nFirstTick = 0;
     buffer.m_bClosing = false;
-    if (FillBuffer(buffer) == FillResult::Filled)
+    // What was read before a broken event is still played.
+    const FillResult result = FillBuffer(buffer);
+    if (result == FillResult::Filled || (result == FillResult::ReadError && buffer.m_nBytesUsed > 0))
     {
         pHeader->nBytesRecorded = buffer.m_nBytesUsed;
         if (m_pStream != nullptr && Check(m_pStream->Out(*pHeader)))
         {
             m_nCurrentBuffer = (m_nCurrentBuffer + 1) % 2;
             --m_nReturnedCount;
-            return;
+            if (result == FillResult::Filled)
+                return;
         }
     }
     // The end of the song, or a song that cannot be read any further: the rest drains. The
     // stop itself is left to the engine thread, since it closes this thread's stream.
     m_nState = STATE_DRAINING;
-    if (bAllBack)
+    if (m_nReturnedCount >= m_nBuffersQueued)
     {
         m_nState = STATE_STOPPED;
         m_bSongEnded = true;

@@ -264,3 +264,44 @@ TEST_F(MidiStreamPlayerTest, ABufferHoldsAboutSixtyMillisecondsOfMusic)
         EXPECT_EQ(player.GetBufferSpan(), item.nSpan) << item.nTempo;
     }
 }
+
+TEST_F(MidiStreamPlayerTest, ASongThatBreaksWhilePlayingDrainsAndStops)
+{
+    // Far more notes than the first two buffers hold, then an event that cannot be read.
+    MidiTrackBytes track;
+    track.Tempo(0, 960);
+    for (int nIndex = 0; nIndex < 300; ++nIndex)
+        track.Event(1, {0x90, 60, 1});
+    track.Event(1, {0xF2, 0, 0});
+    MidiStreamPlayer player;
+    Watch(player);
+    ASSERT_TRUE(player.LoadFromMemory(MakeMidiFile(0, 96, {track}), nullptr));
+    ASSERT_EQ(player.Play(0), 1);
+    ASSERT_TRUE(WaitForEnd(player));
+    EXPECT_EQ(TakeSent().size(), 300u);
+    EXPECT_NE(ReadLog().find("MIDI track 0: Unknown event status."), std::string::npos);
+    EXPECT_TRUE(player.IsOpen());
+}
+
+TEST_F(MidiStreamPlayerTest, ALoopingSongGoesOnInTimeUntilStopped)
+{
+    MidiStreamPlayer player;
+    Watch(player);
+    ASSERT_TRUE(player.LoadFromMemory(
+        MakeMidiFile(
+            0, 96, {MidiTrackBytes().Tempo(0, 9600).Event(0, {0x90, 60, 1}).Event(96, {0x80, 60, 0}).End()}),
+        nullptr));
+    ASSERT_EQ(player.Play(1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(player.PollActivity(), MidiStreamPlayer::ACTIVITY_PLAYING);
+    EXPECT_EQ(player.Stop(0), 1);
+    const Sent sent = TakeSent();
+    ASSERT_GE(sent.size(), 6u);
+    // Each round follows the last one in time: 9.6 ms from a note on to its note off.
+    for (std::size_t nIndex = 1; nIndex < sent.size(); ++nIndex)
+    {
+        EXPECT_GE(sent[nIndex].second, sent[nIndex - 1].second) << nIndex;
+        EXPECT_EQ(sent[nIndex].first, nIndex % 2 == 0 ? 0x013C90u : 0x003C80u) << nIndex;
+    }
+    EXPECT_EQ(sent[1].second, 9600u);
+}

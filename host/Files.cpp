@@ -100,6 +100,14 @@ bool FileExists(std::string_view path)
     return stat(ToHostPath(path).c_str(), &info) == 0;
 }
 
+bool IsFolder(std::string_view path)
+{
+    struct stat info
+    {
+    };
+    return stat(ToHostPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool MakeFolders(std::string_view path)
 {
     const std::string target = ToHostPath(path);

@@ -21,6 +21,8 @@ namespace host
 
 [[nodiscard]] bool FileExists(std::string_view path);
 
+[[nodiscard]] bool IsFolder(std::string_view path);
+
 // Creates the folder and every missing folder above it.
 [[nodiscard]] bool MakeFolders(std::string_view path);
 

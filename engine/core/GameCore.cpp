@@ -34,6 +34,11 @@ constexpr const char* STRING_DEFAULTS[] = {
 };
 constexpr int FIRST_STRING_KEY = 22;
 
+void DeleteModuleP1(const ModuleEvent& event)
+{
+    delete reinterpret_cast<EngineModule*>(event.p1);
+}
+
 u32 ReadModuleId(std::uintptr_t p1)
 {
     return *reinterpret_cast<const u32*>(p1);
@@ -189,6 +194,10 @@ bool GameCore::SendEvent(u32 nTarget, u32 nCode, std::uintptr_t p1, std::uintptr
 
 int GameCore::PostEvent(u32 nTarget, u32 nCode, std::uintptr_t p1, std::uintptr_t p2, EventRelease release)
 {
+    // A module handed over for loading belongs to the core from here on, even if the core
+    // goes before the command is handled.
+    if (nTarget == MODULE_ID_SYSTEM && nCode == MC_SYS_LOAD_MODULE && release == nullptr)
+        release = DeleteModuleP1;
     m_posted.push_back({{nTarget, nCode, p1, p2}, release});
     return static_cast<int>(m_posted.size());
 }

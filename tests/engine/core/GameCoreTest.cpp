@@ -322,6 +322,13 @@ TEST_F(GameCoreTest, PostedLoadCommandLoadsAGuardedInactiveModule)
     ASSERT_NE(pLoaded, nullptr);
     EXPECT_TRUE(pLoaded->IsGuarded());
     EXPECT_FALSE(pLoaded->IsActive());
+
+    m_core->PostEvent(MODULE_ID_SYSTEM, MC_SYS_LOAD_MODULE,
+                      reinterpret_cast<std::uintptr_t>(new TestModule(MODULE_ID_INPUT, "Never", m_journal)));
+    Take();
+    m_core.reset();
+    EXPECT_EQ(Take(), (Lines{"unload M", "destroy M", "destroy Never"}))
+        << "a module never loaded is not leaked";
 }
 
 TEST_F(GameCoreTest, QueueOfAnInactiveModuleKeepsUpToItsLimit)

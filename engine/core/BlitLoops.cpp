@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine
 {
 
@@ -269,9 +273,17 @@ i32 HalfDiagonal(i32 w, i32 h)
     return static_cast<i32>(std::sqrt(hw * hw + hh * hh));
 }
 
-bool InClip(const BlitTarget& dst, i64 x, i64 y)
+// The part of the 2R x 2R box, in box coordinates [first, last), that lies in the clip
+// rectangle; only those box pixels can be drawn.
+struct BoxSpan
 {
-    return x >= dst.clip.left && x < dst.clip.right && y >= dst.clip.top && y < dst.clip.bottom;
+    i64 first = 0;
+    i64 last = 0;
+};
+
+BoxSpan ClipBox(i64 origin, i64 size, i32 clipFirst, i32 clipLast)
+{
+    return BoxSpan{std::max<i64>(0, clipFirst - origin), std::min<i64>(size, clipLast - origin)};
 }
 
 // Nearest rotation in 10-bit fixed point over the 2R x 2R box at the target's top-left.
@@ -284,17 +296,15 @@ void ForEachRotated(const BlitTarget& dst, const BlitSource& src, double angle, 
     const i64 hw = (src.srcW + 1) / 2;
     const i64 hh = (src.srcH + 1) / 2;
     const i64 radius = HalfDiagonal(src.srcW, src.srcH);
-    for (i64 j = 0; j < 2 * radius; ++j)
+    const BoxSpan rows = ClipBox(dst.top, 2 * radius, dst.clip.top, dst.clip.bottom);
+    const BoxSpan columns = ClipBox(dst.left, 2 * radius, dst.clip.left, dst.clip.right);
+    for (i64 j = rows.first; j < rows.last; ++j)
     {
         const i64 y = dst.top + j;
         const i64 v = j - radius;
-        for (i64 i = 0; i < 2 * radius; ++i)
+        for (i64 i = columns.first; i < columns.last; ++i)
         {
             const i64 x = dst.left + i;
-            if (!InClip(dst, x, y))
-            {
-                continue;
-            }
             const i64 u = i - radius;
             const i64 sx = hw + ((u * c - v * s) >> 10);
             const i64 sy = hh - ((-v * c - u * s) >> 10);
@@ -389,6 +399,89 @@ void BlendSmoothPixel(u8* d, u32 sample, i32 weight)
     d[3] = static_cast<u8>(std::max(a, 255 - a));
 }
 
+void StorePixel(u8* p, u32 value)
+{
+    std::memcpy(p, &value, 4);
+}
+
+// One pixel of the plain alpha loop, blue with red and green alone in one multiplication
+// each: the same bytes as the channel-by-channel blend.
+template <bool WEIGHTED>
+void BlendAlphaPixel(u8* d, const u8* s, u32 weight)
+{
+    const u32 sp = LoadPixel(s);
+    const u32 sourceAlpha = sp >> 24;
+    if (sourceAlpha == 0)
+    {
+        return;
+    }
+    const u32 a = WEIGHTED ? (sourceAlpha * weight) >> 8 : sourceAlpha;
+    const u32 dp = LoadPixel(d);
+    const u32 surfaceAlpha = dp >> 24;
+    if (surfaceAlpha == 0)
+    {
+        StorePixel(d, (sp & 0x00FFFFFF) | a << 24);
+        return;
+    }
+    const u32 ia = 255 - a;
+    const u32 rb = (((sp & 0x00FF00FF) * a + (dp & 0x00FF00FF) * ia) >> 8) & 0x00FF00FF;
+    const u32 g = ((((sp >> 8) & 0xFF) * a + ((dp >> 8) & 0xFF) * ia) >> 8) & 0xFF;
+    StorePixel(d, rb | g << 8 | std::max(surfaceAlpha, a) << 24);
+}
+
+#if defined(__SSE2__)
+// Two pixels widened to eight 16-bit lanes: every product s * a + d * (255 - a) fits.
+template <bool WEIGHTED>
+__m128i BlendAlphaLanes(__m128i s, __m128i d, __m128i weight)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i sourceAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i surfaceAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xFF), 0xFF);
+    __m128i a = sourceAlpha;
+    if (WEIGHTED)
+    {
+        a = _mm_srli_epi16(_mm_mullo_epi16(a, weight), 8);
+    }
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), 8);
+    const __m128i emptySurface = _mm_cmpeq_epi16(surfaceAlpha, zero);
+    const __m128i colour =
+        _mm_or_si128(_mm_and_si128(emptySurface, s), _mm_andnot_si128(emptySurface, mixed));
+    const __m128i alpha = _mm_max_epi16(surfaceAlpha, a);
+    const __m128i drawn =
+        _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+    const __m128i transparent = _mm_cmpeq_epi16(sourceAlpha, zero);
+    return _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, drawn));
+}
+#endif
+
+// The plain alpha loop over one row, four pixels at a time where the processor allows.
+template <bool WEIGHTED>
+void BlendAlphaRow(u8* d, const u8* s, i32 count, u32 weight)
+{
+    i32 x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+    for (; x + 4 <= count; x += 4)
+    {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        const __m128i low =
+            BlendAlphaLanes<WEIGHTED>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), weights);
+        const __m128i high =
+            BlendAlphaLanes<WEIGHTED>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), weights);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x)
+    {
+        BlendAlphaPixel<WEIGHTED>(d + x * 4, s + x * 4, weight);
+    }
+}
+
 // The source rectangle of an indexed source as 32-bit pixels: palette colour, and
 // the pixel's alpha byte or 255.
 std::vector<u8> ExpandIndexed(const BlitSource& src)
@@ -431,12 +524,39 @@ void BlitCopy32(const BlitTarget& dst, const BlitSource& source)
     }
 }
 
-void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+void BlitAlpha32(const BlitTarget& dst, const BlitSource& source, double alpha, u32 matte)
 {
     AlphaOp op{-1, MakeMatte(matte), false, false};
-    if (PlainAlphaWeight(alpha, matte, op.weight))
+    if (!PlainAlphaWeight(alpha, matte, op.weight))
     {
-        ForEachUnrotated(dst, src, Fetch32{}, op);
+        return;
+    }
+    if (op.matte.active)
+    {
+        ForEachUnrotated(dst, source, Fetch32{}, op);
+        return;
+    }
+    BlitSource src = source;
+    i32 dx = 0;
+    i32 dy = 0;
+    if (!ClipUnrotated(dst, src, dx, dy))
+    {
+        return;
+    }
+    for (i32 y = 0; y < src.srcH; ++y)
+    {
+        const u8* s = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
+                                    static_cast<size_t>(src.srcX)) *
+                                       4;
+        u8* d = SurfacePixel(dst, dx, dy + y);
+        if (op.weight < 0)
+        {
+            BlendAlphaRow<false>(d, s, src.srcW, 0);
+        }
+        else
+        {
+            BlendAlphaRow<true>(d, s, src.srcW, static_cast<u32>(op.weight));
+        }
     }
 }
 
@@ -485,17 +605,15 @@ void BlitSmoothRotated32(const BlitTarget& dst, const BlitSource& src, double an
     const PixelSource whole{src.pixels, src.stride, src.srcY + src.srcH, 4};
     const i64 originX = static_cast<i64>(src.srcX) << 16;
     const i64 originY = static_cast<i64>(src.srcY) << 16;
-    for (i64 j = 0; j < 2 * radius; ++j)
+    const BoxSpan rows = ClipBox(dst.top, 2 * radius, dst.clip.top, dst.clip.bottom);
+    const BoxSpan columns = ClipBox(dst.left, 2 * radius, dst.clip.left, dst.clip.right);
+    for (i64 j = rows.first; j < rows.last; ++j)
     {
         const i64 y = dst.top + j;
         const i64 v = j - radius;
-        for (i64 i = 0; i < 2 * radius; ++i)
+        for (i64 i = columns.first; i < columns.last; ++i)
         {
             const i64 x = dst.left + i;
-            if (!InClip(dst, x, y))
-            {
-                continue;
-            }
             const i64 u = i - radius;
             const i64 fx = u * c - v * s + offsetX;
             const i64 fy = u * s + v * c + offsetY;

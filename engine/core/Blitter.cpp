@@ -1,7 +1,7 @@
 #include "engine/core/Blitter.h"
 
 #include "engine/core/BlitLoops.h"
-#include "engine/core/ImageLog.h"
+#include "engine/core/EngineLog.h"
 
 #include <algorithm>
 #include <array>
@@ -169,7 +169,7 @@ void DrawIndexed(const DrawParams& params, const ImageRecord& image, BlitSource 
 {
     if (!image.palette)
     {
-        LogImageError("256color pic without rgbquad!");
+        EngineLog("256color pic without rgbquad!");
         return;
     }
     const std::array<u32, 256> lookup = BuildPaletteLookup(image);

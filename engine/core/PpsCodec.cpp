@@ -1,10 +1,10 @@
 #include "engine/core/PpsCodec.h"
 
-#include "engine/core/ImageLog.h"
+#include "engine/core/EngineFiles.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/PpsPlaneCoder.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -81,9 +81,7 @@ u32 FramePixelBytes(u32 frameFlags)
 
 bool Refuse(const char* reason)
 {
-    char line[160];
-    std::snprintf(line, sizeof(line), "pps image refused: %s", reason);
-    LogImageError(line);
+    EngineLog("pps image refused: %s", reason);
     return false;
 }
 
@@ -287,6 +285,17 @@ bool ReadFrames(FileReader& reader, const PpsHeader& header, u32 frameSize, Imag
     return true;
 }
 
+// Alpha 0 for the pixels of exactly the colour key (0x00BBGGRR), 255 for the others.
+void MarkKeyPixels(std::span<u8> pixels, u32 colorKey)
+{
+    for (size_t i = 0; i + 4 <= pixels.size(); i += 4)
+    {
+        const u32 nColour = static_cast<u32>(pixels[i + 2]) | static_cast<u32>(pixels[i + 1]) << 8 |
+                            static_cast<u32>(pixels[i]) << 16;
+        pixels[i + 3] = nColour == colorKey ? 0 : 255;
+    }
+}
+
 } // namespace
 
 bool DecodePpsFrame(std::span<const u8> frameData, const u8* previous, std::span<u8> output,
@@ -317,12 +326,23 @@ bool DecodePpsFrame(std::span<const u8> frameData, const u8* previous, std::span
             return false;
         }
     }
+    // Planes of a 32-bit frame without alpha carry colour only: the delta applies to the
+    // colour bytes, and the alpha bytes are made afresh.
+    const bool bColourOnly = method >= PPS_RLE && method <= PPS_BEST &&
+                             (nFrameFlags & PPS_FRAME_INDEXED) == 0 && (nFrameFlags & PPS_FRAME_ALPHA) == 0;
     if (previous != nullptr && (nFrameFlags & PPS_FRAME_DELTA) != 0)
     {
         for (size_t i = 0; i < output.size(); ++i)
         {
-            output[i] ^= previous[i];
+            if (!bColourOnly || i % 4 != 3)
+            {
+                output[i] ^= previous[i];
+            }
         }
+    }
+    if (bColourOnly && (header.flags & IMG_COLORKEY) != 0)
+    {
+        MarkKeyPixels(output, header.colorKey);
     }
     return true;
 }
@@ -426,7 +446,9 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
     }
     PpsHeader header;
     header.method = method;
-    header.flags = image.flags;
+    // The delta request is the encoder's own word to its frame coders, never an image flag.
+    const u32 nFlags = image.flags & ~IMG_ENCODE_DELTA;
+    header.flags = nFlags;
     header.frameCount = image.frameCount;
     header.width = image.width;
     header.height = image.height;
@@ -448,9 +470,9 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
             deltaHeader.delay = image.delays[k];
         }
         std::vector<u8> plain =
-            bIndexed ? EncodePpsFrame8(current, previous, header, plainHeader, image.flags, method)
-                     : EncodePpsFrame32(current, previous, header, plainHeader, image.flags, method);
-        const u32 nDeltaFlags = image.flags | IMG_ENCODE_DELTA;
+            bIndexed ? EncodePpsFrame8(current, previous, header, plainHeader, nFlags, method)
+                     : EncodePpsFrame32(current, previous, header, plainHeader, nFlags, method);
+        const u32 nDeltaFlags = nFlags | IMG_ENCODE_DELTA;
         std::vector<u8> delta =
             bIndexed ? EncodePpsFrame8(current, previous, header, deltaHeader, nDeltaFlags, method)
                      : EncodePpsFrame32(current, previous, header, deltaHeader, nDeltaFlags, method);
@@ -504,26 +526,20 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
     return file;
 }
 
-int SavePpsFile(std::span<const u8> file, const char* path)
+int SavePpsFile(std::span<const u8> file, std::string path)
 {
     PpsHeader header;
-    if (file.size() < sizeof(PpsHeader) || path == nullptr)
+    if (file.size() < sizeof(PpsHeader))
     {
         return 0;
     }
     std::memcpy(&header, file.data(), sizeof(header));
+    // A header that claims more bytes than the image holds would write past its end.
     if (std::memcmp(header.magic, "pps", 3) != 0 || header.fileSize > file.size())
     {
         return 0;
     }
-    std::FILE* stream = std::fopen(path, "wb+");
-    if (stream == nullptr)
-    {
-        return 0;
-    }
-    const size_t nWritten = std::fwrite(file.data(), 1, header.fileSize, stream);
-    const bool bClosed = std::fclose(stream) == 0;
-    return nWritten == header.fileSize && bClosed ? 1 : 0;
+    return WriteWholeFile(path, file.data(), header.fileSize) ? 1 : 0;
 }
 
 } // namespace engine

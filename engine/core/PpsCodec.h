@@ -5,6 +5,7 @@
 #include "host/Types.h"
 
 #include <span>
+#include <string>
 #include <vector>
 
 namespace engine
@@ -26,9 +27,9 @@ namespace engine
 [[nodiscard]] std::vector<u8> EncodePps(const ImageRecord& image,
                                         std::span<const u8, IMG_FORMAT_BLOCK_SIZE> formatBlock, u8 method);
 
-// Writes a .pps file image to the path, as long as its header says; 1 on success, 0
-// when it is not a whole .pps image or the write fails.
-[[nodiscard]] int SavePpsFile(std::span<const u8> file, const char* path);
+// Writes a .pps file image to the path with the engine's whole-file writer, as long as
+// its header says; 1 on success, 0 when it is not a whole .pps image or the write fails.
+[[nodiscard]] int SavePpsFile(std::span<const u8> file, std::string path);
 
 // Frame coders: the frame's coded parts (part 1 then part 2), with the frame header
 // filled in. `flags` are the image's flags, plus IMG_ENCODE_DELTA for the XOR-delta form

@@ -54,6 +54,11 @@ ObjectModule::ObjectModule() : m_pTextRenderer(std::make_unique<TextRenderer>())
 
 ObjectModule::~ObjectModule()
 {
+    // Objects still registered go the way Unload sends them, while this module is whole.
+    if (!m_registry.empty())
+    {
+        ObjectModule::Unload();
+    }
     m_pTextRenderer->Destroy();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ModuleIds.h"
+#include "engine/core/MusicModule.h"
 #include "engine/core/NameKey.h"
 #include "engine/core/Picture.h"
 #include "engine/core/ResourceModule.h"
@@ -90,9 +91,9 @@ ResourceModule* EngineObject::GetResourceModule() const
     return dynamic_cast<ResourceModule*>(FindModule(MODULE_ID_RESOURCE));
 }
 
-EngineModule* EngineObject::GetMusicModule() const
+MusicModule* EngineObject::GetMusicModule() const
 {
-    return FindModule(MODULE_ID_MUSIC);
+    return dynamic_cast<MusicModule*>(FindModule(MODULE_ID_MUSIC));
 }
 
 EngineModule* EngineObject::GetInputModule() const
@@ -283,6 +284,60 @@ void EngineObject::RemoveObject(EngineNode* pObject, Removal removal)
     pObject->Hide();
     pObject->Invalidate();
     PostToObjects(MC_REMOVE_OBJECT, reinterpret_cast<uintptr_t>(pObject));
+}
+
+u32 EngineObject::PlaySound(std::string_view name, int nPlays, const EngineEvent* pEvent)
+{
+    MusicModule* pMusic = GetMusicModule();
+    return pMusic != nullptr ? pMusic->PlaySound(name, nPlays, pEvent) : 0;
+}
+
+void EngineObject::StopChannel(u32 nChannel)
+{
+    if (MusicModule* pMusic = GetMusicModule())
+    {
+        pMusic->StopChannel(nChannel, 0);
+    }
+}
+
+void EngineObject::PlayChannel(u32 nChannel, Toggle restart)
+{
+    if (MusicModule* pMusic = GetMusicModule())
+    {
+        pMusic->RestartChannel(nChannel, restart == Toggle::On ? 1 : 0);
+    }
+}
+
+void EngineObject::PauseChannel(u32 nChannel)
+{
+    if (MusicModule* pMusic = GetMusicModule())
+    {
+        pMusic->PauseChannel(nChannel);
+    }
+}
+
+void EngineObject::StopSound(std::string_view name)
+{
+    if (MusicModule* pMusic = GetMusicModule())
+    {
+        pMusic->StopSound(name);
+    }
+}
+
+void EngineObject::StopAllSounds()
+{
+    if (MusicModule* pMusic = GetMusicModule())
+    {
+        pMusic->StopAll();
+    }
+}
+
+void EngineObject::SetSoundMuted(Toggle muted)
+{
+    if (MusicModule* pMusic = GetMusicModule())
+    {
+        pMusic->SetMuted(muted == Toggle::On ? 1 : 0);
+    }
 }
 
 void EngineObject::PostToObjects(u32 nCode, uintptr_t p1)

@@ -11,6 +11,7 @@ namespace engine
 {
 
 class EngineModule;
+class MusicModule;
 class ResourceModule;
 
 // The base of every game-level object: a node plus the facade over the engine's modules.
@@ -32,7 +33,7 @@ public:
     [[nodiscard]] ObjectModule* GetObjectModule() const;
     [[nodiscard]] EngineModule* GetPaintModule() const;
     [[nodiscard]] ResourceModule* GetResourceModule() const;
-    [[nodiscard]] EngineModule* GetMusicModule() const;
+    [[nodiscard]] MusicModule* GetMusicModule() const;
     [[nodiscard]] EngineModule* GetInputModule() const;
 
     // The visible world rectangle (empty without an object module).
@@ -64,6 +65,16 @@ public:
     // Now: removed and deleted before the call returns. Deferred: hidden at once, removed
     // by the object module later.
     void RemoveObject(EngineNode* pObject, Removal removal);
+
+    // Sounds through the music module; channel 0 is the MIDI player. The event is posted when
+    // the sound ends. Without a music module nothing plays (channel 0).
+    u32 PlaySound(std::string_view name, int nPlays, const EngineEvent* pEvent);
+    void StopChannel(u32 nChannel);
+    void PlayChannel(u32 nChannel, Toggle restart);
+    void PauseChannel(u32 nChannel);
+    void StopSound(std::string_view name);
+    void StopAllSounds();
+    void SetSoundMuted(Toggle muted);
 
     void EndGroup();
     void CancelGroup(uintptr_t pGroup);

@@ -1,6 +1,7 @@
 #include "engine/objects/EngineObject.h"
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/MusicModule.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
@@ -162,6 +163,24 @@ TEST_F(EngineObjectTest, ShadowLiesBelowAndBehindWithBlurredAlpha)
     EXPECT_EQ(pObject->CreateShadow(*pBare), nullptr);
     pNode->MoveBy(5.0, 0.0);
     EXPECT_EQ(pShadow->GetX(), 57.0);
+}
+
+TEST_F(EngineObjectTest, SoundsNeedTheMusicModule)
+{
+    EXPECT_EQ(pObject->PlaySound("SndHitButton", 1, nullptr), 0u);
+    pObject->StopAllSounds(); // no module: nothing happens
+    ASSERT_EQ(core.LoadModule(std::make_unique<ResourceModule>(), ModuleStart::Active, ModuleGuard::Guarded),
+              QUARVEL_RETURN_OK);
+    ASSERT_EQ(core.LoadModule(std::make_unique<MusicModule>(), ModuleStart::Active, ModuleGuard::Unguarded),
+              QUARVEL_RETURN_OK);
+    ASSERT_NE(pObject->GetMusicModule(), nullptr);
+    EXPECT_EQ(pObject->PlaySound("SndHitButton", 1, nullptr), 0u); // no such sound
+    pObject->SetSoundMuted(Toggle::On);
+    pObject->StopSound("SndHitButton");
+    pObject->PauseChannel(0);
+    pObject->PlayChannel(0, Toggle::On);
+    pObject->StopChannel(0);
+    pObject->StopAllSounds();
 }
 
 TEST_F(EngineObjectTest, GroupAndCancelCommandsArePosted)

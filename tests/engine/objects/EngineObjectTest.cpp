@@ -10,7 +10,7 @@
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
-#include "tests/engine/objects/TestImages.h"
+#include "tests/support/TestImages.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

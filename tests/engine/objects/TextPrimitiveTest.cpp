@@ -2,7 +2,7 @@
 
 #include "engine/core/GlyphSource.h"
 #include "engine/core/TextRenderer.h"
-#include "tests/engine/objects/TestImages.h"
+#include "tests/support/TestImages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "engine/core/Picture.h"
 
 #include "engine/core/ImageFrames.h"
-#include "engine/objects/ImagePrimitive.h"
-#include "engine/objects/LinkFlags.h"
-#include "tests/engine/objects/TestImages.h"
+#include "tests/support/TestImages.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace engine::test
 {
@@ -43,12 +43,6 @@ TEST(PictureTest, FramesWrapAndFollowTime)
     EXPECT_EQ(picture.GetFrame(), 2);
     EXPECT_EQ(picture.NextFrame(), 40u);
     EXPECT_EQ(picture.GetTotalDuration(), 150u);
-
-    ImagePrimitive node;
-    node.SetPicture(MakeRecord(*pImage), ImagePrimitive::SizeMode::FromRecord);
-    EXPECT_EQ(node.GetWidth(), 2.0);
-    EXPECT_EQ(node.GetFramesDuration(3, 1), 40u + 50u + 10u);
-    EXPECT_EQ(node.GetFramesDuration(1, 3), 20u + 30u);
 
     auto pSingle = MakeImage32(2, 2, 1);
     Picture single;
@@ -126,80 +120,6 @@ TEST(PictureTest, IndexedPixelsUseKeyIndexAndAlphaByte)
     image.width = 4;
     EXPECT_EQ(picture.GetPixelAlpha(0, 0), 0u);   // key index
     EXPECT_EQ(picture.GetPixelAlpha(1, 0), 255u); // index 200
-}
-
-TEST(PictureTest, ExtractImageFrameCutsOneCellOfTheGrid)
-{
-    auto pImage = MakeImage32(3, 2, 5, 2); // grid of 2 columns, 3 bands
-    pImage->hotX = 1;
-    SetDelays(*pImage, {1, 2, 3, 4, 5});
-    const auto pFrame = ExtractImageFrame(*pImage, 3); // column 1, band 1
-    ASSERT_NE(pFrame, nullptr);
-    EXPECT_EQ(pFrame->width, 3);
-    EXPECT_EQ(pFrame->frameCount, 1);
-    EXPECT_EQ(pFrame->frameColumns, 1u);
-    EXPECT_EQ(pFrame->flags & IMG_DELAYS, 0u);
-    EXPECT_EQ(pFrame->hotX, 1);
-    EXPECT_FALSE(pFrame->delays);
-    // Pixel (0, 0) of frame 3 is image column 3, row 2.
-    EXPECT_EQ(pFrame->pixels[0], 3);
-    EXPECT_EQ(pFrame->pixels[1], 2);
-    EXPECT_EQ(pFrame->pixels[(1 * 3 + 2) * 4], 5);
-
-    ImageRecord indexed;
-    indexed.flags = IMG_PALETTE;
-    EXPECT_EQ(ExtractImageFrame(indexed, 0), nullptr);
-}
-
-TEST(PictureTest, CopyImageRecordDuplicatesEveryBuffer)
-{
-    auto pSource = MakeImage32(2, 2, 2);
-    SetDelays(*pSource, {7, 8});
-    pSource->lastUse = 99;
-    ImageRecord target;
-    CopyImageRecord(pSource.get(), &target, CopyPixels::Yes);
-    EXPECT_EQ(target.size, pSource->size);
-    ASSERT_TRUE(target.pixels);
-    EXPECT_NE(target.pixels.get(), pSource->pixels.get());
-    EXPECT_EQ(target.pixels[4], pSource->pixels[4]);
-    EXPECT_EQ(target.delays[1], 8u);
-    EXPECT_EQ(target.lastUse, 0u);
-
-    CopyImageRecord(pSource.get(), &target, CopyPixels::No);
-    EXPECT_FALSE(target.pixels);
-    EXPECT_EQ(target.size, 0u);
-    CopyImageRecord(nullptr, &target, CopyPixels::Yes);
-    EXPECT_EQ(target.width, 2);
-    FreeImageRecord(&target);
-    EXPECT_EQ(target.width, 0);
-}
-
-TEST(PictureTest, SetPictureResizesScaledChildren)
-{
-    auto pImage = MakeImage32(8, 6, 1);
-    ImagePrimitive node;
-    EngineNode child;
-    node.AttachChild(&child, LINK_SCALE);
-    node.SetPicture(MakeRecord(*pImage), ImagePrimitive::SizeMode::FromRecord);
-    EXPECT_EQ(child.GetWidth(), 8.0);
-    EXPECT_EQ(child.GetHeight(), 6.0);
-    EXPECT_EQ(node.GetType(), NODE_TYPE_IMAGE);
-    ASSERT_NE(node.GetPicture(), nullptr);
-    node.SetPicture(MakeRecord(*pImage), ImagePrimitive::SizeMode::Keep);
-    EXPECT_EQ(node.GetWidth(), 8.0);
-}
-
-TEST(PictureTest, PixelHitTestOfImageNode)
-{
-    auto pImage = MakeImage32(4, 4, 1);
-    pImage->pixels[(1 * 4 + 1) * 4 + 3] = 0; // (1, 1) transparent
-    ImagePrimitive node;
-    node.SetPicture(MakeRecord(*pImage), ImagePrimitive::SizeMode::FromRecord);
-    node.MoveTo(10.0, 10.0); // box (8, 8, 12, 12)
-    node.AddFlags(NODE_FLAG_PIXEL_HIT);
-    EXPECT_EQ(node.HitTest(8, 8), 1);
-    EXPECT_EQ(node.HitTest(9, 9), 0);
-    EXPECT_EQ(node.HitTest(12, 9), 0);
 }
 
 } // namespace

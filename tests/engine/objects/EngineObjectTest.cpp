@@ -10,8 +10,8 @@
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
-#include "tests/support/TestImages.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -469,6 +469,12 @@ bool MidiStreamPlayer::IsOpen() const
     return m_pStream != nullptr;
 }
 
+u32 MidiStreamPlayer::GetBufferSpan() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_nMaxSpan;
+}
+
 void MidiStreamPlayer::SetMonitor(host::MidiStream::Monitor monitor)
 {
     const std::lock_guard guard(m_lock);

@@ -62,6 +62,8 @@ public:
     [[nodiscard]] u32 GetState() const;
     [[nodiscard]] int GetChannelVolume(int nChannel) const;
     [[nodiscard]] bool IsOpen() const;
+    // The largest span of ticks one buffer holds: about 60 ms of music at the last tempo.
+    [[nodiscard]] u32 GetBufferSpan() const;
     // Every short message the stream sends, with its stream time (kept across reopening).
     void SetMonitor(host::MidiStream::Monitor monitor);
 

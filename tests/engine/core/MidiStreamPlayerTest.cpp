@@ -245,3 +245,22 @@ TEST_F(MidiStreamPlayerTest, ATempoOfZeroIsIgnored)
     ASSERT_TRUE(WaitForEnd(player));
     EXPECT_EQ(TakeSent(), (Sent{{0x013C90, 10000}}));
 }
+
+TEST_F(MidiStreamPlayerTest, ABufferHoldsAboutSixtyMillisecondsOfMusic)
+{
+    struct Case
+    {
+        u32 nTempo; // 0: none in the file, the default half second a quarter note holds
+        u32 nSpan;
+    };
+    for (const Case& item : {Case{0, 57}, Case{500000, 57}, Case{250000, 115}})
+    {
+        MidiTrackBytes track;
+        if (item.nTempo != 0)
+            track.Tempo(0, item.nTempo);
+        MidiStreamPlayer player;
+        ASSERT_TRUE(
+            player.LoadFromMemory(MakeMidiFile(0, 480, {track.Event(0, {0x90, 60, 1}).End()}), nullptr));
+        EXPECT_EQ(player.GetBufferSpan(), item.nSpan) << item.nTempo;
+    }
+}

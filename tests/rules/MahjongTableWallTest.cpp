@@ -201,6 +201,13 @@ TEST(MahjongTableJokerTest, TheIndicatorNamesTheJokerAndStaysInTheWall)
     EXPECT_EQ(table.DrawTileFromFront(0), 28);
     EXPECT_EQ(table.GetWall()[27].nState, TILE_IN_WALL);
     EXPECT_EQ(table.GetFrontPos(), 29);
+    // So does one that skips a taken slot and lands on the indicator.
+    table.SetFrontPos(26);
+    table.SetTileState(26, TILE_DISCARDED);
+    table.SetTileState(28, TILE_IN_WALL);
+    EXPECT_EQ(table.DrawTileFromFront(1), 28);
+    EXPECT_EQ(table.GetWall()[27].nState, TILE_IN_WALL);
+    EXPECT_EQ(table.GetTileOwner(28), 1);
 
     CTestMahjongTable plain;
     plain.BuildWall(IdentityPermutation());

@@ -343,7 +343,12 @@ TileId CMahjongTable::DrawTileFromTail(i32 nSeat)
     if (nIndex < 0)
         return -1;
     if (m_wall[static_cast<std::size_t>(nIndex)].nState != TILE_IN_WALL)
+    {
         nIndex = WallIndex(nIndex + 1);
+        // As at the front, the joker indicator stays in the wall.
+        if (nIndex >= 0 && nIndex == m_nJokerIndicatorPos)
+            nIndex = WallIndex(nIndex + 1);
+    }
     // A slot that someone already holds is never taken over.
     if (nIndex < 0 || m_wall[static_cast<std::size_t>(nIndex)].nState != TILE_IN_WALL)
         return -1;

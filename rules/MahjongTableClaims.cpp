@@ -757,9 +757,14 @@ i32 CMahjongTable::ApplyBuGang(std::span<const i32> request)
 {
     const i32 nSeat = Word(request, REQ_WORD_SEAT);
     const TileId tile = Word(request, REQ_WORD_TILE);
-    const auto hand = RequestTiles<3>(request, REQ_WORD_HAND);
+    auto hand = RequestTiles<3>(request, REQ_WORD_HAND);
     if (!IsListSeat(nSeat))
         return 0;
+    // The kong keeps the pung's own order (its claimed tile third), whatever order the
+    // request named the same three tiles in.
+    const i32 nPung = FindPengForBuGang(nSeat, hand);
+    if (nPung >= 0)
+        std::copy_n(m_aPungs[nSeat][static_cast<std::size_t>(nPung)].aTiles, 3, hand.begin());
     ++m_nReplacementChain;
     ClearPendingClaims();
     for (TileId pungTile : hand)

@@ -314,6 +314,9 @@ i32 CMahjongTable::DrawTileFromFront(i32 nSeat)
     if (m_wall[static_cast<std::size_t>(nIndex)].nState != TILE_IN_WALL)
     {
         m_nFrontPos = (m_nFrontPos + 1) % m_nTileCount;
+        // The step past a taken slot may land on the indicator: it is stepped over as well.
+        if (m_nFrontPos == m_nJokerIndicatorPos)
+            m_nFrontPos = (m_nFrontPos + 1) % m_nTileCount;
         nIndex = WallIndex(m_nFrontPos);
         if (nIndex < 0)
             return -1;
@@ -340,7 +343,12 @@ TileId CMahjongTable::DrawTileFromTail(i32 nSeat)
     if (nIndex < 0)
         return -1;
     if (m_wall[static_cast<std::size_t>(nIndex)].nState != TILE_IN_WALL)
+    {
         nIndex = WallIndex(nIndex + 1);
+        // As at the front, the joker indicator stays in the wall.
+        if (nIndex >= 0 && nIndex == m_nJokerIndicatorPos)
+            nIndex = WallIndex(nIndex + 1);
+    }
     // A slot that someone already holds is never taken over.
     if (nIndex < 0 || m_wall[static_cast<std::size_t>(nIndex)].nState != TILE_IN_WALL)
         return -1;

@@ -127,11 +127,17 @@ TEST_F(PlayedTable, AHandThroughDiscardsPungKongsAndAHuOnADiscard)
     EXPECT_EQ(m_table.GetCurrentSeat(), 2);
     EXPECT_EQ(DrawFront(), T(0, 1, 3));
 
-    const auto buGang = Request({2, 2, T(0, 1, 3), T(0, 1, 1), T(0, 1, 2), T(0, 1, 0), KONG_KIND_ADDED});
+    // The request names the pung's tiles in another order; the kong keeps the pung's.
+    const auto buGang = Request({2, 2, T(0, 1, 3), T(0, 1, 0), T(0, 1, 2), T(0, 1, 1), KONG_KIND_ADDED});
     ASSERT_TRUE(m_table.ValidateKongRequest(buGang));
     ASSERT_TRUE(m_table.ValidateBuGang(buGang));
     m_table.ApplyBuGang(buGang);
-    EXPECT_EQ(m_table.GetAddedKongs(2).size(), 1u);
+    ASSERT_EQ(m_table.GetAddedKongs(2).size(), 1u);
+    const MeldRecord& added = m_table.GetAddedKongs(2)[0];
+    const i32 expected[4] = {T(0, 1, 1), T(0, 1, 2), T(0, 1, 0), T(0, 1, 3)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(added.aTiles[i], expected[i]) << i;
+    EXPECT_EQ(added.nFrom, 2);
     EXPECT_EQ(m_table.GetPungs(2).size(), 1u); // the pung record stays
     EXPECT_EQ(m_table.GetTileState(T(0, 1, 0)), TILE_KONG_CLAIMED);
     EXPECT_EQ(m_table.GetTileState(T(0, 1, 1)), TILE_KONG);

@@ -201,6 +201,21 @@ TEST(MahjongTableJokerTest, TheIndicatorNamesTheJokerAndStaysInTheWall)
     EXPECT_EQ(table.DrawTileFromFront(0), 28);
     EXPECT_EQ(table.GetWall()[27].nState, TILE_IN_WALL);
     EXPECT_EQ(table.GetFrontPos(), 29);
+    // So does one that skips a taken slot and lands on the indicator.
+    table.SetFrontPos(26);
+    table.SetTileState(26, TILE_DISCARDED);
+    table.SetTileState(28, TILE_IN_WALL);
+    EXPECT_EQ(table.DrawTileFromFront(1), 28);
+    EXPECT_EQ(table.GetWall()[27].nState, TILE_IN_WALL);
+    EXPECT_EQ(table.GetTileOwner(28), 1);
+    // A tail draw past a taken slot steps over the indicator too.
+    CTestMahjongTable tail(RULE_JOKERS);
+    tail.BuildWall(IdentityPermutation());
+    tail.SetWallStart(41);
+    tail.SetJokerIndicatorPos(40);
+    tail.SetTileState(39, TILE_DISCARDED); // the first tail slot
+    EXPECT_EQ(tail.DrawTileFromTail(2), 41);
+    EXPECT_EQ(tail.GetWall()[40].nState, TILE_IN_WALL);
 
     CTestMahjongTable plain;
     plain.BuildWall(IdentityPermutation());

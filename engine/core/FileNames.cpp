@@ -44,7 +44,8 @@ void LowerCaseAscii(std::string& text)
 {
     for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i)
     {
-        if (IsGbkLeadByte(text[i]))
+        // Here any byte with its high bit set, 0x80 included, takes the byte after it along.
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0)
         {
             if (i + 1 < text.size() && text[i + 1] != '\0')
                 ++i;

@@ -148,18 +148,41 @@ i32 GameCore::UnloadModule(u32 nId)
                                  [nId](const auto& pModule) { return pModule->GetModuleID() == nId; });
     if (it == m_modules.end())
         return QUARVEL_RETURN_MODULE_NOT_FOUND;
-    std::unique_ptr<EngineModule> pModule = std::move(*it);
-    m_modules.erase(it);
-    pModule->Unload();
-    if (m_nBusyDepth > 0)
-        m_retired.push_back(std::move(pModule));
+    EngineModule* pTarget = it->get();
+    // A module already inside its Unload is on its way out; it is not torn down twice.
+    if (std::find(m_unloading.begin(), m_unloading.end(), pTarget) != m_unloading.end())
+        return QUARVEL_RETURN_OK;
+    {
+        // The module stays loaded while it tears down, so that what it frees can still reach it
+        // and the other modules through the core.
+        const BusyScope busy(m_nBusyDepth, m_retired);
+        m_unloading.push_back(pTarget);
+        pTarget->Unload();
+        std::erase(m_unloading, pTarget);
+        const auto at = std::find_if(m_modules.begin(), m_modules.end(),
+                                     [pTarget](const auto& pModule) { return pModule.get() == pTarget; });
+        if (at != m_modules.end())
+        {
+            m_retired.push_back(std::move(*at));
+            m_modules.erase(at);
+        }
+    }
     return QUARVEL_RETURN_OK;
 }
 
 void GameCore::UnloadAllModules()
 {
-    while (!m_modules.empty())
-        static_cast<void>(UnloadModule(m_modules.front()->GetModuleID()));
+    for (;;)
+    {
+        const auto it = std::find_if(m_modules.begin(), m_modules.end(),
+                                     [this](const auto& pModule) {
+                                         return std::find(m_unloading.begin(), m_unloading.end(),
+                                                          pModule.get()) == m_unloading.end();
+                                     });
+        if (it == m_modules.end())
+            return;
+        static_cast<void>(UnloadModule((*it)->GetModuleID()));
+    }
 }
 
 EngineModule* GameCore::FindModule(u32 nId) const

@@ -86,6 +86,7 @@ private:
     std::vector<std::unique_ptr<EngineModule>> m_modules;
     // Modules unloaded while a frame or a sent event runs live until it has finished with them.
     std::vector<std::unique_ptr<EngineModule>> m_retired;
+    std::vector<EngineModule*> m_unloading;
     std::list<PendingEvent> m_posted;
     std::recursive_mutex m_frameLock;
     std::atomic<u32> m_nLockDepth = 0;

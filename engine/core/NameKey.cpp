@@ -97,15 +97,17 @@ bool NameKeyLess(const NameKey& a, const NameKey& b)
 
 int NormaliseResourceName(std::string& name, std::string_view ext)
 {
+    std::string lower(ext);
+    LowerCaseAscii(lower);
     for (const SuffixRule& rule : SUFFIX_RULES)
     {
-        if (rule.ext == ext)
+        if (rule.ext == lower)
         {
             name.append(rule.suffix);
             return 1;
         }
     }
-    name.append(ext);
+    name.append(lower);
     return 0;
 }
 

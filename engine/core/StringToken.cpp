@@ -57,6 +57,9 @@ int TextToInt(std::string_view text)
 
 std::size_t SplitCommaList(std::string_view text, std::vector<std::string>& list)
 {
+    // Callers read 0 as "no pieces", whatever the list held before.
+    if (text.empty())
+        return 0;
     for (const std::string_view piece : SplitAtCommas(text))
         list.emplace_back(piece);
     return list.size();
@@ -64,6 +67,8 @@ std::size_t SplitCommaList(std::string_view text, std::vector<std::string>& list
 
 std::size_t SplitTokens(std::string_view text, std::vector<StringToken>& tokens)
 {
+    if (text.empty())
+        return 0;
     for (const std::string_view piece : SplitAtCommas(text))
         tokens.emplace_back(std::string(piece), StringToken::TOKEN_TYPE_TEXT, u8{0});
     return tokens.size();

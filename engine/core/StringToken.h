@@ -43,10 +43,10 @@ private:
 [[nodiscard]] int TextToInt(std::string_view text);
 
 // Appends the pieces between commas (empty ones too, but none after a final comma) and returns
-// the list's new length.
+// the list's new length; an empty text appends nothing and returns 0.
 std::size_t SplitCommaList(std::string_view text, std::vector<std::string>& list);
 
-// The same split, each piece a token of type 5, flag 0.
+// The same split, each piece a token of type 5, flag 0; 0 for an empty text.
 std::size_t SplitTokens(std::string_view text, std::vector<StringToken>& tokens);
 
 // The text strictly between its first and last double quote; unchanged with fewer than two.

@@ -53,6 +53,8 @@ public:
     int Unload() override
     {
         m_journal.Add(std::string("unload ") + m_pName);
+        if (m_onUnload)
+            m_onUnload(*this);
         return 1;
     }
     int Update() override
@@ -78,6 +80,7 @@ public:
     bool m_bDispatch = true;
     u32 m_nQueueLimit = DEFAULT_EVENT_QUEUE_LIMIT;
     std::function<void(TestModule&)> m_onUpdate;
+    std::function<void(TestModule&)> m_onUnload;
 
 private:
     u32 m_nId;
@@ -310,6 +313,26 @@ TEST_F(GameCoreTest, ModuleUnloadingItselfDuringItsUpdateIsDestroyedAfterTheFram
     Take();
     FrameAt(11);
     EXPECT_EQ(Take(), (Lines{"update P", "unload P", "update I", "destroy P"}));
+}
+
+TEST_F(GameCoreTest, ModuleIsStillReachableWhileItUnloads)
+{
+    TestModule* pObject = Load(MODULE_ID_OBJECT, "O");
+    Load(MODULE_ID_PAINT, "P");
+    pObject->m_onUnload = [this](TestModule& self)
+    {
+        // What the module frees while it tears down still finds it and the others.
+        EXPECT_EQ(m_core->FindModule(MODULE_ID_OBJECT), &self);
+        EXPECT_TRUE(self.SendEvent(MODULE_ID_OBJECT, 7, 1));
+        EXPECT_TRUE(self.SendEvent(MODULE_ID_PAINT, 8, 2));
+        EXPECT_EQ(m_core->UnloadModule(MODULE_ID_OBJECT), QUARVEL_RETURN_OK) << "already on its way out";
+        m_core->UnloadAllModules();
+    };
+    EXPECT_EQ(m_core->UnloadModule(MODULE_ID_OBJECT), QUARVEL_RETURN_OK);
+    EXPECT_EQ(Take(),
+              (Lines{"unload O", "O event 7:1", "P event 8:2", "unload P", "destroy P", "destroy O"}));
+    EXPECT_EQ(m_core->GetModuleCount(), 0u);
+    EXPECT_EQ(m_core->UnloadModule(MODULE_ID_OBJECT), QUARVEL_RETURN_MODULE_NOT_FOUND);
 }
 
 TEST_F(GameCoreTest, PostedLoadCommandLoadsAGuardedInactiveModule)

@@ -77,6 +77,13 @@ TEST(NameKeyTest, EveryExtensionGetsItsCategorySuffix)
         EXPECT_EQ(NormaliseResourceName(name, pOther), 0) << pOther;
         EXPECT_EQ(name, std::string("notes") + pOther);
     }
+    // The extension is lower-cased before it is looked up or appended.
+    std::string upper = "Photo";
+    EXPECT_EQ(NormaliseResourceName(upper, ".JPG"), 1);
+    EXPECT_EQ(upper, "Photo.imge");
+    std::string unknown = "Notes";
+    EXPECT_EQ(NormaliseResourceName(unknown, ".XYZ"), 0);
+    EXPECT_EQ(unknown, "Notes.xyz");
 }
 
 TEST(NameKeyTest, FilesOfOneNameShareAKeyButNotATypeCode)

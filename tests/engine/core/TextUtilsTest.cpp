@@ -89,6 +89,9 @@ TEST(FileNamesTest, LowerCaseAsciiLeavesGbkCharactersAlone)
     std::string upperTrail = "\x81Q";
     engine::LowerCaseAscii(upperTrail);
     EXPECT_EQ(upperTrail, "\x81Q");
+    std::string afterHighBit = "\x80QR";
+    engine::LowerCaseAscii(afterHighBit);
+    EXPECT_EQ(afterHighBit, "\x80Qr") << "0x80 has its high bit set and takes the next byte along";
 }
 
 TEST(StringTokenTest, QuotesCommasAndValues)
@@ -101,7 +104,8 @@ TEST(StringTokenTest, QuotesCommasAndValues)
     std::vector<std::string> list;
     EXPECT_EQ(engine::SplitCommaList("a,,b,", list), 3u);
     EXPECT_EQ(list, (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(engine::SplitCommaList("", list), 3u);
+    EXPECT_EQ(engine::SplitCommaList("", list), 0u) << "an empty text answers 0 whatever the list holds";
+    EXPECT_EQ(list.size(), 3u);
     EXPECT_EQ(engine::SplitCommaList(",c", list), 5u);
     EXPECT_EQ(list[3], "");
 
@@ -113,6 +117,8 @@ TEST(StringTokenTest, QuotesCommasAndValues)
     EXPECT_EQ(tokens[1].ToBool(), 0);
     EXPECT_EQ(tokens[2].ToBool(), 7);
     EXPECT_EQ(tokens[3].ToBool(), 0);
+    EXPECT_EQ(engine::SplitTokens("", tokens), 0u);
+    EXPECT_EQ(tokens.size(), 4u);
     const engine::StringToken copy = tokens[2];
     EXPECT_EQ(copy.GetText(), "7");
     EXPECT_EQ(copy.GetType(), 5);

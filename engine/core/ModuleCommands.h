@@ -2,7 +2,7 @@
 
 #include "host/Types.h"
 
-// Codes of module events. The object module's own commands (1015-1030) are defined with it.
+// Codes of module events: every module's commands, each value written once.
 namespace engine
 {
 
@@ -18,6 +18,24 @@ constexpr u32 MC_SYS_ACTIVATE_MODULE = 1008;   // p1 = pointer to the module id
 constexpr u32 MC_SYS_DEACTIVATE_MODULE = 1009; // p1 = pointer to the module id
 constexpr u32 MC_SYS_LOAD_MODULE = 1010;       // p1 = the module object, handed over
 constexpr u32 MC_SYS_UNLOAD_MODULE = 1011;     // p1 = pointer to the module id
+
+// Commands of the object module (module events to MODULE_ID_OBJECT).
+constexpr u32 MC_REMOVE_OBJECT = 1015;
+constexpr u32 MC_DELIVER_QUEUED_EVENT = 1016;
+constexpr u32 MC_SEND_EVENT = 1017;
+constexpr u32 MC_POST_EVENT = 1018;
+constexpr u32 MC_SEND_EVENT_RELEASE = 1019;
+constexpr u32 MC_SEND_EVENT_TO_INPUT = 1020;
+constexpr u32 MC_INVALIDATE_OBJECT = 1021;
+constexpr u32 MC_NOP = 1022;
+constexpr u32 MC_ADD_ACTION = 1023;
+constexpr u32 MC_BEGIN_GROUP = 1024;
+constexpr u32 MC_NEXT_GROUP = 1025;
+constexpr u32 MC_END_GROUP = 1026;
+constexpr u32 MC_CANCEL_ACTION = 1027;
+constexpr u32 MC_CANCEL_GROUP = 1028;
+constexpr u32 MC_CANCEL_OBJECT_ACTIONS = 1029;
+constexpr u32 MC_INVALIDATE_SCREEN = 1030;
 
 constexpr u32 MC_PAINT_FRAME = 1033;
 constexpr u32 MC_PAINT_PRESENT = 1034;

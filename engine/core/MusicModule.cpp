@@ -3,6 +3,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileNames.h"
 #include "engine/core/MidiStreamPlayer.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/core/ResourceModule.h"
 #include "host/AudioMixer.h"
 
@@ -14,9 +15,6 @@ namespace engine
 
 namespace
 {
-
-// The object module's command that delivers an event and then frees its block.
-constexpr u32 MC_SEND_EVENT_RELEASE = 1019;
 
 void ReleaseEventCopy(const ModuleEvent& event)
 {

@@ -9,7 +9,7 @@
 #include "engine/core/TransformGeometry.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ImagePrimitive.h"
-#include "engine/objects/ObjectCommands.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/objects/TextPrimitive.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
-#include "engine/objects/ObjectCommands.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Files.h"
 #include "host/Paths.h"

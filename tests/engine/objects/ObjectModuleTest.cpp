@@ -1,7 +1,7 @@
 #include "engine/objects/ObjectModule.h"
 
 #include "engine/objects/LinkFlags.h"
-#include "engine/objects/ObjectCommands.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/objects/ObjectEvents.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
 

@@ -380,4 +380,35 @@ TEST_F(GameEndTest, EscapePenaltyIsLimitedBySilverAndCap)
     EXPECT_EQ(m_pTable->CalcEscapePenalty(0, -20, nShare), -300);
 }
 
+TEST_F(GameEndTest, TheReportFlagsASilverResultBelowTheThreshold)
+{
+    GameEndRecordBase record;
+    record.nSilverResults[0] = -200;
+    record.nSilverResults[1] = 200;
+    struct Case
+    {
+        u32 nOptions;
+        i32 nThreshold;
+        bool bFlagged;
+    };
+    const Case cases[] = {
+        {0xa0042100 | TABLE_OPTION_THRESHOLD_REPORT, -100, true},
+        {0xa0042100 | TABLE_OPTION_THRESHOLD_REPORT, -300, false},
+        {0xa0042100 | TABLE_OPTION_THRESHOLD_REPORT, 0, false},
+        {0xa0042100, -100, false},
+    };
+    for (const Case& c : cases)
+    {
+        SeatWith({1000, 1000, 1000, 1000}, c.nOptions);
+        m_pTable->SetAllSeatOptions(0x4);
+        StartGameParams params;
+        params.nThreshold = c.nThreshold;
+        m_pTable->SetParams(params);
+        ResultReport report;
+        ASSERT_EQ(m_pTable->FillLeaveRecords(&report, &record, 0), 4);
+        EXPECT_EQ(report.head.nFlags, c.bFlagged ? REPORT_FLAG_BELOW_THRESHOLD : 0)
+            << c.nOptions << " " << c.nThreshold;
+    }
+}
+
 } // namespace

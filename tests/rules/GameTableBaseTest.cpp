@@ -350,4 +350,88 @@ TEST_F(GameTableBaseTest, SettingsSetTheRoundAndStatus)
     EXPECT_EQ(m_table.HasTableSettings(), 0);
 }
 
+TEST_F(GameTableBaseTest, LoadingAStateKeepsItsGameWordAndEndsTheRunningGame)
+{
+    SeatFour();
+    int nFailed = 0;
+    ASSERT_EQ(m_table.StartGame(nFailed, OpenParams()), START_GAME_OK);
+    GameEndRecordBase record;
+    record.nHookFlags = 77;
+    EXPECT_EQ(m_table.LoadGameState(&record, sizeof record - 1), 0);
+    EXPECT_EQ(m_table.IsPlaying(), 1) << "a short record changes nothing";
+    ASSERT_EQ(m_table.LoadGameState(&record, sizeof record), 1);
+    EXPECT_EQ(m_table.GameWord(), 77);
+    EXPECT_EQ(m_table.IsPlaying(), 0);
+    EXPECT_EQ(m_table.GetCurrentSeat(), -1);
+    EXPECT_GE(m_table.GetBanker(), 0);
+    EXPECT_LT(m_table.GetBanker(), 4);
+    EXPECT_EQ(m_table.GetUserCount(), 4) << "the players stay seated";
+    EXPECT_EQ(m_table.GetRound(), 1);
+}
+
+TEST_F(GameTableBaseTest, InReadyStartTheSeatsNotReadySitOut)
+{
+    SeatFour();
+    for (int round = 1; round <= 2; ++round)
+    {
+        m_table.MarkSittingOut();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(m_table.GetSeatPlayer(i)->m_nSittingOut, 0) << "outside ready-start nobody sits out";
+    }
+    for (int i = 0; i < 4; ++i)
+        m_table.SetSeatRule(i, SEAT_RULE_READY_START);
+    m_table.SetSeatReady(0, 1);
+    m_table.SetSeatReady(2, 1);
+    m_table.MarkSittingOut();
+    m_table.MarkSittingOut();
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool bReady = i == 0 || i == 2;
+        EXPECT_EQ(m_table.GetSeatPlayer(i)->m_nSittingOut, bReady ? 0 : 1) << i;
+        EXPECT_EQ(m_table.SittingOutCount(i), bReady ? 0 : 2) << i;
+    }
+    m_table.SetSeatReady(1, 1);
+    m_table.MarkSittingOut();
+    EXPECT_EQ(m_table.GetSeatPlayer(1)->m_nSittingOut, 0);
+    EXPECT_EQ(m_table.SittingOutCount(1), 0) << "a ready seat's count starts again";
+    EXPECT_EQ(m_table.SittingOutCount(3), 3);
+}
+
+TEST_F(GameTableBaseTest, LossReliefForgivesAShareOfTheLoss)
+{
+    // Unchanged, or 10, 50 or 100 percent forgiven; at least 1 of a small loss.
+    for (int i = 0; i < 300; ++i)
+    {
+        const i32 nLarge = m_table.RelieveLoss(-1000);
+        EXPECT_TRUE(nLarge == -1000 || nLarge == -900 || nLarge == -500 || nLarge == 0) << nLarge;
+        const i32 nSmall = m_table.RelieveLoss(-5);
+        EXPECT_TRUE(nSmall == -5 || nSmall == -4 || nSmall == -3 || nSmall == 0) << nSmall;
+    }
+
+    SeatFour();
+    m_table.GetSeatPlayer(0)->m_nFlags = PLAYER_FLAG_LOSS_RELIEF;
+    m_table.GetSeatPlayer(1)->m_nFlags = PLAYER_FLAG_LOSS_RELIEF;
+    m_table.GetSeatPlayer(2)->m_nFlags = PLAYER_FLAG_LOSS_RELIEF;
+    m_table.GetSeatPlayer(2)->m_nSittingOut = 1;
+    i32 results[MAX_TABLE_SEATS] = {-1000, 500, -300, -200};
+    GameEndRecordBase record;
+    (void)m_table.ApplyLossRelief(&record, sizeof record, results);
+    EXPECT_EQ(results[1], 500) << "a win is not touched";
+    EXPECT_EQ(results[2], -300) << "a seat sitting out is not touched";
+    EXPECT_EQ(results[3], -200) << "a player without the flag is not touched";
+    i32 userIds[MAX_TABLE_SEATS] = {};
+    i32 amounts[MAX_TABLE_SEATS] = {};
+    const int nRelieved = m_table.GetLossReliefSeats(userIds, amounts, MAX_TABLE_SEATS);
+    if (results[0] == -1000)
+    {
+        EXPECT_EQ(nRelieved, 0);
+    }
+    else
+    {
+        ASSERT_EQ(nRelieved, 1);
+        EXPECT_EQ(userIds[0], 100);
+        EXPECT_EQ(amounts[0], results[0] + 1000);
+    }
+}
+
 } // namespace

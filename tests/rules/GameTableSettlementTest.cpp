@@ -302,10 +302,12 @@ TEST_F(GameEndTest, PendingResultNeedsTheSameSeatCount)
     pending.nScores[0] = 77;
     m_pTable->SetPendingRecord(pending);
     report[0] = 3;
-    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 0) << "a report for three seats";
+    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 1) << "a report for three seats";
     EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
     report[0] = 4;
-    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(bytes.size() - 4), nullptr), 0) << "one word short";
+    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(bytes.size() - 4), nullptr), 1) << "one word short";
+    EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
+    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(2), nullptr), 1) << "not even the seat count";
     EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
 
     ASSERT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 1);
@@ -378,6 +380,37 @@ TEST_F(GameEndTest, EscapePenaltyIsLimitedBySilverAndCap)
     EXPECT_EQ(nShare, -80);
     EXPECT_EQ(m_pTable->CalcEscapePenalty(1, -5, nShare), -50);
     EXPECT_EQ(m_pTable->CalcEscapePenalty(0, -20, nShare), -300);
+}
+
+TEST_F(GameEndTest, TheReportFlagsASilverResultBelowTheThreshold)
+{
+    GameEndRecordBase record;
+    record.nSilverResults[0] = -200;
+    record.nSilverResults[1] = 200;
+    struct Case
+    {
+        u32 nOptions;
+        i32 nThreshold;
+        bool bFlagged;
+    };
+    const Case cases[] = {
+        {0xa0042100 | TABLE_OPTION_THRESHOLD_REPORT, -100, true},
+        {0xa0042100 | TABLE_OPTION_THRESHOLD_REPORT, -300, false},
+        {0xa0042100 | TABLE_OPTION_THRESHOLD_REPORT, 0, false},
+        {0xa0042100, -100, false},
+    };
+    for (const Case& c : cases)
+    {
+        SeatWith({1000, 1000, 1000, 1000}, c.nOptions);
+        m_pTable->SetAllSeatOptions(0x4);
+        StartGameParams params;
+        params.nThreshold = c.nThreshold;
+        m_pTable->SetParams(params);
+        ResultReport report;
+        ASSERT_EQ(m_pTable->FillLeaveRecords(&report, &record, 0), 4);
+        EXPECT_EQ(report.head.nFlags, c.bFlagged ? REPORT_FLAG_BELOW_THRESHOLD : 0)
+            << c.nOptions << " " << c.nThreshold;
+    }
 }
 
 } // namespace

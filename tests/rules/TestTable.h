@@ -57,6 +57,8 @@ public:
         m_onlookers[static_cast<std::size_t>(nSeat)][nUserId] = pPlayer.get();
         m_users[nUserId] = std::move(pPlayer);
     }
+    [[nodiscard]] i32 GameWord() const { return m_nGameWord; }
+    [[nodiscard]] i32 SittingOutCount(int nSeat) const { return m_nSittingOutCounters[nSeat]; }
     [[nodiscard]] std::size_t OnlookerCount(int nSeat) const
     {
         return m_onlookers[static_cast<std::size_t>(nSeat)].size();

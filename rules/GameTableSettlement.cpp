@@ -494,18 +494,17 @@ int CGameTableBase::ApplyPendingResult(std::span<const u8> report, const LevelTi
 {
     if (m_pendingRecord.size() * sizeof(i32) < sizeof(GameEndRecordBase))
         return 0;
-    // 0 tells the caller that nothing is pending. A report for another number of seats, or one
-    // too short to hold a row for every seat, is answered as handled and changes nothing.
     i32 nCount = 0;
     if (report.size() < sizeof nCount)
-        return 1;
+        return 0;
     std::memcpy(&nCount, report.data(), sizeof nCount);
+    // A report for another number of seats cannot be applied, and saying so is the answer.
     if (nCount != m_nSeatCount)
-        return 1;
+        return 0;
     const std::size_t nRowsAt = PENDING_REPORT_ROWS_WORD * sizeof(i32);
     if (report.size() < nRowsAt ||
         (report.size() - nRowsAt) / sizeof(PlayerResultRow) < static_cast<std::size_t>(m_nSeatCount))
-        return 1;
+        return 0;
     auto* pRecord = reinterpret_cast<GameEndRecordBase*>(m_pendingRecord.data());
     const int nSize = static_cast<int>(m_pendingRecord.size() * sizeof(i32));
     for (int s = 0; s < m_nSeatCount; ++s)

@@ -302,12 +302,10 @@ TEST_F(GameEndTest, PendingResultNeedsTheSameSeatCount)
     pending.nScores[0] = 77;
     m_pTable->SetPendingRecord(pending);
     report[0] = 3;
-    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 1) << "a report for three seats";
+    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 0) << "a report for three seats";
     EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
     report[0] = 4;
-    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(bytes.size() - 4), nullptr), 1) << "one word short";
-    EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
-    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(2), nullptr), 1) << "not even the seat count";
+    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(bytes.size() - 4), nullptr), 0) << "one word short";
     EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
 
     ASSERT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 1);

@@ -307,6 +307,8 @@ TEST_F(GameEndTest, PendingResultNeedsTheSameSeatCount)
     report[0] = 4;
     EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(bytes.size() - 4), nullptr), 0) << "one word short";
     EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
+    EXPECT_EQ(m_pTable->ApplyPendingResult(bytes.first(2), nullptr), 0) << "not even the seat count";
+    EXPECT_EQ(m_pTable->GetPendingRecord().nScores[0], 77);
 
     ASSERT_EQ(m_pTable->ApplyPendingResult(bytes, nullptr), 1);
     const GameEndRecordBase applied = m_pTable->GetPendingRecord();

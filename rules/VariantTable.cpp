@@ -33,11 +33,6 @@ int ReadWaitSeconds(const std::string& file, const char* pszSection, const std::
     return nValue >= WAIT_SECONDS_MIN && nValue <= WAIT_SECONDS_MAX ? nValue : nDefault;
 }
 
-// The two process-wide rule tables. Building them installs this game's tile callbacks; the
-// callbacks' defaults are constant-initialised, so these constructions always come after them.
-CVariantTable g_ruleTableFirst;
-CVariantTable g_ruleTableSecond;
-
 } // namespace
 
 TileShape VariantGetTileShape(TileId id, u32 ruleFlags)

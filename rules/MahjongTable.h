@@ -293,11 +293,6 @@ protected:
     static constexpr int LIST_SEATS = 4;  // seats of the meld, discard, flower and claim fields
     static constexpr int COUNT_SEATS = 8; // seats of the counts
 
-    // A per-seat list index: the seat when it is 0-3, else -1.
-    [[nodiscard]] static int ValidListSeat(i32 nSeat)
-    {
-        return nSeat >= 0 && nSeat < LIST_SEATS ? nSeat : -1;
-    }
     // The list a read-only accessor shows: a seat outside 0-3 sees the spare empty list.
     [[nodiscard]] static int ListSeat(i32 nSeat)
     {
@@ -329,7 +324,8 @@ protected:
     [[nodiscard]] u32 Status() const;
     [[nodiscard]] bool HasStatus(u32 nBits) const { return (Status() & nBits) != 0; }
     [[nodiscard]] i32 WallIndex(i32 nPos) const;
-    [[nodiscard]] TileCounts CountsForHu(i32 nSeat, TileId tile, u32 nContext) const;
+    // The seat's counts as the hu check wants them: a self-drawn tile taken out again.
+    [[nodiscard]] TileCounts CountsForHu(i32 nSeat, TileId tile, u32 nContext);
     [[nodiscard]] bool IsDiscardedBy(i32 nSource, TileId tile);
     [[nodiscard]] bool IsHeldOwnTile(i32 nSeat, TileId tile);
     [[nodiscard]] bool IsDiscardLocked() const;

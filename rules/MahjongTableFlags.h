@@ -26,6 +26,9 @@ inline constexpr u32 RULE_BID_ROUND_COMPLETE = 0x100000;
 inline constexpr u32 RULE_LOW_BID_WINS = 0x200000;
 inline constexpr u32 RULE_SECOND_DICE = 0x10000000;
 
+// The shape-allow word of a seat with melds that allow neither restricted shape.
+inline constexpr u32 HU_ALLOW_NEITHER = 0x10000000;
+
 // claimFlag: no other seat can contest this seat's claim.
 inline constexpr i32 CLAIM_FLAG_UNCONTESTED = 0x20;
 

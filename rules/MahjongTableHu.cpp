@@ -41,14 +41,13 @@ i32 MeldEntries(const HuResult& result)
 // ---------------------------------------------------------------------------------------------
 // Hu judgement
 
-TileCounts CMahjongTable::CountsForHu(i32 nSeat, TileId tile, u32 nContext) const
+TileCounts CMahjongTable::CountsForHu(i32 nSeat, TileId tile, u32 nContext)
 {
     TileCounts counts = GetCounts(nSeat);
     // A self-drawn tile is already in the hand; the hu check wants the hand without it.
     if ((nContext & HU_SELF_DRAWN) != 0 && tile >= 0)
     {
-        const TileFace face = GetTileCallbacks().pfnGetTileShape(tile, Options()) * m_nShapeMultiplier +
-                              GetTileCallbacks().pfnGetTileValue(tile, Options());
+        const TileFace face = GetFaceOfTile(tile);
         if (IsCountsFace(face) && counts[static_cast<std::size_t>(face)] > 0)
             --counts[static_cast<std::size_t>(face)];
     }
@@ -266,7 +265,7 @@ u32 CMahjongTable::GetMeldShapeFlags(i32 nSeat)
         nFlags |= HU_ALLOW_ALL_HONOURS;
     if (AreAllMeldTiles258(nSeat))
         nFlags |= HU_ALLOW_ALL_258;
-    return nFlags != 0 ? nFlags : 0x10000000;
+    return nFlags != 0 ? nFlags : HU_ALLOW_NEITHER;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -235,6 +235,47 @@ TEST_F(PlayedTable, AConcealedKongNeedsFourDifferentTiles)
     EXPECT_FALSE(m_table.ValidateAnGang(Request({2, 2, T(0, 7, 3), T(0, 7, 0), T(0, 7, 1), T(0, 7, 2)})));
 }
 
+TEST(MahjongTableChiTest, OnlyTheNextSeatMayClaimARunAndOnlyWhereRunsAreAllowed)
+{
+    for (u32 nOptions : {0u, RULE_NO_CHI})
+    {
+        CTestMahjongTable table(nOptions);
+        table.BuildWall(PermutationForHands(PlayHands(), PLAY_FRONT));
+        table.SetWallStart(0);
+        table.SetDealStartSeat(0);
+        table.DealHands();
+        table.FinishDeal();
+        table.MarkPlaying();
+        table.SetCurrentSeat(0);
+        std::array<TileId, 64> tiles{};
+        tiles.fill(-1);
+        tiles[0] = T(0, 1, 0);
+        ASSERT_EQ(table.ThrowTiles(0, tiles), 1);
+        table.OpenClaimWindow();
+        table.AdvanceTurn();
+        // Seat 2 holds the 2 and 3 but is not the seat after the discarder.
+        EXPECT_FALSE(table.ValidateChi(Request({2, 0, T(0, 1, 0), T(0, 2, 0), T(0, 3, 0)})));
+
+        // Seat 2 throws a 6 that seat 1, the seat after it, can run with its 5 and 7.
+        table.SetCurrentSeat(2);
+        tiles[0] = T(0, 6, 0);
+        ASSERT_EQ(table.ThrowTiles(2, tiles), 1);
+        table.OpenClaimWindow();
+        table.AdvanceTurn();
+        EXPECT_EQ(table.GetClaimWord(1) & MJ_CHI, nOptions == 0 ? MJ_CHI : 0);
+        const auto chi = Request({1, 2, T(0, 6, 0), T(0, 5, 1), T(0, 7, 0)});
+        ASSERT_EQ(table.ValidateChi(chi), nOptions == 0);
+        if (nOptions != 0)
+            continue;
+        table.ApplyChi(chi);
+        EXPECT_EQ(table.GetRuns(1).size(), 1u);
+        EXPECT_TRUE(table.GetStatusWord() & TS_AFTER_CHI);
+        EXPECT_EQ(table.GetTileState(T(0, 6, 0)), TILE_CHI_CLAIMED);
+        EXPECT_EQ(table.GetTileState(T(0, 5, 1)), TILE_CHI_HAND);
+        EXPECT_TRUE(table.GetDiscards(2).empty());
+    }
+}
+
 TEST(MahjongTableClaimTest, ClaimWaitsGiveHuTheFirstSecondsAfterADiscard)
 {
     CTestMahjongTable table;
@@ -342,7 +383,7 @@ class WinnersTable : public ::testing::Test
 {
 protected:
     // Seats 1 and 3 both wait on the 5 of the first suit that seat 0 throws.
-    void Build(u32 nOptions)
+    void Build(u32 nOptions, bool bThrow = true)
     {
         m_pTable = std::make_unique<CTestMahjongTable>(nOptions);
         std::array<std::vector<i32>, 4> hands;
@@ -361,6 +402,8 @@ protected:
         m_pTable->FinishDeal();
         m_pTable->MarkPlaying();
         m_pTable->SetCurrentSeat(0);
+        if (!bThrow)
+            return;
         std::array<TileId, 64> tiles{};
         tiles.fill(-1);
         tiles[0] = T(0, 5, 0);
@@ -393,6 +436,41 @@ TEST_F(WinnersTable, WithMultipleWinnersBothWin)
     EXPECT_EQ(m_pTable->GetWinnerCount(), 2);
     EXPECT_EQ(m_pTable->GetFirstWinner(), 1);
     EXPECT_EQ(m_pTable->SetHuEndKind(), END_KIND_ON_DISCARD | END_KIND_SEVERAL_WINNERS);
+}
+
+TEST_F(WinnersTable, AnAddedKongMayBeRobbedByTheSeatsWaitingOnItsTile)
+{
+    Build(RULE_NO_CHI | RULE_ROB_ADDED_KONG, false);
+    // Seat 0 adds the 5 it holds to a kong (the pung itself does not matter here).
+    const auto kong = Request({0, 0, T(0, 5, 0), -1, -1, -1, KONG_KIND_ADDED});
+    m_pTable->RecordPendingKong(kong);
+    EXPECT_TRUE(m_pTable->GetStatusWord() & TS_ROB_ADDED_KONG);
+    std::array<i32, 8> winners{};
+    EXPECT_EQ(m_pTable->ListRobKongWinners(kong, winners), 2);
+    EXPECT_EQ(winners[2], T(0, 5, 0));
+    EXPECT_EQ(winners[3], KONG_KIND_ADDED);
+    EXPECT_EQ(winners[4 + 1], MJ_HU);
+    EXPECT_EQ(winners[4 + 2], 0);
+    EXPECT_EQ(winners[4 + 3], MJ_HU);
+    EXPECT_TRUE(m_pTable->MustWaitForRob(Request({2, 0, T(0, 5, 0)})));
+
+    const auto rob = Request({1, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_ADDED});
+    EXPECT_TRUE(m_pTable->ValidateHu(rob));
+    EXPECT_FALSE(m_pTable->ValidateHu(Request({0, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_ADDED})));
+    EXPECT_FALSE(m_pTable->ValidateHu(Request({1, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_EXPOSED})));
+    EXPECT_EQ(m_pTable->ResolveHu(rob), 1);
+    EXPECT_EQ(m_pTable->GetFirstWinner(), 3);
+    EXPECT_EQ(m_pTable->GetLoserSeat(), 0);
+    EXPECT_EQ(m_pTable->SetHuEndKind(), END_KIND_ROB_KONG);
+    EXPECT_FALSE(m_pTable->GetStatusWord() & TS_ROB_ADDED_KONG);
+}
+
+TEST_F(WinnersTable, WithoutTheRuleNoKongIsRobbed)
+{
+    Build(RULE_NO_CHI, false);
+    const auto kong = Request({0, 0, T(0, 5, 0), -1, -1, -1, KONG_KIND_ADDED});
+    m_pTable->RecordPendingKong(kong);
+    EXPECT_FALSE(m_pTable->ValidateHu(Request({1, 0, T(0, 5, 0), HU_KIND_ROB_KONG, KONG_KIND_ADDED})));
 }
 
 TEST_F(WinnersTable, TheTableModelAloneFindsNoWinner)

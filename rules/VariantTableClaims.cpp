@@ -483,7 +483,7 @@ i32 CVariantTable::ApplyMingGang(std::span<const i32> request)
 i32 CVariantTable::CopyCountsIfRunning(i32 nSeat, const TileCounts& source, i32 nA, i32 nB,
                                        TileCounts& target)
 {
-    if (nB < 1)
+    if (nA < 1)
         return 0;
     return CMahjongTable::CopyCountsIfRunning(nSeat, source, nA, nB, target);
 }

@@ -32,6 +32,18 @@ bool AllZero(const TileCounts& counts)
     return std::all_of(counts.begin(), counts.end(), [](i32 n) { return n == 0; });
 }
 
+// Without jokers a tile can only complete a hand through a tile of its own face or of a face
+// at most two away: every other candidate is refused without a search.
+bool CanTouchHand(const TileCounts& counts, TileFace face)
+{
+    for (TileFace near = face - 2; near <= face + 2; ++near)
+    {
+        if (FaceCount(counts, near) > 0)
+            return true;
+    }
+    return false;
+}
+
 i32 WinValue(i32 nFans)
 {
     return static_cast<i32>(std::pow(2.0, nFans - 1) + 0.1);
@@ -358,8 +370,11 @@ i32 CVariantTable::SameMeld(const HuMeld& a, const HuMeld& b)
 i32 CVariantTable::FindWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext)
 {
     i32 nBest = 0;
+    const bool bJokers = HasOption(RULE_JOKERS);
     for (TileId tile : CANDIDATES)
     {
+        if (!bJokers && IsSeat(nSeat) && !CanTouchHand(m_aCounts[nSeat], GetFaceOfTile(tile)))
+            continue;
         HuResult result;
         const i32 nFan = EvaluateHu(nSeat, tile, &result, nContext | HU_ON_DISCARD | HU_ACCEPT_ONE_FAN);
         if (nFan > nBest)
@@ -377,8 +392,11 @@ i32 CVariantTable::FindWinningTiles(i32 nSeat, HuResult* pBest, std::vector<Tile
 i32 CVariantTable::CalcBestWinValue(i32 nSeat, HuResult* pBest)
 {
     i32 nBest = 0;
+    const bool bJokers = HasOption(RULE_JOKERS);
     for (TileId tile : CANDIDATES)
     {
+        if (!bJokers && IsSeat(nSeat) && !CanTouchHand(m_aCounts[nSeat], GetFaceOfTile(tile)))
+            continue;
         HuResult result;
         const i32 nFan = EvaluateHu(nSeat, tile, &result, HU_ON_DISCARD | HU_ACCEPT_ONE_FAN);
         if (nFan > nBest)

@@ -230,7 +230,7 @@ protected:
     void AddFan(HuResult& result, int nRow, i32 nFans, i32* pTotal, bool* pApplied);
     bool AppendToHandsLog(std::span<const u8> bytes);
     i32 SearchMeldsOfFace(HuSearchState& state, HuResult& work, TileFace face);
-    i32 TryMeld(HuSearchState& state, const HuResult& work, u32 nKind, TileFace face,
+    i32 TryMeld(HuSearchState& state, HuResult& work, u32 nKind, TileFace face,
                 std::span<const TileFace> natural, i32 nUsed1, i32 nUsed2, i32 nJokerPos, i32 nPairTaken);
     i32 FinishSearchFrame(HuSearchState& state);
     void FillClaimDisplay(VariantStateRecord& state, i32 nSeat) const;

@@ -172,7 +172,7 @@ i32 CVariantTable::FinishSearchFrame(HuSearchState& state)
     return 0;
 }
 
-i32 CVariantTable::TryMeld(HuSearchState& state, const HuResult& work, u32 nKind, TileFace face,
+i32 CVariantTable::TryMeld(HuSearchState& state, HuResult& work, u32 nKind, TileFace face,
                            std::span<const TileFace> natural, i32 nUsed1, i32 nUsed2, i32 nJokerPos,
                            i32 nPairTaken)
 {
@@ -190,19 +190,24 @@ i32 CVariantTable::TryMeld(HuSearchState& state, const HuResult& work, u32 nKind
     const i32 nOldPair = state.nPairTaken;
     state.nPairTaken = nPairTaken;
 
-    HuResult next = work;
+    // The meld is appended to the branch's result and taken off again afterwards: the same
+    // result a copy per branch would give, without copying the record for every meld tried.
+    const i32 nOldCount = work.nMeldCount;
     if (nUsed1 + nUsed2 == 0)
     {
         TileFace faces[4] = {};
         std::copy(natural.begin(), natural.end(), faces);
-        (void)AddMeldToHuResult(next, nKind, faces[0], faces[1], faces[2], faces[3]);
+        (void)AddMeldToHuResult(work, nKind, faces[0], faces[1], faces[2], faces[3]);
     }
     else
     {
-        (void)AddMeldUsingJokers(next, nKind, face, nUsed1, nUsed2, state.jokerFace1, state.jokerFace2,
+        (void)AddMeldUsingJokers(work, nKind, face, nUsed1, nUsed2, state.jokerFace1, state.jokerFace2,
                                  nJokerPos, 0);
     }
-    const i32 nResult = SearchHuDecomposition(state, next);
+    const i32 nResult = SearchHuDecomposition(state, work);
+    if (work.nMeldCount > nOldCount && nOldCount >= 0 && nOldCount < HU_MAX_MELDS)
+        work.melds[nOldCount] = HuMeld{};
+    work.nMeldCount = nOldCount;
 
     state.nPairTaken = nOldPair;
     state.nJokers1 += nUsed1;
@@ -294,12 +299,15 @@ i32 CVariantTable::SearchHuDecomposition(HuSearchState& state, HuResult& work)
     {
         if (state.nJokers1 + state.nJokers2 == 0 && state.nPairTaken != 0)
         {
+            // The fan tests mark the shape word; those marks belong to this split only.
+            const u32 nShape = work.dwShape;
             const i32 nFan = CalcFan(state.nSeat, state.tile, &work, state.nContext);
             if (nFan > *state.pBestFan)
             {
                 *state.pBestFan = nFan;
                 *state.pBest = work;
             }
+            work.dwShape = nShape;
             std::fill(std::begin(work.nFan), std::end(work.nFan), 0);
             if (nFan >= state.nStop)
                 return SEARCH_STOP;

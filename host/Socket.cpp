@@ -332,6 +332,13 @@ bool ListenSocket(SocketHandle hSocket, int nBacklog)
     return true;
 }
 
+bool IsListeningSocket(SocketHandle hSocket)
+{
+    int nListening = 0;
+    socklen_t nLength = sizeof(nListening);
+    return getsockopt(hSocket, SOL_SOCKET, SO_ACCEPTCONN, &nListening, &nLength) == 0 && nListening != 0;
+}
+
 SocketHandle AcceptSocket(SocketHandle hSocket, u32 nTimeoutMs)
 {
     if (!WaitReadable(hSocket, nTimeoutMs))

@@ -79,6 +79,7 @@ void CloseSocket(SocketHandle hSocket);
 
 [[nodiscard]] bool BindSocket(SocketHandle hSocket, u32 nAddress, u16 nPort);
 [[nodiscard]] bool ListenSocket(SocketHandle hSocket, int nBacklog);
+[[nodiscard]] bool IsListeningSocket(SocketHandle hSocket);
 // Waits at most nTimeoutMs for a connection; INVALID_SOCKET_HANDLE when none came.
 [[nodiscard]] SocketHandle AcceptSocket(SocketHandle hSocket, u32 nTimeoutMs);
 

@@ -29,6 +29,7 @@ bool SocketNotifier::Select(SocketHandle hSocket, u32 nMessage, u32 nEvents, boo
         m_hSocket = hSocket;
         m_nMessage = nMessage;
         m_nEvents = nEvents;
+        m_bListening = IsListeningSocket(hSocket);
         m_bConnecting = bConnecting;
         m_bWriteWanted = !bConnecting;
         m_bReadQueued = false;
@@ -54,17 +55,6 @@ void SocketNotifier::RequestWrite()
     {
         const std::lock_guard lock(m_lock);
         m_bWriteWanted = true;
-    }
-    Wake();
-}
-
-void SocketNotifier::ExpectConnect()
-{
-    {
-        const std::lock_guard lock(m_lock);
-        m_bConnecting = true;
-        m_bWriteWanted = false;
-        m_bClosed = false;
     }
     Wake();
 }
@@ -150,10 +140,13 @@ void SocketNotifier::CollectSocketEvents(short nRevents)
         if (m_nEvents & SOCKET_EVENT_WRITE)
             PushLocked(SOCKET_EVENT_WRITE, 0);
     }
-    if ((nRevents & POLLIN) && (m_nEvents & SOCKET_EVENT_ACCEPT) && !m_bAcceptQueued)
+    if (m_bListening)
     {
-        m_bAcceptQueued = true;
-        PushLocked(SOCKET_EVENT_ACCEPT, 0);
+        if ((nRevents & POLLIN) && (m_nEvents & SOCKET_EVENT_ACCEPT) && !m_bAcceptQueued)
+        {
+            m_bAcceptQueued = true;
+            PushLocked(SOCKET_EVENT_ACCEPT, 0);
+        }
         return;
     }
     if ((nRevents & (POLLIN | POLLERR | POLLHUP)) == 0 || m_bReadQueued)

@@ -68,7 +68,6 @@ public:
     // Stops notifications; the socket itself is left alone.
     void Unselect();
     void RequestWrite();
-    void ExpectConnect();
 
     // False once the queue was shut.
     [[nodiscard]] bool Post(u32 nMessage, uintptr_t wParam, uintptr_t lParam);
@@ -94,6 +93,7 @@ private:
     SocketHandle m_hSocket = INVALID_SOCKET_HANDLE;
     u32 m_nMessage = 0;
     u32 m_nEvents = 0;
+    bool m_bListening = false;
     bool m_bConnecting = false;
     bool m_bWriteWanted = false;
     bool m_bReadQueued = false;

@@ -86,14 +86,15 @@ bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment)
 
 std::vector<u8> BuildMessageBytes(const RequestRecord& request)
 {
-    std::vector<u8> bytes(sizeof(RequestHead) + 4);
-    const u32* pHead = &request.head.nReserved0;
-    for (u32 i = 0; i < 6; ++i)
-        StoreU32(bytes.data() + 4 * i, pHead[i]);
     const u32 nLength = request.pData ? request.nLength : 0;
+    std::vector<u8> bytes(sizeof(RequestHead) + 4 + static_cast<std::size_t>(nLength));
+    u32 head[6];
+    std::memcpy(head, &request.head, sizeof(head));
+    for (u32 i = 0; i < 6; ++i)
+        StoreU32(bytes.data() + 4 * i, head[i]);
     StoreU32(bytes.data() + sizeof(RequestHead), nLength);
     if (nLength > 0)
-        AppendBytes(bytes, std::span<const u8>(request.pData.get(), nLength));
+        std::memcpy(bytes.data() + sizeof(RequestHead) + 4, request.pData.get(), nLength);
     return bytes;
 }
 
@@ -121,9 +122,10 @@ bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& 
     if (message.size() < sizeof(RequestHead) + 4)
         return false;
     auto pNewRecord = std::make_unique<RequestRecord>();
-    u32* pHead = &pNewRecord->head.nReserved0;
+    u32 head[6];
     for (u32 i = 0; i < 6; ++i)
-        pHead[i] = LoadU32(message.data() + 4 * i);
+        head[i] = LoadU32(message.data() + 4 * i);
+    std::memcpy(&pNewRecord->head, head, sizeof(head));
     const i32 nLength = static_cast<i32>(LoadU32(message.data() + sizeof(RequestHead)));
     if (nLength < 0)
         return false;

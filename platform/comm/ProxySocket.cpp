@@ -382,24 +382,28 @@ u32 CProxySocket::GetSocks5ReplyLength(const u8* pReply, u32 nReceived)
 
 void CProxySocket::SendSocks5Connect()
 {
-    std::vector<u8> request = {SOCKS5_VERSION, static_cast<u8>(m_nOperation == PROXY_OP_CONNECT ? 1 : 2), 0};
-    if (m_nTargetAddress == 0 && !m_targetName.empty())
+    const bool bByName = m_nTargetAddress == 0 && !m_targetName.empty();
+    if (bByName && m_targetName.size() > 255)
     {
-        if (m_targetName.size() > 255)
-        {
-            Fail(PROXY_ERROR_REQUEST);
-            return;
-        }
-        request.push_back(SOCKS5_ADDRESS_NAME);
-        request.push_back(static_cast<u8>(m_targetName.size()));
-        request.insert(request.end(), m_targetName.begin(), m_targetName.end());
+        Fail(PROXY_ERROR_REQUEST);
+        return;
+    }
+    // version, operation, reserved, address type, address (name with its length), port
+    const std::size_t nAddress = bByName ? 1 + m_targetName.size() : 4;
+    std::vector<u8> request(4 + nAddress + 2);
+    request[0] = SOCKS5_VERSION;
+    request[1] = static_cast<u8>(m_nOperation == PROXY_OP_CONNECT ? 1 : 2);
+    request[3] = bByName ? SOCKS5_ADDRESS_NAME : SOCKS5_ADDRESS_IPV4;
+    if (bByName)
+    {
+        request[4] = static_cast<u8>(m_targetName.size());
+        std::memcpy(request.data() + 5, m_targetName.data(), m_targetName.size());
     }
     else
     {
-        request.push_back(SOCKS5_ADDRESS_IPV4);
-        AppendNetworkBytes(request, &m_nTargetAddress, 4);
+        std::memcpy(request.data() + 4, &m_nTargetAddress, 4);
     }
-    AppendNetworkBytes(request, &m_nTargetPort, 2);
+    std::memcpy(request.data() + 4 + nAddress, &m_nTargetPort, 2);
     if (!SendWhole(request))
     {
         Fail(PROXY_ERROR_REQUEST);

@@ -259,6 +259,34 @@ TEST_F(CommSocketTest, RequestTimesOutWhenNoReplyComes)
     EXPECT_EQ(reply.nLength, 0u);
 }
 
+TEST_F(CommSocketTest, SlowReplyWithinTheTimeOutArrives)
+{
+    m_server.SetHandler(
+        [](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            TestFrameServer::ReplyOptions options;
+            options.nDelayMs = 200;
+            server.SendReply(request.nMessageId, 10, request.data, options);
+        });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(201220, Pattern(5), reply, nNoReply, 1500));
+    EXPECT_EQ(RecordData(reply), Pattern(5));
+}
+
+TEST_F(CommSocketTest, ConnectionLostDuringARequestReachesTheOwner)
+{
+    m_server.SetHandler([](TestFrameServer& server, const TestFrameServer::Request&)
+                        { server.DropClient(); });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    EXPECT_FALSE(Request(1, {}, reply, nNoReply, 300));
+    EXPECT_EQ(nNoReply, 1u);
+    ExpectLocalRecord(COMM_CODE_CLOSED);
+}
+
 TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
 {
     std::atomic<int> nSeen{0};

@@ -1,0 +1,779 @@
+#include "platform/comm/CommSocket.h"
+
+#include "host/Paths.h"
+#include "platform/comm/CommMessages.h"
+#include "platform/comm/Crc32.h"
+#include "platform/comm/MessageTarget.h"
+#include "platform/comm/PacketChunks.h"
+#include "platform/comm/PacketFilter.h"
+#include "platform/comm/WireBytes.h"
+
+#include <cstring>
+#include <thread>
+
+namespace
+{
+
+std::atomic<u32> g_nNextSerial{1};
+
+constexpr u32 MAX_HOST_LENGTH = 127;
+constexpr int WORKER_PING_TRIES = 51;
+constexpr u32 WORKER_PING_PAUSE_MS = 100;
+constexpr u32 WORKER_READY_WAIT_MS = 100;
+constexpr u32 SEND_WAIT_MS = 1000;
+constexpr int CLOSE_BUSY_POLLS = 30;
+constexpr u32 CONTEXT_SIZE = sizeof(MessageContext);
+
+// Counts a request in progress for as long as it runs.
+class BusyGuard
+{
+public:
+    explicit BusyGuard(std::atomic<int>& nBusy) : m_nBusy(nBusy) { ++m_nBusy; }
+    ~BusyGuard() { --m_nBusy; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    std::atomic<int>& m_nBusy;
+};
+
+FrameHeader ReadHeader(std::span<const u8> frame)
+{
+    FrameHeader header;
+    u32 words[13] = {};
+    for (u32 i = 0; i < 13 && FRAME_LENGTH_SIZE + 4 * i + 4 <= frame.size(); ++i)
+        words[i] = LoadU32(frame.data() + FRAME_LENGTH_SIZE + 4 * i);
+    std::memcpy(&header, words, sizeof(header));
+    return header;
+}
+
+void StoreHeader(u8* pOut, const FrameHeader& header)
+{
+    u32 words[13];
+    std::memcpy(words, &header, sizeof(words));
+    for (u32 i = 0; i < 13; ++i)
+        StoreU32(pOut + 4 * i, words[i]);
+}
+
+} // namespace
+
+std::string MakeConnectionKey(std::string_view host, u32 nPort)
+{
+    return std::string(host) + ":" + std::to_string(static_cast<int>(nPort));
+}
+
+u32 NextConnectionSerial()
+{
+    return g_nNextSerial.fetch_add(1);
+}
+
+bool ResolveAddress(std::string_view host, u32 nPort, u32& nAddress, u16& nNetPort)
+{
+    nAddress = 0;
+    nNetPort = host::HostToNetwork16(static_cast<u16>(nPort));
+    const std::string_view name = host.substr(0, std::min<std::size_t>(host.size(), MAX_HOST_LENGTH));
+    if (name.empty() || host::EqualsNoCase(name, ""))
+        return true;
+    return host::ResolveIpv4Address(name, nAddress);
+}
+
+bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment)
+{
+    if (nLength == FRAME_SHORT_LENGTH)
+        return true;
+    return nLength > FRAME_OVERHEAD && nLength <= static_cast<u64>(nMaxFragment) + FRAME_OVERHEAD;
+}
+
+std::vector<u8> BuildMessageBytes(const RequestRecord& request)
+{
+    const u32 nLength = request.pData ? request.nLength : 0;
+    std::vector<u8> bytes(sizeof(RequestHead) + 4 + static_cast<std::size_t>(nLength));
+    u32 head[6];
+    std::memcpy(head, &request.head, sizeof(head));
+    for (u32 i = 0; i < 6; ++i)
+        StoreU32(bytes.data() + 4 * i, head[i]);
+    StoreU32(bytes.data() + sizeof(RequestHead), nLength);
+    if (nLength > 0)
+        std::memcpy(bytes.data() + sizeof(RequestHead) + 4, request.pData.get(), nLength);
+    return bytes;
+}
+
+bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& pContext,
+                   std::unique_ptr<RequestRecord>& pRecord, const u8* pKey, u32 nKeyBits, u32 nCipherFlags,
+                   u32 nZipFlags, u32 nMaxChunk)
+{
+    pContext.reset();
+    pRecord.reset();
+    if (buffer.size() < CONTEXT_SIZE)
+        return false;
+    auto pNewContext = std::make_unique<MessageContext>();
+    pNewContext->nSocket = LoadU32(buffer.data());
+    pNewContext->nMessageId = LoadU32(buffer.data() + 4);
+    pNewContext->nWantsReply = LoadU32(buffer.data() + 8);
+    pNewContext->nSerial = LoadU32(buffer.data() + 12);
+
+    std::vector<u8> chunks(buffer.begin() + CONTEXT_SIZE, buffer.end());
+    std::vector<u8> message;
+    if (DecomposePacket(chunks, message, nMaxChunk) == 0)
+        return false;
+    CPacketFilter filter(pKey, nKeyBits, nCipherFlags, nZipFlags);
+    if (!filter.Process(message, FILTER_MODE_DECODE))
+        return false;
+    if (message.size() < sizeof(RequestHead) + 4)
+        return false;
+    auto pNewRecord = std::make_unique<RequestRecord>();
+    u32 head[6];
+    for (u32 i = 0; i < 6; ++i)
+        head[i] = LoadU32(message.data() + 4 * i);
+    std::memcpy(&pNewRecord->head, head, sizeof(head));
+    const i32 nLength = static_cast<i32>(LoadU32(message.data() + sizeof(RequestHead)));
+    if (nLength < 0)
+        return false;
+    const std::size_t nAvailable = message.size() - sizeof(RequestHead) - 4;
+    const u32 nCopy = static_cast<u32>(std::min<std::size_t>(static_cast<std::size_t>(nLength), nAvailable));
+    if (nCopy > 0)
+    {
+        pNewRecord->pData = std::make_unique<u8[]>(nCopy);
+        std::memcpy(pNewRecord->pData.get(), message.data() + sizeof(RequestHead) + 4, nCopy);
+        pNewRecord->nLength = nCopy;
+    }
+    pContext = std::move(pNewContext);
+    pRecord = std::move(pNewRecord);
+    return true;
+}
+
+CCommSocket::CCommSocket(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags, u32 nAlwaysCrc,
+                         u32 nMaxFragment)
+    : m_pKey(pKey), m_nKeyBits(nKeyBits), m_nCipherFlags(nCipherFlags), m_nZipFlags(nZipFlags),
+      m_nAlwaysCrc(nAlwaysCrc), m_nMaxFragment(nMaxFragment)
+{
+}
+
+CCommSocket::~CCommSocket()
+{
+    CCommSocket::Close();
+}
+
+int CCommSocket::SetCrypt(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags)
+{
+    m_pKey = pKey;
+    m_nKeyBits = nKeyBits;
+    m_nCipherFlags = nCipherFlags;
+    m_nZipFlags = nZipFlags;
+    return 1;
+}
+
+void CCommSocket::SetOwner(IMessageTarget* pOwnerWindow, IMessageTarget* pOwnerThread)
+{
+    m_pOwnerWindow = pOwnerWindow;
+    m_pOwnerThread = pOwnerThread;
+}
+
+bool CCommSocket::IsConnected() const
+{
+    const host::SocketHandle hSocket = m_hSocket.load();
+    return hSocket != 0 && hSocket != host::INVALID_SOCKET_HANDLE && host::IsSocketConnected(hSocket);
+}
+
+bool CCommSocket::Connect(std::string_view host, u32 nPort, u32 nTimeoutSeconds, IMessageTarget* pOwnerWindow,
+                          IMessageTarget* pOwnerThread, GreetingMode greetingMode,
+                          std::span<const u8> greeting, u32 nGreetingWaitMs)
+{
+    const host::SocketHandle hSocket = host::CreateTcpSocket();
+    if (hSocket == host::INVALID_SOCKET_HANDLE)
+        return false;
+    return Start(hSocket, pOwnerWindow, pOwnerThread, greetingMode, greeting, nGreetingWaitMs, host, nPort,
+                 nTimeoutSeconds, false);
+}
+
+bool CCommSocket::Attach(host::SocketHandle hSocket, IMessageTarget* pOwnerWindow,
+                         IMessageTarget* pOwnerThread, GreetingMode greetingMode,
+                         std::span<const u8> greeting, u32 nGreetingWaitMs, std::string_view host, u32 nPort,
+                         u32 nTimeoutSeconds)
+{
+    if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE)
+        return false;
+    // The socket travels blocking until the worker selects it, as a fresh one does.
+    (void)host::SetSocketBlocking(hSocket, true);
+    return Start(hSocket, pOwnerWindow, pOwnerThread, greetingMode, greeting, nGreetingWaitMs, host, nPort,
+                 nTimeoutSeconds, true);
+}
+
+bool CCommSocket::Start(host::SocketHandle hSocket, IMessageTarget* pOwnerWindow,
+                        IMessageTarget* pOwnerThread, GreetingMode greetingMode, std::span<const u8> greeting,
+                        u32 nGreetingWaitMs, std::string_view host, u32 nPort, u32 nTimeoutSeconds,
+                        bool bAlreadyConnected)
+{
+    SetOwner(pOwnerWindow, pOwnerThread);
+    m_greetingMode = greetingMode;
+    m_stopEvent.Reset();
+    m_writableEvent.Reset();
+    m_readyEvent.Reset();
+    m_notifier.Reopen();
+    m_nReadNotifications = 0;
+    m_hSocket = hSocket;
+    SetSerial(NextConnectionSerial());
+
+    if (!ConnectSocket(host, nPort, nTimeoutSeconds, bAlreadyConnected) || !AddConnection(host, nPort) ||
+        (greetingMode == GreetingMode::ClientSends && !SendRaw(greeting, host, nPort)))
+    {
+        Close();
+        return false;
+    }
+    m_worker = std::thread([this] { WorkerLoop(); });
+    if (!WaitWorkerReady() ||
+        (greetingMode == GreetingMode::ServerSends && !WaitServerGreeting(nGreetingWaitMs, host, nPort)))
+    {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CCommSocket::ConnectSocket(std::string_view host, u32 nPort, u32 nTimeoutSeconds, bool bAlreadyConnected)
+{
+    if (bAlreadyConnected)
+        return true;
+    u32 nAddress = 0;
+    u16 nNetPort = 0;
+    if (!ResolveAddress(host, nPort, nAddress, nNetPort))
+        return false;
+    return host::ConnectSocket(m_hSocket.load(), nAddress, nNetPort, nTimeoutSeconds * 1000);
+}
+
+std::shared_ptr<ConnectionRecord> CCommSocket::AddConnection(std::string_view host, u32 nPort)
+{
+    auto pRecord = std::make_shared<ConnectionRecord>();
+    const std::lock_guard lock(m_mapLock);
+    m_connections[MakeConnectionKey(host, nPort)] = pRecord;
+    return pRecord;
+}
+
+std::shared_ptr<ConnectionRecord> CCommSocket::FindConnection(std::string_view host, u32 nPort)
+{
+    const std::lock_guard lock(m_mapLock);
+    const auto found = m_connections.find(MakeConnectionKey(host, nPort));
+    return found == m_connections.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<ConnectionRecord> CCommSocket::GetFirstConnection()
+{
+    const std::lock_guard lock(m_mapLock);
+    return m_connections.empty() ? nullptr : m_connections.begin()->second;
+}
+
+std::shared_ptr<ConnectionRecord> CCommSocket::FindOrFirstConnection(std::string_view host, u32 nPort)
+{
+    auto pRecord = FindConnection(host, nPort);
+    return pRecord ? pRecord : GetFirstConnection();
+}
+
+void CCommSocket::MarkClosing()
+{
+    const std::lock_guard lock(m_mapLock);
+    for (auto& entry : m_connections)
+        ++entry.second->nClosing;
+}
+
+void CCommSocket::FreeConnections()
+{
+    const std::lock_guard lock(m_mapLock);
+    m_connections.clear();
+}
+
+bool CCommSocket::WaitWorkerReady()
+{
+    for (int nTry = 0; nTry < WORKER_PING_TRIES; ++nTry)
+    {
+        if (m_stopEvent.Wait(WORKER_PING_PAUSE_MS))
+            return false;
+        if (m_notifier.Post(WM_SOCKET_PING, 0, 0))
+        {
+            (void)m_readyEvent.Wait(WORKER_READY_WAIT_MS);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCommSocket::WorkerLoop()
+{
+    if (!m_notifier.Select(m_hSocket.load(), WM_SOCKET_SELECT,
+                           host::SOCKET_EVENT_READ | host::SOCKET_EVENT_WRITE | host::SOCKET_EVENT_CLOSE,
+                           false))
+        return;
+    host::QueuedMessage message;
+    while (m_notifier.TakeMessage(message, host::WAIT_FOREVER) != host::SocketNotifier::Take::Quit)
+    {
+        if (message.nMessage == WM_SOCKET_PING)
+            m_readyEvent.Set();
+        else if (message.nMessage == WM_SOCKET_SELECT)
+            DispatchSocketMessage(message);
+    }
+    m_notifier.Unselect();
+}
+
+void CCommSocket::DispatchSocketMessage(const host::QueuedMessage& message)
+{
+    if (host::GetSocketEventError(message.lParam) != 0)
+    {
+        OnError();
+        return;
+    }
+    switch (host::GetSocketEvent(message.lParam))
+    {
+    case host::SOCKET_EVENT_READ:
+        if (!OnRead())
+            OnError();
+        break;
+    case host::SOCKET_EVENT_WRITE:
+        OnWrite();
+        break;
+    case host::SOCKET_EVENT_CLOSE:
+        OnClosed();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CCommSocket::OnRead()
+{
+    const bool bFirstNotification = ++m_nReadNotifications == 1;
+    std::vector<u8> piece(RECEIVE_CHUNK_SIZE);
+    for (;;)
+    {
+        const long nRead = host::ReceiveBytes(m_hSocket.load(), piece);
+        if (nRead <= 0)
+            return true;
+        m_nTotalReceived += static_cast<u64>(nRead);
+        const auto pRecord = GetFirstConnection();
+        if (!pRecord)
+            continue;
+        const std::span<const u8> data(piece.data(), static_cast<std::size_t>(nRead));
+        if (OnRawData(*pRecord, data) != 0)
+            continue;
+        // The server's greeting comes whole in the first notification and is not framed.
+        if (bFirstNotification && OnFirstData(*pRecord))
+        {
+            pRecord->receiveBuffer.clear();
+            continue;
+        }
+        AppendBytes(pRecord->receiveBuffer, data);
+        if (!ProcessReceiveBuffer(*pRecord))
+            return false;
+    }
+}
+
+int CCommSocket::OnRawData(ConnectionRecord&, std::span<const u8>)
+{
+    return 0;
+}
+
+bool CCommSocket::OnFirstData(ConnectionRecord& record)
+{
+    if (m_greetingMode != GreetingMode::ServerSends)
+        return false;
+    record.replyEvent.Set();
+    return true;
+}
+
+bool CCommSocket::WaitServerGreeting(u32 nTimeoutMs, std::string_view host, u32 nPort)
+{
+    const auto pRecord = FindConnection(host, nPort);
+    if (!pRecord || !pRecord->replyEvent.Wait(nTimeoutMs))
+        return false;
+    pRecord->replyEvent.Reset();
+    return true;
+}
+
+int CCommSocket::OnWrite()
+{
+    m_writableEvent.Set();
+    return 1;
+}
+
+int CCommSocket::OnError()
+{
+    PostLocalRecord(COMM_CODE_ERROR);
+    return 1;
+}
+
+int CCommSocket::OnClosed()
+{
+    PostLocalRecord(COMM_CODE_CLOSED);
+    return 1;
+}
+
+void CCommSocket::PostLocalRecord(u32 nCode)
+{
+    if (m_pOwnerWindow.load() == nullptr && m_pOwnerThread.load() == nullptr)
+        return;
+    auto pContext = std::make_unique<MessageContext>();
+    pContext->nSocket = static_cast<u32>(m_hSocket.load());
+    pContext->nSerial = GetSerial();
+    auto pRecord = std::make_unique<RequestRecord>();
+    pRecord->head.nCode = nCode;
+    PostCommData(std::move(pContext), std::move(pRecord));
+}
+
+void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
+                               std::unique_ptr<RequestRecord> pRecord)
+{
+    // A window owner takes precedence, so the records never reach two receivers.
+    IMessageTarget* pTarget = m_pOwnerWindow.load();
+    if (pTarget == nullptr)
+        pTarget = m_pOwnerThread.load();
+    if (pTarget == nullptr)
+        return;
+    if (pTarget->PostMessage(WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.get()),
+                             reinterpret_cast<uintptr_t>(pRecord.get())))
+    {
+        (void)pContext.release();
+        (void)pRecord.release();
+    }
+}
+
+bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
+{
+    std::vector<u8>& buffer = record.receiveBuffer;
+    std::size_t nOffset = 0;
+    bool bOk = true;
+    while (buffer.size() - nOffset > FRAME_LENGTH_SIZE)
+    {
+        const u32 nLength = LoadU32(buffer.data() + nOffset);
+        // A length the rule refuses is refused before we wait for (or keep) its bytes: the
+        // stream cannot be followed past it.
+        if (static_cast<i32>(nLength) <= 0 || !IsFrameLengthAllowed(nLength, m_nMaxFragment))
+        {
+            nOffset = buffer.size();
+            bOk = false;
+            break;
+        }
+        if (buffer.size() - nOffset - FRAME_LENGTH_SIZE < nLength)
+            break;
+        const std::span<u8> frame(buffer.data() + nOffset, nLength + FRAME_LENGTH_SIZE);
+        nOffset += frame.size();
+        if (!CheckFrame(frame) || !ReassembleFrame(frame, record))
+        {
+            bOk = false;
+            break;
+        }
+    }
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(nOffset));
+    return bOk;
+}
+
+bool CCommSocket::CheckFrame(std::span<u8> frame)
+{
+    if (frame.size() < FRAME_LENGTH_SIZE)
+        return false;
+    const u32 nLength = static_cast<u32>(frame.size() - FRAME_LENGTH_SIZE);
+    if (!IsFrameLengthAllowed(nLength, m_nMaxFragment))
+        return false;
+    if (frame.size() < FRAME_CRC_OFFSET + 4 || LoadU32(frame.data() + FRAME_HAS_CRC_OFFSET) == 0)
+        return true;
+    const u32 nSaved = LoadU32(frame.data() + FRAME_CRC_OFFSET);
+    StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 0);
+    StoreU32(frame.data() + FRAME_CRC_OFFSET, 0);
+    return ComputeCrc32(frame.data(), frame.size()) == nSaved;
+}
+
+bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& record)
+{
+    // A frame shorter than its header and data-length word cannot be read as one.
+    if (frame.size() < FRAME_LENGTH_SIZE + FRAME_OVERHEAD)
+        return false;
+    const FrameHeader header = ReadHeader(frame);
+    const u32 nDataLength = LoadU32(frame.data() + FRAME_LENGTH_SIZE + FRAME_HEADER_SIZE);
+    const std::size_t nRoom = frame.size() - FRAME_LENGTH_SIZE - FRAME_OVERHEAD;
+    if (nDataLength > nRoom)
+        return false;
+    const std::span<const u8> data = frame.subspan(FRAME_LENGTH_SIZE + FRAME_OVERHEAD, nDataLength);
+    if (header.nKind != FRAME_KIND_MESSAGE && header.nKind != FRAME_KIND_REPLY)
+        return false;
+    if (static_cast<i32>(header.nMessageId) <= 0 || static_cast<i32>(header.nFragment) <= 0)
+        return false;
+
+    if (header.nKind == FRAME_KIND_MESSAGE)
+    {
+        if (record.nMessageId != 0 &&
+            (header.nMessageId != record.nMessageId || header.nFragment != record.nLastFragment + 1))
+        {
+            record.messageBuffer.clear();
+            record.nMessageId = 0;
+            record.nLastFragment = 0;
+        }
+        // With nothing under way only a first fragment starts a message; this also lets a new
+        // message whose first fragment displaced a partial one begin at once.
+        if (record.nMessageId == 0)
+        {
+            if (header.nFragment != 1)
+                return true;
+            record.nMessageId = header.nMessageId;
+        }
+        if (record.messageBuffer.size() + 4 + data.size() > COMM_MAX_MESSAGE_SIZE + CONTEXT_SIZE)
+        {
+            record.messageBuffer.clear();
+            record.nMessageId = 0;
+            record.nLastFragment = 0;
+            return false;
+        }
+        record.nLastFragment = header.nFragment;
+        AppendFragment(record.messageBuffer, header, data);
+        if (header.nLastFragment != 0)
+        {
+            PostMessageRecord(record.messageBuffer);
+            record.messageBuffer.clear();
+            record.nMessageId = 0;
+            record.nLastFragment = 0;
+        }
+        return true;
+    }
+
+    std::vector<u8> complete;
+    {
+        const std::lock_guard lock(record.replyLock);
+        if (record.nAwaitedReply == 0)
+            return false;
+        if (header.nMessageId < record.nAwaitedReply)
+            return true;
+        const bool bTooLarge =
+            record.replyBuffer.size() + 4 + data.size() > COMM_MAX_MESSAGE_SIZE + CONTEXT_SIZE;
+        if (header.nMessageId > record.nAwaitedReply || header.nFragment > record.nReplyFragments + 1 ||
+            bTooLarge)
+        {
+            record.replyBuffer.clear();
+            record.nAwaitedReply = 0;
+            record.nReplyFragments = 0;
+            return false;
+        }
+        if (header.nFragment < record.nReplyFragments + 1)
+            return true;
+        ++record.nReplyFragments;
+        AppendFragment(record.replyBuffer, header, data);
+        if (header.nLastFragment != 0)
+        {
+            // Taken while still locked, so a request that registers a newer id meanwhile is
+            // never cleared by this delivery.
+            complete.swap(record.replyBuffer);
+            record.nAwaitedReply = 0;
+            record.nReplyFragments = 0;
+        }
+    }
+    if (!complete.empty())
+        DeliverReply(complete, record);
+    return true;
+}
+
+void CCommSocket::AppendFragment(std::vector<u8>& buffer, const FrameHeader& header, std::span<const u8> data)
+{
+    if (header.nFragment == 1)
+    {
+        buffer.clear();
+        AppendU32(buffer, static_cast<u32>(m_hSocket.load()));
+        AppendU32(buffer, header.nMessageId);
+        AppendU32(buffer, header.nWantsReply);
+        AppendU32(buffer, GetSerial());
+        AppendU32(buffer, 0);
+        AppendU32(buffer, 0);
+    }
+    AppendU32(buffer, static_cast<u32>(data.size()));
+    AppendBytes(buffer, data);
+}
+
+void CCommSocket::PostMessageRecord(std::span<const u8> data)
+{
+    std::unique_ptr<MessageContext> pContext;
+    std::unique_ptr<RequestRecord> pRecord;
+    if (BuildDelivery(data, pContext, pRecord, m_pKey, m_nKeyBits, m_nCipherFlags, m_nZipFlags,
+                      m_nMaxFragment))
+        PostCommData(std::move(pContext), std::move(pRecord));
+}
+
+void CCommSocket::DeliverReply(std::span<const u8> data, ConnectionRecord& record)
+{
+    std::unique_ptr<MessageContext> pContext;
+    std::unique_ptr<RequestRecord> pRecord;
+    if (!BuildDelivery(data, pContext, pRecord, m_pKey, m_nKeyBits, m_nCipherFlags, m_nZipFlags,
+                       m_nMaxFragment))
+        return;
+    {
+        const std::lock_guard lock(record.storedReplyLock);
+        record.storedReply = std::move(*pRecord);
+        record.bHasStoredReply = true;
+    }
+    record.replyEvent.Set();
+}
+
+void CCommSocket::SetPendingReply(u32 nId, ConnectionRecord& record)
+{
+    const std::lock_guard lock(record.replyLock);
+    record.replyBuffer.clear();
+    record.nAwaitedReply = nId;
+    record.nReplyFragments = 0;
+}
+
+void CCommSocket::GetPendingReply(u32& nId, u32& nFragments, ConnectionRecord& record)
+{
+    const std::lock_guard lock(record.replyLock);
+    nId = record.nAwaitedReply;
+    nFragments = record.nReplyFragments;
+}
+
+bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord& request,
+                              RequestRecord& reply, u32& nNoReply, u32 nTimeoutMs, u32 nCipherFlags,
+                              u32 nZipFlags, u32 nForceCrc, std::string_view host, u32 nPort)
+{
+    const BusyGuard busy(m_nBusy);
+    const auto pRecord = FindOrFirstConnection(host, nPort);
+    if (!pRecord || pRecord->nClosing.load() > 0)
+        return false;
+    nNoReply = 0;
+
+    std::vector<u8> message = BuildMessageBytes(request);
+    CPacketFilter filter(m_pKey, m_nKeyBits, nCipherFlags != 0 ? nCipherFlags : m_nCipherFlags,
+                         nZipFlags != 0 ? nZipFlags : m_nZipFlags);
+    if (!filter.Process(message, FILTER_MODE_ENCODE))
+        return false;
+    std::vector<u8> chunks;
+    (void)ComposePacket(message, chunks, m_nMaxFragment);
+    if (!SendFragments(chunks, context.nWantsReply, nForceCrc, host, nPort))
+        return false;
+    if (context.nWantsReply == 0)
+        return true;
+
+    if (host::SyncEvent::WaitEither(m_stopEvent, pRecord->replyEvent, nTimeoutMs) != 1)
+    {
+        nNoReply = 1;
+        return false;
+    }
+    const std::lock_guard lock(pRecord->storedReplyLock);
+    if (!pRecord->bHasStoredReply)
+    {
+        nNoReply = 1;
+        return false;
+    }
+    reply = std::move(pRecord->storedReply);
+    pRecord->storedReply = {};
+    pRecord->bHasStoredReply = false;
+    return true;
+}
+
+bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32 nForceCrc,
+                                std::string_view host, u32 nPort)
+{
+    const auto pRecord = FindOrFirstConnection(host, nPort);
+    if (!pRecord || pRecord->nClosing.load() > 0 || !IsConnected())
+        return false;
+    FrameHeader header;
+    header.nKind = FRAME_KIND_MESSAGE;
+    header.nWantsReply = nWantsReply;
+    header.nMessageId = ++pRecord->nMessageCounter;
+    if (nWantsReply != 0)
+    {
+        // Registered before anything is sent, so that a fast reply is expected; an earlier
+        // reply or greeting signal is cleared only after that, so a late one cannot pass as ours.
+        SetPendingReply(header.nMessageId, *pRecord);
+        const std::lock_guard lock(pRecord->storedReplyLock);
+        pRecord->storedReply = {};
+        pRecord->bHasStoredReply = false;
+        pRecord->replyEvent.Reset();
+    }
+    const std::lock_guard sending(m_sendLock);
+    std::size_t nOffset = 0;
+    while (chunks.size() - nOffset > 4)
+    {
+        const u32 nChunk = LoadU32(chunks.data() + nOffset);
+        nOffset += 4;
+        if (chunks.size() - nOffset < nChunk)
+            return false;
+        header.nSequence = ++pRecord->nSequenceCounter;
+        header.nLastFragment = chunks.size() - nOffset - nChunk <= 4 ? 1 : 0;
+        ++header.nFragment;
+        if (!SendFrame(chunks.subspan(nOffset, nChunk), header, nForceCrc))
+            return false;
+        nOffset += nChunk;
+    }
+    return true;
+}
+
+bool CCommSocket::SendFrame(std::span<const u8> data, FrameHeader& header, u32 nForceCrc)
+{
+    const host::SocketHandle hSocket = m_hSocket.load();
+    if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE || !IsConnected())
+        return false;
+    const u32 nLength = static_cast<u32>(data.size()) + FRAME_OVERHEAD;
+    std::vector<u8> frame(FRAME_LENGTH_SIZE + FRAME_OVERHEAD);
+    StoreU32(frame.data(), nLength);
+    header.nHasCrc = 0;
+    header.nCrc = 0;
+    StoreHeader(frame.data() + FRAME_LENGTH_SIZE, header);
+    StoreU32(frame.data() + FRAME_LENGTH_SIZE + FRAME_HEADER_SIZE, static_cast<u32>(data.size()));
+    AppendBytes(frame, data);
+    if (nForceCrc == 1 || m_nAlwaysCrc != 0)
+    {
+        header.nCrc = ComputeCrc32(frame.data(), frame.size());
+        header.nHasCrc = 1;
+        StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 1);
+        StoreU32(frame.data() + FRAME_CRC_OFFSET, header.nCrc);
+    }
+    return SendAll(frame) == frame.size();
+}
+
+bool CCommSocket::SendRaw(std::span<const u8> data, std::string_view, u32)
+{
+    const host::SocketHandle hSocket = m_hSocket.load();
+    if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE || !IsConnected())
+        return false;
+    std::vector<u8> frame;
+    AppendU32(frame, static_cast<u32>(data.size()));
+    AppendBytes(frame, data);
+    const std::lock_guard sending(m_sendLock);
+    return SendAll(frame) == frame.size();
+}
+
+std::size_t CCommSocket::SendAll(std::span<const u8> buffer)
+{
+    std::size_t nSent = 0;
+    while (nSent < buffer.size())
+    {
+        const long nResult = host::SendBytes(m_hSocket.load(), buffer.subspan(nSent));
+        if (nResult > 0)
+        {
+            nSent += static_cast<std::size_t>(nResult);
+            continue;
+        }
+        if (nResult == 0 || host::GetLastSocketError() != host::SOCKET_ERROR_WOULD_BLOCK)
+            break;
+        m_notifier.RequestWrite();
+        if (host::SyncEvent::WaitEither(m_writableEvent, m_stopEvent, SEND_WAIT_MS) != 0)
+            break;
+    }
+    return nSent;
+}
+
+void CCommSocket::Close()
+{
+    m_stopEvent.Set();
+    m_notifier.PostQuit();
+    // The worker reads the socket, the records and the owner: it ends before any of them goes.
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+        m_worker.join();
+    else if (m_worker.joinable())
+        m_worker.detach();
+    m_notifier.Shut();
+    {
+        const std::lock_guard sending(m_sendLock);
+        const host::SocketHandle hSocket = m_hSocket.exchange(host::INVALID_SOCKET_HANDLE);
+        if (hSocket != host::INVALID_SOCKET_HANDLE)
+            host::CloseSocket(hSocket);
+    }
+    SetSerial(0);
+    m_nTotalReceived = 0;
+    m_nReadNotifications = 0;
+    MarkClosing();
+    for (int nPoll = 0; nPoll < CLOSE_BUSY_POLLS && m_nBusy.load() > 0; ++nPoll)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    FreeConnections();
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "host/Socket.h"
+#include "host/SocketNotifier.h"
+#include "host/SyncEvent.h"
+#include "host/Types.h"
+#include "platform/comm/CommRecords.h"
+#include "platform/comm/ConnectionRecord.h"
+#include "platform/comm/FrameHeader.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class IMessageTarget;
+
+enum class GreetingMode : u32
+{
+    ClientSends = 0, // we send the greeting as a raw frame before any message
+    ServerSends = 1  // we wait for the server's first bytes and drop them
+};
+
+// The TCP client of the communication library: one worker thread per connection reads and
+// reassembles frames and posts every complete message to the owner as WM_COMM_DATA; sending
+// is synchronous on the caller's thread, optionally waiting for the matching reply.
+class CCommSocket
+{
+public:
+    static constexpr u32 RECEIVE_CHUNK_SIZE = 4096;
+
+    CCommSocket(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags, u32 nAlwaysCrc,
+                u32 nMaxFragment);
+    virtual ~CCommSocket();
+    CCommSocket(const CCommSocket&) = delete;
+    CCommSocket& operator=(const CCommSocket&) = delete;
+
+    // Connects (at most nTimeoutSeconds), sends or awaits the greeting and starts the worker.
+    [[nodiscard]] virtual bool Connect(std::string_view host, u32 nPort, u32 nTimeoutSeconds,
+                                       IMessageTarget* pOwnerWindow, IMessageTarget* pOwnerThread,
+                                       GreetingMode greetingMode, std::span<const u8> greeting,
+                                       u32 nGreetingWaitMs);
+    // The same over a socket that is already connected (through a proxy, say); it becomes ours.
+    [[nodiscard]] virtual bool Attach(host::SocketHandle hSocket, IMessageTarget* pOwnerWindow,
+                                      IMessageTarget* pOwnerThread, GreetingMode greetingMode,
+                                      std::span<const u8> greeting, u32 nGreetingWaitMs,
+                                      std::string_view host, u32 nPort, u32 nTimeoutSeconds);
+    // Joins the worker, closes the socket and frees the connection records; waiting requests
+    // return at once with noReply set.
+    virtual void Close();
+
+    // Filters, frames and sends the request; with context.nWantsReply waits at most nTimeoutMs
+    // for the reply, which then lands in reply (its data block is the caller's). nNoReply is 1
+    // when the reply did not come in time or the socket closed meanwhile. Flags of 0 take the
+    // socket's own filter settings.
+    [[nodiscard]] virtual bool SendRequest(const MessageContext& context, const RequestRecord& request,
+                                           RequestRecord& reply, u32& nNoReply, u32 nTimeoutMs,
+                                           u32 nCipherFlags, u32 nZipFlags, u32 nForceCrc,
+                                           std::string_view host = {}, u32 nPort = 0);
+
+    [[nodiscard]] host::SocketHandle GetSocket() const { return m_hSocket.load(); }
+    [[nodiscard]] u32 GetSerial() const { return m_nSerial.load(); }
+    u32 SetSerial(u32 nSerial) { return m_nSerial.exchange(nSerial); }
+    [[nodiscard]] bool IsConnected() const;
+    // The key bytes must stay alive as long as the socket.
+    int SetCrypt(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags);
+
+    // The frame loop over the record's receive buffer; false on a protocol error. Runs on the
+    // worker thread; public so that a harness can feed it bytes.
+    [[nodiscard]] bool ProcessReceiveBuffer(ConnectionRecord& record);
+    // Makes the record of host:port (replacing one stored under the same key).
+    [[nodiscard]] std::shared_ptr<ConnectionRecord> AddConnection(std::string_view host, u32 nPort);
+    void SetOwner(IMessageTarget* pOwnerWindow, IMessageTarget* pOwnerThread);
+
+    // Frames of one filtered message's chunk list.
+    [[nodiscard]] virtual bool SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32 nForceCrc,
+                                             std::string_view host, u32 nPort);
+    [[nodiscard]] virtual bool SendRaw(std::span<const u8> data, std::string_view host, u32 nPort);
+
+    [[nodiscard]] u64 GetTotalReceived() const { return m_nTotalReceived.load(); }
+
+protected:
+    [[nodiscard]] virtual bool Start(host::SocketHandle hSocket, IMessageTarget* pOwnerWindow,
+                                     IMessageTarget* pOwnerThread, GreetingMode greetingMode,
+                                     std::span<const u8> greeting, u32 nGreetingWaitMs, std::string_view host,
+                                     u32 nPort, u32 nTimeoutSeconds, bool bAlreadyConnected);
+    [[nodiscard]] virtual bool ConnectSocket(std::string_view host, u32 nPort, u32 nTimeoutSeconds,
+                                             bool bAlreadyConnected);
+    [[nodiscard]] virtual bool WaitWorkerReady();
+    virtual void WorkerLoop();
+    [[nodiscard]] virtual bool CheckFrame(std::span<u8> frame);
+    [[nodiscard]] virtual bool ReassembleFrame(std::span<const u8> frame, ConnectionRecord& record);
+    virtual void PostMessageRecord(std::span<const u8> data);
+    virtual void DeliverReply(std::span<const u8> data, ConnectionRecord& record);
+    virtual int OnError();
+    virtual int OnClosed();
+    [[nodiscard]] virtual bool OnRead();
+    virtual int OnWrite();
+    [[nodiscard]] virtual bool SendFrame(std::span<const u8> data, FrameHeader& header, u32 nForceCrc);
+    [[nodiscard]] virtual std::size_t SendAll(std::span<const u8> buffer);
+    [[nodiscard]] virtual int OnRawData(ConnectionRecord& record, std::span<const u8> data);
+    [[nodiscard]] virtual bool OnFirstData(ConnectionRecord& record);
+    [[nodiscard]] virtual bool WaitServerGreeting(u32 nTimeoutMs, std::string_view host, u32 nPort);
+    void SetPendingReply(u32 nId, ConnectionRecord& record);
+    void GetPendingReply(u32& nId, u32& nFragments, ConnectionRecord& record);
+    void AppendFragment(std::vector<u8>& buffer, const FrameHeader& header, std::span<const u8> data);
+    void MarkClosing();
+    void FreeConnections();
+    [[nodiscard]] std::shared_ptr<ConnectionRecord> FindConnection(std::string_view host, u32 nPort);
+    [[nodiscard]] std::shared_ptr<ConnectionRecord> GetFirstConnection();
+    [[nodiscard]] std::shared_ptr<ConnectionRecord> FindOrFirstConnection(std::string_view host, u32 nPort);
+
+private:
+    void PostLocalRecord(u32 nCode);
+    void PostCommData(std::unique_ptr<MessageContext> pContext, std::unique_ptr<RequestRecord> pRecord);
+    void DispatchSocketMessage(const host::QueuedMessage& message);
+
+    std::atomic<host::SocketHandle> m_hSocket{host::INVALID_SOCKET_HANDLE};
+    std::atomic<u32> m_nSerial{0};
+    const u8* m_pKey = nullptr;
+    u32 m_nKeyBits = 0;
+    u32 m_nCipherFlags = 0;
+    u32 m_nZipFlags = 0;
+    u32 m_nAlwaysCrc = 0;
+    u32 m_nMaxFragment = 0;
+    GreetingMode m_greetingMode = GreetingMode::ClientSends;
+    std::atomic<IMessageTarget*> m_pOwnerWindow{nullptr};
+    std::atomic<IMessageTarget*> m_pOwnerThread{nullptr};
+    std::thread m_worker;
+    host::SyncEvent m_stopEvent{host::EventReset::Manual};
+    host::SyncEvent m_writableEvent{host::EventReset::Automatic};
+    host::SyncEvent m_readyEvent{host::EventReset::Manual};
+    host::SocketNotifier m_notifier;
+    std::atomic<u64> m_nTotalReceived{0};
+    u32 m_nReadNotifications = 0;
+    std::mutex m_mapLock;
+    std::map<std::string, std::shared_ptr<ConnectionRecord>> m_connections;
+    std::atomic<int> m_nBusy{0};
+    // One message's frames go out together, never interleaved with another sender's.
+    std::mutex m_sendLock;
+};
+
+// "%s:%d" of host and port.
+[[nodiscard]] std::string MakeConnectionKey(std::string_view host, u32 nPort);
+
+// The process-wide serial of a new start, from 1 upward.
+[[nodiscard]] u32 NextConnectionSerial();
+
+// An empty host (any case) is the any-address 0; otherwise the dotted form or the first
+// address of the name (cut to 127 characters). Port into network order.
+[[nodiscard]] bool ResolveAddress(std::string_view host, u32 nPort, u32& nAddress, u16& nNetPort);
+
+// Turns a reassembled buffer (context prefix and chunk list) into the two records of a
+// delivery: decompose, decode, read head, length and data. On failure both stay null.
+[[nodiscard]] bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& pContext,
+                                 std::unique_ptr<RequestRecord>& pRecord, const u8* pKey, u32 nKeyBits,
+                                 u32 nCipherFlags, u32 nZipFlags, u32 nMaxChunk);
+
+// The message bytes of a request before the filter: head, u32 length, data.
+[[nodiscard]] std::vector<u8> BuildMessageBytes(const RequestRecord& request);
+
+// The frame-length rule: 24, or 57 up to nMaxFragment + 56.
+[[nodiscard]] bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "host/SyncEvent.h"
+#include "host/Types.h"
+#include "platform/comm/CommRecords.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// The state a socket keeps per peer: framing counters, reassembly and the stored reply.
+struct ConnectionRecord
+{
+    // Above 0 once the socket began to close; new requests are then refused.
+    std::atomic<int> nClosing{0};
+    // Set when the awaited reply (or, in greeting mode, the server's greeting) arrived.
+    host::SyncEvent replyEvent{host::EventReset::Manual};
+
+    std::mutex storedReplyLock;
+    RequestRecord storedReply;
+    bool bHasStoredReply = false;
+
+    // Raw stream bytes not yet framed (worker thread only).
+    std::vector<u8> receiveBuffer;
+
+    // Message reassembly (worker thread only).
+    std::vector<u8> messageBuffer;
+    u32 nMessageId = 0; // 0 = none
+    u32 nLastFragment = 0;
+
+    // Reply reassembly, shared with the sender that registers the awaited id.
+    std::mutex replyLock;
+    std::vector<u8> replyBuffer;
+    u32 nAwaitedReply = 0; // 0 = none awaited
+    u32 nReplyFragments = 0;
+
+    std::atomic<u32> nMessageCounter{0};
+    std::atomic<u32> nSequenceCounter{0};
+};

@@ -1,0 +1,108 @@
+#include "platform/comm/Crc32.h"
+
+#include "platform/comm/CommMessages.h"
+#include "platform/comm/MessageTarget.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+
+namespace
+{
+
+std::atomic<u32> g_nNextCrcJob{1};
+
+struct CrcJob
+{
+    std::vector<u8> data;
+    IMessageTarget* pWindow = nullptr;
+    IMessageTarget* pParent = nullptr;
+    u32 nHandle = 0;
+};
+
+void RunCrcJob(std::unique_ptr<CrcJob> pJob, const CCrc32& crc)
+{
+    const u32 nSize = static_cast<u32>(pJob->data.size());
+    bool bWindowAlive =
+        pJob->pWindow->PostMessage(WM_CRC_PROGRESS, 0, 0) && pJob->pWindow->PostMessage(WM_CRC_RANGE, 0, 100);
+    u32 nValue = 0xFFFFFFFF;
+    for (u32 nOffset = 0; nOffset < nSize; nOffset += CCrc32::WORKER_PIECE)
+    {
+        const u32 nPiece = std::min(CCrc32::WORKER_PIECE, nSize - nOffset);
+        nValue = crc.Update(pJob->data.data() + nOffset, nPiece, nValue);
+        if (bWindowAlive)
+            bWindowAlive = pJob->pWindow->PostMessage(
+                WM_CRC_PROGRESS, static_cast<uintptr_t>(static_cast<u64>(nOffset) * 100 / nSize), 0);
+    }
+    nValue ^= 0xFFFFFFFF;
+    if (bWindowAlive && pJob->pParent != nullptr)
+        (void)pJob->pParent->PostMessage(WM_CRC_DONE, pJob->nHandle, nValue);
+}
+
+} // namespace
+
+CCrc32::CCrc32()
+{
+    for (u32 i = 0; i < 256; ++i)
+    {
+        u32 nValue = Reflect(i, 8) << 24;
+        for (int nStep = 0; nStep < 8; ++nStep)
+            nValue = (nValue << 1) ^ ((nValue & 0x80000000u) ? POLYNOMIAL : 0);
+        m_table[i] = Reflect(nValue, 32);
+    }
+}
+
+u32 CCrc32::Reflect(u32 nValue, int nBits)
+{
+    u32 nResult = 0;
+    for (int i = 0; i < nBits; ++i)
+        if (nValue & (1u << i))
+            nResult |= 1u << (nBits - 1 - i);
+    return nResult;
+}
+
+u32 CCrc32::Update(const u8* pData, u32 nBytes, u32 nCrc) const
+{
+    for (u32 i = 0; i < nBytes; ++i)
+        nCrc = m_table[(nCrc ^ pData[i]) & 0xFF] ^ (nCrc >> 8);
+    return nCrc;
+}
+
+u32 CCrc32::Compute(const u8* pData, u32 nBytes, IMessageTarget* pWindow, IMessageTarget* pParent) const
+{
+    if (pData == nullptr || nBytes == 0)
+        return 0;
+    if (pWindow == nullptr)
+        return ComputeCrc32(pData, nBytes);
+    auto pJob = std::make_unique<CrcJob>();
+    pJob->data.assign(pData, pData + nBytes);
+    pJob->pWindow = pWindow;
+    pJob->pParent = pParent;
+    pJob->nHandle = g_nNextCrcJob.fetch_add(1);
+    const u32 nHandle = pJob->nHandle;
+    // The worker builds its own table and owns its copy of the data, so it may outlive this object.
+    std::thread(
+        [pJob = std::move(pJob)]() mutable
+        {
+            CCrc32 table;
+            RunCrcJob(std::move(pJob), table);
+        })
+        .detach();
+    return nHandle;
+}
+
+u32 ComputeCrc32(const u8* pData, std::size_t nBytes)
+{
+    uLong nCrc = crc32(0L, Z_NULL, 0);
+    while (nBytes > 0)
+    {
+        const uInt nPiece = static_cast<uInt>(std::min<std::size_t>(nBytes, 1u << 30));
+        nCrc = crc32(nCrc, pData, nPiece);
+        pData += nPiece;
+        nBytes -= nPiece;
+    }
+    return static_cast<u32>(nCrc);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <cstdint>
+
+// A receiver of posted messages: the owner window or thread of a socket, the window that a
+// CRC job reports to. A post that returns false was not taken, and whatever its parameters
+// point at stays the sender's to free.
+class IMessageTarget
+{
+public:
+    virtual ~IMessageTarget() = default;
+    [[nodiscard]] virtual bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam) = 0;
+};

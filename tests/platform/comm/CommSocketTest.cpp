@@ -1,0 +1,491 @@
+#include "platform/comm/CommSocket.h"
+
+#include "platform/comm/AesHelper.h"
+#include "platform/comm/CommMessages.h"
+#include "platform/comm/CryptKeys.h"
+#include "platform/comm/WireBytes.h"
+#include "tests/peers/TestFrameServer.h"
+#include "tests/support/MessageQueueTarget.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+
+constexpr char GREETING[] = "Hello! Game Channel.";
+constexpr u32 WAIT_MS = 2000;
+
+std::span<const u8> GreetingBytes()
+{
+    return {reinterpret_cast<const u8*>(GREETING), sizeof(GREETING)};
+}
+
+RequestRecord MakeRequest(u32 nCode, std::span<const u8> data)
+{
+    RequestRecord record;
+    record.head.nCode = nCode;
+    if (!data.empty())
+    {
+        record.pData = std::make_unique<u8[]>(data.size());
+        std::memcpy(record.pData.get(), data.data(), data.size());
+        record.nLength = static_cast<u32>(data.size());
+    }
+    return record;
+}
+
+std::vector<u8> Pattern(std::size_t nBytes)
+{
+    std::vector<u8> bytes(nBytes);
+    for (std::size_t i = 0; i < nBytes; ++i)
+        bytes[i] = static_cast<u8>(i * 7 + 3);
+    return bytes;
+}
+
+std::vector<u8> RecordData(const RequestRecord& record)
+{
+    if (!record.pData)
+        return {};
+    return {record.pData.get(), record.pData.get() + record.nLength};
+}
+
+// Splits a stream of frames into the frames themselves.
+std::vector<std::vector<u8>> SplitFrames(const std::vector<u8>& stream)
+{
+    std::vector<std::vector<u8>> frames;
+    std::size_t nOffset = 0;
+    while (stream.size() - nOffset >= 4)
+    {
+        const u32 nLength = LoadU32(stream.data() + nOffset);
+        frames.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(nOffset),
+                            stream.begin() + static_cast<std::ptrdiff_t>(nOffset + 4 + nLength));
+        nOffset += 4 + nLength;
+    }
+    return frames;
+}
+
+class CommSocketTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.Start()); }
+
+    [[nodiscard]] bool ConnectClient()
+    {
+        return m_socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &m_owner,
+                                GreetingMode::ClientSends, GreetingBytes(), 1000);
+    }
+
+    [[nodiscard]] bool Request(u32 nCode, std::span<const u8> data, RequestRecord& reply, u32& nNoReply,
+                               u32 nTimeoutMs = WAIT_MS, u32 nWantsReply = 1)
+    {
+        MessageContext context;
+        context.nWantsReply = nWantsReply;
+        return m_socket.SendRequest(context, MakeRequest(nCode, data), reply, nNoReply, nTimeoutMs, 0, 0, 1);
+    }
+
+    // The next delivery must be a local record with this code.
+    void ExpectLocalRecord(u32 nCode)
+    {
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
+        EXPECT_EQ(delivery.pContext->nMessageId, 0u);
+        EXPECT_EQ(delivery.pRecord->nLength, 0u);
+    }
+
+    CryptKey m_key = GetDefaultCryptKey(CryptKeyKind::Server);
+    TestFrameServer m_server{m_key};
+    MessageQueueTarget m_owner;
+    CCommSocket m_socket{m_key.data(), 128, FILTER_AES, 0, 1, 4000};
+};
+
+TEST_F(CommSocketTest, SendsTheGreetingAsOneRawFrameBeforeAnyMessage)
+{
+    ASSERT_TRUE(ConnectClient());
+    EXPECT_NE(m_socket.GetSerial(), 0u);
+    EXPECT_TRUE(m_socket.IsConnected());
+    std::vector<u8> greeting;
+    ASSERT_TRUE(m_server.WaitGreeting(greeting, WAIT_MS));
+    EXPECT_EQ(greeting, std::vector<u8>(GreetingBytes().begin(), GreetingBytes().end()));
+}
+
+TEST_F(CommSocketTest, RequestGetsItsReplyOfOneAndOfSeveralFragments)
+{
+    ASSERT_TRUE(ConnectClient());
+    for (const std::size_t nBytes : {std::size_t{0}, std::size_t{100}, std::size_t{9000}, std::size_t{30000}})
+    {
+        const std::vector<u8> data = Pattern(nBytes);
+        RequestRecord reply;
+        u32 nNoReply = 7;
+        ASSERT_TRUE(Request(201001, data, reply, nNoReply)) << nBytes;
+        EXPECT_EQ(nNoReply, 0u);
+        EXPECT_EQ(reply.head.nCode, 10u);
+        EXPECT_EQ(RecordData(reply), data) << nBytes;
+        TestFrameServer::Request seen;
+        ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
+        EXPECT_EQ(seen.nCode, 201001u);
+        EXPECT_EQ(seen.data, data);
+    }
+}
+
+TEST_F(CommSocketTest, LargeMessageGoesOutAsNumberedFragmentsOfOneId)
+{
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(5, Pattern(9000), reply, nNoReply, WAIT_MS, 0));
+    ASSERT_TRUE(Request(6, Pattern(10), reply, nNoReply, WAIT_MS, 0));
+    TestFrameServer::Request first;
+    TestFrameServer::Request second;
+    ASSERT_TRUE(m_server.WaitRequest(first, WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(second, WAIT_MS));
+    ASSERT_EQ(first.headers.size(), 3u);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const FrameHeader& header = first.headers[i];
+        EXPECT_EQ(header.nKind, FRAME_KIND_MESSAGE);
+        EXPECT_EQ(header.nMessageId, 1u);
+        EXPECT_EQ(header.nFragment, i + 1);
+        EXPECT_EQ(header.nSequence, i + 1);
+        EXPECT_EQ(header.nLastFragment, i == 2 ? 1u : 0u);
+        EXPECT_EQ(header.nHasCrc, 1u);
+        EXPECT_EQ(header.nWantsReply, 0u);
+    }
+    ASSERT_EQ(second.headers.size(), 1u);
+    EXPECT_EQ(second.headers[0].nMessageId, 2u);
+    EXPECT_EQ(second.headers[0].nSequence, 4u);
+    EXPECT_EQ(second.headers[0].nLastFragment, 1u);
+}
+
+TEST_F(CommSocketTest, RequestWithoutReplyReturnsAtOnceAndLeavesReplyAlone)
+{
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    reply.head.nCode = 99;
+    u32 nNoReply = 5;
+    ASSERT_TRUE(Request(7, Pattern(4), reply, nNoReply, WAIT_MS, 0));
+    EXPECT_EQ(nNoReply, 0u);
+    EXPECT_EQ(reply.head.nCode, 99u);
+}
+
+TEST_F(CommSocketTest, NotificationsInterleavedWithReplyFragmentsReachTheOwner)
+{
+    const std::vector<u8> notice = Pattern(7000);
+    const std::vector<u8> answer = Pattern(6000);
+    m_server.SetHandler(
+        [&](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            const auto noticeFrames =
+                SplitFrames(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 40, 300100, notice, {}));
+            const auto replyFrames = SplitFrames(
+                TestFrameServer::BuildFrames(m_key, FRAME_KIND_REPLY, request.nMessageId, 10, answer, {}));
+            for (std::size_t i = 0; i < std::max(noticeFrames.size(), replyFrames.size()); ++i)
+            {
+                if (i < noticeFrames.size())
+                    server.SendRawBytes(noticeFrames[i]);
+                if (i < replyFrames.size())
+                    server.SendRawBytes(replyFrames[i]);
+            }
+        });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(200110, {}, reply, nNoReply));
+    EXPECT_EQ(RecordData(reply), answer);
+
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 300100u);
+    EXPECT_EQ(RecordData(*delivery.pRecord), notice);
+    EXPECT_EQ(delivery.pContext->nMessageId, 40u);
+    EXPECT_EQ(delivery.pContext->nSerial, m_socket.GetSerial());
+    EXPECT_EQ(delivery.pContext->nSocket, static_cast<u32>(m_socket.GetSocket()));
+}
+
+TEST_F(CommSocketTest, NewMessageDisplacesAPartialOneAndIsDelivered)
+{
+    ASSERT_TRUE(ConnectClient());
+    const auto partial =
+        SplitFrames(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 8, 1, Pattern(6000), {}));
+    ASSERT_EQ(partial.size(), 2u);
+    m_server.SendRawBytes(partial[0]);
+    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 9, 2, Pattern(10), {}));
+    // Fragment 2 of the displaced message is stale now and ignored.
+    m_server.SendRawBytes(partial[1]);
+    // A fragment 2 with nothing under way stores nothing and raises nothing.
+    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 11, 3, Pattern(10), {}));
+
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
+{
+    ASSERT_TRUE(ConnectClient());
+    std::vector<u8> stream =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 21, Pattern(5000), {});
+    const std::vector<u8> second =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 22, Pattern(3), {});
+    stream.insert(stream.end(), second.begin(), second.end());
+    for (std::size_t nOffset = 0; nOffset < stream.size(); nOffset += 1500)
+    {
+        m_server.SendRawBytes(std::span<const u8>(stream).subspan(
+            nOffset, std::min<std::size_t>(1500, stream.size() - nOffset)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 3, 23, {}, {}));
+    for (const u32 nCode : {21u, 22u, 23u})
+    {
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
+    }
+}
+
+TEST_F(CommSocketTest, RequestTimesOutWhenNoReplyComes)
+{
+    m_server.SetHandler({});
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    EXPECT_FALSE(Request(201130, {}, reply, nNoReply, 150));
+    EXPECT_EQ(nNoReply, 1u);
+    EXPECT_EQ(reply.nLength, 0u);
+}
+
+TEST_F(CommSocketTest, SlowReplyWithinTheTimeOutArrives)
+{
+    m_server.SetHandler(
+        [](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            TestFrameServer::ReplyOptions options;
+            options.nDelayMs = 200;
+            server.SendReply(request.nMessageId, 10, request.data, options);
+        });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(201220, Pattern(5), reply, nNoReply, 1500));
+    EXPECT_EQ(RecordData(reply), Pattern(5));
+}
+
+TEST_F(CommSocketTest, ConnectionLostDuringARequestReachesTheOwner)
+{
+    m_server.SetHandler([](TestFrameServer& server, const TestFrameServer::Request&)
+                        { server.DropClient(); });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    EXPECT_FALSE(Request(1, {}, reply, nNoReply, 300));
+    EXPECT_EQ(nNoReply, 1u);
+    ExpectLocalRecord(COMM_CODE_CLOSED);
+}
+
+TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
+{
+    std::atomic<int> nSeen{0};
+    m_server.SetHandler(
+        [&](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            if (nSeen++ == 0)
+                return;
+            // First the stale answer to the timed-out request, then the real one.
+            server.SendReply(request.nMessageId - 1, 11, {}, {});
+            server.SendReply(request.nMessageId, 12, {}, {});
+        });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    EXPECT_FALSE(Request(1, {}, reply, nNoReply, 100));
+    ASSERT_TRUE(Request(2, {}, reply, nNoReply));
+    EXPECT_EQ(reply.head.nCode, 12u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(CommSocketTest, ServerClosingGivesExactlyOneClosedRecord)
+{
+    ASSERT_TRUE(ConnectClient());
+    m_server.DropClient();
+    ExpectLocalRecord(COMM_CODE_CLOSED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(CommSocketTest, CloseWakesARequestThatWaits)
+{
+    m_server.SetHandler({});
+    ASSERT_TRUE(ConnectClient());
+    std::atomic<bool> bDone{false};
+    u32 nNoReply = 0;
+    bool bResult = true;
+    std::thread waiter(
+        [&]
+        {
+            RequestRecord reply;
+            bResult = Request(3, {}, reply, nNoReply, 5000);
+            bDone = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_socket.Close();
+    waiter.join();
+    EXPECT_TRUE(bDone);
+    EXPECT_FALSE(bResult);
+    EXPECT_EQ(nNoReply, 1u);
+    EXPECT_EQ(m_socket.GetSerial(), 0u);
+    RequestRecord reply;
+    EXPECT_FALSE(Request(4, {}, reply, nNoReply));
+}
+
+TEST_F(CommSocketTest, ReconnectRestartsIdsAndGivesANewSerial)
+{
+    ASSERT_TRUE(ConnectClient());
+    const u32 nFirstSerial = m_socket.GetSerial();
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(1, {}, reply, nNoReply));
+    m_socket.Close();
+    ASSERT_TRUE(m_server.WaitClientGone(WAIT_MS));
+    ASSERT_TRUE(ConnectClient());
+    EXPECT_GT(m_socket.GetSerial(), nFirstSerial);
+    ASSERT_TRUE(Request(1, {}, reply, nNoReply));
+    TestFrameServer::Request seen;
+    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
+    EXPECT_EQ(seen.nMessageId, 1u);
+    EXPECT_EQ(seen.headers[0].nSequence, 1u);
+}
+
+TEST_F(CommSocketTest, RefusedPostsDropTheirRecords)
+{
+    ASSERT_TRUE(ConnectClient());
+    m_owner.SetRefusing(true);
+    m_server.SendNotification(5, Pattern(10), {});
+    m_server.DropClient();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+struct FaultCase
+{
+    const char* pszName;
+    TestFrameServer::Fault fault;
+    u32 nFragmentSize;
+    bool bErrorRecord; // else the reply is ignored or dropped and the request times out
+};
+
+class CommSocketFaultTest : public CommSocketTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(CommSocketFaultTest, FaultyReplyEndsInItsRecordNeverAHang)
+{
+    const FaultCase& param = GetParam();
+    m_server.SetHandler(
+        [&](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            if (request.nWantsReply == 0)
+                return;
+            TestFrameServer::ReplyOptions options;
+            options.fault = param.fault;
+            options.nFragmentSize = param.nFragmentSize;
+            server.SendReply(request.nMessageId, 10, Pattern(9000), options);
+        });
+    ASSERT_TRUE(ConnectClient());
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    // A message first, so that the awaited id is 2 and an older one is still a valid id.
+    ASSERT_TRUE(Request(1, {}, reply, nNoReply, WAIT_MS, 0));
+    EXPECT_FALSE(Request(1, {}, reply, nNoReply, 300));
+    EXPECT_EQ(nNoReply, 1u);
+    if (param.bErrorRecord)
+    {
+        ExpectLocalRecord(COMM_CODE_ERROR);
+    }
+    else
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CommSocketFaultTest,
+    ::testing::Values(FaultCase{"BadCrc", TestFrameServer::Fault::BadCrc, 4000, true},
+                      FaultCase{"TruncatedFrame", TestFrameServer::Fault::TruncatedFrame, 4000, true},
+                      FaultCase{"ShortFrame", TestFrameServer::Fault::ShortFrame, 4000, true},
+                      FaultCase{"BadLength", TestFrameServer::Fault::BadLength, 4000, true},
+                      FaultCase{"NegativeLength", TestFrameServer::Fault::NegativeLength, 4000, true},
+                      FaultCase{"WrongKind", TestFrameServer::Fault::WrongKind, 4000, true},
+                      FaultCase{"NewerReplyId", TestFrameServer::Fault::NewerReplyId, 4000, true},
+                      FaultCase{"SkippedFragment", TestFrameServer::Fault::SkippedFragment, 4000, true},
+                      FaultCase{"OversizedFragment", TestFrameServer::Fault::None, 5000, true},
+                      FaultCase{"OlderReplyId", TestFrameServer::Fault::OlderReplyId, 4000, false},
+                      FaultCase{"Undecodable", TestFrameServer::Fault::Undecodable, 4000, false}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.pszName); });
+
+TEST_F(CommSocketTest, ReplyNobodyAwaitsIsAProtocolError)
+{
+    ASSERT_TRUE(ConnectClient());
+    m_server.SendReply(1, 10, {}, {});
+    ExpectLocalRecord(COMM_CODE_ERROR);
+}
+
+TEST_F(CommSocketTest, SkippedFragmentOfANotificationIsIgnoredQuietly)
+{
+    ASSERT_TRUE(ConnectClient());
+    TestFrameServer::ReplyOptions options;
+    options.fault = TestFrameServer::Fault::SkippedFragment;
+    m_server.SendNotification(1, Pattern(9000), options);
+    m_server.SendNotification(2, Pattern(10), {});
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
+}
+
+TEST(CommSocketConnectTest, NothingListeningFailsAndLeavesTheSocketClosed)
+{
+    u16 nPort = 0;
+    const host::SocketHandle hListen = host::ListenOnLoopback(nPort);
+    host::CloseSocket(hListen);
+    MessageQueueTarget owner;
+    CCommSocket socket(nullptr, 128, 0, 0, 1, 4000);
+    EXPECT_FALSE(socket.Connect("127.0.0.1", nPort, 1, nullptr, &owner, GreetingMode::ClientSends, {}, 100));
+    EXPECT_EQ(socket.GetSerial(), 0u);
+    EXPECT_EQ(socket.GetSocket(), host::INVALID_SOCKET_HANDLE);
+    EXPECT_FALSE(
+        socket.Connect("no-such-host.invalid", 1, 1, nullptr, &owner, GreetingMode::ClientSends, {}, 100));
+}
+
+TEST(CommSocketConnectTest, ServerGreetingModeWaitsForTheServersFirstBytes)
+{
+    const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
+    TestFrameServer server(key);
+    server.SetOpeningBytes({'h', 'i', 0});
+    ASSERT_TRUE(server.Start());
+    MessageQueueTarget owner;
+    CCommSocket socket(key.data(), 128, FILTER_AES, 0, 1, 4000);
+    ASSERT_TRUE(socket.Connect("127.0.0.1", server.GetPort(), 2, nullptr, &owner, GreetingMode::ServerSends,
+                               {}, WAIT_MS));
+    MessageContext context;
+    context.nWantsReply = 1;
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(9, Pattern(3)), reply, nNoReply, WAIT_MS, 0, 0, 0));
+    EXPECT_EQ(RecordData(reply), Pattern(3));
+
+    TestFrameServer silent(key);
+    ASSERT_TRUE(silent.Start());
+    CCommSocket waiting(key.data(), 128, FILTER_AES, 0, 1, 4000);
+    EXPECT_FALSE(waiting.Connect("127.0.0.1", silent.GetPort(), 2, nullptr, &owner, GreetingMode::ServerSends,
+                                 {}, 100));
+    EXPECT_EQ(waiting.GetSerial(), 0u);
+}
+
+} // namespace

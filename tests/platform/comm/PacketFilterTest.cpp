@@ -1,0 +1,181 @@
+#include "platform/comm/PacketFilter.h"
+
+#include "platform/comm/ByteStreams.h"
+#include "platform/comm/CommMessages.h"
+#include "platform/comm/WireBytes.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+namespace
+{
+
+constexpr u8 KEY[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
+                        0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
+
+std::vector<u8> Pattern(std::size_t nBytes)
+{
+    std::vector<u8> bytes(nBytes);
+    for (std::size_t i = 0; i < nBytes; ++i)
+        bytes[i] = static_cast<u8>(i * 13 + 1);
+    return bytes;
+}
+
+std::vector<u32> HeaderWords(const std::vector<u8>& buffer)
+{
+    std::vector<u32> words;
+    for (u32 i = 0; i < 5; ++i)
+        words.push_back(LoadU32(buffer.data() + 4 * i));
+    return words;
+}
+
+TEST(AesHelperTest, MatchesTheStandardVectorAndPadsWithZeros)
+{
+    // FIPS-197 appendix example with the key above.
+    const u8 plain[16] = {0x32, 0x43, 0xf6, 0xa8, 0x88, 0x5a, 0x30, 0x8d,
+                          0x31, 0x31, 0x98, 0xa2, 0xe0, 0x37, 0x07, 0x34};
+    const u8 cipher[16] = {0x39, 0x25, 0x84, 0x1d, 0x02, 0xdc, 0x09, 0xfb,
+                           0xdc, 0x11, 0x85, 0x97, 0x19, 0x6a, 0x0b, 0x32};
+    const CAesHelper aes;
+    u8 out[32] = {};
+    u32 nLength = 0;
+    ASSERT_EQ(aes.Process(KEY, 128, plain, 16, out, nLength, FILTER_AES | FILTER_ENCODE), 1);
+    EXPECT_EQ(nLength, 32u);
+    EXPECT_EQ(std::vector<u8>(out, out + 16), std::vector<u8>(cipher, cipher + 16));
+    EXPECT_EQ(std::vector<u8>(out + 16, out + 32), std::vector<u8>(16, 0));
+
+    EXPECT_EQ(aes.Process(KEY, 128, nullptr, 0, nullptr, nLength, 0x101), 1);
+    EXPECT_EQ(nLength, 16u);
+    EXPECT_EQ(aes.Process(KEY, 128, plain, 16, nullptr, nLength, FILTER_ENCODE), 0);
+    EXPECT_EQ(aes.Process(KEY, 128, plain, 16, nullptr, nLength, FILTER_AES), 0);
+}
+
+TEST(PacketFilterTest, CipherHeaderAndSizesAreThoseOfTheWire)
+{
+    const std::pair<std::size_t, u32> cases[] = {{28 - 20, 32}, {32 - 20, 48}, {0, 32}};
+    for (const auto& [nMessage, nStored] : cases)
+    {
+        CPacketFilter filter(KEY, 128, FILTER_AES, 0);
+        std::vector<u8> buffer = Pattern(nMessage);
+        ASSERT_TRUE(filter.Process(buffer, FILTER_MODE_ENCODE));
+        const u32 nPlain = static_cast<u32>(nMessage) + 20;
+        EXPECT_EQ(HeaderWords(buffer), (std::vector<u32>{FILTER_AES, nPlain, 0, 0, nStored}));
+        ASSERT_EQ(buffer.size(), 20 + nStored);
+        ASSERT_TRUE(filter.Process(buffer, FILTER_MODE_DECODE));
+        EXPECT_EQ(buffer, Pattern(nMessage));
+    }
+}
+
+TEST(PacketFilterTest, WholeBlockInputEndsWithAZeroBlock)
+{
+    CPacketFilter filter(KEY, 128, FILTER_AES, 0);
+    std::vector<u8> buffer = Pattern(32);
+    ASSERT_TRUE(filter.CipherTransform(buffer, FILTER_ENCODE));
+    ASSERT_EQ(buffer.size(), 20u + 48);
+    EXPECT_EQ(std::vector<u8>(buffer.end() - 16, buffer.end()), std::vector<u8>(16, 0));
+}
+
+TEST(PacketFilterTest, DecodingRefusesInconsistentHeaders)
+{
+    CPacketFilter filter(KEY, 128, FILTER_AES, 0);
+    std::vector<u8> good = Pattern(40);
+    ASSERT_TRUE(filter.CipherTransform(good, FILTER_ENCODE));
+    auto altered = [&](u32 nWord, u32 nValue)
+    {
+        std::vector<u8> copy = good;
+        StoreU32(copy.data() + 4 * nWord, nValue);
+        return copy;
+    };
+    std::vector<u8> ragged = good;
+    ragged.pop_back();
+    StoreU32(ragged.data() + 16, static_cast<u32>(ragged.size() - 20));
+    const std::vector<std::vector<u8>> cases = {
+        altered(1, 49),          // claims more input than the ciphertext holds
+        altered(1, 0x80000000u), // negative input length
+        altered(4, 47),          // stored length differs from what is there
+        altered(0, FILTER_ZLIB), // flags the cipher does not know
+        ragged,                  // not whole blocks
+        std::vector<u8>(good.begin(), good.begin() + 19),
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        std::vector<u8> buffer = cases[i];
+        EXPECT_FALSE(filter.CipherTransform(buffer, FILTER_DECODE)) << i;
+    }
+}
+
+TEST(PacketFilterTest, DecodingFollowsTheHeadersNotTheFilter)
+{
+    // Flags 0 pass the bytes through whatever the filter's own flags.
+    CPacketFilter plain(nullptr, 128, 0, 0);
+    std::vector<u8> buffer = Pattern(100);
+    ASSERT_TRUE(plain.Process(buffer, FILTER_MODE_ENCODE));
+    CPacketFilter aes(KEY, 128, FILTER_AES, FILTER_ZLIB);
+    ASSERT_TRUE(aes.Process(buffer, FILTER_MODE_DECODE));
+    EXPECT_EQ(buffer, Pattern(100));
+
+    // A compressed message reaches a filter made without compression.
+    CPacketFilter zip(KEY, 128, FILTER_AES, FILTER_ZLIB);
+    std::vector<u8> repetitive(5000, 'a');
+    buffer = repetitive;
+    ASSERT_TRUE(zip.ZipTransform(buffer, FILTER_ENCODE));
+    EXPECT_EQ(LoadU32(buffer.data()), FILTER_ZLIB);
+    EXPECT_LT(buffer.size(), 1000u);
+    CPacketFilter noZip(KEY, 128, FILTER_AES, 0);
+    ASSERT_TRUE(noZip.ZipTransform(buffer, FILTER_DECODE));
+    EXPECT_EQ(buffer, repetitive);
+
+    EXPECT_FALSE(noZip.Process(buffer, 3));
+}
+
+TEST(ZipHelperTest, StreamHasNoTrailerAndRoundTrips)
+{
+    const std::vector<u8> data = Pattern(100000);
+    std::vector<u8> compressed;
+    ASSERT_TRUE(CompressBuffer(data, compressed));
+    // A sync flush ends with an empty stored block.
+    ASSERT_GE(compressed.size(), 4u);
+    EXPECT_EQ(std::vector<u8>(compressed.end() - 4, compressed.end()), (std::vector<u8>{0, 0, 0xFF, 0xFF}));
+    std::vector<u8> restored;
+    ASSERT_TRUE(UncompressBuffer(compressed, restored));
+    EXPECT_EQ(restored, data);
+
+    std::vector<u8> garbage = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(UncompressBuffer(garbage, restored));
+    EXPECT_TRUE(restored.empty());
+    const CZipHelper zip;
+    EXPECT_FALSE(zip.Process(data, restored, FILTER_ENCODE));
+}
+
+TEST(ZipHelperTest, DecompressionStopsAtTheLargestMessage)
+{
+    // 64 MiB of zeros shrink to a few tens of kilobytes; inflating them must not.
+    std::vector<u8> compressed;
+    {
+        const std::vector<u8> zeros(COMM_MAX_MESSAGE_SIZE + 1024, 0);
+        ASSERT_TRUE(CompressBuffer(zeros, compressed));
+    }
+    std::vector<u8> restored;
+    EXPECT_FALSE(UncompressBuffer(compressed, restored));
+    EXPECT_TRUE(restored.empty());
+}
+
+TEST(ByteStreamsTest, EachStreamRefusesTheOtherDirection)
+{
+    const u8 data[] = {1, 2, 3};
+    CMemoryReadStream reader(data);
+    u8 buffer[8] = {};
+    u32 nCount = 0;
+    EXPECT_EQ(reader.Write(data, 3, &nCount), StreamResult::AccessDenied);
+    EXPECT_EQ(reader.Read(buffer, 2, &nCount), StreamResult::Ok);
+    EXPECT_EQ(nCount, 2u);
+    EXPECT_EQ(reader.Read(buffer, 8, nullptr), StreamResult::NoCount);
+    std::vector<u8> array;
+    CByteArrayWriteStream writer(array, 4);
+    EXPECT_EQ(writer.Read(buffer, 1, &nCount), StreamResult::AccessDenied);
+    EXPECT_EQ(writer.Write(data, 3, &nCount), StreamResult::Ok);
+    EXPECT_EQ(writer.Write(data, 3, &nCount), StreamResult::Full);
+    EXPECT_EQ(array.size(), 3u);
+}
+
+} // namespace

@@ -151,6 +151,7 @@ bool AudioMixer::FreeStream(u32 nStream)
     if (pStream == nullptr)
         return false;
     Mix_HaltChannel(pStream->nChannel);
+    Mix_UnregisterAllEffects(pStream->nChannel);
     m_channelsInUse[static_cast<std::size_t>(pStream->nChannel)] = false;
     m_streams.erase(nStream);
     return true;
@@ -173,11 +174,17 @@ bool AudioMixer::Play(u32 nStream, bool bRestart)
         return true;
     }
     Mix_HaltChannel(pStream->nChannel);
+    // The counter goes on before the sound does: a sound shorter than one mix could end
+    // before it was registered, and a counter left on an idle channel outlives its stream.
+    Mix_UnregisterAllEffects(pStream->nChannel);
     pStream->nBytesPlayed = 0;
     ApplyVolume(*pStream);
-    if (Mix_PlayChannel(pStream->nChannel, pStream->pChunk, 0) < 0)
-        return false;
     Mix_RegisterEffect(pStream->nChannel, CountPlayed, nullptr, &pStream->nBytesPlayed);
+    if (Mix_PlayChannel(pStream->nChannel, pStream->pChunk, 0) < 0)
+    {
+        Mix_UnregisterAllEffects(pStream->nChannel);
+        return false;
+    }
     return true;
 }
 

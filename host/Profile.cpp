@@ -90,7 +90,10 @@ public:
             return false;
         std::string text;
         for (const std::string& line : m_lines)
-            text += line + m_lineEnd;
+        {
+            text += line;
+            text += m_lineEnd;
+        }
         return WriteWholeFile(file, std::span(reinterpret_cast<const u8*>(text.data()), text.size()));
     }
 
@@ -147,7 +150,7 @@ private:
     }
 
     std::vector<std::string> m_lines;
-    std::string m_lineEnd = "\r\n";
+    std::string_view m_lineEnd = "\r\n";
     bool m_bUnreadable = false;
 };
 

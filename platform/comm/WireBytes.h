@@ -22,9 +22,8 @@ inline void StoreU32(u8* pBytes, u32 nValue)
 
 inline void AppendU32(std::vector<u8>& out, u32 nValue)
 {
-    u8 bytes[4];
-    StoreU32(bytes, nValue);
-    out.insert(out.end(), bytes, bytes + 4);
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        out.push_back(static_cast<u8>(nValue >> nShift));
 }
 
 inline void AppendBytes(std::vector<u8>& out, std::span<const u8> bytes)

@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     (void)CProxySocket::GetSocks5ReplyLength(pData, static_cast<u32>(nSize));
+    (void)CProxySocket::GetSocks5BindReplyLength(pData, static_cast<u32>(nSize));
     std::string reply;
     for (std::size_t i = 0; i < nSize && reply.size() < PROXY_HTTP_REPLY_LIMIT; ++i)
     {

@@ -442,9 +442,11 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
     while (buffer.size() - nOffset > FRAME_LENGTH_SIZE)
     {
         const u32 nLength = LoadU32(buffer.data() + nOffset);
-        // A length the rule refuses is refused before we wait for (or keep) its bytes: the
-        // stream cannot be followed past it.
-        if (static_cast<i32>(nLength) <= 0 || !IsFrameLengthAllowed(nLength, m_nMaxFragment))
+        // A length of 0 or below, or one beyond any frame, is refused before we wait for (or
+        // keep) its bytes: the stream cannot be followed past it and waiting would buffer
+        // without bound. A short length the rule refuses is removed with its frame below, and
+        // what follows it stays for the next read.
+        if (static_cast<i32>(nLength) <= 0 || nLength > static_cast<u64>(m_nMaxFragment) + FRAME_OVERHEAD)
         {
             nOffset = buffer.size();
             bOk = false;

@@ -376,8 +376,15 @@ u32 CProxySocket::GetSocks5ReplyLength(const u8* pReply, u32 nReceived)
     case SOCKS5_ADDRESS_IPV6:
         return 22;
     default:
-        return 0;
+        return 7 + static_cast<u32>(pReply[4]);
     }
+}
+
+u32 CProxySocket::GetSocks5BindReplyLength(const u8* pReply, u32 nReceived)
+{
+    if (pReply == nullptr || nReceived < SOCKS5_REPLY_HEAD || pReply[1] != 0)
+        return 0;
+    return pReply[3] == SOCKS5_ADDRESS_IPV6 ? 22 : 10;
 }
 
 void CProxySocket::SendSocks5Connect()
@@ -462,8 +469,10 @@ void CProxySocket::HandleSocks5Reply()
         }
         return;
     }
-    // Steps 3 and 4: the head tells the whole length, whose rest may already be waiting.
-    const u32 nLength = GetSocks5ReplyLength(m_reply.data(), m_nReceived);
+    // Steps 3 and 4: the head tells the whole length, whose rest may already be waiting. The
+    // second reply of a BIND is judged by its status alone.
+    const u32 nLength = m_nStep == 4 ? GetSocks5BindReplyLength(m_reply.data(), m_nReceived)
+                                     : GetSocks5ReplyLength(m_reply.data(), m_nReceived);
     if (nLength == 0)
     {
         Fail(PROXY_ERROR_REQUEST);

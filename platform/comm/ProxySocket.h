@@ -64,6 +64,8 @@ public:
     // The handshake's reply parsers, apart from the socket. Each takes what the proxy sent so
     // far and says how many bytes the reply needs in all (0 when the reply is refused).
     [[nodiscard]] static u32 GetSocks5ReplyLength(const u8* pReply, u32 nReceived);
+    // The second reply of a BIND: 10 bytes (22 with an IPv6 address) with status 0.
+    [[nodiscard]] static u32 GetSocks5BindReplyLength(const u8* pReply, u32 nReceived);
     // Checks the HTTP reply head read so far: false as soon as it cannot be a 2xx status.
     [[nodiscard]] static bool IsHttpReplyAcceptable(std::string_view text);
 

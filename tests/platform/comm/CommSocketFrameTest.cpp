@@ -80,6 +80,21 @@ TEST_F(FrameReaderTest, LengthRuleAndHeaderSizeDecideBeforeAnythingIsRead)
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
 }
 
+TEST_F(FrameReaderTest, FrameRefusedByTheLengthRuleIsRemovedAloneAndTheNextReadGoesOn)
+{
+    std::vector<u8> stream = FrameOfLength(40, false);
+    const std::vector<u8> good =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 78, std::vector<u8>(10, 2), {});
+    stream.insert(stream.end(), good.begin(), good.end());
+    EXPECT_FALSE(Feed(stream));
+    EXPECT_EQ(m_pRecord->receiveBuffer.size(), good.size());
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    EXPECT_TRUE(Feed({}));
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
+}
+
 TEST_F(FrameReaderTest, CrcIsCheckedOnlyWhenAnnounced)
 {
     std::vector<u8> frame = FrameOfLength(100, false);

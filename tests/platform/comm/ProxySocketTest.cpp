@@ -276,8 +276,18 @@ TEST(ProxyReplyParserTest, Socks5ReplyLengthFollowsItsAddressType)
     EXPECT_EQ(CProxySocket::GetSocks5ReplyLength(name, 5), 16u);
     EXPECT_EQ(CProxySocket::GetSocks5ReplyLength(ipv6, 5), 22u);
     EXPECT_EQ(CProxySocket::GetSocks5ReplyLength(refused, 5), 0u);
-    EXPECT_EQ(CProxySocket::GetSocks5ReplyLength(unknown, 5), 0u);
+    // An address type we do not know is measured as a name is.
+    EXPECT_EQ(CProxySocket::GetSocks5ReplyLength(unknown, 5), 7u);
     EXPECT_EQ(CProxySocket::GetSocks5ReplyLength(ipv4, 4), 0u);
+
+    // The second reply of a BIND: only its status counts, and it is 10 bytes whatever it names.
+    const u8 secondVersionless[] = {0, 0, 0, 1, 0};
+    const u8 secondName[] = {5, 0, 0, 3, 9};
+    EXPECT_EQ(CProxySocket::GetSocks5BindReplyLength(secondVersionless, 5), 10u);
+    EXPECT_EQ(CProxySocket::GetSocks5BindReplyLength(secondName, 5), 10u);
+    EXPECT_EQ(CProxySocket::GetSocks5BindReplyLength(ipv6, 5), 22u);
+    EXPECT_EQ(CProxySocket::GetSocks5BindReplyLength(refused, 5), 0u);
+    EXPECT_EQ(CProxySocket::GetSocks5BindReplyLength(ipv4, 4), 0u);
 }
 
 TEST(ProxyReplyParserTest, HttpReplyIsJudgedAsItArrives)

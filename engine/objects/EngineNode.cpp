@@ -33,10 +33,12 @@ EngineNode::~EngineNode()
     m_name.clear();
     SetOwner(nullptr);
     // Owned children leave the object module with their owner; the others are only let go.
-    std::vector<ChildLink> links = std::move(m_links);
-    m_links.clear();
-    for (const ChildLink& link : links)
+    // Each link leaves the list before its child is touched, so a child that another child's
+    // removal deletes takes its own link out with it and is never reached here.
+    while (!m_links.empty())
     {
+        const ChildLink link = m_links.front();
+        m_links.erase(m_links.begin());
         link.child->ClearOwner();
         if ((link.flags & LINK_OWNED) != 0 && IsRegistered())
         {

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
 #include "engine/core/MusicModule.h"
 #include "engine/core/NameKey.h"
@@ -9,7 +10,6 @@
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
-#include "engine/core/ModuleCommands.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
 
@@ -188,12 +188,9 @@ u8* EngineObject::GetResourceData(std::string_view name)
 
 void EngineObject::ReportMissingResource(std::string_view name)
 {
-    ObjectModule* pModule = GetObjectModule();
-    if (pModule != nullptr && pModule->NoteMissingResource(name))
-    {
-        const std::string text(name);
-        WriteRunLog("res \"%s\" does not exists!", text.c_str());
-    }
+    // Every failed lookup is one line: the log shows how often a screen asked for it.
+    const std::string text(name);
+    WriteRunLog("res \"%s\" does not exists!", text.c_str());
 }
 
 EngineNode* EngineObject::CreateNode()

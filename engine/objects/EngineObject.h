@@ -52,7 +52,7 @@ public:
     bool LoadPackageFromMemory(std::span<const u8> image);
     // The resource's bytes (NUL-terminated, owned by the resource module) or null.
     [[nodiscard]] u8* GetResourceData(std::string_view name);
-    // Writes the run-log line for a picture that no package holds, once per name.
+    // Writes the run-log line for a picture that no package holds, one line per call.
     void ReportMissingResource(std::string_view name);
 
     EngineNode* CreateNode();

@@ -9,7 +9,6 @@
 #include "engine/core/TransformGeometry.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ImagePrimitive.h"
-#include "engine/core/ModuleCommands.h"
 #include "engine/objects/TextPrimitive.h"
 
 #include <algorithm>
@@ -80,7 +79,6 @@ int ObjectModule::Unload()
         RemoveObject(m_registry.begin()->first);
     }
     m_eventBlocks.clear();
-    m_missingResources.clear();
     m_pItemPool.reset();
     return 1;
 }

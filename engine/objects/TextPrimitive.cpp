@@ -102,7 +102,8 @@ void TextPrimitive::SetCanvas(std::unique_ptr<u8[]> pPixels, i32 nWidth, i32 nHe
     pCanvas->height = static_cast<u16>(nHeight);
     pCanvas->pixels = std::move(pPixels);
     pCanvas->size = static_cast<u32>(nWidth) * static_cast<u32>(nHeight) * 4;
-    pCanvas->colorKey = m_pCanvas ? m_pCanvas->colorKey : TRANSPARENT_COLOR;
+    // A new canvas, also a resized one, starts over with the transparent key.
+    pCanvas->colorKey = TRANSPARENT_COLOR;
     pCanvas->frameCount = 1;
     pCanvas->flags = CANVAS_IMAGE_FLAGS;
     pCanvas->frameColumns = 1;

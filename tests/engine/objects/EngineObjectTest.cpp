@@ -1,11 +1,11 @@
 #include "engine/objects/EngineObject.h"
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/core/MusicModule.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
-#include "engine/core/ModuleCommands.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Files.h"
 #include "host/Paths.h"
@@ -99,7 +99,7 @@ TEST_F(EngineObjectTest, RemovalNowAndDeferred)
     EXPECT_EQ(pModule->GetObjectCount(), 1u);
 }
 
-TEST_F(EngineObjectTest, MissingPictureIsReportedOncePerName)
+TEST_F(EngineObjectTest, MissingPictureIsReportedAtEveryLookup)
 {
     ScratchFolder folder;
     host::SetProgramFolder(folder.GetPath());
@@ -118,7 +118,7 @@ TEST_F(EngineObjectTest, MissingPictureIsReportedOncePerName)
     {
         ++nCount;
     }
-    EXPECT_EQ(nCount, 1u);
+    EXPECT_EQ(nCount, 3u);
     EXPECT_NE(text.find("res \"AlsoGone\" does not exists!"), std::string::npos);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/objects/ObjectModule.h"
 
-#include "engine/objects/LinkFlags.h"
 #include "engine/core/ModuleCommands.h"
+#include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectEvents.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
 
@@ -280,6 +280,37 @@ TEST_F(ObjectModuleTest, DestroyingOwnerRemovesOwnedChildrenOnly)
     EXPECT_EQ(pModule->GetObjectCount(), 1u);
     EXPECT_EQ(pModule->FindObjectById(nFree), pFree);
     EXPECT_EQ(pFree->GetOwner(), nullptr);
+}
+
+// A node that takes another object with it when it is deleted, as a panel removing a part
+// it was given.
+class PartnerRemovingNode : public EngineNode
+{
+public:
+    ~PartnerRemovingNode() override
+    {
+        if (pObjects != nullptr)
+        {
+            pObjects->RemoveObject(nPartner);
+        }
+    }
+
+    ObjectModule* pObjects = nullptr;
+    u32 nPartner = 0;
+};
+
+TEST_F(ObjectModuleTest, OwnedChildDeletingALaterSiblingLeavesTheOwnerNothingStale)
+{
+    RecordingNode* pOwner = MakeNode(0, 0, 1, 1);
+    auto* pFirst = static_cast<PartnerRemovingNode*>(
+        pModule->AddObject(std::make_unique<PartnerRemovingNode>(), nullptr));
+    RecordingNode* pSibling = MakeNode(0, 0, 1, 1);
+    pFirst->pObjects = pModule;
+    pFirst->nPartner = pSibling->GetId();
+    pOwner->AttachChild(pFirst, LINK_STANDARD);
+    pOwner->AttachChild(pSibling, LINK_MOVE);
+    pModule->RemoveObject(pOwner->GetId());
+    EXPECT_EQ(pModule->GetObjectCount(), 0u);
 }
 
 TEST_F(ObjectModuleTest, RemovingAChildFirstUnlinksItFromItsOwner)

@@ -1,6 +1,7 @@
 #include "engine/objects/TextPrimitive.h"
 
 #include "engine/core/GlyphSource.h"
+#include "engine/core/ImageFrames.h"
 #include "engine/core/TextRenderer.h"
 #include "tests/support/TestImages.h"
 
@@ -357,6 +358,15 @@ TEST_F(TextPrimitiveTest, ResizeCanvasResamplesAndRefusesEmptySizes)
     EXPECT_EQ(canvas.GetPixelAlpha(2, 0), 0u);
     canvas.ResizeCanvas(0, 5);
     EXPECT_EQ(canvas.GetCanvasHeight(), 2);
+}
+
+TEST_F(TextPrimitiveTest, ResizedCanvasTakesTheTransparentKeyAgain)
+{
+    MakeCanvas(2, 1);
+    canvas.SetImageColorKey(0x00FF00);
+    canvas.ResizeCanvas(4, 2);
+    EXPECT_EQ(canvas.GetImageColorKey(), TextPrimitive::TRANSPARENT_COLOR);
+    EXPECT_EQ(canvas.GetPicture()->GetImage()->flags & ~IMG_CHANGED, TextPrimitive::CANVAS_IMAGE_FLAGS);
 }
 
 TEST_F(TextPrimitiveTest, FitToTextKeepsWidthAndTakesTheMeasuredHeight)

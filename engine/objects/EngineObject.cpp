@@ -188,9 +188,13 @@ u8* EngineObject::GetResourceData(std::string_view name)
 
 void EngineObject::ReportMissingResource(std::string_view name)
 {
-    // Every failed lookup is one line: the log shows how often a screen asked for it.
-    const std::string text(name);
-    WriteRunLog("res \"%s\" does not exists!", text.c_str());
+    // A screen asks for its pictures every frame; one line per missing name keeps the log readable.
+    ObjectModule* pModule = GetObjectModule();
+    if (pModule != nullptr && pModule->NoteMissingResource(name))
+    {
+        const std::string text(name);
+        WriteRunLog("res \"%s\" does not exists!", text.c_str());
+    }
 }
 
 EngineNode* EngineObject::CreateNode()

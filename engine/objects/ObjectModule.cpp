@@ -79,6 +79,7 @@ int ObjectModule::Unload()
         RemoveObject(m_registry.begin()->first);
     }
     m_eventBlocks.clear();
+    m_missingResources.clear();
     m_pItemPool.reset();
     return 1;
 }

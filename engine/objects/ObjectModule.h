@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +77,9 @@ public:
     bool FreeEventBlock(uintptr_t pBlock);
     [[nodiscard]] std::size_t GetEventBlockCount() const { return m_eventBlocks.size(); }
 
+    // True the first time a missing picture's name is noted, so that it is reported once.
+    bool NoteMissingResource(std::string_view name) { return m_missingResources.emplace(name).second; }
+
     // Screen and repaint.
     void SetScreenSize(i32 nWidth, i32 nHeight);
     void SetViewCentre(i32 x, i32 y);
@@ -127,6 +132,7 @@ private:
     bool m_bMinimized = false;
     double m_fInputZFloor = INPUT_Z_FLOOR;
     std::unordered_map<uintptr_t, std::unique_ptr<u8[]>> m_eventBlocks;
+    std::set<std::string, std::less<>> m_missingResources;
 };
 
 } // namespace engine

@@ -99,7 +99,7 @@ TEST_F(EngineObjectTest, RemovalNowAndDeferred)
     EXPECT_EQ(pModule->GetObjectCount(), 1u);
 }
 
-TEST_F(EngineObjectTest, MissingPictureIsReportedAtEveryLookup)
+TEST_F(EngineObjectTest, MissingPictureIsReportedOncePerName)
 {
     ScratchFolder folder;
     host::SetProgramFolder(folder.GetPath());
@@ -118,7 +118,7 @@ TEST_F(EngineObjectTest, MissingPictureIsReportedAtEveryLookup)
     {
         ++nCount;
     }
-    EXPECT_EQ(nCount, 3u);
+    EXPECT_EQ(nCount, 1u);
     EXPECT_NE(text.find("res \"AlsoGone\" does not exists!"), std::string::npos);
 }
 

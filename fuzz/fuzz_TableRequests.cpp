@@ -1,3 +1,4 @@
+#include "fuzz/RequestSteps.h"
 #include "rules/JokerFunctions.h"
 #include "rules/MahjongTable.h"
 #include "rules/TileFunctions.h"
@@ -7,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -50,14 +50,6 @@ public:
     }
 };
 
-i32 ReadWord(const std::uint8_t* pData)
-{
-    i32 nValue = 0;
-    std::memcpy(&nValue, pData, 4);
-    // Mostly small values, so that seats and tiles are often real ones.
-    return (nValue & 0x100) != 0 ? nValue : nValue % 128;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -69,12 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
                     ((pData[0] & 2) != 0 ? RULE_JOKER_DISCARD_LOCK | RULE_BID_ROUND_COMPLETE : 0u));
     ++pData;
     --nSize;
-    constexpr std::size_t STEP = 1 + 4 * 10;
-    for (; nSize >= STEP; pData += STEP, nSize -= STEP)
+    for (; nSize >= REQUEST_STEP_SIZE; pData += REQUEST_STEP_SIZE, nSize -= REQUEST_STEP_SIZE)
     {
-        std::array<i32, 10> request{};
-        for (std::size_t i = 0; i < request.size(); ++i)
-            request[i] = ReadWord(pData + 1 + 4 * i);
+        const std::array<i32, REQUEST_STEP_WORDS> request = ReadRequestStep(pData);
         const std::span<const i32> words(request);
         switch (pData[0] % 14)
         {

@@ -1,10 +1,10 @@
+#include "fuzz/RequestSteps.h"
 #include "rules/VariantTable.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -41,14 +41,6 @@ public:
     }
 };
 
-i32 ReadWord(const std::uint8_t* pData)
-{
-    i32 nValue = 0;
-    std::memcpy(&nValue, pData, 4);
-    // Mostly small values, so that seats and tiles are often real ones.
-    return (nValue & 0x100) != 0 ? nValue : nValue % 128;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -58,12 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     FuzzVariantTable table(pData[0] % 4 - 1);
     ++pData;
     --nSize;
-    constexpr std::size_t STEP = 1 + 4 * 10;
-    for (; nSize >= STEP; pData += STEP, nSize -= STEP)
+    for (; nSize >= REQUEST_STEP_SIZE; pData += REQUEST_STEP_SIZE, nSize -= REQUEST_STEP_SIZE)
     {
-        std::array<i32, 10> request{};
-        for (std::size_t i = 0; i < request.size(); ++i)
-            request[i] = ReadWord(pData + 1 + 4 * i);
+        const std::array<i32, REQUEST_STEP_WORDS> request = ReadRequestStep(pData);
         const std::span<const i32> words(request);
         switch (pData[0] % 12)
         {

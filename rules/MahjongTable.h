@@ -336,6 +336,14 @@ protected:
     void RemoveCountsOf(i32 nSeat, std::span<const TileId> tiles);
     void RemoveFromDiscards(i32 nSource, TileId tile);
     void AddClaim(i32* pMatrix, i32 nSource, i32 nSeat);
+    // The states a claimed meld's own tiles and the taken discard move to.
+    struct MeldStates
+    {
+        i32 nHand = 0;
+        i32 nTaken = 0;
+    };
+    void MeldDiscard(i32 nSeat, i32 nSource, TileId tile, std::span<const TileId> hand, MeldStates states,
+                     std::vector<MeldRecord>& melds);
     void ClearTableData(bool bFull);
     void FillStateBaseHead(MahjongStateRecord& state) const;
     void FillMeldBlock(MeldBlock& block) const;

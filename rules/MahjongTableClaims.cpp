@@ -665,6 +665,26 @@ void CMahjongTable::AddClaim(i32* pMatrix, i32 nSource, i32 nSeat)
         ++pMatrix[nSource * LIST_SEATS + nSeat];
 }
 
+// The steps every meld made of a discard shares, in the order derived tables see them: what was
+// pending is dropped, the hand's tiles and the taken one change state, the meld is recorded with
+// the taken tile after the hand's, and the tile leaves the discards as the hand's tiles leave the
+// counts.
+void CMahjongTable::MeldDiscard(i32 nSeat, i32 nSource, TileId tile, std::span<const TileId> hand,
+                                MeldStates states, std::vector<MeldRecord>& melds)
+{
+    ClearPendingClaims();
+    ClearClaimIntents();
+    SetSlotsState(hand, states.nHand);
+    SetTileState(tile, states.nTaken);
+    MeldRecord meld;
+    std::copy(hand.begin(), hand.end(), meld.aTiles);
+    meld.aTiles[hand.size()] = tile;
+    meld.nFrom = nSource;
+    melds.push_back(meld);
+    RemoveFromDiscards(nSource, tile);
+    RemoveCountsOf(nSeat, hand);
+}
+
 i32 CMahjongTable::ApplyPeng(std::span<const i32> request)
 {
     const i32 nSeat = Word(request, REQ_WORD_SEAT);
@@ -674,13 +694,7 @@ i32 CMahjongTable::ApplyPeng(std::span<const i32> request)
     if (!IsListSeat(nSeat) || !IsListSeat(nSource))
         return 0;
     m_nReplacementChain = 0;
-    ClearPendingClaims();
-    ClearClaimIntents();
-    SetSlotsState(hand, TILE_PUNG_HAND);
-    SetTileState(tile, TILE_PUNG_CLAIMED);
-    m_aPungs[nSeat].push_back(MeldRecord{{hand[0], hand[1], tile, -1}, nSource, {0, 0}});
-    RemoveFromDiscards(nSource, tile);
-    RemoveCountsOf(nSeat, hand);
+    MeldDiscard(nSeat, nSource, tile, hand, {TILE_PUNG_HAND, TILE_PUNG_CLAIMED}, m_aPungs[nSeat]);
     SetTurnAfterPung(nSeat);
     SetCurrentSeatAndGet(nSeat);
     AddClaim(m_aPungClaims, nSource, nSeat);
@@ -697,13 +711,7 @@ i32 CMahjongTable::ApplyChi(std::span<const i32> request)
     if (!IsListSeat(nSeat) || !IsListSeat(nSource))
         return 0;
     m_nReplacementChain = 0;
-    ClearPendingClaims();
-    ClearClaimIntents();
-    SetSlotsState(hand, TILE_CHI_HAND);
-    SetTileState(tile, TILE_CHI_CLAIMED);
-    m_aRuns[nSeat].push_back(MeldRecord{{hand[0], hand[1], tile, -1}, nSource, {0, 0}});
-    RemoveFromDiscards(nSource, tile);
-    RemoveCountsOf(nSeat, hand);
+    MeldDiscard(nSeat, nSource, tile, hand, {TILE_CHI_HAND, TILE_CHI_CLAIMED}, m_aRuns[nSeat]);
     SetTurnAfterChi(nSeat);
     SetCurrentSeatAndGet(nSeat);
     AddClaim(m_aRunClaims, nSource, nSeat);
@@ -720,13 +728,7 @@ i32 CMahjongTable::ApplyMingGang(std::span<const i32> request)
     if (!IsListSeat(nSeat) || !IsListSeat(nSource))
         return 0;
     ++m_nReplacementChain;
-    ClearPendingClaims();
-    ClearClaimIntents();
-    SetSlotsState(hand, TILE_KONG);
-    SetTileState(tile, TILE_KONG_CLAIMED);
-    m_aExposedKongs[nSeat].push_back(MeldRecord{{hand[0], hand[1], hand[2], tile}, nSource, {0, 0}});
-    RemoveFromDiscards(nSource, tile);
-    RemoveCountsOf(nSeat, hand);
+    MeldDiscard(nSeat, nSource, tile, hand, {TILE_KONG, TILE_KONG_CLAIMED}, m_aExposedKongs[nSeat]);
     SetTurnAfterKong(nSeat);
     SetSeatAfterKong(nSeat);
     AddClaim(m_aKongClaims, nSource, nSeat);

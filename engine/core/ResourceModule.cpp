@@ -5,6 +5,7 @@
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
 #include "engine/core/PackageReader.h"
+#include "engine/core/PackageRecord.h"
 #include "engine/core/QuarvelReturn.h"
 #include "host/Files.h"
 #include "host/Paths.h"
@@ -31,6 +32,19 @@ u32 MeasureFile(std::FILE* pFile)
         return 0;
     const long nLength = std::ftell(pFile);
     return nLength > 0 && nLength <= 0x7FFFFFFF ? static_cast<u32>(nLength) : 0;
+}
+
+// The directory entry for one record of a package, before its bytes or file are attached.
+ResourceEntry MakePackageEntry(const PackageRecord& record)
+{
+    ResourceEntry entry;
+    entry.key = record.GetKey();
+    entry.nTypeCode = record.nTypeCode;
+    entry.nCategory = LookupCategoryHash(record.nTypeCode);
+    entry.nFlags = ResourceEntry::RESOURCE_FLAGS_PACKAGE;
+    entry.nOffset = record.nOffset;
+    entry.nSize = record.nSize;
+    return entry;
 }
 
 } // namespace
@@ -156,14 +170,8 @@ u32 ResourceModule::LoadPackage(std::string_view path)
         const PackageRecord record = reader.GetRecord(i);
         if (m_directory.contains(record.GetKey()))
             continue;
-        ResourceEntry entry;
-        entry.key = record.GetKey();
-        entry.nTypeCode = record.nTypeCode;
-        entry.nCategory = LookupCategoryHash(record.nTypeCode);
+        ResourceEntry entry = MakePackageEntry(record);
         entry.pFile = pShared;
-        entry.nFlags = ResourceEntry::RESOURCE_FLAGS_PACKAGE;
-        entry.nOffset = record.nOffset;
-        entry.nSize = record.nSize;
         m_directory.emplace(entry.key, std::move(entry));
     }
     return nEntries;
@@ -186,13 +194,7 @@ u32 ResourceModule::LoadPackageFromMemory(std::span<const u8> image)
         const PackageRecord record = reader.GetRecord(i);
         if (m_directory.contains(record.GetKey()))
             continue;
-        ResourceEntry entry;
-        entry.key = record.GetKey();
-        entry.nTypeCode = record.nTypeCode;
-        entry.nCategory = LookupCategoryHash(record.nTypeCode);
-        entry.nFlags = ResourceEntry::RESOURCE_FLAGS_PACKAGE;
-        entry.nOffset = record.nOffset;
-        entry.nSize = record.nSize;
+        ResourceEntry entry = MakePackageEntry(record);
         entry.pData = std::make_unique<u8[]>(record.nSize + std::size_t{1});
         if (!reader.ReadEntry(i, {entry.pData.get(), record.nSize}))
             continue;

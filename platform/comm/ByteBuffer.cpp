@@ -62,15 +62,22 @@ void CByteBuffer::Clear()
     EnsureRoom(GROWTH_STEP);
 }
 
-u32 CByteBuffer::Append(const void* pSource, u32 nBytes)
+// Grows the block to take nBytes more from pSource; false when there is nothing to add, no
+// source, or the block cannot grow that far. The content is kept either way.
+bool CByteBuffer::MakeRoomFor(const void* pSource, u32 nBytes)
 {
     if (nBytes == 0)
-        return 0;
+        return false;
     const u64 nWanted = u64{m_nSize} + nBytes;
     if (pSource == nullptr || nWanted > std::numeric_limits<u32>::max())
-        return 0;
+        return false;
     (void)Reserve(static_cast<u32>(nWanted));
-    if (nWanted > m_nCapacity)
+    return nWanted <= m_nCapacity;
+}
+
+u32 CByteBuffer::Append(const void* pSource, u32 nBytes)
+{
+    if (!MakeRoomFor(pSource, nBytes))
         return 0;
     std::memcpy(m_pData.get() + m_nSize, pSource, nBytes);
     m_nSize += nBytes;
@@ -79,13 +86,7 @@ u32 CByteBuffer::Append(const void* pSource, u32 nBytes)
 
 u32 CByteBuffer::Prepend(const void* pSource, u32 nBytes)
 {
-    if (nBytes == 0)
-        return 0;
-    const u64 nWanted = u64{m_nSize} + nBytes;
-    if (pSource == nullptr || nWanted > std::numeric_limits<u32>::max())
-        return 0;
-    (void)Reserve(static_cast<u32>(nWanted));
-    if (nWanted > m_nCapacity)
+    if (!MakeRoomFor(pSource, nBytes))
         return 0;
     std::memmove(m_pData.get() + nBytes, m_pData.get(), m_nSize);
     std::memcpy(m_pData.get(), pSource, nBytes);

@@ -48,6 +48,7 @@ public:
 
 private:
     [[nodiscard]] bool Reallocate(u64 nWanted);
+    [[nodiscard]] bool MakeRoomFor(const void* pSource, u32 nBytes);
 
     std::unique_ptr<u8[]> m_pData;
     u32 m_nSize = 0;

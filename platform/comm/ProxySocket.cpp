@@ -188,6 +188,23 @@ void CProxySocket::DropReply()
     m_httpReply.clear();
 }
 
+// The proxy has passed the connection through: from here on the stream is the target's, and the
+// caller hears so as it would from a plain socket.
+void CProxySocket::FinishConnect()
+{
+    EndOperation();
+    DropReply();
+    OnSend(0);
+}
+
+// The second reply of a BIND: the peer has come in through the proxy.
+void CProxySocket::FinishBind()
+{
+    EndOperation();
+    DropReply();
+    OnAccept(0);
+}
+
 void CProxySocket::ExpectReply(u32 nLength)
 {
     m_reply.resize(nLength);
@@ -335,9 +352,7 @@ void CProxySocket::HandleSocks4Reply()
     }
     if (m_nOperation == PROXY_OP_CONNECT)
     {
-        EndOperation();
-        DropReply();
-        OnSend(0);
+        FinishConnect();
         return;
     }
     if (m_nStep == 1)
@@ -358,9 +373,7 @@ void CProxySocket::HandleSocks4Reply()
         OnProxyListenAddress(nAddress, nNetPort);
         return;
     }
-    EndOperation();
-    DropReply();
-    OnAccept(0);
+    FinishBind();
 }
 
 u32 CProxySocket::GetSocks5ReplyLength(const u8* pReply, u32 nReceived)
@@ -486,9 +499,7 @@ void CProxySocket::HandleSocks5Reply()
     }
     if (m_nOperation == PROXY_OP_CONNECT)
     {
-        EndOperation();
-        DropReply();
-        OnSend(0);
+        FinishConnect();
         return;
     }
     if (m_nStep == 3)
@@ -506,9 +517,7 @@ void CProxySocket::HandleSocks5Reply()
         OnProxyListenAddress(nAddress, nNetPort);
         return;
     }
-    EndOperation();
-    DropReply();
-    OnAccept(0);
+    FinishBind();
 }
 
 bool CProxySocket::IsHttpReplyAcceptable(std::string_view text)
@@ -545,9 +554,7 @@ void CProxySocket::HandleHttpReply()
         }
         if (m_httpReply.ends_with("\r\n\r\n"))
         {
-            EndOperation();
-            DropReply();
-            OnSend(0);
+            FinishConnect();
             return;
         }
     }

@@ -81,6 +81,8 @@ private:
     void EndOperation();
     void ExpectReply(u32 nLength);
     void DropReply();
+    void FinishConnect();
+    void FinishBind();
     // Reads toward the expected reply length; true once it is complete. On a read error other
     // than would-block, sets bFailed.
     [[nodiscard]] bool GatherReply(bool& bFailed);

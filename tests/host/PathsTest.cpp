@@ -1,7 +1,7 @@
 #include "host/Paths.h"
 
 #include "host/Files.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramFolderScope.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,7 @@ namespace
 class PathsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-    }
-    void TearDown() override { host::SetProgramFolder(m_saved); }
-
-    ScratchFolder m_folder;
-    std::string m_saved;
+    ProgramFolderScope m_folder;
 };
 
 TEST_F(PathsTest, BackslashPathsLieUnderTheProgramFolder)

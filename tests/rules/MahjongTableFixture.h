@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 // A mahjong table built with the variant's construction values, opened up for tests: the
@@ -166,6 +167,16 @@ inline std::vector<i32> IdentityPermutation()
     std::vector<i32> permutation(108);
     std::iota(permutation.begin(), permutation.end(), 0);
     return permutation;
+}
+
+// Builds the wall in the given order and deals it from its first slot, seat 0 first.
+inline void DealFromFirstSlot(CTestMahjongTable& table, std::span<const i32> permutation)
+{
+    table.BuildWall(permutation);
+    table.SetWallStart(0);
+    table.SetDealStartSeat(0);
+    table.DealHands();
+    table.FinishDeal();
 }
 
 // A request record: head words 0-2, then the words from word 3 on.

@@ -39,11 +39,7 @@ protected:
     void SetUp() override
     {
         m_table.SeatPlayers();
-        m_table.BuildWall(PermutationForHands(PlayHands(), PLAY_FRONT));
-        m_table.SetWallStart(0);
-        m_table.SetDealStartSeat(0);
-        m_table.DealHands();
-        m_table.FinishDeal();
+        DealFromFirstSlot(m_table, PermutationForHands(PlayHands(), PLAY_FRONT));
         m_table.MarkPlaying();
         m_table.SetCurrentSeat(0);
     }
@@ -246,11 +242,7 @@ TEST(MahjongTableChiTest, OnlyTheNextSeatMayClaimARunAndOnlyWhereRunsAreAllowed)
     for (u32 nOptions : {0u, RULE_NO_CHI})
     {
         CTestMahjongTable table(nOptions);
-        table.BuildWall(PermutationForHands(PlayHands(), PLAY_FRONT));
-        table.SetWallStart(0);
-        table.SetDealStartSeat(0);
-        table.DealHands();
-        table.FinishDeal();
+        DealFromFirstSlot(table, PermutationForHands(PlayHands(), PLAY_FRONT));
         table.MarkPlaying();
         table.SetCurrentSeat(0);
         std::array<TileId, 64> tiles{};
@@ -401,11 +393,7 @@ protected:
                     T(1, 8, 2), T(1, 9, 2), T(0, 8, 0), T(0, 8, 1), T(0, 8, 2), T(0, 5, 3)};
         hands[2] = {T(1, 1, 1), T(1, 2, 1), T(1, 3, 1), T(1, 4, 1), T(1, 5, 1), T(1, 6, 1), T(1, 7, 1),
                     T(1, 8, 1), T(1, 9, 1), T(0, 9, 0), T(0, 9, 1), T(0, 4, 0), T(0, 4, 1)};
-        m_pTable->BuildWall(PermutationForHands(hands, {}));
-        m_pTable->SetWallStart(0);
-        m_pTable->SetDealStartSeat(0);
-        m_pTable->DealHands();
-        m_pTable->FinishDeal();
+        DealFromFirstSlot(*m_pTable, PermutationForHands(hands, {}));
         m_pTable->MarkPlaying();
         m_pTable->SetCurrentSeat(0);
         if (!bThrow)

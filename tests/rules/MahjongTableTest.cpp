@@ -31,12 +31,8 @@ class BookkeepingTable : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_table.BuildWall(IdentityPermutation());
-        m_table.SetWallStart(0);
-        m_table.SetDealStartSeat(0);
         // Seat 0 holds 0-3, 16-19, 32-35, 48 and 49; seat 2 holds 8-11, 24-27, 40-43 and 51.
-        m_table.DealHands();
-        m_table.FinishDeal();
+        DealFromFirstSlot(m_table, IdentityPermutation());
     }
 
     CTestMahjongTable m_table;

@@ -110,14 +110,7 @@ TEST(MahjongTableWallTest, SixteenTileHandsDealFourRoundsAndOneMore)
 class DealtTable : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_table.BuildWall(IdentityPermutation());
-        m_table.SetWallStart(0);
-        m_table.SetDealStartSeat(0);
-        m_table.DealHands();
-        m_table.FinishDeal();
-    }
+    void SetUp() override { DealFromFirstSlot(m_table, IdentityPermutation()); }
 
     CTestMahjongTable m_table;
 };

@@ -104,6 +104,18 @@ DrawParams PlaceAt(i32 left, i32 top, i32 w, i32 h)
     return params;
 }
 
+// A w x h box turned by angle degrees about (centerX, centerY).
+DrawParams RotatedAbout(double angle, i32 centerX, i32 centerY, i32 w, i32 h)
+{
+    DrawParams params;
+    params.angle = angle;
+    params.centerX = centerX;
+    params.centerY = centerY;
+    params.width = w;
+    params.height = h;
+    return params;
+}
+
 constexpr Bgra OPAQUE_GREY{10, 20, 30, 255};
 constexpr Bgra EMPTY{0, 0, 0, 0};
 
@@ -464,12 +476,7 @@ TEST(BlitterTest, RightAngleRotationsMapWithoutRoundingLoss)
     {
         ImageRecord copy = MakePatternImage(4, 4, c.flags);
         Surface surface(8, 8, EMPTY);
-        DrawParams params;
-        params.angle = c.angle;
-        params.centerX = 4;
-        params.centerY = 4;
-        params.width = 4;
-        params.height = 4;
+        DrawParams params = RotatedAbout(c.angle, 4, 4, 4, 4);
         SurfaceInfo info = surface.GetInfo();
         DrawImage(info, params, copy, 0, 0, 4, 4, 1.0, DRAW_NO_MATTE);
         for (i32 v = -2; v < 2; ++v)
@@ -501,13 +508,8 @@ TEST(BlitterTest, RotatedDrawIsClippedToTheSurface)
         {
             for (const u32 flags : {0u, DRAW_SMOOTH_ROTATION})
             {
-                DrawParams params;
-                params.angle = 30.0;
-                params.width = 6;
-                params.height = 6;
+                DrawParams params = RotatedAbout(30.0, centre, centre - 1, 6, 6);
                 params.drawFlags = flags;
-                params.centerX = centre;
-                params.centerY = centre - 1;
                 Surface small(4, 4, OPAQUE_GREY);
                 SurfaceInfo smallInfo = small.GetInfo();
                 DrawImage(smallInfo, params, *picture, 0, 0, 6, 6, 1.0, DRAW_NO_MATTE);
@@ -535,12 +537,7 @@ TEST(BlitterTest, SmallAngleDrawsImageWithoutAlphaUnrotatedAtTheBox)
     // 4 x 2: radius trunc(sqrt(4 + 1)) = 2; top-left (centre - 2, centre - 2).
     const ImageRecord image = MakePatternImage(4, 2, 0);
     Surface surface(8, 8, EMPTY);
-    DrawParams params;
-    params.angle = 0.5;
-    params.centerX = 4;
-    params.centerY = 4;
-    params.width = 4;
-    params.height = 2;
+    DrawParams params = RotatedAbout(0.5, 4, 4, 4, 2);
     SurfaceInfo info = surface.GetInfo();
     DrawImage(info, params, image, 0, 0, 4, 2, 1.0, DRAW_NO_MATTE);
     EXPECT_EQ(surface.At(2, 2), Pattern(0, 0));
@@ -552,12 +549,7 @@ TEST(BlitterTest, SmoothRotationMixesAndKeepsSurfaceAlphaHigh)
 {
     // 90 degrees on 4 x 4: ix = 2 - v, iy = 2 + u, both at half a pixel.
     const ImageRecord image = MakePatternImage(4, 4, IMG_ALPHA);
-    DrawParams params;
-    params.angle = 90.0;
-    params.centerX = 4;
-    params.centerY = 4;
-    params.width = 4;
-    params.height = 4;
+    DrawParams params = RotatedAbout(90.0, 4, 4, 4, 4);
     params.drawFlags = DRAW_SMOOTH_ROTATION;
 
     Surface empty(8, 8, EMPTY);
@@ -690,12 +682,7 @@ TEST(BlitterTest, IndexedRotationAndInvert)
     }
     ImageRecord image = MakeIndexed(4, 4, indices, IMG_COLORKEY, 1);
     Surface surface(8, 8, EMPTY);
-    DrawParams params;
-    params.angle = 90.0;
-    params.centerX = 4;
-    params.centerY = 4;
-    params.width = 4;
-    params.height = 4;
+    DrawParams params = RotatedAbout(90.0, 4, 4, 4, 4);
     SurfaceInfo info = surface.GetInfo();
     DrawImage(info, params, image, 0, 0, 4, 4, 1.0, DRAW_NO_MATTE);
     // Box (R + u, R + v) shows source (2 - v, 2 + u): index 2 - v.

@@ -4,7 +4,7 @@
 #include "host/Files.h"
 #include "host/MessageBox.h"
 #include "host/Paths.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramFolderScope.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -16,15 +16,7 @@ namespace
 class EngineFilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-    }
-    void TearDown() override { host::SetProgramFolder(m_saved); }
-
-    ScratchFolder m_folder;
-    std::string m_saved;
+    ProgramFolderScope m_folder;
 };
 
 TEST_F(EngineFilesTest, ExeDirEndsWithABackslash)

@@ -1,8 +1,7 @@
 #include "engine/core/EngineLog.h"
 
 #include "host/Files.h"
-#include "host/Paths.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramFolderScope.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,13 +13,6 @@ namespace
 class EngineLogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-    }
-    void TearDown() override { host::SetProgramFolder(m_saved); }
-
     static std::string ReadText(const std::string& name)
     {
         std::vector<u8> bytes;
@@ -28,8 +20,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    ScratchFolder m_folder;
-    std::string m_saved;
+    ProgramFolderScope m_folder;
 };
 
 TEST(EngineLogLineTest, DailyAndRunLinesHaveTheirFixedLayout)

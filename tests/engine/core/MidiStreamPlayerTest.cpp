@@ -2,9 +2,8 @@
 
 #include "engine/core/EngineLog.h"
 #include "host/Files.h"
-#include "host/Paths.h"
 #include "tests/support/MidiData.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramFolderScope.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -43,13 +42,6 @@ private:
 class MidiStreamPlayerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-    }
-    void TearDown() override { host::SetProgramFolder(m_saved); }
-
     void Watch(MidiStreamPlayer& player)
     {
         player.SetMonitor(
@@ -85,8 +77,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    ScratchFolder m_folder;
-    std::string m_saved;
+    ProgramFolderScope m_folder;
     std::mutex m_lock;
     Sent m_sent;
 };

@@ -1,7 +1,6 @@
 #include "engine/core/PpsCodec.h"
 
-#include "host/Paths.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramFolderScope.h"
 
 #include <array>
 #include <cstring>
@@ -157,15 +156,7 @@ const Kind KINDS[] = {
 class PpsCodecTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-    }
-    void TearDown() override { host::SetProgramFolder(m_saved); }
-
-    ScratchFolder m_folder;
-    std::string m_saved;
+    ProgramFolderScope m_folder;
 };
 
 } // namespace

@@ -2,8 +2,7 @@
 
 #include "host/Clock.h"
 #include "host/Files.h"
-#include "host/Paths.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramFolderScope.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -19,16 +18,7 @@ namespace
 class CommLogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-    }
-    void TearDown() override
-    {
-        FreeCommLog();
-        host::SetProgramFolder(m_saved);
-    }
+    void TearDown() override { FreeCommLog(); }
 
     static std::string DayFileName(const char* pszPrefix, const host::LocalTime& day)
     {
@@ -45,8 +35,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    ScratchFolder m_folder;
-    std::string m_saved;
+    ProgramFolderScope m_folder;
 };
 
 TEST_F(CommLogTest, ApplicationSettingsWriteOneStampedLineWithCrLfToTheDayFile)

@@ -1,10 +1,15 @@
 #include "host/Clock.h"
+#include "host/Files.h"
+#include "host/Paths.h"
+#include "platform/comm/CommLog.h"
 #include "rules/ClaimBits.h"
 #include "rules/FanTable.h"
 #include "rules/HuFlags.h"
 #include "tests/rules/MahjongTableFixture.h"
 #include "tests/rules/VariantTableFixture.h"
+#include "tests/support/ScratchFolder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -325,6 +330,33 @@ TEST(VariantScores, AnUnbalancedResultIsZeroed)
     table.CalcScores(nullptr, 0, 0, scores);
     EXPECT_EQ(scores[0], 5);
     EXPECT_EQ(scores[2], -2);
+}
+
+TEST(VariantScores, AnUnbalancedResultGoesToTheDayLog)
+{
+    ScratchFolder folder;
+    const std::string saved = host::GetProgramFolder();
+    host::SetProgramFolder(folder.GetPath());
+    const host::LocalTime day = host::GetLocalTime();
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%04d%02d%02d.log", COMMLOG_DEFAULT_PREFIX, day.nYear, day.nMonth,
+                  day.nDay);
+
+    CTestVariantTable table;
+    i32 scores[4] = {};
+    table.SetRoundScores({5, -3, -2, 0});
+    table.CalcScores(nullptr, 0, 0, scores);
+    std::vector<u8> bytes;
+    EXPECT_FALSE(host::ReadWholeFile(name, bytes) && !bytes.empty());
+
+    table.SetRoundScores({5, -3, -3, 0});
+    table.CalcScores(nullptr, 0, 0, scores);
+    ASSERT_TRUE(host::ReadWholeFile(name, bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string line = "错误的记分错误，记分总和不为0!";
+    EXPECT_NE(text.find(line), std::string::npos);
+    EXPECT_EQ(text.find(line), text.rfind(line));
+    host::SetProgramFolder(saved);
 }
 
 TEST(VariantTurns, SeatsThatWonAreSkipped)

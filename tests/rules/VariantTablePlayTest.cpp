@@ -164,6 +164,27 @@ TEST_F(VariantPlayedHand, SelfDrawnWinThenTwoWinnersOnOneDiscard)
 }
 
 // A seat with a laid-out pung of 5s adds the fourth; seat 2 robs it.
+TEST_F(VariantPlayedHand, ARobOfAnExposedKongIsAWinOnTheDiscard)
+{
+    Discard(0, m_discard19);
+    const TileId drawn = DrawFront();
+    Discard(3, drawn);
+    DrawFront();
+    Discard(2, m_discard14);
+    ASSERT_NE(m_table.GetClaimWordOf(1) & MJ_HU, 0);
+
+    // Validation accepts it as a win on the discard, and so it is resolved and paid.
+    const auto rob = VariantRequest({1, 2, m_discard14, HU_KIND_ROB_KONG, KONG_KIND_EXPOSED});
+    ASSERT_TRUE(m_table.ValidateHu(rob));
+    ASSERT_EQ(m_table.ResolveHu(rob), 1);
+    EXPECT_EQ(m_table.GetWinState(1), CVariantTable::WIN_STATE_ON_DISCARD);
+    EXPECT_EQ(m_table.GetFedBy(1), 2);
+    EXPECT_EQ(m_table.GetWinResult(1).nFan[FAN_ROW_ROB_KONG], 0);
+    const i32 nHandBefore = m_table.CountHandTiles(2);
+    EXPECT_EQ(m_table.ApplyWinners(2, 1, m_discard14), 4);
+    EXPECT_EQ(m_table.CountHandTiles(2), nHandBefore);
+}
+
 TEST(VariantRobbedKong, AnAddedKongIsRobbedAndPaidByTheKongSeat)
 {
     CTestVariantTable table;

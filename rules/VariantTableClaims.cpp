@@ -504,8 +504,13 @@ i32 CVariantTable::ResolveHu(std::span<const i32> request)
     const i32 nSeat = Word(request, REQ_WORD_SEAT);
     const i32 nFrom = Word(request, REQ_WORD_SOURCE);
     const TileId tile = Word(request, REQ_WORD_TILE);
+    i32 nKind = Word(request, REQ_WORD_HU_KIND);
+    // Validation accepts the rob of an exposed kong as a win on the discarded tile, and so it
+    // is resolved: won on a discard, fed by the discarder, no robbing row.
+    if (nKind == HU_KIND_ROB_KONG && Word(request, REQ_WORD_ROB_KIND) == KONG_KIND_EXPOSED)
+        nKind = HU_KIND_ON_DISCARD;
     i32 nResult = 0;
-    switch (Word(request, REQ_WORD_HU_KIND))
+    switch (nKind)
     {
     case HU_KIND_ROB_KONG:
         if ((Word(request, REQ_WORD_ROB_KIND) & (KONG_KIND_EXPOSED | KONG_KIND_ADDED)) != 0)

@@ -176,9 +176,10 @@ i32 CVariantTable::TryMeld(HuSearchState& state, HuResult& work, u32 nKind, Tile
                            std::span<const TileFace> natural, i32 nUsed1, i32 nUsed2, i32 nJokerPos,
                            i32 nPairTaken)
 {
+    // A face named more than once (a pung, a pair) needs that many tiles of it in the hand.
     for (TileFace f : natural)
     {
-        if (!IsCountsFace(f) || Count(state.counts, f) <= 0)
+        if (!IsCountsFace(f) || Count(state.counts, f) < std::count(natural.begin(), natural.end(), f))
             return 0;
     }
     if (nUsed1 > state.nJokers1 || nUsed2 > state.nJokers2)

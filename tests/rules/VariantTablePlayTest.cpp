@@ -1,10 +1,15 @@
 #include "host/Clock.h"
+#include "host/Files.h"
+#include "host/Paths.h"
+#include "platform/comm/CommLog.h"
 #include "rules/ClaimBits.h"
 #include "rules/FanTable.h"
 #include "rules/HuFlags.h"
 #include "tests/rules/MahjongTableFixture.h"
 #include "tests/rules/VariantTableFixture.h"
+#include "tests/support/ScratchFolder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -159,6 +164,27 @@ TEST_F(VariantPlayedHand, SelfDrawnWinThenTwoWinnersOnOneDiscard)
 }
 
 // A seat with a laid-out pung of 5s adds the fourth; seat 2 robs it.
+TEST_F(VariantPlayedHand, ARobOfAnExposedKongIsAWinOnTheDiscard)
+{
+    Discard(0, m_discard19);
+    const TileId drawn = DrawFront();
+    Discard(3, drawn);
+    DrawFront();
+    Discard(2, m_discard14);
+    ASSERT_NE(m_table.GetClaimWordOf(1) & MJ_HU, 0);
+
+    // Validation accepts it as a win on the discard, and so it is resolved and paid.
+    const auto rob = VariantRequest({1, 2, m_discard14, HU_KIND_ROB_KONG, KONG_KIND_EXPOSED});
+    ASSERT_TRUE(m_table.ValidateHu(rob));
+    ASSERT_EQ(m_table.ResolveHu(rob), 1);
+    EXPECT_EQ(m_table.GetWinState(1), CVariantTable::WIN_STATE_ON_DISCARD);
+    EXPECT_EQ(m_table.GetFedBy(1), 2);
+    EXPECT_EQ(m_table.GetWinResult(1).nFan[FAN_ROW_ROB_KONG], 0);
+    const i32 nHandBefore = m_table.CountHandTiles(2);
+    EXPECT_EQ(m_table.ApplyWinners(2, 1, m_discard14), 4);
+    EXPECT_EQ(m_table.CountHandTiles(2), nHandBefore);
+}
+
 TEST(VariantRobbedKong, AnAddedKongIsRobbedAndPaidByTheKongSeat)
 {
     CTestVariantTable table;
@@ -325,6 +351,33 @@ TEST(VariantScores, AnUnbalancedResultIsZeroed)
     table.CalcScores(nullptr, 0, 0, scores);
     EXPECT_EQ(scores[0], 5);
     EXPECT_EQ(scores[2], -2);
+}
+
+TEST(VariantScores, AnUnbalancedResultGoesToTheDayLog)
+{
+    ScratchFolder folder;
+    const std::string saved = host::GetProgramFolder();
+    host::SetProgramFolder(folder.GetPath());
+    const host::LocalTime day = host::GetLocalTime();
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%04d%02d%02d.log", COMMLOG_DEFAULT_PREFIX, day.nYear, day.nMonth,
+                  day.nDay);
+
+    CTestVariantTable table;
+    i32 scores[4] = {};
+    table.SetRoundScores({5, -3, -2, 0});
+    table.CalcScores(nullptr, 0, 0, scores);
+    std::vector<u8> bytes;
+    EXPECT_FALSE(host::ReadWholeFile(name, bytes) && !bytes.empty());
+
+    table.SetRoundScores({5, -3, -3, 0});
+    table.CalcScores(nullptr, 0, 0, scores);
+    ASSERT_TRUE(host::ReadWholeFile(name, bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string line = "错误的记分错误，记分总和不为0!";
+    EXPECT_NE(text.find(line), std::string::npos);
+    EXPECT_EQ(text.find(line), text.rfind(line));
+    host::SetProgramFolder(saved);
 }
 
 TEST(VariantTurns, SeatsThatWonAreSkipped)

@@ -221,6 +221,41 @@ TEST(VariantWinningTiles, SevenPairsOrSplitTakesTheHigherTotal)
     EXPECT_EQ(result.nFan[FAN_ROW_ONE_SUIT], 2);
 }
 
+// Watches every frame of the hu search: a meld may only take tiles the hand still holds.
+class CCountWatchingTable : public CVariantTable
+{
+public:
+    i32 m_nFrames = 0;
+    i32 m_nNegativeFrames = 0;
+
+    i32 SearchHuDecomposition(HuSearchState& state, HuResult& work) override
+    {
+        ++m_nFrames;
+        if (std::any_of(state.counts.begin(), state.counts.end(), [](i32 n) { return n < 0; }))
+            ++m_nNegativeFrames;
+        return CVariantTable::SearchHuDecomposition(state, work);
+    }
+};
+
+TEST(VariantHuSearch, MeldsNeverTakeMoreTilesThanTheHandHolds)
+{
+    const std::vector<std::vector<TileFace>> hands = {
+        {1, 2, 3, 14, 15, 16, 24, 25, 26, 7, 8, 9, 29},
+        {1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9},
+        {1, 3, 5, 7, 9, 11, 13, 15, 21, 23, 25, 27, 29},
+    };
+    for (const auto& hand : hands)
+    {
+        CCountWatchingTable table;
+        table.SetFanCap(20);
+        table.SetSeatCounts(0, CountsOf(hand));
+        HuResult best;
+        (void)table.FindWinningTiles(0, &best, nullptr, 0);
+        EXPECT_GT(table.m_nFrames, 0);
+        EXPECT_EQ(table.m_nNegativeFrames, 0);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Records
 

@@ -9,6 +9,7 @@
 #include "host/Paths.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -497,20 +498,28 @@ TEST_F(GameCoreTest, FrameLockIsHeldUntilTheOutermostUnlock)
     m_core->Lock();
     m_core->Unlock();
     EXPECT_TRUE(m_core->IsLocked());
-    bool bOtherGotIt = true;
+    enum : int
+    {
+        NOT_STARTED,
+        WAITING,
+        GOT_IT
+    };
+    std::atomic<int> nOther = NOT_STARTED;
     std::thread other(
         [&]
         {
-            bOtherGotIt = false;
+            nOther = WAITING;
             m_core->Lock();
-            bOtherGotIt = true;
+            nOther = GOT_IT;
             m_core->Unlock();
         });
+    while (nOther == NOT_STARTED)
+        std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(bOtherGotIt);
+    EXPECT_EQ(nOther, WAITING);
     m_core->Unlock();
     other.join();
-    EXPECT_TRUE(bOtherGotIt);
+    EXPECT_EQ(nOther, GOT_IT);
     EXPECT_FALSE(m_core->IsLocked());
     m_core->Unlock(); // an unbalanced unlock is ignored
     EXPECT_FALSE(m_core->IsLocked());

@@ -1,0 +1,712 @@
+#include "engine/core/BlitLoops.h"
+
+#include "engine/core/Blitter.h"
+#include "engine/core/DrawParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine
+{
+
+namespace
+{
+
+constexpr double DEGREES_TO_RADIANS = 3.14159 / 180.0;
+
+// A source pixel as the loops see it: palette colour already looked up.
+struct Texel
+{
+    u8 b = 0;
+    u8 g = 0;
+    u8 r = 0;
+    u8 a = 0;
+    bool visible = false;
+};
+
+struct Matte
+{
+    bool active = false;
+    u8 threshold = 0;
+    u8 channel[3] = {0, 0, 0}; // B, G, R
+};
+
+Matte MakeMatte(u32 matte)
+{
+    Matte m;
+    if (matte == DRAW_NO_MATTE)
+    {
+        return m;
+    }
+    m.active = true;
+    m.threshold = static_cast<u8>(matte >> 24);
+    m.channel[0] = static_cast<u8>(matte >> 16);
+    m.channel[1] = static_cast<u8>(matte >> 8);
+    m.channel[2] = static_cast<u8>(matte);
+    return m;
+}
+
+// Global alpha 0 < alpha < 1 as a byte weight.
+i32 AlphaWeight(double alpha)
+{
+    return static_cast<i32>(alpha * 255.0);
+}
+
+u8 Mix(i32 s, i32 d, i32 a)
+{
+    return static_cast<u8>((s * a + d * (255 - a)) >> 8);
+}
+
+struct Fetch32
+{
+    Texel operator()(const BlitSource& src, i32 x, i32 y) const
+    {
+        const u8* p = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
+                                    static_cast<size_t>(src.srcX + x)) *
+                                       4;
+        return Texel{p[0], p[1], p[2], p[3], p[3] != 0};
+    }
+};
+
+struct Fetch8
+{
+    Texel operator()(const BlitSource& src, i32 x, i32 y) const
+    {
+        const size_t bpp = static_cast<size_t>(src.bytesPerPixel);
+        const u8* p = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
+                                    static_cast<size_t>(src.srcX + x)) *
+                                       bpp;
+        const u8 index = p[0];
+        const u8 a = bpp == 2 ? p[1] : 255;
+        const u32 colour = src.palette[index];
+        return Texel{static_cast<u8>(colour), static_cast<u8>(colour >> 8), static_cast<u8>(colour >> 16), a,
+                     index != src.colorKey && a != 0};
+    }
+};
+
+// Alpha blending onto the surface, or onto the matte colour.
+struct AlphaOp
+{
+    i32 weight = -1; // -1: the source alpha as it is
+    Matte matte;
+    bool indexed = false;
+    bool ontoOpaque = false;
+
+    void operator()(u8* d, const Texel& t) const
+    {
+        const i32 a = weight < 0 ? t.a : (t.a * weight) >> 8;
+        if (ontoOpaque && d[3] != 255)
+        {
+            return;
+        }
+        if (matte.active)
+        {
+            if (indexed ? t.a < matte.threshold : t.a <= matte.threshold)
+            {
+                return;
+            }
+            d[0] = Mix(t.b, matte.channel[0], a);
+            d[1] = Mix(t.g, matte.channel[1], a);
+            d[2] = Mix(t.r, matte.channel[2], a);
+            if (!ontoOpaque)
+            {
+                d[3] = 255;
+            }
+            return;
+        }
+        if (!ontoOpaque && d[3] == 0)
+        {
+            d[0] = t.b;
+            d[1] = t.g;
+            d[2] = t.r;
+            d[3] = static_cast<u8>(a);
+            return;
+        }
+        d[0] = Mix(t.b, d[0], a);
+        d[1] = Mix(t.g, d[1], a);
+        d[2] = Mix(t.r, d[2], a);
+        if (!ontoOpaque)
+        {
+            d[3] = std::max<u8>(d[3], static_cast<u8>(a));
+        }
+    }
+};
+
+// Images without alpha: copied, or blended by the global alpha with the surface or matte.
+struct KeyedOp
+{
+    i32 weight = -1; // -1: copy
+    Matte matte;
+    bool indexed = false;
+
+    void operator()(u8* d, const Texel& t) const
+    {
+        if (weight < 0)
+        {
+            d[0] = t.b;
+            d[1] = t.g;
+            d[2] = t.r;
+            d[3] = indexed ? 255 : t.a;
+            return;
+        }
+        if (matte.active)
+        {
+            if (!indexed && t.a <= matte.threshold)
+            {
+                return;
+            }
+            d[0] = Mix(t.b, matte.channel[0], weight);
+            d[1] = Mix(t.g, matte.channel[1], weight);
+            d[2] = Mix(t.r, matte.channel[2], weight);
+        }
+        else
+        {
+            d[0] = Mix(t.b, d[0], weight);
+            d[1] = Mix(t.g, d[1], weight);
+            d[2] = Mix(t.r, d[2], weight);
+        }
+        d[3] = 255;
+    }
+};
+
+struct InvertOp
+{
+    void operator()(u8* d, const Texel&) const
+    {
+        d[0] = static_cast<u8>(255 - d[0]);
+        d[1] = static_cast<u8>(255 - d[1]);
+        d[2] = static_cast<u8>(255 - d[2]);
+        d[3] = 255;
+    }
+};
+
+u8* SurfacePixel(const BlitTarget& dst, i32 x, i32 y)
+{
+    return dst.pixels +
+           (static_cast<size_t>(y) * static_cast<size_t>(dst.width) + static_cast<size_t>(x)) * 4;
+}
+
+// The source rectangle placed at the target's top-left and cut to the clip rectangle;
+// false when nothing of it is left.
+bool ClipUnrotated(const BlitTarget& dst, BlitSource& src, i32& dx, i32& dy)
+{
+    dx = dst.left;
+    dy = dst.top;
+    if (dx < dst.clip.left)
+    {
+        const i32 drop = dst.clip.left - dx;
+        src.srcX += drop;
+        src.srcW -= drop;
+        dx = dst.clip.left;
+    }
+    if (static_cast<i64>(dx) + src.srcW >= dst.clip.right)
+    {
+        src.srcW = dst.clip.right - dx;
+    }
+    if (dy < dst.clip.top)
+    {
+        const i32 drop = dst.clip.top - dy;
+        src.srcY += drop;
+        src.srcH -= drop;
+        dy = dst.clip.top;
+    }
+    if (static_cast<i64>(dy) + src.srcH >= dst.clip.bottom)
+    {
+        src.srcH = dst.clip.bottom - dy;
+    }
+    return src.srcW > 0 && src.srcH > 0;
+}
+
+template <class Fetch, class Op>
+void ForEachUnrotated(const BlitTarget& dst, BlitSource src, Fetch fetch, Op op)
+{
+    i32 dx = 0;
+    i32 dy = 0;
+    if (!ClipUnrotated(dst, src, dx, dy))
+    {
+        return;
+    }
+    for (i32 y = 0; y < src.srcH; ++y)
+    {
+        u8* d = SurfacePixel(dst, dx, dy + y);
+        for (i32 x = 0; x < src.srcW; ++x, d += 4)
+        {
+            const Texel t = fetch(src, x, y);
+            if (t.visible)
+            {
+                op(d, t);
+            }
+        }
+    }
+}
+
+// Cosine and sine of an angle scaled by `one`, exact at the four right angles.
+void RotationSteps(double angle, i64 one, i64& c, i64& s)
+{
+    if (angle == 0.0 || angle == 90.0 || angle == 180.0 || angle == 270.0)
+    {
+        const i64 table[4][2] = {{one, 0}, {0, one}, {-one, 0}, {0, -one}};
+        const int k = static_cast<int>(angle) / 90;
+        c = table[k][0];
+        s = table[k][1];
+        return;
+    }
+    const double radians = angle * DEGREES_TO_RADIANS;
+    c = static_cast<i64>(std::cos(radians) * static_cast<double>(one));
+    s = static_cast<i64>(std::sin(radians) * static_cast<double>(one));
+}
+
+i32 HalfDiagonal(i32 w, i32 h)
+{
+    if (w <= 0 || h <= 0)
+    {
+        return 0;
+    }
+    const double hw = w * 0.5;
+    const double hh = h * 0.5;
+    return static_cast<i32>(std::sqrt(hw * hw + hh * hh));
+}
+
+// The part of the 2R x 2R box, in box coordinates [first, last), that lies in the clip
+// rectangle; only those box pixels can be drawn.
+struct BoxSpan
+{
+    i64 first = 0;
+    i64 last = 0;
+};
+
+BoxSpan ClipBox(i64 origin, i64 size, i32 clipFirst, i32 clipLast)
+{
+    return BoxSpan{std::max<i64>(0, clipFirst - origin), std::min<i64>(size, clipLast - origin)};
+}
+
+// Nearest rotation in 10-bit fixed point over the 2R x 2R box at the target's top-left.
+template <class Fetch, class Op>
+void ForEachRotated(const BlitTarget& dst, const BlitSource& src, double angle, Fetch fetch, Op op)
+{
+    i64 c = 0;
+    i64 s = 0;
+    RotationSteps(angle, 1024, c, s);
+    const i64 hw = (src.srcW + 1) / 2;
+    const i64 hh = (src.srcH + 1) / 2;
+    const i64 radius = HalfDiagonal(src.srcW, src.srcH);
+    const BoxSpan rows = ClipBox(dst.top, 2 * radius, dst.clip.top, dst.clip.bottom);
+    const BoxSpan columns = ClipBox(dst.left, 2 * radius, dst.clip.left, dst.clip.right);
+    for (i64 j = rows.first; j < rows.last; ++j)
+    {
+        const i64 y = dst.top + j;
+        const i64 v = j - radius;
+        for (i64 i = columns.first; i < columns.last; ++i)
+        {
+            const i64 x = dst.left + i;
+            const i64 u = i - radius;
+            const i64 sx = hw + ((u * c - v * s) >> 10);
+            const i64 sy = hh - ((-v * c - u * s) >> 10);
+            if (sx < 0 || sx >= src.srcW || sy < 0 || sy >= src.srcH)
+            {
+                continue;
+            }
+            const Texel t = fetch(src, static_cast<i32>(sx), static_cast<i32>(sy));
+            if (t.visible)
+            {
+                op(SurfacePixel(dst, static_cast<i32>(x), static_cast<i32>(y)), t);
+            }
+        }
+    }
+}
+
+// Global alpha of the plain alpha loops: -1 for the source alpha as it is, a byte
+// weight, or false when nothing is drawn.
+bool PlainAlphaWeight(double alpha, u32 matte, i32& weight)
+{
+    weight = -1;
+    if (alpha == 0.0)
+    {
+        return matte != DRAW_NO_MATTE;
+    }
+    if (alpha > 0.0 && alpha < 1.0)
+    {
+        weight = AlphaWeight(alpha);
+    }
+    return true;
+}
+
+i32 RotatedAlphaWeight(double alpha)
+{
+    if (alpha == 0.0)
+    {
+        return 0;
+    }
+    return alpha > 0.0 && alpha < 1.0 ? AlphaWeight(alpha) : -1;
+}
+
+// Global alpha of the loops without alpha: false when nothing is drawn, -1 to copy.
+bool KeyedWeight(double alpha, i32& weight)
+{
+    weight = -1;
+    if (alpha <= 0.0)
+    {
+        return false;
+    }
+    if (alpha < 1.0)
+    {
+        weight = AlphaWeight(alpha);
+    }
+    return true;
+}
+
+// The smooth loops' global alpha: one byte, whatever the value.
+i32 SmoothWeight(double alpha)
+{
+    const double value = alpha * 255.0;
+    if (!(std::fabs(value) < 9.0e18))
+    {
+        return 0;
+    }
+    return static_cast<i32>(static_cast<i64>(value) & 0xFF);
+}
+
+u32 LoadPixel(const u8* p)
+{
+    u32 value = 0;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+void BlendSmoothPixel(u8* d, u32 sample, i32 weight)
+{
+    const i32 a = (static_cast<i32>(sample >> 24) * weight) >> 8;
+    const u8 b = static_cast<u8>(sample);
+    const u8 g = static_cast<u8>(sample >> 8);
+    const u8 r = static_cast<u8>(sample >> 16);
+    if (d[3] == 0)
+    {
+        d[0] = b;
+        d[1] = g;
+        d[2] = r;
+        d[3] = static_cast<u8>(a);
+        return;
+    }
+    d[0] = Mix(b, d[0], a);
+    d[1] = Mix(g, d[1], a);
+    d[2] = Mix(r, d[2], a);
+    d[3] = static_cast<u8>(std::max(a, 255 - a));
+}
+
+void StorePixel(u8* p, u32 value)
+{
+    std::memcpy(p, &value, 4);
+}
+
+// One pixel of the plain alpha loop, blue with red and green alone in one multiplication
+// each: the same bytes as the channel-by-channel blend.
+template <bool WEIGHTED>
+void BlendAlphaPixel(u8* d, const u8* s, u32 weight)
+{
+    const u32 sp = LoadPixel(s);
+    const u32 sourceAlpha = sp >> 24;
+    if (sourceAlpha == 0)
+    {
+        return;
+    }
+    const u32 a = WEIGHTED ? (sourceAlpha * weight) >> 8 : sourceAlpha;
+    const u32 dp = LoadPixel(d);
+    const u32 surfaceAlpha = dp >> 24;
+    if (surfaceAlpha == 0)
+    {
+        StorePixel(d, (sp & 0x00FFFFFF) | a << 24);
+        return;
+    }
+    const u32 ia = 255 - a;
+    const u32 rb = (((sp & 0x00FF00FF) * a + (dp & 0x00FF00FF) * ia) >> 8) & 0x00FF00FF;
+    const u32 g = ((((sp >> 8) & 0xFF) * a + ((dp >> 8) & 0xFF) * ia) >> 8) & 0xFF;
+    StorePixel(d, rb | g << 8 | std::max(surfaceAlpha, a) << 24);
+}
+
+#if defined(__SSE2__)
+// Two pixels widened to eight 16-bit lanes: every product s * a + d * (255 - a) fits.
+template <bool WEIGHTED>
+__m128i BlendAlphaLanes(__m128i s, __m128i d, __m128i weight)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i sourceAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i surfaceAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xFF), 0xFF);
+    __m128i a = sourceAlpha;
+    if (WEIGHTED)
+    {
+        a = _mm_srli_epi16(_mm_mullo_epi16(a, weight), 8);
+    }
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), 8);
+    const __m128i emptySurface = _mm_cmpeq_epi16(surfaceAlpha, zero);
+    const __m128i colour =
+        _mm_or_si128(_mm_and_si128(emptySurface, s), _mm_andnot_si128(emptySurface, mixed));
+    const __m128i alpha = _mm_max_epi16(surfaceAlpha, a);
+    const __m128i drawn =
+        _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+    const __m128i transparent = _mm_cmpeq_epi16(sourceAlpha, zero);
+    return _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, drawn));
+}
+#endif
+
+// The plain alpha loop over one row, four pixels at a time where the processor allows.
+template <bool WEIGHTED>
+void BlendAlphaRow(u8* d, const u8* s, i32 count, u32 weight)
+{
+    i32 x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+    for (; x + 4 <= count; x += 4)
+    {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        const __m128i low =
+            BlendAlphaLanes<WEIGHTED>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), weights);
+        const __m128i high =
+            BlendAlphaLanes<WEIGHTED>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), weights);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x)
+    {
+        BlendAlphaPixel<WEIGHTED>(d + x * 4, s + x * 4, weight);
+    }
+}
+
+// The source rectangle of an indexed source as 32-bit pixels: palette colour, and
+// the pixel's alpha byte or 255.
+std::vector<u8> ExpandIndexed(const BlitSource& src)
+{
+    std::vector<u8> out(static_cast<size_t>(src.srcW) * static_cast<size_t>(src.srcH) * 4);
+    const Fetch8 fetch;
+    u8* o = out.data();
+    for (i32 y = 0; y < src.srcH; ++y)
+    {
+        for (i32 x = 0; x < src.srcW; ++x, o += 4)
+        {
+            const Texel t = fetch(src, x, y);
+            o[0] = t.b;
+            o[1] = t.g;
+            o[2] = t.r;
+            o[3] = t.a;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void BlitCopy32(const BlitTarget& dst, const BlitSource& source)
+{
+    BlitSource src = source;
+    i32 dx = 0;
+    i32 dy = 0;
+    if (!ClipUnrotated(dst, src, dx, dy))
+    {
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(src.srcW) * 4;
+    for (i32 y = 0; y < src.srcH; ++y)
+    {
+        const u8* s = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
+                                    static_cast<size_t>(src.srcX)) *
+                                       4;
+        std::memcpy(SurfacePixel(dst, dx, dy + y), s, rowBytes);
+    }
+}
+
+void BlitAlpha32(const BlitTarget& dst, const BlitSource& source, double alpha, u32 matte)
+{
+    AlphaOp op{-1, MakeMatte(matte), false, false};
+    if (!PlainAlphaWeight(alpha, matte, op.weight))
+    {
+        return;
+    }
+    if (op.matte.active)
+    {
+        ForEachUnrotated(dst, source, Fetch32{}, op);
+        return;
+    }
+    BlitSource src = source;
+    i32 dx = 0;
+    i32 dy = 0;
+    if (!ClipUnrotated(dst, src, dx, dy))
+    {
+        return;
+    }
+    for (i32 y = 0; y < src.srcH; ++y)
+    {
+        const u8* s = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
+                                    static_cast<size_t>(src.srcX)) *
+                                       4;
+        u8* d = SurfacePixel(dst, dx, dy + y);
+        if (op.weight < 0)
+        {
+            BlendAlphaRow<false>(d, s, src.srcW, 0);
+        }
+        else
+        {
+            BlendAlphaRow<true>(d, s, src.srcW, static_cast<u32>(op.weight));
+        }
+    }
+}
+
+void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+{
+    AlphaOp op{-1, MakeMatte(matte), false, true};
+    if (PlainAlphaWeight(alpha, matte, op.weight))
+    {
+        ForEachUnrotated(dst, src, Fetch32{}, op);
+    }
+}
+
+void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte)
+{
+    ForEachRotated(dst, src, angle, Fetch32{},
+                   AlphaOp{RotatedAlphaWeight(alpha), MakeMatte(matte), false, false});
+}
+
+void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+{
+    KeyedOp op{-1, MakeMatte(matte), false};
+    if (KeyedWeight(alpha, op.weight))
+    {
+        ForEachUnrotated(dst, src, Fetch32{}, op);
+    }
+}
+
+void BlitRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte)
+{
+    KeyedOp op{-1, MakeMatte(matte), false};
+    if (KeyedWeight(alpha, op.weight))
+    {
+        ForEachRotated(dst, src, angle, Fetch32{}, op);
+    }
+}
+
+void BlitSmoothRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha)
+{
+    i64 c = 0;
+    i64 s = 0;
+    RotationSteps(angle, 65536, c, s);
+    const i32 weight = SmoothWeight(alpha);
+    const i64 radius = HalfDiagonal(src.srcW, src.srcH);
+    const i64 offsetX = static_cast<i64>(src.srcW + 1) * 32768;
+    const i64 offsetY = static_cast<i64>(src.srcH + 1) * 32768;
+    const PixelSource whole{src.pixels, src.stride, src.srcY + src.srcH, 4};
+    const i64 originX = static_cast<i64>(src.srcX) << 16;
+    const i64 originY = static_cast<i64>(src.srcY) << 16;
+    const BoxSpan rows = ClipBox(dst.top, 2 * radius, dst.clip.top, dst.clip.bottom);
+    const BoxSpan columns = ClipBox(dst.left, 2 * radius, dst.clip.left, dst.clip.right);
+    for (i64 j = rows.first; j < rows.last; ++j)
+    {
+        const i64 y = dst.top + j;
+        const i64 v = j - radius;
+        for (i64 i = columns.first; i < columns.last; ++i)
+        {
+            const i64 x = dst.left + i;
+            const i64 u = i - radius;
+            const i64 fx = u * c - v * s + offsetX;
+            const i64 fy = u * s + v * c + offsetY;
+            const i64 ix = fx >> 16;
+            const i64 iy = fy >> 16;
+            if (ix < 0 || ix >= src.srcW || iy < 0 || iy >= src.srcH)
+            {
+                continue;
+            }
+            u32 sample = 0;
+            if (ix == 0 || iy == 0 || ix == src.srcW - 1 || iy == src.srcH - 1)
+            {
+                sample = LoadPixel(src.pixels +
+                                   (static_cast<size_t>(src.srcY + iy) * static_cast<size_t>(src.stride) +
+                                    static_cast<size_t>(src.srcX + ix)) *
+                                       4);
+            }
+            else
+            {
+                sample = SamplePixelBilinear(whole, originX + fx, originY + fy);
+            }
+            BlendSmoothPixel(SurfacePixel(dst, static_cast<i32>(x), static_cast<i32>(y)), sample, weight);
+        }
+    }
+}
+
+void BlitInvert32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha)
+{
+    if (alpha != 0.0)
+    {
+        ForEachRotated(dst, src, angle, Fetch32{}, InvertOp{});
+    }
+}
+
+void BlitAlpha8(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+{
+    AlphaOp op{-1, MakeMatte(matte), true, false};
+    if (PlainAlphaWeight(alpha, matte, op.weight))
+    {
+        ForEachUnrotated(dst, src, Fetch8{}, op);
+    }
+}
+
+void BlitAlphaOntoOpaque8(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+{
+    AlphaOp op{-1, MakeMatte(matte), true, true};
+    if (PlainAlphaWeight(alpha, matte, op.weight))
+    {
+        ForEachUnrotated(dst, src, Fetch8{}, op);
+    }
+}
+
+void BlitAlphaRotated8(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte)
+{
+    ForEachRotated(dst, src, angle, Fetch8{},
+                   AlphaOp{RotatedAlphaWeight(alpha), MakeMatte(matte), true, false});
+}
+
+void BlitKeyed8(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+{
+    KeyedOp op{-1, MakeMatte(matte), true};
+    if (KeyedWeight(alpha, op.weight))
+    {
+        ForEachUnrotated(dst, src, Fetch8{}, op);
+    }
+}
+
+void BlitRotated8(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte)
+{
+    KeyedOp op{-1, MakeMatte(matte), true};
+    if (KeyedWeight(alpha, op.weight))
+    {
+        ForEachRotated(dst, src, angle, Fetch8{}, op);
+    }
+}
+
+void BlitSmoothRotatedAlpha8(const BlitTarget& dst, const BlitSource& src, double angle, double alpha)
+{
+    const std::vector<u8> expanded = ExpandIndexed(src);
+    const BlitSource whole{expanded.data(), src.srcW, 0, 0, src.srcW, src.srcH, 4, 256, nullptr};
+    BlitSmoothRotated32(dst, whole, angle, alpha);
+}
+
+void BlitSmoothRotated8(const BlitTarget& dst, const BlitSource& src, double angle, double alpha)
+{
+    // Without an alpha byte every pixel comes out opaque: the smooth loop samples the
+    // transparent index like any other pixel.
+    BlitSmoothRotatedAlpha8(dst, src, angle, alpha);
+}
+
+void BlitInvert8(const BlitTarget& dst, const BlitSource& src, double angle)
+{
+    ForEachRotated(dst, src, angle, Fetch8{}, InvertOp{});
+}
+
+} // namespace engine

@@ -23,5 +23,6 @@ function(qv_test_suite folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${QV_BUILT_LAYERS} ${QV_TEST_PEERS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${suffix}
-                       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+                       ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+                       ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()

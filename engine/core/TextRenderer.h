@@ -1,0 +1,135 @@
+#pragma once
+
+#include "engine/core/FontStyle.h"
+#include "engine/core/GlyphSource.h"
+#include "host/Types.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine
+{
+
+// Where FitTextToBox places a text in its box.
+struct TextOffset
+{
+    int nX = 0;
+    int nY = 0;
+
+    bool operator==(const TextOffset&) const = default;
+};
+
+// Draws GBK text into 32-bit pixel buffers: one character at a time into a private glyph
+// section, blended into the target in the current colour. Lays text out in lines (margins,
+// pitch, row space, wrapping at the right edge, line feeds), understands a small markup of
+// tags inside the text (<size=20>, <color=255>, <break>, ...), measures text height and fits
+// short texts into boxes. Text objects lock it around every style change and drawing.
+class TextRenderer
+{
+public:
+    static constexpr int GLYPH_SECTION_SIZE = 300;
+    static constexpr int MAX_FONT_SIZE = 300;
+    static constexpr u32 DEFAULT_COLOUR = 0xFF7D327D;
+    static constexpr int MAX_TAG_LENGTH = 256;
+
+    TextRenderer();
+    explicit TextRenderer(std::unique_ptr<GlyphSource> pGlyphs);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    int Create();
+    void Destroy();
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
+
+    // 0 when the cached font already matches, 1 when a font was selected.
+    int SelectFont(int nSize, int nWeight, std::string_view faceName, int nItalic, int nUnderline);
+    void SetFontStyle(const FontStyle& style);
+    void GetFontStyle(FontStyle& out) const { out = m_style; }
+    void SetTextColor(u32 nColour);
+
+    // Lays out and draws the text into a target of nWidth × nHeight BGRA pixels; nFlags is not read.
+    void DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int nY, std::string_view text, u32 nFlags);
+    // The bottom of the last line of the text laid out in nWidth pixels.
+    [[nodiscard]] int MeasureTextHeight(int nWidth, std::string_view text);
+
+    // The text between "<" and ">"; 1 when the tag was applied.
+    int ApplyMarkup(std::string_view tag);
+    int ApplyMarkupTag(std::string_view name, std::string_view value);
+
+    // Chooses size, pitch, row space and left margin for a short text in a box of nWidth ×
+    // nHeight, writes them into the style and answers the text's offset. Non-zero nLeft, nTop
+    // and nSize fix the side margin, the top margin and the size. The text may be shortened.
+    TextOffset FitTextToBox(int nWidth, int nHeight, std::string& text, FontStyle& style, int nLeft, int nTop,
+                            int nSize);
+
+    void ClearScripts();
+    [[nodiscard]] const std::vector<std::string>& GetScripts() const { return m_scripts; }
+    [[nodiscard]] int GetScriptIndex() const { return m_nScriptIndex; }
+
+    // The widest x (plus the right margin) and the bottom the last DrawText reached.
+    [[nodiscard]] int GetWidestX() const { return m_nWidestX; }
+    [[nodiscard]] int GetTextBottom() const { return m_nTextBottom; }
+
+private:
+    enum class WalkStep
+    {
+        Continue,
+        EndLine,
+        EndText,
+        NotTag
+    };
+
+    void BeginText(int nX, int nY);
+    [[nodiscard]] WalkStep WalkTag(std::string_view text);
+    [[nodiscard]] WalkStep WalkCharacter(std::string_view text);
+    // A line's end: the first pass of a drawing goes back to draw the line; otherwise the next
+    // line starts.
+    void EndLine();
+    void StartNextLine();
+    void RewindLine();
+    void DrawGlyph(u32 nCode, int nAdvance);
+    void BlendGlyph(int nX, int nY, int nAdvance);
+    [[nodiscard]] bool IsFirstPassOfDrawing() const { return !m_bMeasureOnly && !m_bDrawingPass; }
+    void SetFaceName(std::string_view faceName);
+    static void ShortenText(std::string& text);
+
+    std::unique_ptr<GlyphSource> m_pGlyphs;
+    int m_nHalfAdvance = 0;
+    FontStyle m_style;
+    FontStyle m_textStartStyle;
+    std::vector<u32> m_glyphPixels;
+    bool m_bHasFont = false;
+    u32 m_nColour = 0;
+    u8 m_nBlue = 0;
+    u8 m_nGreen = 0;
+    u8 m_nRed = 0;
+    u8 m_nTop = 0;
+
+    // Layout state of the text being walked.
+    int m_nTargetWidth = 0;
+    int m_nTargetHeight = 0;
+    u32* m_pTarget = nullptr;
+    int m_nPenX = 0;
+    int m_nLineTop = 0;
+    int m_nLineHeight = 0;
+    int m_nLineBottom = 0;
+    std::size_t m_nIndex = 0;
+    std::size_t m_nLineStartIndex = 0;
+    int m_nLineStartX = 0;
+    bool m_bDrawingPass = false;
+    bool m_bMeasureOnly = false;
+    FontStyle m_lineStartStyle;
+    int m_nWidestX = 0;
+    int m_nTextBottom = 0;
+
+    std::mutex m_lock;
+    std::vector<std::string> m_scripts;
+    int m_nScriptIndex = -1;
+};
+
+} // namespace engine

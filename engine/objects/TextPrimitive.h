@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/core/FontStyle.h"
+#include "engine/core/ImageRecord.h"
+#include "engine/core/Picture.h"
+#include "engine/objects/EngineNode.h"
+#include "host/Types.h"
+
+#include <memory>
+#include <string_view>
+
+namespace engine
+{
+
+class TextRenderer;
+
+// A node with a 32-bit canvas of its own (blue, green, red, alpha, top row first) shown
+// through its picture. Text goes through the engine's one text renderer; lines, rectangles,
+// borders and other pictures are drawn into the canvas directly.
+class TextPrimitive : public EngineNode
+{
+public:
+    static constexpr u32 TRANSPARENT_COLOR = 0xFF00FF;
+    static constexpr u32 CANVAS_IMAGE_FLAGS = IMG_COLORKEY | IMG_ALPHA;
+    static constexpr u32 CANVAS_KIND = 1;
+
+    enum class Fill
+    {
+        Outline,
+        Solid
+    };
+
+    TextPrimitive() = default;
+    ~TextPrimitive() override;
+
+    [[nodiscard]] u32 GetType() const override { return NODE_TYPE_TEXT; }
+    [[nodiscard]] Picture* GetPicture() override { return &m_picture; }
+
+    void Init(i32 nWidth, i32 nHeight, u32 nBackColor, TextRenderer* pRenderer);
+
+    // A canvas pixel of a colour (red in the low byte): transparent when it is the key.
+    [[nodiscard]] static u32 ColorToPixel(u32 nColor, u32 nKey);
+    void FillRect(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom);
+    void Clear();
+    void SetPixel(i32 x, i32 y, u32 nColor);
+    void SetPixelAlpha(i32 x, i32 y, double fAlpha);
+    void DrawBorder(u32 nColor, i32 nThickness);
+    void DrawDottedBorder(u32 nColor);
+    void DrawLine(i32 x1, i32 y1, i32 x2, i32 y2);
+    void DrawRect(i32 x1, i32 y1, i32 x2, i32 y2, Fill fill);
+    void DrawDottedRect(i32 x1, i32 y1, i32 x2, i32 y2);
+
+    // Draws the record's shown part stretched to w x h at (x, y); 0 means the canvas size,
+    // a negative size the record's.
+    void DrawPicture(const ResourceRecord& record, i32 x, i32 y, i32 w, i32 h);
+    void DrawThreeParts(const ResourceRecord& top, const ResourceRecord& middle,
+                        const ResourceRecord& bottom);
+    // Three slices along the height (or width): two caps copied, the middle stretched.
+    void DrawStretchedVertical(const ResourceRecord& record);
+    void DrawStretchedHorizontal(const ResourceRecord& record);
+
+    void InvertRect(i32 x1, i32 y1, i32 x2, i32 y2);
+    void FitToText(std::string_view text, i32 nWidth);
+    void ResizeCanvas(i32 nWidth, i32 nHeight);
+    void MakeKeyTransparent();
+    void Tint(u32 nColor, double fAmount);
+    // Keeps a canvas pixel's alpha only where the record's image is opaque at that point.
+    void MaskAlpha(const ResourceRecord& record);
+    void HalveBrightness();
+
+    void SetBackColor(u32 nColor) { m_nBackColor = nColor; }
+    void SetColorKey(u32 nKey) { m_picture.SetColorKey(nKey); }
+    void SetImageColorKey(u32 nKey);
+    void SetPenColor(u32 nColor, double fAlpha);
+    void SetFont(i32 nSize, i32 nWeight, std::string_view face);
+    void SetSpacing(i32 nPitch, i32 nRowSpace);
+    void SetItalic(Toggle on) { m_font.m_nItalic = on == Toggle::On ? 1 : 0; }
+    void SetUnderline(Toggle on) { m_font.m_nUnderline = on == Toggle::On ? 1 : 0; }
+    void SetMargins(i32 nLeft, i32 nRight);
+    void SetFontBlock(const FontStyle& font) { m_font = font; }
+
+    void DrawText(i32 x, i32 y, std::string_view text);
+    void DrawTextCentered(i32 cx, i32 cy, std::string_view text);
+    // Breaks the text into centred lines from y down; a text that does not fit ends in "...".
+    void DrawTextLines(std::string_view text, i32 y);
+    // Lets the renderer fit the text into the canvas (size 0: its choice; margins 0: its own).
+    void DrawFittedText(std::string_view text, i32 nSize, i32 nMarginX, i32 nMarginY);
+    // The width DrawTextCentered gives a text in the current font.
+    [[nodiscard]] i32 MeasureCenteredWidth(std::string_view text) const;
+
+    [[nodiscard]] u32 GetPenColor() const { return m_font.m_nColour; }
+    [[nodiscard]] i32 MeasureTextHeight(std::string_view text, i32 nWidth);
+    [[nodiscard]] u32 GetImageColorKey() const { return m_picture.GetImageColorKey(); }
+    [[nodiscard]] u32 GetBackColor() const { return m_nBackColor; }
+    [[nodiscard]] u32 GetColorKey() const { return m_picture.GetColorKey(); }
+    [[nodiscard]] u32 GetPixelColor(i32 x, i32 y) const;
+    [[nodiscard]] u32 GetPixelAlpha(i32 x, i32 y) const;
+    [[nodiscard]] i32 GetCanvasWidth() const { return m_pCanvas ? m_pCanvas->width : 0; }
+    [[nodiscard]] i32 GetCanvasHeight() const { return m_pCanvas ? m_pCanvas->height : 0; }
+    [[nodiscard]] const ResourceRecord& GetPictureRecord() const { return m_picture.GetRecord(); }
+    [[nodiscard]] u8* GetPixels() const { return m_pCanvas ? m_pCanvas->pixels.get() : nullptr; }
+    [[nodiscard]] const FontStyle& GetFontBlock() const { return m_font; }
+
+private:
+    [[nodiscard]] u8* PixelAt(i32 x, i32 y) const;
+    void WritePixel(i32 x, i32 y, u32 nPixel);
+    void SetCanvas(std::unique_ptr<u8[]> pPixels, i32 nWidth, i32 nHeight);
+    // Orders the corners and clamps them into the canvas; false for an empty canvas.
+    [[nodiscard]] bool OrderAndClamp(i32& x1, i32& y1, i32& x2, i32& y2) const;
+    // Draws the source rectangle (inside the record's frame) stretched into the target one.
+    void BlitRecordPart(const ResourceRecord& record, i32 srcX, i32 srcY, i32 srcW, i32 srcH, i32 dstX,
+                        i32 dstY, i32 dstW, i32 dstH);
+    void DrawStretched(const ResourceRecord& record, bool bVertical);
+    // With the renderer locked and this font set.
+    void DrawTextLocked(i32 x, i32 y, std::string_view text);
+    void DrawLineCentred(i32 cy, std::string_view line);
+
+    Picture m_picture;
+    std::unique_ptr<ImageRecord> m_pCanvas;
+    FontStyle m_font;
+    TextRenderer* m_pRenderer = nullptr;
+    u32 m_nBackColor = TRANSPARENT_COLOR;
+};
+
+} // namespace engine

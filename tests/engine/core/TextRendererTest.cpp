@@ -1,0 +1,428 @@
+#include "engine/core/TextRenderer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using engine::FontStyle;
+using engine::TextOffset;
+using engine::TextRenderer;
+
+struct FontChoice
+{
+    std::string face;
+    int nSize = 0;
+    int nWeight = 0;
+    bool bItalic = false;
+    bool bUnderline = false;
+
+    bool operator==(const FontChoice&) const = default;
+};
+
+// Draws every character as a solid box one pixel narrower than its cell, so that the layout
+// shows in the target as exact rectangles; remembers the fonts and characters it was asked for.
+class BoxGlyphs final : public engine::GlyphSource
+{
+public:
+    struct Log
+    {
+        std::vector<FontChoice> fonts;
+        std::vector<u32> glyphs;
+    };
+
+    explicit BoxGlyphs(Log& log) : m_log(log) {}
+
+    bool SelectFont(std::string_view faceName, int nSize, int nWeight, host::FontItalic italic,
+                    host::FontUnderline underline) override
+    {
+        m_log.fonts.push_back({std::string(faceName), nSize, nWeight, italic == host::FontItalic::Yes,
+                               underline == host::FontUnderline::Yes});
+        m_nSize = nSize;
+        return true;
+    }
+
+    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int) override
+    {
+        m_log.glyphs.push_back(nCode);
+        for (int nY = 0; nY < m_nSize; ++nY)
+            for (int nX = 0; nX < nCellWidth - 1; ++nX)
+                pPixels[nY * nWidth + nX] = 0xFFFFFF;
+    }
+
+private:
+    Log& m_log;
+    int m_nSize = 0;
+};
+
+constexpr int WIDTH = 120;
+constexpr int HEIGHT = 80;
+
+struct Span
+{
+    int nFrom;
+    int nTo;
+    bool operator==(const Span&) const = default;
+};
+
+class TextRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(m_renderer.Create(), 0);
+        Style(12);
+    }
+
+    // Sets a plain style of the given size: white, opaque, wrapping.
+    void Style(int nSize, int nWrap = 1)
+    {
+        FontStyle style;
+        std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", "宋体");
+        style.m_nColour = 0xFFFFFF;
+        style.m_nSize = nSize;
+        style.m_nAdvance = nSize;
+        style.m_nWeight = 400;
+        style.m_nWrap = nWrap;
+        style.m_nAlpha = 255;
+        m_renderer.SetFontStyle(style);
+    }
+
+    void Draw(std::string_view text, int nX = 0, int nY = 0)
+    {
+        m_pixels.assign(WIDTH * HEIGHT, 0);
+        m_log.glyphs.clear();
+        m_renderer.DrawText(m_pixels.data(), WIDTH, HEIGHT, nX, nY, text, 0);
+    }
+
+    [[nodiscard]] u32 At(int nX, int nY) const { return m_pixels[nY * WIDTH + nX]; }
+
+    // The painted column runs of one row.
+    [[nodiscard]] std::vector<Span> RowSpans(int nY) const
+    {
+        std::vector<Span> spans;
+        for (int nX = 0; nX < WIDTH; ++nX)
+        {
+            if (At(nX, nY) == 0)
+                continue;
+            if (!spans.empty() && spans.back().nTo == nX)
+                spans.back().nTo = nX + 1;
+            else
+                spans.push_back({nX, nX + 1});
+        }
+        return spans;
+    }
+
+    // First and last painted row of a column, or {-1, -1}.
+    [[nodiscard]] Span ColumnRows(int nX) const
+    {
+        Span rows{-1, -1};
+        for (int nY = 0; nY < HEIGHT; ++nY)
+            if (At(nX, nY) != 0)
+            {
+                if (rows.nFrom < 0)
+                    rows.nFrom = nY;
+                rows.nTo = nY + 1;
+            }
+        return rows;
+    }
+
+    BoxGlyphs::Log m_log;
+    TextRenderer m_renderer{std::make_unique<BoxGlyphs>(m_log)};
+    std::vector<u32> m_pixels;
+};
+
+TEST_F(TextRendererTest, FontsAreCachedAndCappedAt300)
+{
+    const std::size_t nBefore = m_log.fonts.size();
+    EXPECT_EQ(m_renderer.SelectFont(12, 400, "宋体", 0, 0), 0);
+    EXPECT_EQ(m_log.fonts.size(), nBefore);
+    EXPECT_EQ(m_renderer.SelectFont(400, 400, "宋体", 0, 0), 1);
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    EXPECT_EQ(style.m_nSize, 300);
+    EXPECT_EQ(style.m_nAdvance, 300);
+    EXPECT_EQ(m_log.fonts.back(), (FontChoice{"宋体", 300, 400, false, false}));
+    // A size of 300 draws nothing.
+    Draw("a");
+    EXPECT_TRUE(m_log.glyphs.empty());
+}
+
+TEST_F(TextRendererTest, CharactersAdvanceByHalfOrWholeSizeWithPitch)
+{
+    Draw("ab宋a");
+    EXPECT_EQ(RowSpans(5), (std::vector<Span>{{0, 5}, {6, 11}, {12, 23}, {24, 29}}));
+
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    style.m_nPitch = 3;
+    m_renderer.SetFontStyle(style);
+    Draw("ab宋a", 2);
+    // One pitch before a single-byte character, two before a double-byte one, none at the
+    // line's start.
+    EXPECT_EQ(RowSpans(5), (std::vector<Span>{{2, 7}, {11, 16}, {23, 34}, {38, 43}}));
+    EXPECT_EQ(m_renderer.GetWidestX(), 44);
+}
+
+TEST_F(TextRendererTest, AllGlyphsOfALineShareItsBottom)
+{
+    Draw("ab<size=20>cd", 0, 4);
+    EXPECT_EQ(RowSpans(20), (std::vector<Span>{{0, 5}, {6, 11}, {12, 21}, {22, 31}}));
+    EXPECT_EQ(ColumnRows(0), (Span{12, 24}));
+    EXPECT_EQ(ColumnRows(12), (Span{4, 24}));
+    EXPECT_EQ(m_renderer.GetTextBottom(), 24);
+}
+
+TEST_F(TextRendererTest, LinesBreakAtTheRightEdgeAndAtLineFeeds)
+{
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    style.m_nRowSpace = 4;
+    style.m_nLeftMargin = 3;
+    style.m_nRightMargin = 57;
+    m_renderer.SetFontStyle(style);
+    // Lines end at 63: ten single-byte characters from the margin at 3 fit, the rest wraps.
+    Draw(std::string(11, 'x') + "\n宋");
+    EXPECT_EQ(RowSpans(0).size(), 10u);
+    EXPECT_EQ(RowSpans(0).front(), (Span{3, 8}));
+    EXPECT_EQ(RowSpans(16), (std::vector<Span>{{3, 8}}));
+    EXPECT_EQ(RowSpans(32), (std::vector<Span>{{3, 14}}));
+    EXPECT_EQ(ColumnRows(3), (Span{0, 44}));
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, std::string(11, 'x') + "\n宋"), 44);
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, ""), 1);
+}
+
+TEST_F(TextRendererTest, WithoutWrapTheTextStopsAtTheEdge)
+{
+    Style(12, 0);
+    Draw(std::string(30, 'x'));
+    EXPECT_EQ(RowSpans(0).size(), 20u);
+    EXPECT_EQ(ColumnRows(0), (Span{0, 12}));
+}
+
+TEST_F(TextRendererTest, ABreakTagWrapsOrEndsTheText)
+{
+    Draw("ab<break>cd");
+    EXPECT_EQ(RowSpans(0), (std::vector<Span>{{0, 5}, {6, 11}}));
+    EXPECT_EQ(RowSpans(12), (std::vector<Span>{{0, 5}, {6, 11}}));
+
+    Style(12, 0);
+    Draw("ab<break>cd");
+    EXPECT_EQ(RowSpans(0), (std::vector<Span>{{0, 5}, {6, 11}}));
+    EXPECT_TRUE(RowSpans(12).empty());
+}
+
+TEST_F(TextRendererTest, TextsThatAreNoTagsAreDrawnAsCharacters)
+{
+    struct Case
+    {
+        std::string text;
+        std::size_t nGlyphs;
+    };
+    const std::vector<Case> cases = {
+        {"<foo>", 5},
+        {"<>", 2},
+        {"a<size=20", 9},
+        {"<rgb=1,2>", 9},
+        {"<" + std::string(300, 'q') + ">", 302},
+        {"<size=14;foo=1>x", 1},
+        {"<// a comment>x", 1},
+    };
+    for (const Case& item : cases)
+    {
+        Style(4);
+        Draw(item.text);
+        EXPECT_EQ(m_log.glyphs.size(), item.nGlyphs) << item.text;
+        if (item.text == "<foo>")
+        {
+            EXPECT_EQ(m_log.glyphs.front(), static_cast<u32>('<'));
+        }
+    }
+}
+
+TEST_F(TextRendererTest, ColourTagsPaintAndRestore)
+{
+    Draw("<c=255>a</color>b<rgb=1,2,3>c<color=65280>d");
+    EXPECT_EQ(At(0, 5), 0xFFFF0000u);  // red: bytes blue 0, green 0, red 255, alpha 255
+    EXPECT_EQ(At(6, 5), 0xFFFFFFFFu);  // back to the text's white
+    EXPECT_EQ(At(12, 5), 0xFF010203u); // r 1, g 2, b 3
+    EXPECT_EQ(At(18, 5), 0xFF00FF00u); // 0x00BBGGRR green
+}
+
+TEST_F(TextRendererTest, StyleTagsChangeOnlyWhatTheyName)
+{
+    Draw("<bold>a<underline>b<italic>c</bold>d<fontname=\"黑体\">e<size=20>f</size>g");
+    const std::vector<FontChoice> expected = {
+        {"宋体", 12, 700, false, false}, {"宋体", 12, 700, false, true}, {"宋体", 12, 700, true, true},
+        {"宋体", 12, 400, true, true},   {"黑体", 12, 400, true, true},  {"黑体", 20, 400, true, true},
+        {"黑体", 12, 400, true, true},
+    };
+    // The line is laid out and then drawn, so the tags are applied twice.
+    ASSERT_GE(m_log.fonts.size(), expected.size() * 2);
+    const std::vector<FontChoice> last(m_log.fonts.end() - static_cast<long>(expected.size()),
+                                       m_log.fonts.end());
+    EXPECT_EQ(last, expected);
+}
+
+TEST_F(TextRendererTest, LongFaceNamesAreCutAtACharacterBoundary)
+{
+    std::string face(30, 'f');
+    face += "宋体";
+    Draw("<fontname=" + face + ">a");
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    EXPECT_EQ(std::string(style.m_szFaceName), std::string(30, 'f'));
+    EXPECT_EQ(m_log.fonts.back().face, std::string(30, 'f'));
+}
+
+TEST_F(TextRendererTest, SpacesShowOnlyWhenUnderlined)
+{
+    Draw("a b");
+    EXPECT_EQ(m_log.glyphs, (std::vector<u32>{'a', 'b'}));
+    EXPECT_EQ(RowSpans(5), (std::vector<Span>{{0, 5}, {12, 17}}));
+    Draw("<underline>a b");
+    EXPECT_EQ(m_log.glyphs, (std::vector<u32>{'a', ' ', 'b'}));
+}
+
+TEST_F(TextRendererTest, ScriptTagsAreCollected)
+{
+    Draw("<Script:Run(1)>x");
+    ASSERT_FALSE(m_renderer.GetScripts().empty());
+    EXPECT_EQ(m_renderer.GetScripts().front(), "script:run(1)");
+    EXPECT_EQ(m_renderer.GetScriptIndex(), 0);
+    EXPECT_EQ(m_log.glyphs, (std::vector<u32>{'x'}));
+    m_renderer.ClearScripts();
+    EXPECT_TRUE(m_renderer.GetScripts().empty());
+    EXPECT_EQ(m_renderer.GetScriptIndex(), -1);
+}
+
+TEST_F(TextRendererTest, CoverageBlendsWithAlpha)
+{
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    style.m_nAlpha = 128;
+    style.m_nColour = 0x0000FF;
+    m_renderer.SetFontStyle(style);
+    m_pixels.assign(WIDTH * HEIGHT, 0);
+    m_pixels[0] = 0xFF0000FF; // opaque blue
+    m_renderer.DrawText(m_pixels.data(), WIDTH, HEIGHT, 0, 0, "a", 0);
+    // coverage 255 × 128 / 256 = 127 over blue: red (255×127)/256, blue (255×128)/256
+    EXPECT_EQ(m_pixels[0], 0xFF7E007Fu);
+    EXPECT_EQ(m_pixels[1], 0x7FFF0000u);
+}
+
+TEST_F(TextRendererTest, ATextTooTallForTheTargetEndsAndRestoresItsStyle)
+{
+    FontStyle before;
+    m_renderer.GetFontStyle(before);
+    m_pixels.assign(WIDTH * 20, 0);
+    m_renderer.DrawText(m_pixels.data(), WIDTH, 20, 0, 0, "<c=255>" + std::string(40, 'x'), 0);
+    for (int nY = 12; nY < 20; ++nY)
+        for (int nX = 0; nX < WIDTH; ++nX)
+            EXPECT_EQ(m_pixels[nY * WIDTH + nX], 0u);
+    EXPECT_EQ(m_pixels[0], 0xFFFF0000u);
+    FontStyle after;
+    m_renderer.GetFontStyle(after);
+    EXPECT_EQ(after.m_nColour, before.m_nColour);
+}
+
+TEST_F(TextRendererTest, ACharacterWiderThanAnyLineEndsTheText)
+{
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    style.m_nRightMargin = WIDTH - 4;
+    m_renderer.SetFontStyle(style);
+    EXPECT_LE(m_renderer.MeasureTextHeight(WIDTH, "abc"), 2);
+}
+
+struct FitCase
+{
+    int nWidth;
+    int nHeight;
+    std::string text;
+    int nLeft;
+    int nTop;
+    int nSize;
+    TextOffset offset;
+    std::string shortened;
+    int nFitSize;
+    int nPitch;
+    int nRowSpace;
+};
+
+TEST_F(TextRendererTest, FitTextToBoxChoosesSizeSpacingAndShortens)
+{
+    const std::vector<FitCase> cases = {
+        {100, 40, "ab", 0, 0, 0, {24, 7}, "ab", 26, 26, 0},
+        {100, 100, "宋体宋体", 0, 0, 0, {16, 12}, "宋体宋体", 32, 2, 12},
+        {60, 30, "abcdefghij", 0, 0, 12, {6, 9}, "abcdef..", 12, 0, 0},
+        {50, 30, "ab宋体字", 0, 0, 12, {7, 9}, "ab宋..", 12, 0, 0},
+        // 丂 has a trail byte below 128: the cut still falls between characters.
+        {40, 30, "ab宋丂", 0, 0, 12, {5, 9}, "ab..", 12, 2, 0},
+        {100, 100, std::string(30, 'a'), 0, 0, 0, {10, 40}, "aaaaaa..", 20, 0, 0},
+        {10, 30, "宋", 0, 0, 12, {0, 0}, "", 0, 0, 0},
+        {100, 40, "", 0, 0, 0, {0, 0}, "", 0, 0, 0},
+    };
+    for (const FitCase& item : cases)
+    {
+        std::string text = item.text;
+        FontStyle style;
+        const TextOffset offset = m_renderer.FitTextToBox(item.nWidth, item.nHeight, text, style, item.nLeft,
+                                                          item.nTop, item.nSize);
+        EXPECT_EQ(offset, item.offset) << item.text << ": " << offset.nX << "," << offset.nY;
+        EXPECT_EQ(text, item.shortened) << item.text;
+        EXPECT_EQ(style.m_nSize, item.nFitSize) << item.text;
+        EXPECT_EQ(style.m_nPitch, item.nPitch) << item.text;
+        EXPECT_EQ(style.m_nRowSpace, item.nRowSpace) << item.text;
+        if (!text.empty())
+        {
+            EXPECT_EQ(style.m_nLeftMargin, offset.nX) << item.text;
+        }
+    }
+}
+
+TEST_F(TextRendererTest, AFixedSizeBelowTheMinimumIsAnsweredOnce)
+{
+    std::string text = "abcdefgh";
+    FontStyle style;
+    const TextOffset offset = m_renderer.FitTextToBox(200, 200, text, style, 0, 0, 10);
+    EXPECT_EQ(style.m_nSize, 10);
+    EXPECT_EQ(text, "abcdefgh");
+    EXPECT_EQ(offset.nY, 95);
+}
+
+TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)
+{
+    TextRenderer renderer;
+    ASSERT_EQ(renderer.Create(), 0);
+    FontStyle style;
+    std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", "宋体");
+    style.m_nColour = 0x0000FF;
+    style.m_nSize = 24;
+    style.m_nAdvance = 24;
+    style.m_nWeight = 400;
+    style.m_nAlpha = 255;
+    style.m_nWrap = 1;
+    renderer.SetFontStyle(style);
+    std::vector<u32> pixels(100 * 100, 0);
+    renderer.DrawText(pixels.data(), 100, 100, 10, 20, "宋", 0);
+    int nInside = 0;
+    for (int nY = 0; nY < 100; ++nY)
+        for (int nX = 0; nX < 100; ++nX)
+        {
+            const u32 nPixel = pixels[nY * 100 + nX];
+            if (nPixel == 0)
+                continue;
+            const bool bInCell = nX >= 10 && nX < 34 && nY >= 20 && nY < 44;
+            EXPECT_TRUE(bInCell) << nX << "," << nY;
+            EXPECT_EQ(nPixel & 0xFFFFFF, 0xFF0000u) << "the text's red";
+            nInside += bInCell ? 1 : 0;
+        }
+    EXPECT_GT(nInside, 30);
+}
+
+} // namespace

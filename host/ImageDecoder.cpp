@@ -1,0 +1,252 @@
+#include "host/ImageDecoder.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <cstring>
+#include <memory>
+
+namespace host
+{
+
+namespace
+{
+
+// Larger images are refused rather than held: no picture of the game comes near.
+constexpr u64 MAX_DECODED_BYTES = u64{256} * 1024 * 1024;
+constexpr u32 MAX_SIDE = 65535;
+
+const char* TypeName(ImageFormat format)
+{
+    switch (format)
+    {
+    case ImageFormat::Bmp:
+        return "BMP";
+    case ImageFormat::Png:
+        return "PNG";
+    case ImageFormat::Gif:
+        return "GIF";
+    case ImageFormat::Jpeg:
+        return "JPG";
+    case ImageFormat::Ico:
+        return "ICO";
+    case ImageFormat::Tif:
+        return "TIF";
+    case ImageFormat::Tga:
+        return "TGA";
+    case ImageFormat::Pcx:
+        return "PCX";
+    case ImageFormat::Mng:
+    case ImageFormat::Wbmp:
+    case ImageFormat::Wmf:
+        break;
+    }
+    return nullptr;
+}
+
+struct SurfaceFree
+{
+    void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+bool SizeAcceptable(u32 nWidth, u32 nHeight, u32 nFrames, u32 nBytesPerPixel)
+{
+    return nWidth > 0 && nHeight > 0 && nWidth <= MAX_SIDE && nHeight <= MAX_SIDE &&
+           u64{nWidth} * nHeight * nFrames * nBytesPerPixel <= MAX_DECODED_BYTES;
+}
+
+// Appends one 32-bit frame (B, G, R, A) of the surface; false when it cannot be converted.
+bool AppendTrueColourFrame(SDL_Surface* pSource, DecodedImage& out)
+{
+    SurfacePtr pConverted(SDL_ConvertSurfaceFormat(pSource, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!pConverted)
+        return false;
+    const std::size_t nRowBytes = std::size_t{out.width} * 4;
+    const std::size_t nStart = out.pixels.size();
+    out.pixels.resize(nStart + nRowBytes * out.height);
+    SDL_LockSurface(pConverted.get());
+    for (u32 y = 0; y < out.height; ++y)
+    {
+        const auto* pRow = static_cast<const u8*>(pConverted->pixels) + std::size_t{y} * pConverted->pitch;
+        std::memcpy(out.pixels.data() + nStart + y * nRowBytes, pRow, nRowBytes);
+    }
+    SDL_UnlockSurface(pConverted.get());
+    return true;
+}
+
+// A surface without an alpha channel converts to alpha 255; a colour key makes its pixels 0.
+void ApplyColourKey(SDL_Surface* pSource, DecodedImage& out)
+{
+    Uint32 nKey = 0;
+    if (SDL_GetColorKey(pSource, &nKey) != 0)
+        return;
+    u8 r = 0;
+    u8 g = 0;
+    u8 b = 0;
+    SDL_GetRGB(nKey, pSource->format, &r, &g, &b);
+    out.hasColorKey = true;
+    out.colorKey = r | (u32{g} << 8) | (u32{b} << 16);
+}
+
+DecodeStatus FromIndexedSurface(SDL_Surface* pSurface, DecodedImage& out)
+{
+    const SDL_Palette* pPalette = pSurface->format->palette;
+    out.indexed = true;
+    out.palette.resize(std::size_t{static_cast<u32>(pPalette->ncolors)} * 3);
+    for (int i = 0; i < pPalette->ncolors; ++i)
+    {
+        out.palette[i * 3] = pPalette->colors[i].r;
+        out.palette[i * 3 + 1] = pPalette->colors[i].g;
+        out.palette[i * 3 + 2] = pPalette->colors[i].b;
+    }
+    Uint32 nKey = 0;
+    if (SDL_GetColorKey(pSurface, &nKey) == 0 && nKey < static_cast<Uint32>(pPalette->ncolors))
+        out.transparentIndex = static_cast<i32>(nKey);
+    out.pixels.resize(std::size_t{out.width} * out.height);
+    SDL_LockSurface(pSurface);
+    for (u32 y = 0; y < out.height; ++y)
+    {
+        const auto* pRow = static_cast<const u8*>(pSurface->pixels) + std::size_t{y} * pSurface->pitch;
+        std::memcpy(out.pixels.data() + std::size_t{y} * out.width, pRow, out.width);
+    }
+    SDL_UnlockSurface(pSurface);
+    return DecodeStatus::Ok;
+}
+
+void NoteAlpha(DecodedImage& out)
+{
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4)
+    {
+        if (out.pixels[i] != 255)
+        {
+            out.hasAlpha = true;
+            return;
+        }
+    }
+}
+
+DecodeStatus FromSurface(SDL_Surface* pSurface, DecodedImage& out, std::string& error)
+{
+    out.width = static_cast<u32>(pSurface->w);
+    out.height = static_cast<u32>(pSurface->h);
+    out.frameCount = 1;
+    if (!SizeAcceptable(out.width, out.height, 1, 4))
+    {
+        error = "image too large";
+        return DecodeStatus::Corrupt;
+    }
+    const SDL_PixelFormat* pFormat = pSurface->format;
+    if (pFormat->BitsPerPixel == 8 && pFormat->palette != nullptr && pFormat->palette->ncolors >= 1 &&
+        pFormat->palette->ncolors <= 256)
+        return FromIndexedSurface(pSurface, out);
+    if (!AppendTrueColourFrame(pSurface, out))
+    {
+        error = SDL_GetError();
+        return DecodeStatus::Corrupt;
+    }
+    if (pFormat->Amask != 0)
+        NoteAlpha(out);
+    else
+        ApplyColourKey(pSurface, out);
+    if (out.hasColorKey)
+    {
+        // The converted pixels of the key colour become transparent.
+        for (std::size_t i = 0; i < out.pixels.size(); i += 4)
+        {
+            const u32 nColour =
+                out.pixels[i + 2] | (u32{out.pixels[i + 1]} << 8) | (u32{out.pixels[i]} << 16);
+            out.pixels[i + 3] = nColour == out.colorKey ? 0 : 255;
+        }
+    }
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::string& error)
+{
+#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
+    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    IMG_Animation* pAnimation = pStream != nullptr ? IMG_LoadAnimationTyped_RW(pStream, 1, "GIF") : nullptr;
+    if (pAnimation == nullptr)
+        return DecodeStatus::Unsupported;
+    DecodeStatus status = DecodeStatus::Ok;
+    out.width = static_cast<u32>(pAnimation->w);
+    out.height = static_cast<u32>(pAnimation->h);
+    out.frameCount = static_cast<u32>(pAnimation->count);
+    if (!SizeAcceptable(out.width, out.height, out.frameCount, 4))
+    {
+        error = "image too large";
+        status = DecodeStatus::Corrupt;
+    }
+    for (int i = 0; status == DecodeStatus::Ok && i < pAnimation->count; ++i)
+    {
+        SDL_Surface* pFrame = pAnimation->frames[i];
+        if (pFrame->w != pAnimation->w || pFrame->h != pAnimation->h || !AppendTrueColourFrame(pFrame, out))
+        {
+            error = "inconsistent animation frame";
+            status = DecodeStatus::Corrupt;
+            break;
+        }
+        out.delaysMs.push_back(static_cast<u32>(pAnimation->delays[i] < 0 ? 0 : pAnimation->delays[i]));
+    }
+    IMG_FreeAnimation(pAnimation);
+    if (status == DecodeStatus::Ok)
+        NoteAlpha(out);
+    return status;
+#else
+    static_cast<void>(data);
+    static_cast<void>(out);
+    static_cast<void>(error);
+    return DecodeStatus::Unsupported;
+#endif
+}
+
+} // namespace
+
+bool AnimationDecodingAvailable()
+{
+#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
+    return true;
+#else
+    return false;
+#endif
+}
+
+DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedImage& out, std::string& error)
+{
+    out = DecodedImage{};
+    const char* pType = TypeName(format);
+    if (pType == nullptr)
+    {
+        error = "unsupported format";
+        return DecodeStatus::Unsupported;
+    }
+    if (data.empty() || data.size() > 0x7FFFFFFF)
+    {
+        error = "no image data";
+        return DecodeStatus::Corrupt;
+    }
+    if (format == ImageFormat::Gif)
+    {
+        DecodedImage animation;
+        if (DecodeAnimation(data, animation, error) == DecodeStatus::Ok && animation.frameCount > 1)
+        {
+            out = std::move(animation);
+            return DecodeStatus::Ok;
+        }
+    }
+    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (pStream == nullptr)
+    {
+        error = SDL_GetError();
+        return DecodeStatus::Corrupt;
+    }
+    SurfacePtr pSurface(IMG_LoadTyped_RW(pStream, 1, pType));
+    if (!pSurface)
+    {
+        error = IMG_GetError();
+        return DecodeStatus::Corrupt;
+    }
+    return FromSurface(pSurface.get(), out, error);
+}
+
+} // namespace host

@@ -415,6 +415,8 @@ u32 HostWindow::CurrentKeyFlags() const
 
 void HostWindow::SendMouse(u32 message, i32 x, i32 y, u32 nExtra)
 {
+    m_nMouseX = x;
+    m_nMouseY = y;
     SendMessage(m_hHandle, message, CurrentKeyFlags() | nExtra, MakePointParam(x, y));
 }
 
@@ -505,9 +507,8 @@ void HostWindow::HandleEvent(const void* pEvent)
     case SDL_MOUSEWHEEL:
     {
         // The wheel message carries the pointer in screen coordinates.
-        i32 x = 0;
-        i32 y = 0;
-        SDL_GetMouseState(&x, &y);
+        i32 x = m_nMouseX;
+        i32 y = m_nMouseY;
         ClientToScreen(x, y);
         const i32 nDelta =
             (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y) * WHEEL_DELTA;

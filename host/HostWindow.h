@@ -105,6 +105,8 @@ private:
     i32 m_nTextureHeight = 0;
     MessageHandle m_hHandle = 0;
     u32 m_nClassStyle = 0;
+    i32 m_nMouseX = 0; // the pointer's last client position the window was told
+    i32 m_nMouseY = 0;
     bool m_bCaptured = false;
     bool m_bPaintPending = false;
     HostRect m_invalid;

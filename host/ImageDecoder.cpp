@@ -161,6 +161,59 @@ DecodeStatus FromSurface(SDL_Surface* pSurface, DecodedImage& out, std::string& 
     return DecodeStatus::Ok;
 }
 
+// The frame delays a GIF stores, in 1/100 s, one per image (0 where an image has none):
+// the animation decoder replaces a stored 0 by its own default, which the engine does not.
+std::vector<u32> ReadGifDelays(std::span<const u8> data)
+{
+    std::vector<u32> delays;
+    constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
+    if (data.size() < SCREEN_DESCRIPTOR_END)
+        return delays;
+    std::size_t i = SCREEN_DESCRIPTOR_END;
+    if ((data[10] & 0x80) != 0)
+        i += std::size_t{3} << ((data[10] & 0x07) + 1);
+    // Skips a chain of sub-blocks; false when it runs past the end.
+    const auto skipBlocks = [&data, &i]
+    {
+        while (i < data.size() && data[i] != 0)
+            i += std::size_t{data[i]} + 1;
+        if (i >= data.size())
+            return false;
+        ++i;
+        return true;
+    };
+    u32 nPending = 0;
+    while (i < data.size())
+    {
+        const u8 nIntroducer = data[i];
+        if (nIntroducer == 0x3B)
+            break;
+        if (nIntroducer == 0x21 && i + 1 < data.size())
+        {
+            if (data[i + 1] == 0xF9 && i + 7 < data.size() && data[i + 2] >= 4)
+                nPending = data[i + 4] | (u32{data[i + 5]} << 8);
+            i += 2;
+            if (!skipBlocks())
+                break;
+        }
+        else if (nIntroducer == 0x2C && i + 10 < data.size())
+        {
+            const u8 nPacked = data[i + 9];
+            i += 10;
+            if ((nPacked & 0x80) != 0)
+                i += std::size_t{3} << ((nPacked & 0x07) + 1);
+            ++i; // the LZW code size
+            if (i > data.size() || !skipBlocks())
+                break;
+            delays.push_back(nPending);
+            nPending = 0;
+        }
+        else
+            break;
+    }
+    return delays;
+}
+
 DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::string& error)
 {
 #if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
@@ -189,6 +242,12 @@ DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::s
         out.delaysMs.push_back(static_cast<u32>(pAnimation->delays[i] < 0 ? 0 : pAnimation->delays[i]));
     }
     IMG_FreeAnimation(pAnimation);
+    const std::vector<u32> stored = ReadGifDelays(data);
+    if (stored.size() == out.delaysMs.size())
+    {
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            out.delaysMs[i] = stored[i] * 10;
+    }
     if (status == DecodeStatus::Ok)
         NoteAlpha(out);
     return status;

@@ -31,8 +31,12 @@ u8 ToSdlButton(MouseButton button)
 
 void InjectMouseMove(const HostWindow& window, i32 x, i32 y)
 {
-    // Moves the pointer itself, so that the window system's own state follows.
-    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window.GetNativeWindow()), x, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window.GetWindowSystemId();
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
 }
 
 void InjectMouseButton(const HostWindow& window, MouseButton button, bool bDown, i32 x, i32 y, u8 nClicks)

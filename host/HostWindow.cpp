@@ -114,6 +114,8 @@ bool StartWindowSystem()
         return true;
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The window shows a finished frame: its surface needs no graphics driver behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     SetEventSource(PumpWindowEvents);
@@ -169,9 +171,10 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
     if (pSdlWindow == nullptr)
         return nullptr;
     pWindow->m_pWindow = pSdlWindow;
-    pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, 0);
+    // The engine composes in memory; the window system only shows the finished frame.
+    pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (pWindow->m_pRenderer == nullptr)
-        pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, 0);
     pWindow->m_nClassStyle = params.classStyle;
     pWindow->m_hHandle = CreateMessageHandle(std::move(handler));
     Windows()[SDL_GetWindowID(pSdlWindow)] = pWindow.get();

@@ -562,7 +562,8 @@ void InputModule::RecheckUnderMouse(ObjectModule& objects)
 void InputModule::TrackWindowEnterLeave()
 {
     const GameCore* pCore = GetCore();
-    const auto* pWindow = pCore != nullptr ? static_cast<const host::HostWindow*>(pCore->GetWindow()) : nullptr;
+    const auto* pWindow =
+        pCore != nullptr ? static_cast<const host::HostWindow*>(pCore->GetWindow()) : nullptr;
     if (pWindow == nullptr)
         return;
     i32 x = 0;

@@ -57,9 +57,9 @@ bool CQuarvelWnd::Create(std::string_view name, u32 nClassStyle, const host::Hos
     params.height = rect.bottom - rect.top;
     params.classStyle = nClassStyle;
     params.shown = bShown;
-    m_pWindow = host::HostWindow::Create(
-        params, [this](u32 message, std::uintptr_t wParam, std::intptr_t lParam)
-        { return WindowProc(message, wParam, lParam); });
+    m_pWindow =
+        host::HostWindow::Create(params, [this](u32 message, std::uintptr_t wParam, std::intptr_t lParam)
+                                 { return WindowProc(message, wParam, lParam); });
     if (!m_pWindow)
         return false;
     WindowsByHandle()[m_pWindow->GetHandle()] = this;
@@ -134,7 +134,8 @@ std::intptr_t CQuarvelWnd::WindowProc(u32 message, std::uintptr_t wParam, std::i
         OnPaint();
         return 0;
     case host::WM_SIZE:
-        OnSize(static_cast<u32>(wParam), host::PointParamX(lParam) & 0xFFFF, host::PointParamY(lParam) & 0xFFFF);
+        OnSize(static_cast<u32>(wParam), host::PointParamX(lParam) & 0xFFFF,
+               host::PointParamY(lParam) & 0xFFFF);
         return 0;
     case host::WM_DESTROY:
         OnDestroy();
@@ -179,7 +180,8 @@ void CQuarvelWnd::OnPaint()
 
 void CQuarvelWnd::OnSize(u32 nType, i32 cx, i32 cy)
 {
-    if (nType == host::SIZE_MINIMIZED || cx == 0 || cy == 0 || (cx == m_nClientWidth && cy == m_nClientHeight))
+    if (nType == host::SIZE_MINIMIZED || cx == 0 || cy == 0 ||
+        (cx == m_nClientWidth && cy == m_nClientHeight))
         return;
     m_nClientWidth = cx;
     m_nClientHeight = cy;

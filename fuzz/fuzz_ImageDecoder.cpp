@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const host::ImageFormat format = FORMATS[pData[0] % std::size(FORMATS)];
     host::DecodedImage image;
     std::string error;
-    if (host::DecodeImage(std::span<const u8>(pData + 1, nSize - 1), format, image, error) != host::DecodeStatus::Ok)
+    if (host::DecodeImage(std::span<const u8>(pData + 1, nSize - 1), format, image, error) !=
+        host::DecodeStatus::Ok)
         return 0;
     const std::size_t nPixelBytes = image.indexed ? 1 : 4;
     if (image.pixels.size() != std::size_t{image.width} * image.height * image.frameCount * nPixelBytes)

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -12,29 +13,32 @@ namespace
 {
 
 // Larger images are refused rather than held: no picture of the game comes near.
-constexpr u64 MAX_DECODED_BYTES = u64{256} * 1024 * 1024;
+constexpr u64 MAX_DECODED_BYTES = u64{128} * 1024 * 1024;
 constexpr u32 MAX_SIDE = 65535;
 
-const char* TypeName(ImageFormat format)
+using Loader = SDL_Surface* (*)(SDL_RWops*);
+
+// The one decoder of each format: data of another format is refused, not guessed at.
+Loader LoaderOf(ImageFormat format)
 {
     switch (format)
     {
     case ImageFormat::Bmp:
-        return "BMP";
+        return IMG_LoadBMP_RW;
     case ImageFormat::Png:
-        return "PNG";
+        return IMG_LoadPNG_RW;
     case ImageFormat::Gif:
-        return "GIF";
+        return IMG_LoadGIF_RW;
     case ImageFormat::Jpeg:
-        return "JPG";
+        return IMG_LoadJPG_RW;
     case ImageFormat::Ico:
-        return "ICO";
+        return IMG_LoadICO_RW;
     case ImageFormat::Tif:
-        return "TIF";
+        return IMG_LoadTIF_RW;
     case ImageFormat::Tga:
-        return "TGA";
+        return IMG_LoadTGA_RW;
     case ImageFormat::Pcx:
-        return "PCX";
+        return IMG_LoadPCX_RW;
     case ImageFormat::Mng:
     case ImageFormat::Wbmp:
     case ImageFormat::Wmf:
@@ -163,12 +167,20 @@ DecodeStatus FromSurface(SDL_Surface* pSurface, DecodedImage& out, std::string& 
 
 // The frame delays a GIF stores, in 1/100 s, one per image (0 where an image has none):
 // the animation decoder replaces a stored 0 by its own default, which the engine does not.
-std::vector<u32> ReadGifDelays(std::span<const u8> data)
+struct GifWalk
 {
     std::vector<u32> delays;
+    std::size_t end = 0;    // the bytes up to the last whole image
+    bool oversized = false; // an image larger than the engine keeps
+};
+
+GifWalk WalkGif(std::span<const u8> data)
+{
+    GifWalk walk;
+    std::vector<u32>& delays = walk.delays;
     constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
     if (data.size() < SCREEN_DESCRIPTOR_END)
-        return delays;
+        return walk;
     std::size_t i = SCREEN_DESCRIPTOR_END;
     if ((data[10] & 0x80) != 0)
         i += std::size_t{3} << ((data[10] & 0x07) + 1);
@@ -198,6 +210,12 @@ std::vector<u32> ReadGifDelays(std::span<const u8> data)
         }
         else if (nIntroducer == 0x2C && i + 10 < data.size())
         {
+            if (!SizeAcceptable(std::max<u32>(data[i + 5] | (u32{data[i + 6]} << 8), 1),
+                                std::max<u32>(data[i + 7] | (u32{data[i + 8]} << 8), 1), 1, 4))
+            {
+                walk.oversized = true;
+                break;
+            }
             const u8 nPacked = data[i + 9];
             i += 10;
             if ((nPacked & 0x80) != 0)
@@ -207,18 +225,35 @@ std::vector<u32> ReadGifDelays(std::span<const u8> data)
                 break;
             delays.push_back(nPending);
             nPending = 0;
+            walk.end = i;
         }
         else
             break;
     }
-    return delays;
+    return walk;
 }
 
 DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::string& error)
 {
 #if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
-    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    IMG_Animation* pAnimation = pStream != nullptr ? IMG_LoadAnimationTyped_RW(pStream, 1, "GIF") : nullptr;
+    // The decoder makes a whole screen for every frame: a file claiming more is refused first.
+    const GifWalk walk = WalkGif(data);
+    const std::size_t nFrames = walk.delays.size();
+    if (data.size() < 10 || nFrames == 0)
+        return DecodeStatus::Unsupported;
+    const u32 nScreenWidth = data[6] | (u32{data[7]} << 8);
+    const u32 nScreenHeight = data[8] | (u32{data[9]} << 8);
+    if (!SizeAcceptable(nScreenWidth == 0 ? 1 : nScreenWidth, nScreenHeight == 0 ? 1 : nScreenHeight,
+                        static_cast<u32>(nFrames) * 2, 4))
+    {
+        error = "image too large";
+        return DecodeStatus::Corrupt;
+    }
+    // Only the images walked above reach the decoder, so that it finds no more frames.
+    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(walk.end));
+    IMG_Animation* pAnimation = pStream != nullptr ? IMG_LoadGIFAnimation_RW(pStream) : nullptr;
+    if (pStream != nullptr)
+        SDL_RWclose(pStream);
     if (pAnimation == nullptr)
         return DecodeStatus::Unsupported;
     DecodeStatus status = DecodeStatus::Ok;
@@ -242,7 +277,7 @@ DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::s
         out.delaysMs.push_back(static_cast<u32>(pAnimation->delays[i] < 0 ? 0 : pAnimation->delays[i]));
     }
     IMG_FreeAnimation(pAnimation);
-    const std::vector<u32> stored = ReadGifDelays(data);
+    const std::vector<u32>& stored = walk.delays;
     if (stored.size() == out.delaysMs.size())
     {
         for (std::size_t i = 0; i < stored.size(); ++i)
@@ -259,6 +294,52 @@ DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::s
 #endif
 }
 
+u32 ReadBigEndian32(std::span<const u8> data, std::size_t i)
+{
+    return (u32{data[i]} << 24) | (u32{data[i + 1]} << 16) | (u32{data[i + 2]} << 8) | data[i + 3];
+}
+
+u32 ReadLittleEndian16(std::span<const u8> data, std::size_t i)
+{
+    return data[i] | (u32{data[i + 1]} << 8);
+}
+
+// The size a file's header claims, checked before the decoder makes room for it; formats
+// whose header is not read here are checked once decoded.
+bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
+{
+    u32 nWidth = 1;
+    u32 nHeight = 1;
+    if (format == ImageFormat::Png && data.size() >= 24)
+    {
+        nWidth = ReadBigEndian32(data, 16);
+        nHeight = ReadBigEndian32(data, 20);
+    }
+    else if (format == ImageFormat::Bmp && data.size() >= 26)
+    {
+        nWidth = ReadLittleEndian16(data, 18) | (ReadLittleEndian16(data, 20) << 16);
+        const i32 nSigned =
+            static_cast<i32>(ReadLittleEndian16(data, 22) | (ReadLittleEndian16(data, 24) << 16));
+        nHeight = nSigned < 0 ? static_cast<u32>(-static_cast<i64>(nSigned)) : static_cast<u32>(nSigned);
+    }
+    else if (format == ImageFormat::Pcx && data.size() >= 12)
+    {
+        nWidth = ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1;
+        nHeight = ReadLittleEndian16(data, 10) - ReadLittleEndian16(data, 6) + 1;
+    }
+    else if (format == ImageFormat::Tga && data.size() >= 16)
+    {
+        nWidth = ReadLittleEndian16(data, 12);
+        nHeight = ReadLittleEndian16(data, 14);
+    }
+    else if (format == ImageFormat::Gif && data.size() >= 10)
+    {
+        nWidth = ReadLittleEndian16(data, 6);
+        nHeight = ReadLittleEndian16(data, 8);
+    }
+    return SizeAcceptable(nWidth == 0 ? 1 : nWidth, nHeight == 0 ? 1 : nHeight, 1, 4);
+}
+
 } // namespace
 
 bool AnimationDecodingAvailable()
@@ -273,8 +354,8 @@ bool AnimationDecodingAvailable()
 DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedImage& out, std::string& error)
 {
     out = DecodedImage{};
-    const char* pType = TypeName(format);
-    if (pType == nullptr)
+    const Loader load = LoaderOf(format);
+    if (load == nullptr)
     {
         error = "unsupported format";
         return DecodeStatus::Unsupported;
@@ -284,8 +365,25 @@ DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedIm
         error = "no image data";
         return DecodeStatus::Corrupt;
     }
+    if (!HeaderSizeAcceptable(data, format))
+    {
+        error = "image too large";
+        return DecodeStatus::Corrupt;
+    }
+    // A GIF reaches the decoders only as far as its images were walked, with its trailer:
+    // they skip bytes they do not know and would find images the walk refused.
+    std::vector<u8> walked;
     if (format == ImageFormat::Gif)
     {
+        const GifWalk walk = WalkGif(data);
+        if (walk.oversized || walk.end == 0)
+        {
+            error = walk.oversized ? "image too large" : "no image in the file";
+            return DecodeStatus::Corrupt;
+        }
+        walked.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(walk.end));
+        walked.push_back(0x3B);
+        data = walked;
         DecodedImage animation;
         if (DecodeAnimation(data, animation, error) == DecodeStatus::Ok && animation.frameCount > 1)
         {
@@ -299,7 +397,8 @@ DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedIm
         error = SDL_GetError();
         return DecodeStatus::Corrupt;
     }
-    SurfacePtr pSurface(IMG_LoadTyped_RW(pStream, 1, pType));
+    SurfacePtr pSurface(load(pStream));
+    SDL_RWclose(pStream);
     if (!pSurface)
     {
         error = IMG_GetError();

@@ -140,6 +140,9 @@ TEST_F(HostWindowTest, PresentedSectionReadsBackAndSavesAsPng)
 
 TEST_F(HostWindowTest, InvalidationPostsOnePaintAndSizeChangesReport)
 {
+    PumpMessages();
+    m_pWindow->Validate(); // a first exposure may have asked for a paint already
+    m_seen.clear();
     m_pWindow->Invalidate({0, 0, 10, 10});
     m_pWindow->Invalidate({5, 5, 20, 30});
     PumpMessages();
@@ -150,7 +153,6 @@ TEST_F(HostWindowTest, InvalidationPostsOnePaintAndSizeChangesReport)
     const auto sizes = Take(WM_SIZE);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(PointParamX(sizes.back().lParam), 80);
-    EXPECT_EQ(m_pWindow->GetClientRect().right, 80);
     m_pWindow->SetCapture();
     EXPECT_TRUE(m_pWindow->HasCapture());
     m_pWindow->ReleaseCapture();

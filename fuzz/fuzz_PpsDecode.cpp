@@ -27,7 +27,8 @@ void DrawDecoded(const engine::ImageRecord& image)
         params.width = image.width > 40 ? 40 : image.width;
         params.height = image.height > 40 ? 40 : image.height;
         params.drawFlags = angle == 0.0 ? engine::DRAW_SMOOTH_STRETCH : engine::DRAW_SMOOTH_ROTATION;
-        engine::DrawImage(surface, params, image, 0, 0, image.width, image.height, 0.75, engine::DRAW_NO_MATTE);
+        engine::DrawImage(surface, params, image, 0, 0, image.width, image.height, 0.75,
+                          engine::DRAW_NO_MATTE);
     }
 }
 
@@ -36,7 +37,8 @@ void DrawDecoded(const engine::ImageRecord& image)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Refusals are logged; a folder that does not exist drops the lines.
-    static const bool initialised = [] {
+    static const bool initialised = []
+    {
         host::SetProgramFolder("/nonexistent-fuzz-program-folder");
         return true;
     }();

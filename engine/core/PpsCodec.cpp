@@ -446,7 +446,9 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
     }
     PpsHeader header;
     header.method = method;
-    header.flags = image.flags;
+    // The delta request is the encoder's own word to its frame coders, never an image flag.
+    const u32 nFlags = image.flags & ~IMG_ENCODE_DELTA;
+    header.flags = nFlags;
     header.frameCount = image.frameCount;
     header.width = image.width;
     header.height = image.height;
@@ -468,9 +470,9 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
             deltaHeader.delay = image.delays[k];
         }
         std::vector<u8> plain =
-            bIndexed ? EncodePpsFrame8(current, previous, header, plainHeader, image.flags, method)
-                     : EncodePpsFrame32(current, previous, header, plainHeader, image.flags, method);
-        const u32 nDeltaFlags = image.flags | IMG_ENCODE_DELTA;
+            bIndexed ? EncodePpsFrame8(current, previous, header, plainHeader, nFlags, method)
+                     : EncodePpsFrame32(current, previous, header, plainHeader, nFlags, method);
+        const u32 nDeltaFlags = nFlags | IMG_ENCODE_DELTA;
         std::vector<u8> delta =
             bIndexed ? EncodePpsFrame8(current, previous, header, deltaHeader, nDeltaFlags, method)
                      : EncodePpsFrame32(current, previous, header, deltaHeader, nDeltaFlags, method);

@@ -135,39 +135,46 @@ Bgra PaletteColour(int k, u8 alpha)
 
 } // namespace
 
-TEST(BlitterTest, OpaqueCopyClipsAtEveryEdge)
+TEST(BlitterTest, UnrotatedDrawsClipAtEveryEdge)
 {
-    // A 3 x 3 image without alpha or colour key is copied whole, alpha bytes included;
-    // every placement is compared with a pixel-by-pixel copy of what lies on the surface.
-    ImageRecord image = MakePatternImage(3, 3, 0);
-    image.pixels[4 * 4 + 3] = 0; // centre pixel's alpha 0 is copied as it is
+    // A 3 x 3 image is drawn at every kind of position; the surface is compared with a
+    // pixel-by-pixel copy of what lies on it. Without alpha or colour key the copy takes
+    // all four bytes (the centre's alpha 0 too); the alpha loop over an empty surface
+    // copies every pixel but the transparent centre.
     const struct
     {
         i32 left;
         i32 top;
     } placements[] = {{0, 0}, {-1, 0}, {0, -2},   {-3, 0},  {-2, -2},  {3, 3},     {4, 1},
                       {5, 5}, {6, 6},  {-100, 2}, {2, 100}, {2, -100}, {100, -100}};
-    for (const auto& at : placements)
+    for (const u32 flags : {0u, IMG_ALPHA})
     {
-        Surface surface(6, 6, OPAQUE_GREY);
-        Surface expected(6, 6, OPAQUE_GREY);
-        for (i32 y = 0; y < 3; ++y)
+        ImageRecord image = MakePatternImage(3, 3, flags);
+        image.pixels[4 * 4 + 3] = 0;
+        const Bgra fill = flags == 0 ? OPAQUE_GREY : EMPTY;
+        for (const auto& at : placements)
         {
-            for (i32 x = 0; x < 3; ++x)
+            Surface surface(6, 6, fill);
+            Surface expected(6, 6, fill);
+            for (i32 y = 0; y < 3; ++y)
             {
-                const i32 sx = at.left + x;
-                const i32 sy = at.top + y;
-                if (sx >= 0 && sy >= 0 && sx < 6 && sy < 6)
+                for (i32 x = 0; x < 3; ++x)
                 {
+                    const i32 sx = at.left + x;
+                    const i32 sy = at.top + y;
                     Bgra p;
                     std::memcpy(&p, image.pixels.get() + (y * 3 + x) * 4, 4);
-                    expected.Set(sx, sy, p);
+                    if (sx >= 0 && sy >= 0 && sx < 6 && sy < 6 && (flags == 0 || p.a != 0))
+                    {
+                        expected.Set(sx, sy, p);
+                    }
                 }
             }
+            SurfaceInfo info = surface.GetInfo();
+            DrawImage(info, PlaceAt(at.left, at.top, 3, 3), image, 0, 0, 3, 3, 1.0, DRAW_NO_MATTE);
+            EXPECT_EQ(surface.GetPixels(), expected.GetPixels())
+                << flags << " at " << at.left << "," << at.top;
         }
-        SurfaceInfo info = surface.GetInfo();
-        DrawImage(info, PlaceAt(at.left, at.top, 3, 3), image, 0, 0, 3, 3, 1.0, DRAW_NO_MATTE);
-        EXPECT_EQ(surface.GetPixels(), expected.GetPixels()) << at.left << "," << at.top;
     }
 }
 
@@ -771,4 +778,53 @@ TEST(BlitterTest, WideAlphaRowsMatchTheBlendRuleOnEveryPixel)
         EXPECT_EQ(drawn.At(0, 2), surface.At(0, 2));
         EXPECT_EQ(drawn.At(w + 1, 2), surface.At(w + 1, 2));
     }
+}
+
+TEST(BlitterTest, IndexedAlphaOntoOpaqueAndTurned)
+{
+    // Index 2 at alpha 128 everywhere but one transparent pixel (alpha 0).
+    std::vector<u8> pairs;
+    for (int i = 0; i < 16; ++i)
+    {
+        pairs.push_back(2);
+        pairs.push_back(i == 5 ? 0 : 128);
+    }
+    const ImageRecord image = MakeIndexed(4, 4, pairs, IMG_ALPHA, 256);
+    const Bgra c2 = PaletteColour(2, 255);
+    const Bgra overGrey{static_cast<u8>((c2.b * 128 + 10 * 127) >> 8),
+                        static_cast<u8>((c2.g * 128 + 20 * 127) >> 8),
+                        static_cast<u8>((c2.r * 128 + 30 * 127) >> 8), 255};
+
+    // Onto opaque: only surface pixels of alpha 255 change, and keep their alpha.
+    Surface surface(4, 4, OPAQUE_GREY);
+    surface.Set(0, 0, Bgra{10, 20, 30, 200});
+    DrawParams params = PlaceAt(0, 0, 4, 4);
+    params.drawFlags = DRAW_ONTO_OPAQUE;
+    SurfaceInfo info = surface.GetInfo();
+    DrawImage(info, params, image, 0, 0, 4, 4, 1.0, DRAW_NO_MATTE);
+    EXPECT_EQ(surface.At(0, 0), (Bgra{10, 20, 30, 200}));
+    EXPECT_EQ(surface.At(1, 0), overGrey);
+    EXPECT_EQ(surface.At(1, 1), OPAQUE_GREY); // the transparent pixel
+
+    // Nearest rotation by 180 degrees: box pixel (R + u, R + v) shows (2 - u, 2 - v).
+    Surface turned(8, 8, OPAQUE_GREY);
+    DrawParams rotated;
+    rotated.angle = 180.0;
+    rotated.centerX = 4;
+    rotated.centerY = 4;
+    rotated.width = 4;
+    rotated.height = 4;
+    SurfaceInfo turnedInfo = turned.GetInfo();
+    DrawImage(turnedInfo, rotated, image, 0, 0, 4, 4, 1.0, DRAW_NO_MATTE);
+    EXPECT_EQ(turned.At(4, 4), overGrey);
+    EXPECT_EQ(turned.At(4 + 1, 4 + 1), OPAQUE_GREY); // source (1, 1), the transparent pixel
+    EXPECT_EQ(turned.At(2, 2), OPAQUE_GREY);         // u = -2: outside the source
+
+    // Smooth rotation turns indexed pixels into 32-bit ones first; inner samples of a
+    // uniform image mix to itself, and alpha 128 weighted by 255 is 127.
+    Surface smooth(8, 8, EMPTY);
+    rotated.drawFlags = DRAW_SMOOTH_ROTATION;
+    SurfaceInfo smoothInfo = smooth.GetInfo();
+    DrawImage(smoothInfo, rotated, image, 0, 0, 4, 4, 1.0, DRAW_NO_MATTE);
+    EXPECT_EQ(smooth.At(4, 2 + 3), (Bgra{c2.b, c2.g, c2.r, 127}));
 }

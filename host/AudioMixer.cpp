@@ -132,7 +132,9 @@ u32 AudioMixer::CreateStream(std::span<const u8> data)
     SDL_RWops* pSource = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (pSource == nullptr)
         return 0;
-    Mix_Chunk* pChunk = Mix_LoadWAV_RW(pSource, 1);
+    // The source is closed here: the mixer does not free it on every failure path.
+    Mix_Chunk* pChunk = Mix_LoadWAV_RW(pSource, 0);
+    SDL_RWclose(pSource);
     if (pChunk == nullptr)
         return 0;
     auto pStream = std::make_unique<Stream>();

@@ -273,9 +273,12 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
     const bool bSkip = (nCode == ' ' && m_style.m_nUnderline == 0) || !m_bDrawingPass;
     if (!bSkip && m_bHasFont && !m_glyphPixels.empty() && m_pTarget != nullptr)
     {
-        m_pGlyphs->DrawGlyph(nCode, nAdvance, m_glyphPixels.data(), GLYPH_SECTION_SIZE, GLYPH_SECTION_SIZE);
+        // Only the cell's rows are ever read, so the glyph is drawn clipped to them and only
+        // they need clearing afterwards.
+        const int nRows = std::clamp(m_style.m_nSize, 0, GLYPH_SECTION_SIZE);
+        m_pGlyphs->DrawGlyph(nCode, nAdvance, m_glyphPixels.data(), GLYPH_SECTION_SIZE, nRows);
         BlendGlyph(m_nPenX, m_nLineBottom - m_style.m_nSize, nAdvance);
-        std::fill(m_glyphPixels.begin(), m_glyphPixels.end(), 0u);
+        std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(nRows) * GLYPH_SECTION_SIZE, 0u);
     }
     m_nPenX += nAdvance;
 }

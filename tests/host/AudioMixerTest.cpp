@@ -75,6 +75,8 @@ TEST(AudioMixerTest, DataThatIsNoSoundMakesNoStream)
     host::AudioMixer mixer;
     ASSERT_TRUE(mixer.Init(44100));
     const std::vector<u8> junk = {'R', 'I', 'F', 'F', 1, 2, 3};
+    const std::vector<u8> noise = {'n', 'o', 'i', 's', 'e'};
+    EXPECT_EQ(mixer.CreateStream(noise), 0u);
     EXPECT_EQ(mixer.CreateStream(junk), 0u);
     EXPECT_EQ(mixer.CreateStream({}), 0u);
     std::vector<u8> cut = MakeWaveFile(50);

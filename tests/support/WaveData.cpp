@@ -8,7 +8,8 @@ namespace
 
 void PutTag(std::vector<u8>& out, std::string_view tag)
 {
-    out.insert(out.end(), tag.begin(), tag.end());
+    for (const char ch : tag)
+        out.push_back(static_cast<u8>(ch));
 }
 
 void PutLittleEndian(std::vector<u8>& out, u32 nValue, int nBytes)
@@ -24,6 +25,7 @@ std::vector<u8> MakeWaveFile(int nMilliseconds, int nFrequency)
     const u32 nSamples = static_cast<u32>(nFrequency) * static_cast<u32>(nMilliseconds) / 1000;
     const u32 nDataBytes = nSamples * 2;
     std::vector<u8> out;
+    out.reserve(44 + nDataBytes);
     PutTag(out, "RIFF");
     PutLittleEndian(out, 36 + nDataBytes, 4);
     PutTag(out, "WAVEfmt ");

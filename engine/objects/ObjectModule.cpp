@@ -54,6 +54,11 @@ ObjectModule::ObjectModule() : m_pTextRenderer(std::make_unique<TextRenderer>())
 
 ObjectModule::~ObjectModule()
 {
+    // Objects still registered go the way Unload sends them, while this module is whole.
+    if (!m_registry.empty())
+    {
+        ObjectModule::Unload();
+    }
     m_pTextRenderer->Destroy();
 }
 
@@ -75,6 +80,7 @@ int ObjectModule::Unload()
         RemoveObject(m_registry.begin()->first);
     }
     m_eventBlocks.clear();
+    m_missingResources.clear();
     m_pItemPool.reset();
     return 1;
 }
@@ -101,10 +107,8 @@ int ObjectModule::OnEvent(u32 nCode, uintptr_t p1, uintptr_t p2)
     switch (nCode)
     {
     case MC_REMOVE_OBJECT:
-        if (p1 != 0)
-        {
-            RemoveObject(reinterpret_cast<EngineNode*>(p1)->GetId());
-        }
+        // The object may be gone already (removed twice, or with its owner).
+        RemoveObject(FindIdOf(reinterpret_cast<const EngineNode*>(p1)));
         return 0;
     case MC_DELIVER_QUEUED_EVENT:
         DeliverQueuedEvent(reinterpret_cast<EngineEvent*>(p1));
@@ -124,7 +128,7 @@ int ObjectModule::OnEvent(u32 nCode, uintptr_t p1, uintptr_t p2)
         }
         return 0;
     case MC_INVALIDATE_OBJECT:
-        InvalidateObject(reinterpret_cast<EngineNode*>(p1));
+        InvalidateObject(FindObjectById(FindIdOf(reinterpret_cast<const EngineNode*>(p1))));
         return 0;
     case MC_INVALIDATE_SCREEN:
         InvalidateScreen();
@@ -243,6 +247,22 @@ u32 ObjectModule::FindFocusable(u32 nId) const
         if (pNode->IsFocusable())
         {
             return pNode->GetId();
+        }
+    }
+    return 0;
+}
+
+u32 ObjectModule::FindIdOf(const EngineNode* pObject) const
+{
+    if (pObject == nullptr)
+    {
+        return 0;
+    }
+    for (const auto& [nId, pEntry] : m_registry)
+    {
+        if (pEntry->object.get() == pObject)
+        {
+            return nId;
         }
     }
     return 0;

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +61,8 @@ public:
     [[nodiscard]] u32 FindFocusable(u32 nId) const;
     [[nodiscard]] EngineNode* FindObjectByName(std::string_view name) const;
     [[nodiscard]] EngineNode* FindObjectById(u32 nId) const;
+    // The id of a registered object, 0 for a pointer that names none.
+    [[nodiscard]] u32 FindIdOf(const EngineNode* pObject) const;
     [[nodiscard]] double GetTopZ(u32 nLayer) const;
     void SetInputZFloor(double z) { m_fInputZFloor = z; }
     [[nodiscard]] u32 GetObjectCount() const { return static_cast<u32>(m_registry.size()); }
@@ -72,6 +76,9 @@ public:
     [[nodiscard]] u8* NewEventBlock(std::size_t nSize);
     bool FreeEventBlock(uintptr_t pBlock);
     [[nodiscard]] std::size_t GetEventBlockCount() const { return m_eventBlocks.size(); }
+
+    // True the first time a missing picture's name is noted, so that it is reported once.
+    bool NoteMissingResource(std::string_view name) { return m_missingResources.emplace(name).second; }
 
     // Screen and repaint.
     void SetScreenSize(i32 nWidth, i32 nHeight);
@@ -125,6 +132,7 @@ private:
     bool m_bMinimized = false;
     double m_fInputZFloor = INPUT_Z_FLOOR;
     std::unordered_map<uintptr_t, std::unique_ptr<u8[]>> m_eventBlocks;
+    std::set<std::string, std::less<>> m_missingResources;
 };
 
 } // namespace engine

@@ -82,6 +82,7 @@ void TextPrimitive::Init(i32 nWidth, i32 nHeight, u32 nBackColor, TextRenderer* 
     m_nBackColor = nBackColor;
     m_font = FontStyle{};
     m_font.m_nSize = nHeight / 2;
+    m_font.m_nAdvance = m_font.m_nSize;
     m_font.m_nWeight = DEFAULT_WEIGHT;
     m_font.m_nWrap = 1;
     m_font.m_nAlpha = 255;
@@ -615,6 +616,8 @@ void TextPrimitive::SetPenColor(u32 nColor, double fAlpha)
 void TextPrimitive::SetFont(i32 nSize, i32 nWeight, std::string_view face)
 {
     m_font.m_nSize = nSize;
+    // The renderer advances a double-byte character by this word of the style.
+    m_font.m_nAdvance = nSize;
     m_font.m_nWeight = nWeight;
     face = UpToNul(face).substr(0, FontStyle::FACE_NAME_SIZE - 1);
     std::fill(std::begin(m_font.m_szFaceName), std::end(m_font.m_szFaceName), '\0');

@@ -223,6 +223,49 @@ TEST_F(ObjectModuleTest, CommandsSendPostAndRemove)
     EXPECT_EQ(pModule->GetObjectCount(), 0u);
 }
 
+TEST_F(ObjectModuleTest, InputEventsAreHandedBackToTheInputModule)
+{
+    struct FakeInput : EngineModule
+    {
+        [[nodiscard]] u32 GetModuleID() const override { return MODULE_ID_INPUT; }
+        [[nodiscard]] const char* GetModuleName() const override { return "InputModule"; }
+        int Update() override
+        {
+            DispatchEvents();
+            return 1;
+        }
+        int OnEvent(u32 nCode, uintptr_t p1, uintptr_t) override
+        {
+            freed.push_back({nCode, p1});
+            return QUARVEL_RETURN_OK;
+        }
+        std::vector<std::pair<u32, uintptr_t>> freed;
+    };
+    auto pOwned = std::make_unique<FakeInput>();
+    FakeInput* pInput = pOwned.get();
+    ASSERT_EQ(core.LoadModule(std::move(pOwned), ModuleStart::Active, ModuleGuard::Unguarded),
+              QUARVEL_RETURN_OK);
+    RecordingNode* pTarget = MakeNode(0, 0, 1, 1);
+    EngineEvent event = MakeEngineEvent(pTarget->GetId(), 80000001);
+    pModule->OnEvent(MC_SEND_EVENT_TO_INPUT, reinterpret_cast<uintptr_t>(&event), 0);
+    EXPECT_EQ(pTarget->received.size(), 1u);
+    RunFrame();
+    ASSERT_EQ(pInput->freed.size(), 1u);
+    EXPECT_EQ(pInput->freed[0].first, MC_INPUT_FREE_RECORD);
+    EXPECT_EQ(pInput->freed[0].second, reinterpret_cast<uintptr_t>(&event));
+}
+
+TEST_F(ObjectModuleTest, CommandsNamingAnObjectThatIsGoneDoNothing)
+{
+    RecordingNode* pNode = MakeNode(20, 20, 10, 10);
+    const auto p1 = reinterpret_cast<uintptr_t>(pNode);
+    pModule->RemoveObject(pNode->GetId());
+    EXPECT_EQ(pModule->OnEvent(MC_INVALIDATE_OBJECT, p1, 0), 0);
+    EXPECT_EQ(pModule->OnEvent(MC_REMOVE_OBJECT, p1, 0), 0);
+    EXPECT_EQ(pModule->OnEvent(MC_REMOVE_OBJECT, 0, 0), 0);
+    EXPECT_EQ(pModule->GetObjectCount(), 0u);
+}
+
 TEST_F(ObjectModuleTest, DestroyingOwnerRemovesOwnedChildrenOnly)
 {
     RecordingNode* pOwner = MakeNode(0, 0, 1, 1);

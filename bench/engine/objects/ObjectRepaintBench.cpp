@@ -1,0 +1,106 @@
+#include "engine/core/EngineModule.h"
+#include "engine/core/EngineTimer.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/ModuleCommands.h"
+#include "engine/core/ModuleIds.h"
+#include "engine/core/PaintFrame.h"
+#include "engine/core/Picture.h"
+#include "engine/core/QuarvelReturn.h"
+#include "engine/objects/EngineNode.h"
+#include "engine/objects/ObjectModule.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace engine;
+
+// Takes each frame and gives its items back, as the paint module does, without drawing.
+class DiscardingPaintModule : public EngineModule
+{
+public:
+    [[nodiscard]] u32 GetModuleID() const override { return MODULE_ID_PAINT; }
+    [[nodiscard]] const char* GetModuleName() const override { return "PaintModule"; }
+    int OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t) override
+    {
+        if (nCode == MC_PAINT_FRAME)
+        {
+            FreeFrameRecord(std::unique_ptr<FrameRecord>(reinterpret_cast<FrameRecord*>(p1)));
+        }
+        return QUARVEL_RETURN_OK;
+    }
+};
+
+class DrawnNode : public EngineNode
+{
+public:
+    [[nodiscard]] Picture* GetPicture() override { return &m_picture; }
+
+private:
+    Picture m_picture;
+};
+
+// A table screen's worth of objects, one of which moves every frame.
+void BM_MoveOneOfManyAndRepaint(benchmark::State& state)
+{
+    GameCore core;
+    auto pOwned = std::make_unique<ObjectModule>();
+    ObjectModule* pModule = pOwned.get();
+    static_cast<void>(core.LoadModule(std::move(pOwned), ModuleStart::Active, ModuleGuard::Unguarded));
+    static_cast<void>(core.LoadModule(std::make_unique<DiscardingPaintModule>(), ModuleStart::Active,
+                                      ModuleGuard::Unguarded));
+    pModule->SetViewCentre(400, 300);
+    pModule->SetScreenSize(800, 600);
+    std::vector<EngineNode*> nodes;
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        EngineNode* pNode = pModule->AddObject(std::make_unique<DrawnNode>(), nullptr);
+        pNode->MoveTo(20 + (i * 37) % 760, 20 + (i * 53) % 560);
+        pNode->SetSize(40, 40);
+        pNode->Show();
+        pNode->Invalidate();
+        nodes.push_back(pNode);
+    }
+    pModule->Repaint();
+    std::size_t n = 0;
+    for (auto _ : state)
+    {
+        EngineNode* pNode = nodes[n++ % nodes.size()];
+        pNode->MoveBy((n % 2) != 0 ? 3.0 : -3.0, 0.0);
+        pNode->Invalidate();
+        pModule->Repaint();
+    }
+}
+BENCHMARK(BM_MoveOneOfManyAndRepaint)->Arg(100)->Arg(1000);
+
+// Finding the object under the mouse among many overlapping ones.
+void BM_ObjectAtPoint(benchmark::State& state)
+{
+    GameCore core;
+    auto pOwned = std::make_unique<ObjectModule>();
+    ObjectModule* pModule = pOwned.get();
+    static_cast<void>(core.LoadModule(std::move(pOwned), ModuleStart::Active, ModuleGuard::Unguarded));
+    pModule->SetViewCentre(400, 300);
+    pModule->SetScreenSize(800, 600);
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        EngineNode* pNode = pModule->AddObject(std::make_unique<EngineNode>(), nullptr);
+        pNode->MoveTo(20 + (i * 37) % 760, 20 + (i * 53) % 560);
+        pNode->SetSize(80, 60);
+        pNode->SetInteractive(Toggle::On);
+        pNode->Show();
+        pNode->Invalidate();
+    }
+    i32 x = 0;
+    for (auto _ : state)
+    {
+        x = (x + 17) % 800;
+        benchmark::DoNotOptimize(pModule->ObjectAtPoint(x, 300));
+    }
+}
+BENCHMARK(BM_ObjectAtPoint)->Arg(100)->Arg(1000);
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/GdiPaintModule.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
+#include "engine/core/MusicModule.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/InputModule.h"
@@ -79,6 +80,8 @@ void CQuarvelWnd::Init(std::unique_ptr<EngineNode> pRoot, std::unique_ptr<Resour
         m_core.LoadModule(std::make_unique<ObjectModule>(), ModuleStart::Active, ModuleGuard::Unguarded));
     static_cast<void>(
         m_core.LoadModule(std::make_unique<GdiPaintModule>(), ModuleStart::Active, ModuleGuard::Guarded));
+    static_cast<void>(
+        m_core.LoadModule(std::make_unique<MusicModule>(), ModuleStart::Active, ModuleGuard::Unguarded));
     static_cast<void>(
         m_core.LoadModule(std::make_unique<InputModule>(), ModuleStart::Active, ModuleGuard::Guarded));
     auto* pPaint = static_cast<GdiPaintModule*>(m_core.FindModule(MODULE_ID_PAINT));

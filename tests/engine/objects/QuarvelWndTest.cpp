@@ -143,6 +143,7 @@ TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects
     pGif->MoveTo(102, 22); // covers 100..103, 20..23
     pText->MoveTo(40, 80); // covers 20..59, 70..89
     pText->Clear();
+    pText->DrawText(2, 2, "麻将");
     // The screen follows a node once it is invalidated.
     for (EngineNode* pNode : std::initializer_list<EngineNode*>{pTile, pPng, pGif, pText})
     {
@@ -187,12 +188,19 @@ TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects
     ASSERT_TRUE(pBack->SavePng(shotPath));
     if (const char* pKeep = std::getenv("QV_SCREENSHOT"))
         static_cast<void>(pBack->SavePng(pKeep));
-    EXPECT_EQ(PixelAt(*pBack, 25, 25), 0xF0C020u);   // the .pps tile
-    EXPECT_EQ(PixelAt(*pBack, 60, 20), 0x000000u);   // the png's transparent column
-    EXPECT_EQ(PixelAt(*pBack, 64, 21), 0xFF0000u);   // its red half
-    EXPECT_EQ(PixelAt(*pBack, 64, 26), 0x00FF00u);   // its green half
-    EXPECT_EQ(PixelAt(*pBack, 101, 21), 0x00FF00u);  // the gif's frame 1
-    EXPECT_EQ(PixelAt(*pBack, 21, 71), 0xFFFFFFu);   // the text canvas
+    EXPECT_EQ(PixelAt(*pBack, 25, 25), 0xF0C020u);  // the .pps tile
+    EXPECT_EQ(PixelAt(*pBack, 60, 20), 0x000000u);  // the png's transparent column
+    EXPECT_EQ(PixelAt(*pBack, 64, 21), 0xFF0000u);  // its red half
+    EXPECT_EQ(PixelAt(*pBack, 64, 26), 0x00FF00u);  // its green half
+    EXPECT_EQ(PixelAt(*pBack, 101, 21), 0x00FF00u); // the gif's frame 1
+    EXPECT_EQ(PixelAt(*pBack, 21, 71), 0xFFFFFFu);  // the text canvas
+    bool bInk = false;
+    for (i32 y = 70; y < 90 && !bInk; ++y)
+    {
+        for (i32 x = 20; x < 60 && !bInk; ++x)
+            bInk = PixelAt(*pBack, x, y) != 0xFFFFFFu;
+    }
+    EXPECT_TRUE(bInk) << "no text drawn";
     EXPECT_EQ(PixelAt(*pBack, 150, 110), 0x000000u); // nothing there
     host::PixelSection shown;
     ASSERT_TRUE(host.ReadPresented(shown));

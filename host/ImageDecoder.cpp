@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <zlib.h>
 
 namespace host
 {
@@ -15,6 +16,8 @@ namespace
 // Larger images are refused rather than held: no picture of the game comes near.
 constexpr u64 MAX_DECODED_BYTES = u64{128} * 1024 * 1024;
 constexpr u32 MAX_SIDE = 65535;
+// A GIF's images and the screen the decoder composes each one on, together.
+constexpr u64 MAX_GIF_BYTES = u64{32} * 1024 * 1024;
 
 using Loader = SDL_Surface* (*)(SDL_RWops*);
 
@@ -165,25 +168,47 @@ DecodeStatus FromSurface(SDL_Surface* pSurface, DecodedImage& out, std::string& 
     return DecodeStatus::Ok;
 }
 
-// The frame delays a GIF stores, in 1/100 s, one per image (0 where an image has none):
-// the animation decoder replaces a stored 0 by its own default, which the engine does not.
-struct GifWalk
+// One image of a GIF as the walk found it: where its control block and its own bytes lie.
+struct GifImage
 {
-    std::vector<u32> delays;
-    std::size_t end = 0;    // the bytes up to the last whole image
-    bool oversized = false; // an image larger than the engine keeps
+    std::size_t controlStart = 0; // 0: none
+    std::size_t start = 0;
+    std::size_t end = 0;
+    u32 delay = 0; // 1/100 s as stored
+    u32 left = 0;
+    u32 top = 0;
+    u32 width = 0;
+    u32 height = 0;
+    i32 transparent = -1;
+    bool interlaced = false;
+    std::size_t paletteStart = 0; // the image's own colour table, or the global one
+    u32 paletteCount = 0;
+    std::size_t lzwStart = 0; // the code size byte
 };
 
+struct GifWalk
+{
+    std::vector<GifImage> images;
+    std::size_t headerEnd = 0; // screen descriptor and global colour table
+    u32 screenWidth = 1;
+    u32 screenHeight = 1;
+    bool oversized = false; // more than the engine keeps
+    bool complete = false;  // every block up to the trailer was read
+};
+
+// Walks the blocks of a GIF within its bytes, without decoding any image.
 GifWalk WalkGif(std::span<const u8> data)
 {
     GifWalk walk;
-    std::vector<u32>& delays = walk.delays;
     constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
-    if (data.size() < SCREEN_DESCRIPTOR_END)
+    if (data.size() < SCREEN_DESCRIPTOR_END || std::memcmp(data.data(), "GIF8", 4) != 0)
         return walk;
+    walk.screenWidth = std::max<u32>(data[6] | (u32{data[7]} << 8), 1);
+    walk.screenHeight = std::max<u32>(data[8] | (u32{data[9]} << 8), 1);
     std::size_t i = SCREEN_DESCRIPTOR_END;
     if ((data[10] & 0x80) != 0)
         i += std::size_t{3} << ((data[10] & 0x07) + 1);
+    walk.headerEnd = i;
     // Skips a chain of sub-blocks; false when it runs past the end.
     const auto skipBlocks = [&data, &i]
     {
@@ -194,38 +219,69 @@ GifWalk WalkGif(std::span<const u8> data)
         ++i;
         return true;
     };
-    u32 nPending = 0;
+    const u64 nScreenPixels = u64{walk.screenWidth} * walk.screenHeight;
+    u64 nTotalPixels = 0;
+    GifImage pending;
     while (i < data.size())
     {
         const u8 nIntroducer = data[i];
         if (nIntroducer == 0x3B)
+        {
+            walk.complete = true;
             break;
+        }
         if (nIntroducer == 0x21 && i + 1 < data.size())
         {
-            if (data[i + 1] == 0xF9 && i + 7 < data.size() && data[i + 2] >= 4)
-                nPending = data[i + 4] | (u32{data[i + 5]} << 8);
+            if (data[i + 1] == 0xF9 && i + 7 < data.size() && data[i + 2] == 4)
+            {
+                pending.controlStart = i;
+                pending.delay = data[i + 4] | (u32{data[i + 5]} << 8);
+                pending.transparent = (data[i + 3] & 0x01) != 0 ? data[i + 6] : -1;
+            }
             i += 2;
             if (!skipBlocks())
                 break;
         }
         else if (nIntroducer == 0x2C && i + 10 < data.size())
         {
-            if (!SizeAcceptable(std::max<u32>(data[i + 5] | (u32{data[i + 6]} << 8), 1),
-                                std::max<u32>(data[i + 7] | (u32{data[i + 8]} << 8), 1), 1, 4))
+            // The frames are composed on a whole screen each: all of them count.
+            const u64 nImage = u64{std::max<u32>(data[i + 5] | (u32{data[i + 6]} << 8), 1)} *
+                               std::max<u32>(data[i + 7] | (u32{data[i + 8]} << 8), 1);
+            nTotalPixels += nImage + nScreenPixels;
+            if (nTotalPixels * 4 > MAX_GIF_BYTES)
             {
                 walk.oversized = true;
                 break;
             }
+            pending.start = i;
+            pending.left = data[i + 1] | (u32{data[i + 2]} << 8);
+            pending.top = data[i + 3] | (u32{data[i + 4]} << 8);
+            pending.width = data[i + 5] | (u32{data[i + 6]} << 8);
+            pending.height = data[i + 7] | (u32{data[i + 8]} << 8);
             const u8 nPacked = data[i + 9];
+            pending.interlaced = (nPacked & 0x40) != 0;
             i += 10;
             if ((nPacked & 0x80) != 0)
+            {
+                pending.paletteStart = i;
+                pending.paletteCount = 2u << (nPacked & 0x07);
                 i += std::size_t{3} << ((nPacked & 0x07) + 1);
-            ++i; // the LZW code size
-            if (i > data.size() || !skipBlocks())
+            }
+            else if ((data[10] & 0x80) != 0)
+            {
+                pending.paletteStart = SCREEN_DESCRIPTOR_END;
+                pending.paletteCount = 2u << (data[10] & 0x07);
+            }
+            pending.lzwStart = i;
+            // LZW codes start at 2 to 8 bits; the decoder misreads any other size.
+            if (i >= data.size() || data[i] < 2 || data[i] > 8)
                 break;
-            delays.push_back(nPending);
-            nPending = 0;
-            walk.end = i;
+            ++i;
+            if (!skipBlocks())
+                break;
+            pending.end = i;
+            walk.images.push_back(pending);
+            pending = GifImage{};
         }
         else
             break;
@@ -233,65 +289,171 @@ GifWalk WalkGif(std::span<const u8> data)
     return walk;
 }
 
-DecodeStatus DecodeAnimation(std::span<const u8> data, DecodedImage& out, std::string& error)
+// The palette indices of one image, rows in display order; false for a damaged code stream.
+bool DecodeGifIndices(std::span<const u8> data, const GifImage& image, std::vector<u8>& out)
 {
-#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
-    // The decoder makes a whole screen for every frame: a file claiming more is refused first.
-    const GifWalk walk = WalkGif(data);
-    const std::size_t nFrames = walk.delays.size();
-    if (data.size() < 10 || nFrames == 0)
-        return DecodeStatus::Unsupported;
-    const u32 nScreenWidth = data[6] | (u32{data[7]} << 8);
-    const u32 nScreenHeight = data[8] | (u32{data[9]} << 8);
-    if (!SizeAcceptable(nScreenWidth == 0 ? 1 : nScreenWidth, nScreenHeight == 0 ? 1 : nScreenHeight,
-                        static_cast<u32>(nFrames) * 2, 4))
+    const u32 nMinSize = data[image.lzwStart];
+    std::vector<u8> codes;
+    for (std::size_t i = image.lzwStart + 1; i < image.end && data[i] != 0; i += std::size_t{data[i]} + 1)
+        codes.insert(codes.end(), data.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                     data.begin() + static_cast<std::ptrdiff_t>(i + 1 + data[i]));
+    const u32 nClear = 1u << nMinSize;
+    const std::size_t nPixels = std::size_t{image.width} * image.height;
+    std::vector<u16> prefix(4096, 0);
+    std::vector<u8> suffix(4096, 0);
+    std::vector<u8> stack;
+    std::vector<u8> pixels;
+    pixels.reserve(nPixels);
+    u32 nCodeSize = nMinSize + 1;
+    u32 nNext = nClear + 2;
+    i32 nPrevious = -1;
+    u8 nFirst = 0;
+    std::size_t nBit = 0;
+    while (pixels.size() < nPixels && nBit + nCodeSize <= codes.size() * 8)
     {
-        error = "image too large";
+        u32 nCode = 0;
+        for (u32 b = 0; b < nCodeSize; ++b, ++nBit)
+            nCode |= ((codes[nBit / 8] >> (nBit % 8)) & 1u) << b;
+        if (nCode == nClear)
+        {
+            nCodeSize = nMinSize + 1;
+            nNext = nClear + 2;
+            nPrevious = -1;
+            continue;
+        }
+        if (nCode == nClear + 1)
+            break;
+        u32 nWalk = nCode;
+        stack.clear();
+        if (nPrevious < 0)
+        {
+            if (nCode >= nClear)
+                return false;
+            nFirst = static_cast<u8>(nCode);
+            pixels.push_back(nFirst);
+            nPrevious = static_cast<i32>(nCode);
+            continue;
+        }
+        if (nCode > nNext || (nCode == nNext && nNext >= 4096))
+            return false;
+        if (nCode == nNext)
+        {
+            stack.push_back(nFirst);
+            nWalk = static_cast<u32>(nPrevious);
+        }
+        while (nWalk >= nClear)
+        {
+            stack.push_back(suffix[nWalk]);
+            nWalk = prefix[nWalk];
+        }
+        stack.push_back(static_cast<u8>(nWalk));
+        nFirst = static_cast<u8>(nWalk);
+        for (auto it = stack.rbegin(); it != stack.rend() && pixels.size() < nPixels; ++it)
+            pixels.push_back(*it);
+        if (nNext < 4096)
+        {
+            prefix[nNext] = static_cast<u16>(nPrevious);
+            suffix[nNext] = nFirst;
+            ++nNext;
+            if (nNext == (1u << nCodeSize) && nCodeSize < 12)
+                ++nCodeSize;
+        }
+        nPrevious = static_cast<i32>(nCode);
+    }
+    // A stream that ends early leaves the rest at index 0, as viewers show it.
+    pixels.resize(nPixels, 0);
+    if (nPixels == 0)
+    {
+        out.clear();
+        return true;
+    }
+    out.resize(nPixels);
+    if (!image.interlaced)
+    {
+        out = std::move(pixels);
+        return true;
+    }
+    constexpr u32 START[] = {0, 4, 2, 1};
+    constexpr u32 STEP[] = {8, 8, 4, 2};
+    std::size_t nRow = 0;
+    for (u32 pass = 0; pass < 4; ++pass)
+    {
+        for (u32 y = START[pass]; y < image.height; y += STEP[pass], ++nRow)
+            std::memcpy(out.data() + std::size_t{y} * image.width, pixels.data() + nRow * image.width,
+                        image.width);
+    }
+    return true;
+}
+
+// Every frame decoded and laid over the previous screen at its place.
+DecodeStatus DecodeGifFrames(std::span<const u8> data, const GifWalk& walk, DecodedImage& out,
+                             std::string& error)
+{
+    out.width = walk.screenWidth;
+    out.height = walk.screenHeight;
+    out.frameCount = static_cast<u32>(walk.images.size());
+    std::vector<u8> screen(std::size_t{out.width} * out.height * 4, 0);
+    std::vector<u8> indices;
+    for (const GifImage& image : walk.images)
+    {
+        if (image.paletteCount == 0 || !DecodeGifIndices(data, image, indices))
+        {
+            error = "damaged GIF frame";
+            return DecodeStatus::Corrupt;
+        }
+        for (u32 y = 0; y < image.height && image.top + y < out.height; ++y)
+        {
+            for (u32 x = 0; x < image.width && image.left + x < out.width; ++x)
+            {
+                const u8 nIndex = indices[std::size_t{y} * image.width + x];
+                if (static_cast<i32>(nIndex) == image.transparent || nIndex >= image.paletteCount)
+                    continue;
+                const u8* pColour = data.data() + image.paletteStart + std::size_t{nIndex} * 3;
+                u8* pTarget = screen.data() + ((std::size_t{image.top} + y) * out.width + image.left + x) * 4;
+                pTarget[0] = pColour[2];
+                pTarget[1] = pColour[1];
+                pTarget[2] = pColour[0];
+                pTarget[3] = 255;
+            }
+        }
+        out.pixels.insert(out.pixels.end(), screen.begin(), screen.end());
+        out.delaysMs.push_back(image.delay * 10);
+    }
+    NoteAlpha(out);
+    return DecodeStatus::Ok;
+}
+
+// A single-image GIF keeps its palette and transparent index.
+DecodeStatus DecodeGifIndexed(std::span<const u8> data, const GifWalk& walk, DecodedImage& out,
+                              std::string& error)
+{
+    const GifImage& image = walk.images[0];
+    std::vector<u8> indices;
+    if (image.paletteCount == 0 || !DecodeGifIndices(data, image, indices))
+    {
+        error = "damaged GIF image";
         return DecodeStatus::Corrupt;
     }
-    // Only the images walked above reach the decoder, so that it finds no more frames.
-    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(walk.end));
-    IMG_Animation* pAnimation = pStream != nullptr ? IMG_LoadGIFAnimation_RW(pStream) : nullptr;
-    if (pStream != nullptr)
-        SDL_RWclose(pStream);
-    if (pAnimation == nullptr)
-        return DecodeStatus::Unsupported;
-    DecodeStatus status = DecodeStatus::Ok;
-    out.width = static_cast<u32>(pAnimation->w);
-    out.height = static_cast<u32>(pAnimation->h);
-    out.frameCount = static_cast<u32>(pAnimation->count);
-    if (!SizeAcceptable(out.width, out.height, out.frameCount, 4))
+    out.width = walk.screenWidth;
+    out.height = walk.screenHeight;
+    out.frameCount = 1;
+    out.indexed = true;
+    out.palette.assign(data.begin() + static_cast<std::ptrdiff_t>(image.paletteStart),
+                       data.begin() +
+                           static_cast<std::ptrdiff_t>(image.paletteStart + image.paletteCount * 3));
+    out.transparentIndex = image.transparent >= 0 && static_cast<u32>(image.transparent) < image.paletteCount
+                               ? image.transparent
+                               : -1;
+    // Outside the image the screen shows the transparent index, or index 0.
+    out.pixels.assign(std::size_t{out.width} * out.height,
+                      static_cast<u8>(out.transparentIndex >= 0 ? out.transparentIndex : 0));
+    for (u32 y = 0; y < image.height && image.top + y < out.height; ++y)
     {
-        error = "image too large";
-        status = DecodeStatus::Corrupt;
+        for (u32 x = 0; x < image.width && image.left + x < out.width; ++x)
+            out.pixels[(std::size_t{image.top} + y) * out.width + image.left + x] =
+                indices[std::size_t{y} * image.width + x];
     }
-    for (int i = 0; status == DecodeStatus::Ok && i < pAnimation->count; ++i)
-    {
-        SDL_Surface* pFrame = pAnimation->frames[i];
-        if (pFrame->w != pAnimation->w || pFrame->h != pAnimation->h || !AppendTrueColourFrame(pFrame, out))
-        {
-            error = "inconsistent animation frame";
-            status = DecodeStatus::Corrupt;
-            break;
-        }
-        out.delaysMs.push_back(static_cast<u32>(pAnimation->delays[i] < 0 ? 0 : pAnimation->delays[i]));
-    }
-    IMG_FreeAnimation(pAnimation);
-    const std::vector<u32>& stored = walk.delays;
-    if (stored.size() == out.delaysMs.size())
-    {
-        for (std::size_t i = 0; i < stored.size(); ++i)
-            out.delaysMs[i] = stored[i] * 10;
-    }
-    if (status == DecodeStatus::Ok)
-        NoteAlpha(out);
-    return status;
-#else
-    static_cast<void>(data);
-    static_cast<void>(out);
-    static_cast<void>(error);
-    return DecodeStatus::Unsupported;
-#endif
+    return DecodeStatus::Ok;
 }
 
 u32 ReadBigEndian32(std::span<const u8> data, std::size_t i)
@@ -340,15 +502,33 @@ bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
     return SizeAcceptable(nWidth == 0 ? 1 : nWidth, nHeight == 0 ? 1 : nHeight, 1, 4);
 }
 
+// Every chunk of a PNG lies within the data and carries its checksum, up to IEND: a damaged
+// file is refused before the decoder sees it.
+bool PngChunksIntact(std::span<const u8> data)
+{
+    constexpr std::size_t SIGNATURE_SIZE = 8;
+    std::size_t i = SIGNATURE_SIZE;
+    while (i + 12 <= data.size())
+    {
+        const u32 nLength = ReadBigEndian32(data, i);
+        if (nLength > data.size() - i - 12)
+            return false;
+        const u8* pType = data.data() + i + 4;
+        const uLong nCrc = crc32(0, pType, static_cast<uInt>(nLength + 4));
+        if (nCrc != ReadBigEndian32(data, i + 8 + nLength))
+            return false;
+        if (std::memcmp(pType, "IEND", 4) == 0)
+            return true;
+        i += 12 + std::size_t{nLength};
+    }
+    return false;
+}
+
 } // namespace
 
 bool AnimationDecodingAvailable()
 {
-#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
     return true;
-#else
-    return false;
-#endif
 }
 
 DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedImage& out, std::string& error)
@@ -365,31 +545,27 @@ DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedIm
         error = "no image data";
         return DecodeStatus::Corrupt;
     }
+    if (format == ImageFormat::Png && !PngChunksIntact(data))
+    {
+        error = "damaged PNG chunks";
+        return DecodeStatus::Corrupt;
+    }
     if (!HeaderSizeAcceptable(data, format))
     {
         error = "image too large";
         return DecodeStatus::Corrupt;
     }
-    // A GIF reaches the decoders only as far as its images were walked, with its trailer:
-    // they skip bytes they do not know and would find images the walk refused.
-    std::vector<u8> walked;
+    // GIFs are decoded here: the platform's decoder mishandles damaged code streams.
     if (format == ImageFormat::Gif)
     {
         const GifWalk walk = WalkGif(data);
-        if (walk.oversized || walk.end == 0)
+        if (walk.oversized || walk.images.empty() || !walk.complete)
         {
-            error = walk.oversized ? "image too large" : "no image in the file";
+            error = walk.oversized ? "image too large" : "damaged GIF structure";
             return DecodeStatus::Corrupt;
         }
-        walked.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(walk.end));
-        walked.push_back(0x3B);
-        data = walked;
-        DecodedImage animation;
-        if (DecodeAnimation(data, animation, error) == DecodeStatus::Ok && animation.frameCount > 1)
-        {
-            out = std::move(animation);
-            return DecodeStatus::Ok;
-        }
+        return walk.images.size() > 1 ? DecodeGifFrames(data, walk, out, error)
+                                      : DecodeGifIndexed(data, walk, out, error);
     }
     SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (pStream == nullptr)

@@ -484,8 +484,14 @@ bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
             static_cast<i32>(ReadLittleEndian16(data, 22) | (ReadLittleEndian16(data, 24) << 16));
         nHeight = nSigned < 0 ? static_cast<u32>(-static_cast<i64>(nSigned)) : static_cast<u32>(nSigned);
     }
-    else if (format == ImageFormat::Pcx && data.size() >= 12)
+    else if (format == ImageFormat::Pcx)
     {
+        // The 128-byte header must describe rows of some bytes in at least one plane.
+        constexpr std::size_t PCX_HEADER_SIZE = 128;
+        if (data.size() < PCX_HEADER_SIZE || ReadLittleEndian16(data, 8) < ReadLittleEndian16(data, 4) ||
+            ReadLittleEndian16(data, 10) < ReadLittleEndian16(data, 6) || data[65] == 0 ||
+            ReadLittleEndian16(data, 66) == 0)
+            return false;
         nWidth = ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1;
         nHeight = ReadLittleEndian16(data, 10) - ReadLittleEndian16(data, 6) + 1;
     }

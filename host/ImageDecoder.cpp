@@ -489,8 +489,10 @@ bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
         // The 128-byte header must describe rows of some bytes in at least one plane.
         constexpr std::size_t PCX_HEADER_SIZE = 128;
         if (data.size() < PCX_HEADER_SIZE || ReadLittleEndian16(data, 8) < ReadLittleEndian16(data, 4) ||
-            ReadLittleEndian16(data, 10) < ReadLittleEndian16(data, 6) || data[65] == 0 ||
-            ReadLittleEndian16(data, 66) == 0)
+            ReadLittleEndian16(data, 10) < ReadLittleEndian16(data, 6) || data[65] == 0 || data[65] > 4 ||
+            (data[3] != 1 && data[3] != 2 && data[3] != 4 && data[3] != 8) ||
+            u32{ReadLittleEndian16(data, 66)} * 8 <
+                (ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1) * u32{data[3]})
             return false;
         nWidth = ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1;
         nHeight = ReadLittleEndian16(data, 10) - ReadLittleEndian16(data, 6) + 1;

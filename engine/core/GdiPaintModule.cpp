@@ -1,0 +1,297 @@
+#include "engine/core/GdiPaintModule.h"
+
+#include "engine/core/Blitter.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/ImageFrames.h"
+#include "engine/core/ImageRecord.h"
+#include "engine/core/MemoryPool.h"
+#include "engine/core/ModuleCommands.h"
+#include "engine/core/ModuleIds.h"
+#include "engine/core/PaintFrame.h"
+#include "engine/core/Picture.h"
+#include "engine/core/ResourceModule.h"
+#include "engine/core/SurfaceConvert.h"
+#include "host/HostWindow.h"
+#include "host/PixelSection.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace engine
+{
+
+GdiPaintModule::GdiPaintModule() = default;
+
+GdiPaintModule::~GdiPaintModule() = default;
+
+host::HostWindow* GdiPaintModule::GetEngineWindow() const
+{
+    const GameCore* pCore = GetCore();
+    return pCore != nullptr ? static_cast<host::HostWindow*>(pCore->GetWindow()) : nullptr;
+}
+
+i32 GdiPaintModule::ReadScreenDepth() const
+{
+    // The back buffer is a 32-bit section, whatever the display.
+    return 32;
+}
+
+void GdiPaintModule::SetScreenDepth(i32 nBits)
+{
+    SetScreenDepthBits(nBits);
+    const i32 nWidth = GetSurfaceWidth();
+    const i32 nHeight = GetSurfaceHeight();
+    SetSurfaceSize(0, 0);
+    if (nWidth > 0 && nHeight > 0)
+        CreateSurface(nWidth, nHeight);
+}
+
+int GdiPaintModule::Load()
+{
+    const int nResult = PaintModule::Load();
+    if (nResult != 0)
+        WriteRunLog("GDI PaintModule Load!");
+    return nResult;
+}
+
+int GdiPaintModule::Unload()
+{
+    FreeBuffers();
+    m_pBitmap.reset();
+    return PaintModule::Unload();
+}
+
+int GdiPaintModule::OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t /*p2*/)
+{
+    switch (nCode)
+    {
+    case MC_PAINT_FRAME:
+        RenderFrame(std::unique_ptr<FrameRecord>(reinterpret_cast<FrameRecord*>(p1)));
+        break;
+    case MC_PAINT_PRESENT:
+        Present(reinterpret_cast<host::HostWindow*>(p1));
+        break;
+    case MC_PAINT_RELEASE:
+    {
+        auto* pRecord = reinterpret_cast<ImageRecord*>(p1);
+        FreeImageRecord(pRecord);
+        delete pRecord;
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void GdiPaintModule::FreeBuffers()
+{
+    m_pBackground.reset();
+    m_pComposition.reset();
+    m_pWork.reset();
+    m_pConverted.reset();
+}
+
+void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
+{
+    if (nWidth == GetSurfaceWidth() && nHeight == GetSurfaceHeight())
+        return;
+    SetSurfaceSize(nWidth, nHeight);
+    FreeBuffers();
+    m_pBitmap.reset();
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+    m_pBackground = std::make_unique<u8[]>(nPixels * 4);
+    m_pComposition = std::make_unique<u8[]>(nPixels * 4);
+    m_pWork = std::make_unique<u8[]>(nPixels * 4);
+    if (GetScreenDepth() != 32)
+        m_pConverted = std::make_unique<u8[]>(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
+    m_pBitmap = std::make_unique<host::PixelSection>(nWidth, nHeight);
+}
+
+void GdiPaintModule::CopyArea(u8* pTarget, const u8* pSource, Rect rect) const
+{
+    const i32 nWidth = GetSurfaceWidth();
+    const i32 nHeight = GetSurfaceHeight();
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, nWidth);
+    rect.bottom = std::min(rect.bottom, nHeight);
+    rect.left = std::min(rect.left, rect.right);
+    rect.top = std::min(rect.top, rect.bottom);
+    const std::size_t nRowBytes = static_cast<std::size_t>(rect.right - rect.left) * 4;
+    if (nRowBytes == 0)
+        return;
+    for (i32 y = rect.top; y < rect.bottom; ++y)
+    {
+        const std::size_t nOffset = (static_cast<std::size_t>(y) * nWidth + rect.left) * 4;
+        std::memcpy(pTarget + nOffset, pSource + nOffset, nRowBytes);
+    }
+}
+
+void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
+{
+    if (!pFrame)
+        return;
+    SetViewCentre(pFrame->viewCentreX, pFrame->viewCentreY);
+    if (m_pWork)
+    {
+        for (u32 i = 0; i < pFrame->rectCount; ++i)
+            CopyArea(m_pComposition.get(), m_pBackground.get(), pFrame->rects[i]);
+        for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
+            DrawItem(*pItem, pItem->picture);
+        for (u32 i = 0; i < pFrame->rectCount; ++i)
+            CopyArea(m_pWork.get(), m_pComposition.get(), pFrame->rects[i]);
+        CommitSurface();
+        if (host::HostWindow* pWindow = GetEngineWindow())
+        {
+            for (u32 i = 0; i < pFrame->rectCount; ++i)
+            {
+                const Rect& rect = pFrame->rects[i];
+                pWindow->Invalidate({rect.left, rect.top, rect.right, rect.bottom});
+            }
+        }
+    }
+    FreeFrameRecord(std::move(pFrame));
+}
+
+void GdiPaintModule::DrawItem(const engine::DrawItem& item, Picture* pPicture)
+{
+    if (pPicture == nullptr)
+        return;
+    if (!pPicture->IsImageCurrent() && PrepareImage(*pPicture) == 0)
+        return;
+    if (!pPicture->SkipDraw())
+        DrawPicture(item, pPicture);
+}
+
+void GdiPaintModule::DrawPicture(const engine::DrawItem& item, Picture* pPicture)
+{
+    const SurfaceInfo surface{m_pComposition.get(), GetSurfaceWidth(), GetSurfaceHeight(),
+                              GetScreenDepth() / 8, DRAW_NO_MATTE};
+    const ResourceRecord& record = pPicture->GetRecord();
+    const ImageRecord* pImage = record.image;
+    if (pImage == nullptr || surface.pixels == nullptr)
+        return;
+    const NodeState& state = item.state;
+    DrawParams params;
+    params.angle = state.angle;
+    params.centerX = static_cast<i32>(state.x - GetViewCentreX() + GetSurfaceWidth() / 2);
+    params.centerY = static_cast<i32>(state.y - GetViewCentreY() + GetSurfaceHeight() / 2);
+    params.x = static_cast<i32>(state.x);
+    params.y = static_cast<i32>(state.y);
+    params.width = static_cast<i32>(state.width);
+    params.height = static_cast<i32>(state.height);
+    if (state.width > 0 && state.height > 0)
+        params.radius = static_cast<i32>(
+            std::sqrt(state.width * 0.5 * state.width * 0.5 + state.height * 0.5 * state.height * 0.5));
+    params.drawFlags = state.flags;
+    params.clip = state.rect;
+    DrawImage(surface, params, *pImage, record.srcX, record.frame * pImage->height + record.srcY,
+              record.width, record.height, state.alpha, record.colorKey);
+}
+
+void GdiPaintModule::CommitSurface()
+{
+    if (!m_pWork || !m_pBitmap)
+        return;
+    const u32 nPixels = static_cast<u32>(GetSurfaceWidth()) * static_cast<u32>(GetSurfaceHeight());
+    switch (GetScreenDepth())
+    {
+    case 32:
+        m_pBitmap->SetBits(m_pWork.get(), nPixels * 4, 32);
+        break;
+    case 24:
+        PackPixels24(m_pWork.get(), m_pConverted.get(), nPixels);
+        m_pBitmap->SetBits(m_pConverted.get(), nPixels * 3, 24);
+        break;
+    case 16:
+        PackPixels16(m_pWork.get(), m_pConverted.get(), nPixels);
+        m_pBitmap->SetBits(m_pConverted.get(), nPixels * 2, 16);
+        break;
+    default:
+        SendEvent(MODULE_ID_ERROR, MC_ERR_DISPLAY_DEPTH, 0, 0);
+        break;
+    }
+}
+
+void GdiPaintModule::Present(host::HostWindow* pWindow)
+{
+    host::HostWindow* pTarget = pWindow != nullptr ? pWindow : GetEngineWindow();
+    if (pTarget != nullptr && m_pBitmap)
+        pTarget->Present(*m_pBitmap);
+}
+
+int GdiPaintModule::LoadImage(const NameKey& key)
+{
+    ResourceModule* pResources = GetResourceModule();
+    if (pResources == nullptr || !pResources->HasResource(key))
+        return 0;
+    ResourceEntry* pEntry = pResources->ReadEntryData(key);
+    if (pEntry == nullptr || !pEntry->pData)
+    {
+        EngineLog("image resource %08X-%08X-%08X cannot be read", key.rs, key.js, key.bkdr);
+        return 0;
+    }
+    ImageRecord record;
+    const int nDecoded =
+        DecodeImage(std::span<const u8>(pEntry->pData.get(), pEntry->nSize), pEntry->nTypeCode, record);
+    pEntry->pData.reset();
+    if (nDecoded == 0)
+    {
+        EngineLog("image resource %08X-%08X-%08X cannot be decoded", key.rs, key.js, key.bkdr);
+        return 0;
+    }
+    record.id = 0;
+    record.frameColumns = 1;
+    AddImage(key, record);
+    return 1;
+}
+
+void GdiPaintModule::Clear(u32 nColour)
+{
+    if (!m_pBackground)
+        return;
+    const u8 pixel[4] = {static_cast<u8>((nColour >> 16) & 0xFF), static_cast<u8>((nColour >> 8) & 0xFF),
+                         static_cast<u8>(nColour & 0xFF), 255};
+    const std::size_t nPixels = static_cast<std::size_t>(GetSurfaceWidth()) * GetSurfaceHeight();
+    u8* pOut = m_pBackground.get();
+    for (std::size_t i = 0; i < nPixels; ++i, pOut += 4)
+        std::memcpy(pOut, pixel, 4);
+}
+
+void GdiPaintModule::DrawImageScaled(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight,
+                                     double fAngle)
+{
+    if (record.image == nullptr || !m_pBackground)
+        return;
+    const SurfaceInfo surface{m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(),
+                              GetScreenDepth() / 8, DRAW_NO_MATTE};
+    DrawParams params;
+    params.angle = fAngle;
+    params.centerX = x + nWidth / 2;
+    params.centerY = y + nHeight / 2;
+    params.width = nWidth;
+    params.height = nHeight;
+    DrawImage(surface, params, *record.image, record.srcX, record.frame * record.image->height + record.srcY,
+              record.width, record.height, 1.0, record.colorKey);
+}
+
+void GdiPaintModule::GetSurfaceInfo(SurfaceInfo& out)
+{
+    out = {m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(), GetScreenDepth(), DRAW_NO_MATTE};
+}
+
+void GdiPaintModule::CopyImage(ImageRecord& target, const ImageRecord& source)
+{
+    CopyImageRecord(&source, &target, CopyPixels::Yes);
+}
+
+void GdiPaintModule::FreeImageRecord(ImageRecord* pRecord)
+{
+    engine::FreeImageRecord(pRecord);
+}
+
+} // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "host/Messages.h"
+#include "host/Types.h"
+
+#include <memory>
+#include <string_view>
+
+namespace host
+{
+
+class PixelSection;
+
+struct HostRect
+{
+    i32 left = 0;
+    i32 top = 0;
+    i32 right = 0;
+    i32 bottom = 0;
+};
+
+// Window class styles the engine asks for.
+constexpr u32 WINDOW_CLASS_DBLCLKS = 0x0008; // quick second left presses arrive as WM_LBUTTONDBLCLK
+
+struct WindowParams
+{
+    std::string_view title; // GBK
+    i32 x = 0;
+    i32 y = 0;
+    i32 width = 640;
+    i32 height = 480;
+    u32 classStyle = 0;
+    bool borderless = true;
+    bool shown = true;
+};
+
+// A top-level window on the window system. Its events arrive at the handler as the messages
+// of Messages.h, on the thread that made it, from that thread's PumpMessages.
+class HostWindow
+{
+public:
+    // Null when the window system is not there or refuses the window.
+    [[nodiscard]] static std::unique_ptr<HostWindow> Create(const WindowParams& params,
+                                                            MessageHandler handler);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    [[nodiscard]] MessageHandle GetHandle() const { return m_hHandle; }
+
+    void Show(bool bShow);
+    void MoveTo(i32 x, i32 y);
+    void SetClientSize(i32 nWidth, i32 nHeight);
+    void Minimise();
+    void Restore();
+    [[nodiscard]] bool IsMinimised() const;
+    void SetTitle(std::string_view title); // GBK
+    void SetFocus();
+    [[nodiscard]] bool HasFocus() const;
+    void SetCapture();
+    void ReleaseCapture();
+    [[nodiscard]] bool HasCapture() const { return m_bCaptured; }
+    // Flashes the task-bar entry until the window is in front again; nothing when it is.
+    void Flash();
+
+    // Client rectangle (0, 0, width, height) and the window's place on the screen.
+    [[nodiscard]] HostRect GetClientRect() const;
+    [[nodiscard]] HostRect GetWindowRect() const;
+    void ScreenToClient(i32& x, i32& y) const;
+    void ClientToScreen(i32& x, i32& y) const;
+
+    // Marks an area for repainting: one WM_PAINT follows when the loop comes round.
+    void Invalidate(const HostRect& rect);
+    [[nodiscard]] HostRect GetInvalidRect() const { return m_invalid; }
+    // Marks the window painted (the default processing of WM_PAINT).
+    void Validate();
+
+    // Shows a section in the client area at its size, or stretched to the whole client area.
+    void Present(const PixelSection& section);
+    void PresentStretched(const PixelSection& section);
+    // The client area's pixels as last presented, BGRA top row first (for screenshots).
+    [[nodiscard]] bool ReadPresented(PixelSection& out) const;
+
+    // The input method's composition window goes to this client rectangle (the caret).
+    void SetInputMethodRect(const HostRect& rect);
+
+    [[nodiscard]] u32 GetWindowSystemId() const;
+    [[nodiscard]] void* GetNativeWindow() const { return m_pWindow; }
+
+    // The window system's event for this window, turned into messages (the event source calls it).
+    void HandleEvent(const void* pEvent);
+
+private:
+    HostWindow() = default;
+    [[nodiscard]] u32 CurrentKeyFlags() const;
+    void SendMouse(u32 message, i32 x, i32 y, u32 nExtra = 0);
+    void SendKey(const void* pEvent, bool bDown);
+    void SendText(const char* pUtf8);
+    void HandleWindowEvent(const void* pEvent);
+
+    void* m_pWindow = nullptr;   // SDL_Window
+    void* m_pRenderer = nullptr; // SDL_Renderer
+    void* m_pTexture = nullptr;  // SDL_Texture, streaming
+    i32 m_nTextureWidth = 0;
+    i32 m_nTextureHeight = 0;
+    MessageHandle m_hHandle = 0;
+    u32 m_nClassStyle = 0;
+    i32 m_nMouseX = 0; // the pointer's last client position the window was told
+    i32 m_nMouseY = 0;
+    bool m_bCaptured = false;
+    bool m_bPaintPending = false;
+    HostRect m_invalid;
+    std::unique_ptr<PixelSection> m_pPresented;
+};
+
+// Starts the window system once for the process (video and events); false without a display.
+[[nodiscard]] bool StartWindowSystem();
+[[nodiscard]] bool HasDisplay();
+
+// The desktop area not covered by panels, in screen coordinates.
+[[nodiscard]] HostRect GetWorkArea();
+// The mouse pointer's place on the screen.
+void GetCursorPos(i32& x, i32& y);
+
+} // namespace host

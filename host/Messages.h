@@ -1,0 +1,128 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <cstdint>
+#include <functional>
+
+// Messages between windows and threads: each thread that uses them has one queue; a handle
+// names a window (or any receiver) and belongs to the thread that made it.
+namespace host
+{
+
+using MessageHandle = u32; // 0 = none
+
+// The message numbers the engine and the frame exchange keep their Windows values.
+constexpr u32 WM_NULL = 0x0000;
+constexpr u32 WM_CREATE = 0x0001;
+constexpr u32 WM_DESTROY = 0x0002;
+constexpr u32 WM_MOVE = 0x0003;
+constexpr u32 WM_SIZE = 0x0005;
+constexpr u32 WM_SETFOCUS = 0x0007;
+constexpr u32 WM_KILLFOCUS = 0x0008;
+constexpr u32 WM_PAINT = 0x000F;
+constexpr u32 WM_CLOSE = 0x0010;
+constexpr u32 WM_QUIT = 0x0012;
+constexpr u32 WM_ERASEBKGND = 0x0014;
+constexpr u32 WM_SETCURSOR = 0x0020;
+constexpr u32 WM_WINDOWPOSCHANGING = 0x0046;
+constexpr u32 WM_COPYDATA = 0x004A;
+constexpr u32 WM_KEYDOWN = 0x0100;
+constexpr u32 WM_KEYUP = 0x0101;
+constexpr u32 WM_CHAR = 0x0102;
+constexpr u32 WM_TIMER = 0x0113;
+constexpr u32 WM_MOUSEMOVE = 0x0200;
+constexpr u32 WM_LBUTTONDOWN = 0x0201;
+constexpr u32 WM_LBUTTONUP = 0x0202;
+constexpr u32 WM_LBUTTONDBLCLK = 0x0203;
+constexpr u32 WM_RBUTTONDOWN = 0x0204;
+constexpr u32 WM_RBUTTONUP = 0x0205;
+constexpr u32 WM_MBUTTONDOWN = 0x0207;
+constexpr u32 WM_MBUTTONUP = 0x0208;
+constexpr u32 WM_MOUSEWHEEL = 0x020A;
+constexpr u32 WM_USER = 0x0400;
+
+// Key-state bits of mouse messages (wParam).
+constexpr u32 MK_LBUTTON = 0x0001;
+constexpr u32 MK_RBUTTON = 0x0002;
+constexpr u32 MK_SHIFT = 0x0004;
+constexpr u32 MK_CONTROL = 0x0008;
+constexpr u32 MK_MBUTTON = 0x0010;
+
+// WM_SIZE kinds.
+constexpr u32 SIZE_RESTORED = 0;
+constexpr u32 SIZE_MINIMIZED = 1;
+constexpr u32 SIZE_MAXIMIZED = 2;
+
+// The wheel step of one notch.
+constexpr i32 WHEEL_DELTA = 120;
+
+// A point packed into lParam as two signed 16-bit halves, x low.
+[[nodiscard]] constexpr std::intptr_t MakePointParam(i32 x, i32 y)
+{
+    return static_cast<std::intptr_t>((static_cast<u32>(x) & 0xFFFF) |
+                                      ((static_cast<u32>(y) & 0xFFFF) << 16));
+}
+[[nodiscard]] constexpr i32 PointParamX(std::intptr_t l)
+{
+    return static_cast<i16>(static_cast<u32>(l) & 0xFFFF);
+}
+[[nodiscard]] constexpr i32 PointParamY(std::intptr_t l)
+{
+    return static_cast<i16>((static_cast<u32>(l) >> 16) & 0xFFFF);
+}
+
+struct Message
+{
+    MessageHandle target = 0;
+    u32 message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+
+// A receiver's procedure: the answer of a sent message.
+using MessageHandler = std::function<std::intptr_t(u32 message, std::uintptr_t wParam, std::intptr_t lParam)>;
+// A timer's own procedure, called instead of posting WM_TIMER: (handle, timer id).
+using TimerProc = void (*)(MessageHandle, u32);
+
+// A new receiver on the calling thread's queue.
+[[nodiscard]] MessageHandle CreateMessageHandle(MessageHandler handler);
+// Forgets the receiver and its timers; its queued messages are dropped.
+void DestroyMessageHandle(MessageHandle handle);
+[[nodiscard]] bool IsMessageHandle(MessageHandle handle);
+// True when the handle belongs to the calling thread.
+[[nodiscard]] bool IsOwnHandle(MessageHandle handle);
+
+// The handle of the calling thread's own queue, for thread messages (no receiver procedure):
+// a thread reads them with GetThreadMessage.
+[[nodiscard]] MessageHandle GetCurrentThreadHandle();
+// Takes the next message of the calling thread's own queue, waiting up to nWaitMs.
+[[nodiscard]] bool GetThreadMessage(Message& out, u32 nWaitMs);
+
+// Queues the message on the handle's thread; false when the handle is unknown.
+bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+// Calls the receiver at once on its own thread and answers its result (0 for unknown
+// handles); from another thread the caller waits until the owner has handled it.
+std::intptr_t SendMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0,
+                          std::intptr_t lParam = 0);
+// As SendMessage, but gives up after nTimeoutMs; false on time-out or an unknown handle.
+[[nodiscard]] bool SendMessageTimeout(MessageHandle handle, u32 message, std::uintptr_t wParam,
+                                      std::intptr_t lParam, u32 nTimeoutMs, std::intptr_t* pResult);
+
+// Starts or restarts the timer id of the handle: every nElapseMs the owner's loop posts
+// WM_TIMER (wParam = id) or, with a procedure, calls it. Answers the id (0 on failure).
+u32 SetTimer(MessageHandle handle, u32 nId, u32 nElapseMs, TimerProc proc = nullptr);
+bool KillTimer(MessageHandle handle, u32 nId);
+
+// The UI thread's source of window-system events; PumpMessages calls it each round.
+using EventSource = std::function<void()>;
+EventSource SetEventSource(EventSource source);
+
+// One round of the calling thread's loop: window-system events, due timers, every queued
+// message. Answers false once WM_QUIT was posted to the thread.
+bool PumpMessages();
+// Pumps until WM_QUIT, sleeping at most nIdleMs between rounds; answers the quit code.
+int RunMessageLoop(u32 nIdleMs = 1);
+void PostQuitMessage(int nCode);
+
+} // namespace host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <memory>
+#include <string_view>
+
+namespace host
+{
+
+// A 32-bit pixel section: B, G, R, A per pixel, top row first, width * 4 bytes a row.
+class PixelSection
+{
+public:
+    PixelSection() = default;
+    PixelSection(i32 nWidth, i32 nHeight);
+
+    // Zeroed pixels of the new size; false for a size below 1 or too large.
+    bool Resize(i32 nWidth, i32 nHeight);
+    [[nodiscard]] i32 GetWidth() const { return m_nWidth; }
+    [[nodiscard]] i32 GetHeight() const { return m_nHeight; }
+    [[nodiscard]] u8* GetPixels() { return m_pPixels.get(); }
+    [[nodiscard]] const u8* GetPixels() const { return m_pPixels.get(); }
+    [[nodiscard]] u32 GetByteSize() const
+    {
+        return static_cast<u32>(m_nWidth) * static_cast<u32>(m_nHeight) * 4;
+    }
+
+    // Fills the section from packed pixels of a screen depth: 32 (B, G, R, x), 24 (B, G, R)
+    // or 16 (RGB565 words); false for another depth or too few bytes.
+    bool SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel);
+
+    // Writes the pixels as a PNG file (host path); false on failure.
+    [[nodiscard]] bool SavePng(std::string_view hostPath) const;
+
+private:
+    i32 m_nWidth = 0;
+    i32 m_nHeight = 0;
+    std::unique_ptr<u8[]> m_pPixels;
+};
+
+} // namespace host

@@ -1,0 +1,199 @@
+#include "engine/core/EngineTimer.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/GdiPaintModule.h"
+#include "engine/core/ImageRecord.h"
+#include "engine/core/MemoryPool.h"
+#include "engine/core/ModuleIds.h"
+#include "engine/core/PaintFrame.h"
+#include "engine/core/Picture.h"
+#include "engine/core/QuarvelReturn.h"
+#include "engine/core/ResourceModule.h"
+#include "engine/core/SurfaceConvert.h"
+#include "host/PixelSection.h"
+#include "tests/support/TestImageFiles.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace engine
+{
+namespace
+{
+
+// A clock the test moves by hand.
+class ManualTimer : public EngineTimer
+{
+public:
+    i64 GetTime() override { return nNow; }
+    i64 nNow = 0;
+};
+
+class PaintModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto pTimer = std::make_unique<ManualTimer>();
+        m_pTimer = pTimer.get();
+        m_pCore = std::make_unique<GameCore>(std::move(pTimer));
+        m_pCore->Init(nullptr);
+        auto pResources = std::make_unique<ResourceModule>();
+        m_pResources = pResources.get();
+        ASSERT_EQ(m_pCore->LoadModule(std::move(pResources), ModuleStart::Active, ModuleGuard::Guarded),
+                  QUARVEL_RETURN_OK);
+        auto pPaint = std::make_unique<GdiPaintModule>();
+        m_pPaint = pPaint.get();
+        ASSERT_EQ(m_pCore->LoadModule(std::move(pPaint), ModuleStart::Active, ModuleGuard::Guarded),
+                  QUARVEL_RETURN_OK);
+    }
+
+    void AddResource(std::string_view name, const std::vector<u8>& data)
+    {
+        NameKey key;
+        m_pResources->AddResource(key, name, data);
+    }
+
+    // Runs the paint module's update at engine time nTime.
+    void TickAt(u32 nTime)
+    {
+        m_pTimer->nNow = nTime;
+        m_pCore->RunFrame();
+    }
+
+    ManualTimer* m_pTimer = nullptr;
+    std::unique_ptr<GameCore> m_pCore;
+    ResourceModule* m_pResources = nullptr;
+    GdiPaintModule* m_pPaint = nullptr;
+};
+
+TEST_F(PaintModuleTest, DecodedFormatsGiveTheirRecords)
+{
+    AddResource("dots.png", test::INDEXED_PNG);
+    AddResource("plain.png", test::OPAQUE_INDEXED_PNG);
+    AddResource("anim.gif", test::ANIMATED_GIF);
+    ResourceRecord record;
+    m_pPaint->GetResourceRecord(record, "dots", 0);
+    ASSERT_NE(record.image, nullptr);
+    EXPECT_EQ(record.kind, 2u); // the first cached image
+    EXPECT_EQ(record.image->flags & (IMG_PALETTE | IMG_COLORKEY), IMG_PALETTE | IMG_COLORKEY);
+    EXPECT_EQ(record.image->colorKey, 0u);
+    EXPECT_EQ(record.colorKey, RECORD_NO_MATTE);
+    m_pPaint->GetResourceRecord(record, "plain", 0);
+    ASSERT_NE(record.image, nullptr);
+    EXPECT_EQ(record.image->colorKey, IMG_NO_TRANSPARENT_INDEX);
+    EXPECT_EQ(record.image->flags & IMG_COLORKEY, 0u);
+    m_pPaint->GetResourceRecord(record, "anim", 7);
+    ASSERT_NE(record.image, nullptr);
+    EXPECT_EQ(record.frame, 1);
+    ASSERT_NE(record.image->flags & IMG_DELAYS, 0u);
+    EXPECT_EQ(record.image->delays[0], 40u);
+    EXPECT_EQ(record.image->delays[1], 50u);
+    EXPECT_EQ(record.image->delays[2], 100u);
+    EXPECT_EQ(m_pPaint->GetCachedImageCount(), 3u);
+}
+
+TEST_F(PaintModuleTest, UndecodableDataFailsAndIsRetriedOncePerSecond)
+{
+    AddResource("broken.png", std::vector<u8>(64, 0x33));
+    AddResource("odd.wmf", test::INDEXED_PNG);
+    ResourceRecord record;
+    m_pPaint->GetResourceRecord(record, "broken", 0);
+    EXPECT_EQ(record.image, nullptr);
+    EXPECT_EQ(record.kind, 0u);
+    m_pPaint->GetResourceRecord(record, "odd", 0);
+    EXPECT_EQ(record.image, nullptr);
+    EXPECT_EQ(m_pPaint->GetCachedImageCount(), 0u); // nothing cached for good
+
+    // A picture whose image left the cache finds it again, current, when it is back.
+    AddResource("late.png", test::INDEXED_PNG);
+    m_pPaint->GetResourceRecord(record, "late", 0);
+    ASSERT_NE(record.image, nullptr);
+    Picture picture;
+    picture.SetRecord(record);
+    m_pPaint->RemoveImage("late");
+    m_pResources->RemoveResourceByName("late.png");
+    TickAt(5000);
+    EXPECT_EQ(m_pPaint->PrepareImage(picture), 0); // missing: tried and failed
+    AddResource("late.png", test::INDEXED_PNG);
+    TickAt(5500);
+    EXPECT_EQ(m_pPaint->PrepareImage(picture), 0); // less than a second since the attempt
+    TickAt(6100);
+    ASSERT_EQ(m_pPaint->PrepareImage(picture), 1);
+    EXPECT_TRUE(picture.IsImageCurrent());
+    EXPECT_EQ(picture.GetImage()->width, 8);
+}
+
+TEST_F(PaintModuleTest, RenderedFrameChangesOnlyDirtyAreasAndCommitsToTheScreenDepth)
+{
+    AddResource("dots.png", test::INDEXED_PNG);
+    m_pPaint->CreateSurface(16, 16);
+    const u8* pWork = m_pPaint->GetWorkBuffer();
+    m_pPaint->CreateSurface(16, 16);
+    EXPECT_EQ(m_pPaint->GetWorkBuffer(), pWork); // the same size keeps the buffers
+    ResourceRecord record;
+    m_pPaint->GetResourceRecord(record, "dots", 0);
+    Picture picture;
+    picture.SetRecord(record);
+
+    MemoryPool pool(sizeof(DrawItem), 4);
+    const auto frame = [&](std::vector<Rect> rects)
+    {
+        auto pFrame = std::make_unique<FrameRecord>();
+        pFrame->viewCentreX = 8;
+        pFrame->viewCentreY = 8;
+        pFrame->itemPool = &pool;
+        pFrame->rectCount = static_cast<u32>(rects.size());
+        pFrame->rects = std::make_unique<Rect[]>(rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            pFrame->rects[i] = rects[i];
+        auto* pItem = new (pool.Alloc(sizeof(DrawItem))) DrawItem();
+        pItem->state.x = 8;
+        pItem->state.y = 8;
+        pItem->state.width = 8;
+        pItem->state.height = 8;
+        pItem->state.shown = 1;
+        pItem->picture = &picture;
+        pFrame->firstItem = pItem;
+        m_pPaint->RenderFrame(std::move(pFrame));
+    };
+    frame({});
+    EXPECT_EQ(pWork[(8 * 16 + 8) * 4 + 2], 0); // nothing dirty: the screen is unchanged
+    frame({{0, 0, 16, 6}});
+    EXPECT_EQ(pWork[(4 * 16 + 8) * 4 + 2], 255); // red row inside the dirty area
+    EXPECT_EQ(pWork[(9 * 16 + 8) * 4 + 1], 0);   // green row outside it
+    EXPECT_EQ(pWork[(4 * 16 + 4) * 4 + 3], 0);   // the transparent column
+
+    m_pPaint->SetScreenDepth(16);
+    frame({{0, 0, 16, 16}});
+    const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+    EXPECT_EQ(pShown[(9 * 16 + 8) * 4 + 1], 0xFC); // green after RGB565
+}
+
+TEST(SurfaceConvertTest, PixelsPackForSixteenAndTwentyFourBitDisplays)
+{
+    EXPECT_EQ(ToRgb565(0x40, 0x80, 0xFF), 0xFC08);
+    const u8 pixels[8] = {0x40, 0x80, 0xFF, 0x00, 0x01, 0x02, 0x03, 0xFF};
+    u8 packed24[6] = {};
+    PackPixels24(pixels, packed24, 2);
+    EXPECT_EQ(std::vector<u8>(packed24, packed24 + 6), (std::vector<u8>{0x40, 0x80, 0xFF, 0x01, 0x02, 0x03}));
+    u8 packed16[4] = {};
+    PackPixels16(pixels, packed16, 2);
+    EXPECT_EQ(packed16[0], 0x08);
+    EXPECT_EQ(packed16[1], 0xFC);
+    EXPECT_EQ(packed16[2], 0x00);
+    EXPECT_EQ(packed16[3], 0x00);
+}
+
+TEST_F(PaintModuleTest, FpsAveragesItsSamples)
+{
+    TickAt(20); // 1000 / 20
+    TickAt(40);
+    EXPECT_DOUBLE_EQ(m_pPaint->GetFPS(), 50.0);
+    u32 nTime = 40;
+    for (int i = 0; i < 200; ++i)
+        TickAt(nTime += 20);
+    EXPECT_NEAR(m_pPaint->GetFPS(), 50.0, 0.5);
+}
+
+} // namespace
+} // namespace engine

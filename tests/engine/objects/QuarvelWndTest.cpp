@@ -1,0 +1,235 @@
+#include "engine/objects/QuarvelWnd.h"
+
+#include "engine/core/GdiPaintModule.h"
+#include "engine/core/ImageRecord.h"
+#include "engine/core/InputEvents.h"
+#include "engine/core/InputState.h"
+#include "engine/core/ModuleIds.h"
+#include "engine/core/PpsCodec.h"
+#include "engine/core/ResourceModule.h"
+#include "engine/objects/EngineNode.h"
+#include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/InputModule.h"
+#include "engine/objects/ObjectModule.h"
+#include "engine/objects/TextPrimitive.h"
+#include "host/Clock.h"
+#include "host/InputInjection.h"
+#include "host/PixelSection.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestImageFiles.h"
+#include "tools/PackageBuilder.h"
+
+#include <array>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace engine
+{
+namespace
+{
+
+constexpr u32 CMD_TILE_CLICKED = 80000001;
+constexpr u32 CMD_PNG_PRESSED = 80000002;
+
+// Keeps every event its bindings deliver, with the input state's mouse position.
+class RecordingNode : public EngineNode
+{
+public:
+    struct Seen
+    {
+        u32 code;
+        i32 mouseX;
+        i32 mouseY;
+    };
+
+    int OnEvent(const EngineEvent& event) override
+    {
+        const auto* pState = reinterpret_cast<const InputState*>(event.p2);
+        m_seen.push_back(
+            {event.nCode, pState != nullptr ? pState->mouseX : -1, pState != nullptr ? pState->mouseY : -1});
+        return 1;
+    }
+
+    std::vector<Seen> m_seen;
+};
+
+// A 10 x 10 .pps picture of one colour (B 0x20, G 0xC0, R 0xF0).
+std::vector<u8> MakeTilePps()
+{
+    ImageRecord image;
+    image.width = 10;
+    image.height = 10;
+    image.frameCount = 1;
+    image.colorKey = 0x00FF00FF;
+    image.size = 10 * 10 * 4;
+    image.pixels = std::make_unique<u8[]>(image.size);
+    for (u32 i = 0; i < image.size; i += 4)
+    {
+        image.pixels[i] = 0x20;
+        image.pixels[i + 1] = 0xC0;
+        image.pixels[i + 2] = 0xF0;
+        image.pixels[i + 3] = 0xFF;
+    }
+    constexpr std::array<u8, IMG_FORMAT_BLOCK_SIZE> NO_BLOCK{};
+    return EncodePps(image, NO_BLOCK, 1);
+}
+
+void PumpFor(u32 nMilliseconds)
+{
+    const u32 nStart = host::GetTickCount32();
+    while (host::GetTickCount32() - nStart < nMilliseconds)
+    {
+        host::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The back buffer's pixel as 0xRRGGBB.
+u32 PixelAt(const host::PixelSection& shot, i32 x, i32 y)
+{
+    const u8* p = shot.GetPixels() + (static_cast<std::size_t>(y) * shot.GetWidth() + x) * 4;
+    return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
+}
+
+TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects)
+{
+    const std::vector<u8> package = tools::BuildPackageImage(
+        {{"tile.pps", MakeTilePps()}, {"indexed.png", test::INDEXED_PNG}, {"anim.gif", test::ANIMATED_GIF}});
+    ASSERT_FALSE(package.empty());
+    auto pResources = std::make_unique<ResourceModule>();
+    ASSERT_EQ(pResources->LoadPackageFromMemory(package), 3u);
+
+    CQuarvelWnd window;
+    ASSERT_TRUE(window.Create("引擎", host::WINDOW_CLASS_DBLCLKS, {0, 0, 160, 120}, true));
+    window.Init(std::make_unique<EngineNode>(), std::move(pResources));
+    GameCore& core = window.GetCore();
+    auto* pPaint = static_cast<GdiPaintModule*>(core.FindModule(MODULE_ID_PAINT));
+    auto* pObjects = static_cast<ObjectModule*>(core.FindModule(MODULE_ID_OBJECT));
+    ASSERT_NE(pPaint, nullptr);
+    ASSERT_NE(pObjects, nullptr);
+    ASSERT_NE(core.FindModule(MODULE_ID_INPUT), nullptr);
+    EngineNode* pRoot = window.GetRootObject();
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_GE(window.GetTimerId(), CQuarvelWnd::FIRST_ENGINE_TIMER_ID);
+
+    ResourceRecord tile;
+    ResourceRecord png;
+    ResourceRecord gif;
+    pPaint->GetResourceRecord(tile, "tile", 0);
+    pPaint->GetResourceRecord(png, "indexed", 0);
+    pPaint->GetResourceRecord(gif, "anim", 4); // 4 mod 3 frames: frame 1, green
+    ASSERT_NE(tile.image, nullptr);
+    ASSERT_NE(png.image, nullptr);
+    ASSERT_NE(gif.image, nullptr);
+    EXPECT_EQ(png.image->colorKey, 0u);
+    EXPECT_NE(png.image->flags & IMG_PALETTE, 0u);
+    EXPECT_EQ(gif.frame, 1);
+    ASSERT_EQ(gif.image->frameCount, 3);
+    EXPECT_EQ(gif.image->delays[0], PaintModule::DEFAULT_FRAME_DELAY_MS);
+    EXPECT_EQ(gif.image->delays[1], 50u);
+    EXPECT_EQ(gif.image->delays[2], 100u);
+
+    auto* pRecorder = pRoot->AddObject(std::make_unique<RecordingNode>());
+    ASSERT_NE(pRecorder, nullptr);
+    ImagePrimitive* pTile = pObjects->CreateImage(&tile, pRoot);
+    ImagePrimitive* pPng = pObjects->CreateImage(&png, pRoot);
+    ImagePrimitive* pGif = pObjects->CreateImage(&gif, pRoot);
+    TextPrimitive* pText = pObjects->CreateText(40, 20, 0xFFFFFF, pRoot);
+    ASSERT_TRUE(pTile && pPng && pGif && pText);
+    pTile->MoveTo(25, 25); // covers 20..29
+    pPng->MoveTo(64, 24);  // covers 60..67, 20..27
+    pGif->MoveTo(102, 22); // covers 100..103, 20..23
+    pText->MoveTo(40, 80); // covers 20..59, 70..89
+    pText->Clear();
+    pText->DrawText(2, 2, "麻将");
+    // The screen follows a node once it is invalidated.
+    for (EngineNode* pNode : std::initializer_list<EngineNode*>{pTile, pPng, pGif, pText})
+    {
+        pNode->Show();
+        pNode->Invalidate();
+    }
+    pTile->BindEvent(EV_LBUTTON_CLICK, pRecorder->GetId(), CMD_TILE_CLICKED, 0, 0);
+    pPng->BindEvent(EV_LBUTTON_DOWN, pRecorder->GetId(), CMD_PNG_PRESSED, 0, 0);
+
+    PumpFor(150);
+    host::HostWindow& host = *window.GetWindow();
+    host::InjectMouseMove(host, 25, 25);
+    PumpFor(30);
+    host::InjectMouseButton(host, host::MouseButton::Left, true, 25, 25);
+    PumpFor(30);
+    EXPECT_TRUE(host.HasCapture());
+    host::InjectMouseButton(host, host::MouseButton::Left, false, 25, 25);
+    PumpFor(30);
+    EXPECT_FALSE(host.HasCapture());
+    // A press on the png and a quick second one that starts a drag.
+    host::InjectMouseMove(host, 63, 22);
+    PumpFor(30);
+    host::InjectMouseButton(host, host::MouseButton::Left, true, 63, 22);
+    host::InjectMouseButton(host, host::MouseButton::Left, false, 63, 22);
+    host::InjectMouseButton(host, host::MouseButton::Left, true, 63, 22, 2);
+    PumpFor(30);
+    EXPECT_TRUE(host.HasCapture()); // the second press captures as the first did
+    host::InjectMouseButton(host, host::MouseButton::Left, false, 63, 22);
+    PumpFor(100);
+
+    std::vector<u32> codes;
+    for (const RecordingNode::Seen& seen : pRecorder->m_seen)
+        codes.push_back(seen.code);
+    ASSERT_EQ(codes, (std::vector<u32>{CMD_TILE_CLICKED, CMD_PNG_PRESSED, CMD_PNG_PRESSED}));
+    EXPECT_EQ(pRecorder->m_seen[0].mouseX, 25);
+    EXPECT_EQ(pRecorder->m_seen[0].mouseY, 25);
+
+    const host::PixelSection* pBack = pPaint->GetBackBuffer();
+    ASSERT_NE(pBack, nullptr);
+    ScratchFolder folder;
+    const std::string shotPath = folder.GetPath() + "/screen.png";
+    ASSERT_TRUE(pBack->SavePng(shotPath));
+    if (const char* pKeep = std::getenv("QV_SCREENSHOT"))
+        static_cast<void>(pBack->SavePng(pKeep));
+    EXPECT_EQ(PixelAt(*pBack, 25, 25), 0xF0C020u);  // the .pps tile
+    EXPECT_EQ(PixelAt(*pBack, 60, 20), 0x000000u);  // the png's transparent column
+    EXPECT_EQ(PixelAt(*pBack, 64, 21), 0xFF0000u);  // its red half
+    EXPECT_EQ(PixelAt(*pBack, 64, 26), 0x00FF00u);  // its green half
+    EXPECT_EQ(PixelAt(*pBack, 101, 21), 0x00FF00u); // the gif's frame 1
+    EXPECT_EQ(PixelAt(*pBack, 21, 71), 0xFFFFFFu);  // the text canvas
+    bool bInk = false;
+    for (i32 y = 70; y < 90 && !bInk; ++y)
+    {
+        for (i32 x = 20; x < 60 && !bInk; ++x)
+            bInk = PixelAt(*pBack, x, y) != 0xFFFFFFu;
+    }
+    EXPECT_TRUE(bInk) << "no text drawn";
+    EXPECT_EQ(PixelAt(*pBack, 150, 110), 0x000000u); // nothing there
+    host::PixelSection shown;
+    ASSERT_TRUE(host.ReadPresented(shown));
+    EXPECT_EQ(PixelAt(shown, 25, 25), 0xF0C020u);
+}
+
+TEST(QuarvelWndTest, ResizesOnlyToNewNonZeroSizes)
+{
+    CQuarvelWnd window;
+    ASSERT_TRUE(window.Create("w", 0, {0, 0, 100, 80}, false));
+    window.Init(std::make_unique<EngineNode>(), std::make_unique<ResourceModule>());
+    auto* pPaint = static_cast<GdiPaintModule*>(window.GetCore().FindModule(MODULE_ID_PAINT));
+    ASSERT_NE(pPaint, nullptr);
+    const u8* pBefore = pPaint->GetWorkBuffer();
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(0, 50));
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(100, 80));
+    EXPECT_EQ(pPaint->GetWorkBuffer(), pBefore);
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(120, 90));
+    EXPECT_EQ(window.GetWidth(), 120);
+    EXPECT_EQ(pPaint->GetSurfaceWidth(), 120);
+
+    CQuarvelWnd second;
+    ASSERT_TRUE(second.Create("w2", 0, {0, 0, 50, 50}, false));
+    second.Init(std::make_unique<EngineNode>(), nullptr);
+    EXPECT_EQ(second.GetTimerId(), window.GetTimerId() + 1);
+    window.Destroy();
+    EXPECT_EQ(window.GetCore().GetModuleCount(), 0u);
+    EXPECT_EQ(window.GetRootObject(), nullptr);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,109 @@
+#include "host/Messages.h"
+
+#include "host/Clock.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace host
+{
+namespace
+{
+
+TEST(MessagesTest, PostedMessagesRunInOrderOnThePump)
+{
+    std::vector<u32> seen;
+    const MessageHandle handle = CreateMessageHandle(
+        [&seen](u32 message, std::uintptr_t wParam, std::intptr_t /*lParam*/)
+        {
+            seen.push_back(message * 10 + static_cast<u32>(wParam));
+            return 0;
+        });
+    ASSERT_TRUE(PostMessage(handle, WM_USER + 1, 1));
+    ASSERT_TRUE(PostMessage(handle, WM_USER + 2, 2));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(PumpMessages());
+    EXPECT_EQ(seen, (std::vector<u32>{(WM_USER + 1) * 10 + 1, (WM_USER + 2) * 10 + 2}));
+    DestroyMessageHandle(handle);
+    EXPECT_FALSE(PostMessage(handle, WM_USER, 0));
+    EXPECT_FALSE(IsMessageHandle(handle));
+}
+
+TEST(MessagesTest, SendFromAnotherThreadWaitsForTheOwnerAndTimesOut)
+{
+    const MessageHandle handle =
+        CreateMessageHandle([](u32 message, std::uintptr_t wParam, std::intptr_t) -> std::intptr_t
+                            { return message == WM_USER ? static_cast<std::intptr_t>(wParam * 2) : -1; });
+    // Same thread: called at once.
+    EXPECT_EQ(SendMessage(handle, WM_USER, 21), 42);
+
+    std::atomic<bool> bTimedOut{false};
+    std::thread late(
+        [&]
+        {
+            std::intptr_t nResult = 0;
+            bTimedOut = !SendMessageTimeout(handle, WM_USER, 1, 0, 20, &nResult);
+        });
+    late.join(); // nobody pumped: the send gave up
+    EXPECT_TRUE(bTimedOut);
+    PumpMessages(); // the late message still runs, its answer unused
+
+    std::atomic<std::intptr_t> nAnswer{0};
+    std::thread sender([&] { nAnswer = SendMessage(handle, WM_USER, 50); });
+    const u32 nStart = GetTickCount32();
+    while (nAnswer == 0 && GetTickCount32() - nStart < 5000)
+        PumpMessages();
+    sender.join();
+    EXPECT_EQ(nAnswer, 100);
+    DestroyMessageHandle(handle);
+}
+
+TEST(MessagesTest, TimersFireByIdUntilKilledAndThreadQueuesCarryMessages)
+{
+    std::vector<u32> timerIds;
+    const MessageHandle handle = CreateMessageHandle(
+        [&timerIds](u32 message, std::uintptr_t wParam, std::intptr_t)
+        {
+            if (message == WM_TIMER)
+                timerIds.push_back(static_cast<u32>(wParam));
+            return 0;
+        });
+    ASSERT_EQ(SetTimer(handle, 7, 1), 7u);
+    const u32 nStart = GetTickCount32();
+    while (timerIds.size() < 2 && GetTickCount32() - nStart < 2000)
+    {
+        PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(timerIds.size(), 2u);
+    EXPECT_EQ(timerIds[0], 7u);
+    EXPECT_TRUE(KillTimer(handle, 7));
+    timerIds.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PumpMessages();
+    EXPECT_TRUE(timerIds.empty());
+    DestroyMessageHandle(handle);
+
+    MessageHandle worker = 0;
+    std::atomic<bool> bReady{false};
+    Message received;
+    std::thread thread(
+        [&]
+        {
+            worker = GetCurrentThreadHandle();
+            bReady = true;
+            static_cast<void>(GetThreadMessage(received, 2000));
+        });
+    while (!bReady)
+        std::this_thread::yield();
+    EXPECT_TRUE(PostMessage(worker, WM_USER + 33201, 5, 6));
+    thread.join();
+    EXPECT_EQ(received.message, WM_USER + 33201);
+    EXPECT_EQ(received.wParam, 5u);
+    EXPECT_EQ(received.lParam, 6);
+}
+
+} // namespace
+} // namespace host

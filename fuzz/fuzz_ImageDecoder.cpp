@@ -7,6 +7,13 @@
 #include <span>
 #include <string>
 
+// The image library's own decoders ask the allocator for whatever size a damaged header
+// yields and handle a null answer; in the program that answer is what a failed calloc gives.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     if (nSize < 1)

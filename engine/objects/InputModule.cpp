@@ -6,7 +6,6 @@
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
 #include "engine/objects/EngineNode.h"
-#include "engine/objects/ObjectCommands.h"
 #include "engine/objects/ObjectModule.h"
 #include "host/HostWindow.h"
 

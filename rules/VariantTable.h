@@ -223,6 +223,7 @@ protected:
     [[nodiscard]] i32 KongPayment(u32 nBase) const;
     [[nodiscard]] bool IsSomeWinTile(TileId tile) const;
     [[nodiscard]] bool AnyPriorityAbove(i32 nPriority) const;
+    [[nodiscard]] bool HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimBits);
     [[nodiscard]] i32 TailPosition(i32& nDraws) const;
     void ClearVariantFields();
     void ClearGameFields();

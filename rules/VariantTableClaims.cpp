@@ -279,25 +279,8 @@ bool CVariantTable::MustWaitForHu(std::span<const i32> request)
     const i32 nFrom = Word(request, REQ_WORD_SOURCE);
     if (!IsSeat(nSeat))
         return false;
-    const i32 nPriority = GetClaimPriority(nSeat, nFrom, MJ_PENG);
     m_nPengClaimSeat = nSeat;
-    bool bHigher = false;
-    for (i32 nOther = 0; nOther < Seats(); ++nOther)
-    {
-        if (nOther != nSeat && nOther != nFrom && m_aClaimWord[nOther] != 0 &&
-            GetClaimPriority(nOther, nFrom, m_aClaimWord[nOther]) > nPriority)
-            bHigher = true;
-    }
-    if (!bHigher)
-        return false;
-    m_aClaimPriority[nSeat] = nPriority;
-    m_aClaimAnswered[nSeat] = 1;
-    if (!WithinClaimWait(m_nDiscardTick))
-    {
-        m_aClaimPriority[nSeat] = 0;
-        return false;
-    }
-    return true;
+    return HoldClaimForHigherPriority(nSeat, nFrom, MJ_PENG);
 }
 
 bool CVariantTable::MustWaitForRobOnClaim(std::span<const i32> request)
@@ -306,7 +289,14 @@ bool CVariantTable::MustWaitForRobOnClaim(std::span<const i32> request)
     const i32 nFrom = Word(request, REQ_WORD_SOURCE);
     if (!IsSeat(nSeat))
         return false;
-    const i32 nPriority = GetClaimPriority(nSeat, nFrom, MJ_GANG);
+    return HoldClaimForHigherPriority(nSeat, nFrom, MJ_GANG);
+}
+
+// A claim waits while another seat holds a claim of higher priority on the same discard, for as
+// long as the claim window is open.
+bool CVariantTable::HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimBits)
+{
+    const i32 nPriority = GetClaimPriority(nSeat, nFrom, nClaimBits);
     bool bHigher = false;
     for (i32 nOther = 0; nOther < Seats(); ++nOther)
     {

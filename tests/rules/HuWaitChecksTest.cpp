@@ -240,7 +240,6 @@ TEST(HuWaitChecksTest, AJokerCompletesAPungOrAnEdge)
               0);
 }
 
-
 TEST(HuWaitChecksTest, HonourRunsWaitOnEitherOtherHonour)
 {
     const TileCounts hand = WithBody({31, 32, 1, 1});

@@ -288,17 +288,6 @@ i32 CVariantTable::ApplyFlower(std::span<const i32> request)
     return 0;
 }
 
-TileId CVariantTable::ReplaceFlower(i32 nSeat, TileId flower)
-{
-    const TileId replacement = DrawTileFromTail(nSeat);
-    std::array<i32, REQ_CLAIM_WORDS> request{};
-    request.fill(-1);
-    request[REQ_WORD_SEAT] = nSeat;
-    request[REQ_WORD_SOURCE] = flower;
-    ApplyFlower(request);
-    return replacement;
-}
-
 i32 CVariantTable::TailPosition(i32& nDraws) const
 {
     const i32 nTiles = m_nTileCount;

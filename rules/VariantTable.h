@@ -117,7 +117,6 @@ public:
     i32 ApplyMingGang(std::span<const i32> request) override;
     i32 ApplyFlower(std::span<const i32> request) override;
     TileId DrawTileFromTail(i32 nSeat) override;
-    TileId ReplaceFlower(i32 nSeat, TileId flower) override;
     i32 OnMingGangApplied(std::span<const i32> request) override;
     i32 OnAnGangApplied(std::span<const i32> request) override;
     i32 OnBuGangApplied(std::span<const i32> request) override;
@@ -224,6 +223,7 @@ protected:
     [[nodiscard]] bool IsSomeWinTile(TileId tile) const;
     [[nodiscard]] bool AnyPriorityAbove(i32 nPriority) const;
     [[nodiscard]] bool HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimBits);
+    i32 RecordWin(i32 nSeat, TileId tile, u32 nContext, i32 nWinState);
     [[nodiscard]] i32 TailPosition(i32& nDraws) const;
     void ClearVariantFields();
     void ClearGameFields();

@@ -522,44 +522,32 @@ i32 CVariantTable::ResolveHu(std::span<const i32> request)
 
 i32 CVariantTable::ResolveRobKongHu(i32 nSeat, i32 /*nSource*/, TileId tile)
 {
-    if (!IsSeat(nSeat) || m_aWinState[nSeat] != 0)
-        return 0;
-    const i32 nFan = EvaluateHu(nSeat, tile, &m_aWinResult[nSeat], HU_ROB_KONG);
-    m_aWinFan[nSeat] = nFan;
-    if (nFan <= 0)
-        return 0;
-    m_aWinState[nSeat] = WIN_STATE_ROB_KONG;
-    m_aWinTile[nSeat] = tile;
-    m_nWinningTile = tile;
-    ++m_nWinnerCount;
-    return 1;
+    return RecordWin(nSeat, tile, HU_ROB_KONG, WIN_STATE_ROB_KONG);
 }
 
 i32 CVariantTable::ResolveHuOnDiscard(i32 nSeat, i32 nSource, TileId tile)
 {
-    if (!IsSeat(nSeat) || m_aWinState[nSeat] != 0)
-        return 0;
-    const i32 nFan = EvaluateHu(nSeat, tile, &m_aWinResult[nSeat], HU_ON_DISCARD);
-    m_aWinFan[nSeat] = nFan;
-    if (nFan <= 0)
-        return 0;
-    m_aWinState[nSeat] = WIN_STATE_ON_DISCARD;
-    m_aWinTile[nSeat] = tile;
-    m_nWinningTile = tile;
-    ++m_nWinnerCount;
-    m_aFedBy[nSeat] = nSource;
-    return 1;
+    const i32 nWon = RecordWin(nSeat, tile, HU_ON_DISCARD, WIN_STATE_ON_DISCARD);
+    if (nWon != 0)
+        m_aFedBy[nSeat] = nSource;
+    return nWon;
 }
 
 i32 CVariantTable::ResolveSelfDrawnHu(i32 nSeat, i32 /*nSource*/, TileId tile)
 {
+    return RecordWin(nSeat, tile, HU_SELF_DRAWN, WIN_STATE_SELF_DRAWN);
+}
+
+// Judges the seat's hu on the tile in the given context and, when it scores, records the win.
+i32 CVariantTable::RecordWin(i32 nSeat, TileId tile, u32 nContext, i32 nWinState)
+{
     if (!IsSeat(nSeat) || m_aWinState[nSeat] != 0)
         return 0;
-    const i32 nFan = EvaluateHu(nSeat, tile, &m_aWinResult[nSeat], HU_SELF_DRAWN);
+    const i32 nFan = EvaluateHu(nSeat, tile, &m_aWinResult[nSeat], nContext);
     m_aWinFan[nSeat] = nFan;
     if (nFan <= 0)
         return 0;
-    m_aWinState[nSeat] = WIN_STATE_SELF_DRAWN;
+    m_aWinState[nSeat] = nWinState;
     m_aWinTile[nSeat] = tile;
     m_nWinningTile = tile;
     ++m_nWinnerCount;

@@ -6,6 +6,7 @@
 #include "rules/TileTypes.h"
 #include "rules/VariantRecords.h"
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -224,6 +225,11 @@ protected:
     [[nodiscard]] bool AnyPriorityAbove(i32 nPriority) const;
     [[nodiscard]] bool HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimBits);
     i32 RecordWin(i32 nSeat, TileId tile, u32 nContext, i32 nWinState);
+    // The faces of one run, in rising order.
+    using RunFaces = std::array<i32, 3>;
+    using RunTest = bool (*)(const RunFaces& faces, TileFace face);
+    // True when some run of suit tiles in the result, its faces sorted, passes the test.
+    bool AnySuitRun(const HuResult& result, TileFace face, RunTest test);
     [[nodiscard]] i32 TailPosition(i32& nDraws) const;
     void ClearVariantFields();
     void ClearGameFields();

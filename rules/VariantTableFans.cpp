@@ -263,36 +263,33 @@ i32 CVariantTable::TestClosedWait(i32 /*nSeat*/, TileId tile, const HuResult* pR
 {
     if (pResult == nullptr)
         return 0;
-    const TileFace face = GetFaceOfTile(tile);
-    for (i32 i = 0; i < EntryCount(*pResult); ++i)
+    const auto isClosed = [](const RunFaces& faces, TileFace face)
+    { return faces[1] == face && face % 10 >= 2 && face % 10 <= 8; };
+    return AnySuitRun(*pResult, GetFaceOfTile(tile), isClosed) ? 8 : 0;
+}
+
+bool CVariantTable::AnySuitRun(const HuResult& result, TileFace face, RunTest test)
+{
+    for (i32 i = 0; i < EntryCount(result); ++i)
     {
-        const HuMeld& meld = pResult->melds[i];
+        const HuMeld& meld = result.melds[i];
         if (meld.dwKind != HU_MELD_RUN || meld.nFace[0] >= FACE_WIND_FIRST)
             continue;
-        i32 faces[3] = {meld.nFace[0], meld.nFace[1], meld.nFace[2]};
+        RunFaces faces = {meld.nFace[0], meld.nFace[1], meld.nFace[2]};
         SortInts(faces);
-        if (faces[1] == face && face % 10 >= 2 && face % 10 <= 8)
-            return 8;
+        if (test(faces, face))
+            return true;
     }
-    return 0;
+    return false;
 }
 
 i32 CVariantTable::TestEdgeWait(i32 /*nSeat*/, TileId tile, const HuResult* pResult, u32 /*nContext*/)
 {
     if (pResult == nullptr)
         return 0;
-    const TileFace face = GetFaceOfTile(tile);
-    for (i32 i = 0; i < EntryCount(*pResult); ++i)
-    {
-        const HuMeld& meld = pResult->melds[i];
-        if (meld.dwKind != HU_MELD_RUN || meld.nFace[0] >= FACE_WIND_FIRST)
-            continue;
-        i32 faces[3] = {meld.nFace[0], meld.nFace[1], meld.nFace[2]};
-        SortInts(faces);
-        if ((faces[0] == face && face % 10 == 7) || (faces[2] == face && face % 10 == 3))
-            return 8;
-    }
-    return 0;
+    const auto isEdge = [](const RunFaces& faces, TileFace face)
+    { return (faces[0] == face && face % 10 == 7) || (faces[2] == face && face % 10 == 3); };
+    return AnySuitRun(*pResult, GetFaceOfTile(tile), isEdge) ? 8 : 0;
 }
 
 i32 CVariantTable::TestPairWait(i32 nSeat, TileId tile, const HuResult* pResult, u32 /*nContext*/)

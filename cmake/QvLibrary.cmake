@@ -1,17 +1,25 @@
-# qv_library(<name> [DEPENDS <targets>...] [LIBS <external libraries>...])
+# qv_library(<name> [DEPENDS <layer targets>...] [LIBS <external libraries>...]
+#            [PRIVATE_LIBS <external libraries>...])
 # Makes the library of the calling folder from every source in it, so that a new
-# class pair needs no edit here. The folder links every earlier layer that exists.
+# class pair needs no edit here. DEPENDS names the earlier layers the folder really uses;
+# a folder that names none yet links every earlier layer that exists.
 set(QV_BUILT_LAYERS "" CACHE INTERNAL "")
 
 function(qv_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${QV_BUILT_LAYERS} ${ARG_LIBS})
+  if(DEFINED ARG_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PUBLIC ${QV_BUILT_LAYERS} ${ARG_LIBS})
+  endif()
+  if(ARG_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
+  endif()
   set(QV_BUILT_LAYERS ${QV_BUILT_LAYERS} ${name} CACHE INTERNAL "")
 endfunction()
-
 # qv_test_suite(<folder>): one GoogleTest program of every *.cpp under tests/<folder>.
 function(qv_test_suite folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)

@@ -20,6 +20,7 @@ function(qv_library name)
   endif()
   set(QV_BUILT_LAYERS ${QV_BUILT_LAYERS} ${name} CACHE INTERNAL "")
 endfunction()
+
 # qv_test_suite(<folder>): one GoogleTest program of every *.cpp under tests/<folder>.
 function(qv_test_suite folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/MidiFile.h"
-#include "host/MidiStream.h"
 #include "host/Types.h"
+#include "host/media/MidiStream.h"
 
 #include <array>
 #include <condition_variable>

@@ -56,23 +56,6 @@ FacePattern RunPattern(i32 nJokers, i32 jokerPos, i32 honourGap)
     return {0, JOKER_SLOT, JOKER_SLOT, 0};
 }
 
-// The number of slots each kind fills, 0 for the whole-hand kinds.
-i32 MeldSize(u32 kind)
-{
-    switch (kind)
-    {
-    case HU_MELD_RUN:
-    case HU_MELD_PUNG:
-        return 3;
-    case HU_MELD_PAIR:
-        return 2;
-    case HU_MELD_KONG:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 i32 AppendPattern(HuResult& result, u32 kind, TileFace face, const FacePattern& pattern, i32 nSize, i32 used1,
                   i32 used2, TileFace jokerFace1, TileFace jokerFace2)
 {
@@ -100,6 +83,22 @@ i32 AppendPattern(HuResult& result, u32 kind, TileFace face, const FacePattern& 
 }
 
 } // namespace
+
+i32 MeldSize(u32 kind)
+{
+    switch (kind)
+    {
+    case HU_MELD_RUN:
+    case HU_MELD_PUNG:
+        return 3;
+    case HU_MELD_PAIR:
+        return 2;
+    case HU_MELD_KONG:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 void ClearHuResult(HuResult& result)
 {
@@ -135,15 +134,7 @@ i32 AddMeldToHuResult(HuResult& result, u32 kind, TileFace t1, TileFace t2, Tile
 i32 AddJokerOnlyMeld(HuResult& result, u32 kind, i32 used1, i32 used2, TileFace jokerFace1,
                      TileFace jokerFace2)
 {
-    i32 nSize = 0;
-    if (kind == HU_MELD_PAIR)
-    {
-        nSize = 2;
-    }
-    else if (kind == HU_MELD_PUNG)
-    {
-        nSize = 3;
-    }
+    const i32 nSize = kind == HU_MELD_PAIR || kind == HU_MELD_PUNG ? MeldSize(kind) : 0;
     const FacePattern pattern = SetPattern(nSize, nSize);
     return AppendPattern(result, kind, FACE_NONE, pattern, nSize, used1, used2, jokerFace1, jokerFace2);
 }

@@ -58,6 +58,10 @@ static_assert(offsetof(HuResult, dwMeldSpare) == 125 * 4);
 static_assert(std::is_trivially_copyable_v<HuResult>);
 static_assert(std::is_standard_layout_v<HuResult>);
 
+// The faces an entry of the kind fills: three for a run or pung, two for a pair, four for a
+// kong, 0 for the whole-hand kinds.
+[[nodiscard]] i32 MeldSize(u32 kind);
+
 void ClearHuResult(HuResult& result);
 
 // Appends an entry of kind from face with used1 + used2 jokers (joker slots take the faces of

@@ -18,23 +18,6 @@ i32 EntryCount(const HuResult& result)
     return std::clamp<i32>(result.nMeldCount, 0, HU_MAX_MELDS);
 }
 
-// The faces an entry stands for: three for a run or pung, two for a pair, four for a kong.
-i32 EntrySize(u32 nKind)
-{
-    switch (nKind)
-    {
-    case HU_MELD_RUN:
-    case HU_MELD_PUNG:
-        return 3;
-    case HU_MELD_PAIR:
-        return 2;
-    case HU_MELD_KONG:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 bool IsSuitFace(TileFace face)
 {
     return face > 0 && face <= FACE_HONOUR_FIRST;
@@ -235,7 +218,7 @@ i32 CVariantTable::TestWaitFans(i32 nSeat, TileId tile, HuResult* pResult, u32 n
             if ((nMask & (1u << i)) == 0)
                 continue;
             const HuMeld& meld = r.melds[i];
-            for (i32 k = 0; k < EntrySize(meld.dwKind); ++k)
+            for (i32 k = 0; k < MeldSize(meld.dwKind); ++k)
             {
                 if (IsCountsFace(meld.nFace[k]))
                     ++faces[static_cast<std::size_t>(meld.nFace[k])];
@@ -324,7 +307,7 @@ i32 CVariantTable::CountSevenPairsQuads(const HuResult& result)
     for (i32 i = 0; i < EntryCount(result); ++i)
     {
         const HuMeld& meld = result.melds[i];
-        for (i32 k = 0; k < EntrySize(meld.dwKind); ++k)
+        for (i32 k = 0; k < MeldSize(meld.dwKind); ++k)
         {
             if (IsCountsFace(meld.nFace[k]))
                 ++counts[static_cast<std::size_t>(meld.nFace[k])];
@@ -439,7 +422,7 @@ i32 CVariantTable::TestFanMissingSuit(i32 nSeat, TileId /*tile*/, const HuResult
     for (i32 i = 0; i < EntryCount(all); ++i)
     {
         const HuMeld& meld = all.melds[i];
-        for (i32 k = 0; k < EntrySize(meld.dwKind); ++k)
+        for (i32 k = 0; k < MeldSize(meld.dwKind); ++k)
         {
             if (meld.nFace[k] > 0)
                 ++anShapes[FaceToShape(meld.nFace[k], 0)];

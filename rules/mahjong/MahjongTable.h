@@ -329,6 +329,8 @@ protected:
     [[nodiscard]] bool IsDiscardedBy(i32 nSource, TileId tile);
     [[nodiscard]] bool IsHeldOwnTile(i32 nSeat, TileId tile);
     [[nodiscard]] bool IsDiscardLocked() const;
+    // A seat other than the claimer and the source would win on the request's tile by robbing.
+    [[nodiscard]] bool CanAnotherSeatRob(std::span<const i32> request);
     [[nodiscard]] u32 TicksSince(u32 nTick) const;
     [[nodiscard]] bool WithinClaimWait(u32 nFromTick) const;
     void TakeTileForSeat(i32 nSeat, i32& nPos);
@@ -344,6 +346,23 @@ protected:
     };
     void MeldDiscard(i32 nSeat, i32 nSource, TileId tile, std::span<const TileId> hand, MeldStates states,
                      std::vector<MeldRecord>& melds);
+    // The pung, the run and the exposed kong of a discard: one row of steps each.
+    enum class DiscardClaim
+    {
+        Pung,
+        Run,
+        ExposedKong,
+    };
+    struct DiscardClaimStep;
+    i32 ApplyDiscardClaim(DiscardClaim kind, std::span<const i32> request);
+    // The steps of a discard, which a table's ThrowTiles takes in its own order: the thrown
+    // tiles leave the seat's hand and counts (the discard time stamped); the first of them joins
+    // the seat's discards and goes to the joker-discard or the ordinary discard hook.
+    void TakeThrownTiles(i32 nSeat, std::span<const TileId> tiles);
+    void RecordDiscard(i32 nSeat, TileId discard);
+    // A flower laid out: pending claims drop, the flower leaves the hand for the seat's flowers,
+    // the turn and seat follow as after a kong, and the flower hook sees the request.
+    i32 PutFlowerAside(i32 nSeat, TileId flower, std::span<const i32> request);
     void ClearTableData(bool bFull);
     void FillStateBaseHead(MahjongStateRecord& state) const;
     void FillMeldBlock(MeldBlock& block) const;

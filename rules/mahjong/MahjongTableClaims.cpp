@@ -44,22 +44,9 @@ i32 CMahjongTable::ThrowTiles(i32 nSeat, std::span<const TileId> tiles)
         return 0;
     m_nReplacementChain = 0;
     ClearPendingClaims();
-    for (TileId tile : tiles)
-    {
-        if (tile == -1)
-            continue;
-        const i32 nIndex = FindWallIndexOfTile(tile);
-        m_wall[static_cast<std::size_t>(nIndex)].nState = TILE_DISCARDED;
-        RemoveWallSlotFromCounts(nSeat, nIndex);
-    }
-    m_nDiscardTick = host::GetTickCount32();
+    TakeThrownTiles(nSeat, tiles);
     const TileId discard = tiles[0];
-    m_aDiscards[nSeat].push_back(discard);
-    m_nLastDiscard = discard;
-    if (IsJokerTile(discard) != 0)
-        OnJokerDiscarded(nSeat, discard);
-    else
-        OnTileDiscarded(nSeat, discard);
+    RecordDiscard(nSeat, discard);
 
     const i32 nSeats = std::min<i32>(SeatCount(), LIST_SEATS);
     for (i32 nOther = 0; nOther < nSeats; ++nOther)
@@ -76,6 +63,29 @@ i32 CMahjongTable::ThrowTiles(i32 nSeat, std::span<const TileId> tiles)
             m_aClaimFlag[nOther] |= CLAIM_FLAG_UNCONTESTED;
     }
     return 1;
+}
+
+void CMahjongTable::TakeThrownTiles(i32 nSeat, std::span<const TileId> tiles)
+{
+    for (TileId tile : tiles)
+    {
+        if (tile == -1)
+            continue;
+        const i32 nIndex = FindWallIndexOfTile(tile);
+        m_wall[static_cast<std::size_t>(nIndex)].nState = TILE_DISCARDED;
+        RemoveWallSlotFromCounts(nSeat, nIndex);
+    }
+    m_nDiscardTick = host::GetTickCount32();
+}
+
+void CMahjongTable::RecordDiscard(i32 nSeat, TileId discard)
+{
+    m_aDiscards[nSeat].push_back(discard);
+    m_nLastDiscard = discard;
+    if (IsJokerTile(discard) != 0)
+        OnJokerDiscarded(nSeat, discard);
+    else
+        OnTileDiscarded(nSeat, discard);
 }
 
 u32 CMahjongTable::OpenClaimWindow()
@@ -254,25 +264,16 @@ bool CMahjongTable::MustWaitForHigherClaims(std::span<const i32> request)
 
 bool CMahjongTable::MustWaitForRobOnClaim(std::span<const i32> request)
 {
-    if (!WithinClaimWait(m_nDiscardTick))
-        return false;
-    const i32 nSeat = Word(request, REQ_WORD_SEAT);
-    const i32 nSource = Word(request, REQ_WORD_SOURCE);
-    const TileId tile = Word(request, REQ_WORD_TILE);
-    for (i32 nOther = 0; nOther < std::min<i32>(SeatCount(), LIST_SEATS); ++nOther)
-    {
-        HuResult result;
-        if (nOther != nSeat && nOther != nSource &&
-            (CheckHuForSeat(nOther, tile, &result, HU_ROB_KONG) & MJ_HU))
-            return true;
-    }
-    return false;
+    return WithinClaimWait(m_nDiscardTick) && CanAnotherSeatRob(request);
 }
 
 bool CMahjongTable::MustWaitForRob(std::span<const i32> request)
 {
-    if (!WithinClaimWait(m_nPendingKongTick))
-        return false;
+    return WithinClaimWait(m_nPendingKongTick) && CanAnotherSeatRob(request);
+}
+
+bool CMahjongTable::CanAnotherSeatRob(std::span<const i32> request)
+{
     const i32 nSeat = Word(request, REQ_WORD_SEAT);
     const i32 nSource = Word(request, REQ_WORD_SOURCE);
     const TileId tile = Word(request, REQ_WORD_TILE);
@@ -685,55 +686,77 @@ void CMahjongTable::MeldDiscard(i32 nSeat, i32 nSource, TileId tile, std::span<c
     RemoveCountsOf(nSeat, hand);
 }
 
-i32 CMahjongTable::ApplyPeng(std::span<const i32> request)
+// What claiming a discard does beyond the steps every such meld shares, one row per kind.
+struct CMahjongTable::DiscardClaimStep
 {
-    const i32 nSeat = Word(request, REQ_WORD_SEAT);
-    const i32 nSource = Word(request, REQ_WORD_SOURCE);
-    const TileId tile = Word(request, REQ_WORD_TILE);
-    const auto hand = RequestTiles<2>(request, REQ_WORD_HAND);
-    if (!IsListSeat(nSeat) || !IsListSeat(nSource))
-        return 0;
-    m_nReplacementChain = 0;
-    MeldDiscard(nSeat, nSource, tile, hand, {TILE_PUNG_HAND, TILE_PUNG_CLAIMED}, m_aPungs[nSeat]);
-    SetTurnAfterPung(nSeat);
-    SetCurrentSeatAndGet(nSeat);
-    AddClaim(m_aPungClaims, nSource, nSeat);
-    OnPengApplied(request);
-    return 0;
-}
+    std::size_t nHandTiles = 0; // the claimer's own tiles in the meld
+    MeldStates states;
+    bool bReplacement = false; // a kong draws a replacement: the chain goes on, else it restarts
+    std::vector<MeldRecord> (CMahjongTable::*pMelds)[LIST_SEATS + 1] = nullptr;
+    i32 (CMahjongTable::*pClaims)[16] = nullptr;
+    u32 (CMahjongTable::*pfnSetTurn)(i32) = nullptr;
+    i32 (CMahjongTable::*pfnSetSeat)(i32) = nullptr;
+    i32 (CMahjongTable::*pfnApplied)(std::span<const i32>) = nullptr;
+};
 
-i32 CMahjongTable::ApplyChi(std::span<const i32> request)
+i32 CMahjongTable::ApplyDiscardClaim(DiscardClaim kind, std::span<const i32> request)
 {
-    const i32 nSeat = Word(request, REQ_WORD_SEAT);
-    const i32 nSource = Word(request, REQ_WORD_SOURCE);
-    const TileId tile = Word(request, REQ_WORD_TILE);
-    const auto hand = RequestTiles<2>(request, REQ_WORD_HAND);
-    if (!IsListSeat(nSeat) || !IsListSeat(nSource))
-        return 0;
-    m_nReplacementChain = 0;
-    MeldDiscard(nSeat, nSource, tile, hand, {TILE_CHI_HAND, TILE_CHI_CLAIMED}, m_aRuns[nSeat]);
-    SetTurnAfterChi(nSeat);
-    SetCurrentSeatAndGet(nSeat);
-    AddClaim(m_aRunClaims, nSource, nSeat);
-    OnChiApplied(request);
-    return 0;
-}
-
-i32 CMahjongTable::ApplyMingGang(std::span<const i32> request)
-{
+    static constexpr DiscardClaimStep STEPS[] = {
+        {2,
+         {TILE_PUNG_HAND, TILE_PUNG_CLAIMED},
+         false,
+         &CMahjongTable::m_aPungs,
+         &CMahjongTable::m_aPungClaims,
+         &CMahjongTable::SetTurnAfterPung,
+         &CMahjongTable::SetCurrentSeatAndGet,
+         &CMahjongTable::OnPengApplied},
+        {2,
+         {TILE_CHI_HAND, TILE_CHI_CLAIMED},
+         false,
+         &CMahjongTable::m_aRuns,
+         &CMahjongTable::m_aRunClaims,
+         &CMahjongTable::SetTurnAfterChi,
+         &CMahjongTable::SetCurrentSeatAndGet,
+         &CMahjongTable::OnChiApplied},
+        {3,
+         {TILE_KONG, TILE_KONG_CLAIMED},
+         true,
+         &CMahjongTable::m_aExposedKongs,
+         &CMahjongTable::m_aKongClaims,
+         &CMahjongTable::SetTurnAfterKong,
+         &CMahjongTable::SetSeatAfterKong,
+         &CMahjongTable::OnMingGangApplied},
+    };
+    const DiscardClaimStep& step = STEPS[static_cast<std::size_t>(kind)];
     const i32 nSeat = Word(request, REQ_WORD_SEAT);
     const i32 nSource = Word(request, REQ_WORD_SOURCE);
     const TileId tile = Word(request, REQ_WORD_TILE);
     const auto hand = RequestTiles<3>(request, REQ_WORD_HAND);
     if (!IsListSeat(nSeat) || !IsListSeat(nSource))
         return 0;
-    ++m_nReplacementChain;
-    MeldDiscard(nSeat, nSource, tile, hand, {TILE_KONG, TILE_KONG_CLAIMED}, m_aExposedKongs[nSeat]);
-    SetTurnAfterKong(nSeat);
-    SetSeatAfterKong(nSeat);
-    AddClaim(m_aKongClaims, nSource, nSeat);
-    OnMingGangApplied(request);
+    m_nReplacementChain = step.bReplacement ? m_nReplacementChain + 1 : 0;
+    MeldDiscard(nSeat, nSource, tile, std::span<const TileId>(hand).first(step.nHandTiles), step.states,
+                (this->*step.pMelds)[nSeat]);
+    (this->*step.pfnSetTurn)(nSeat);
+    (this->*step.pfnSetSeat)(nSeat);
+    AddClaim(this->*step.pClaims, nSource, nSeat);
+    (this->*step.pfnApplied)(request);
     return 0;
+}
+
+i32 CMahjongTable::ApplyPeng(std::span<const i32> request)
+{
+    return ApplyDiscardClaim(DiscardClaim::Pung, request);
+}
+
+i32 CMahjongTable::ApplyChi(std::span<const i32> request)
+{
+    return ApplyDiscardClaim(DiscardClaim::Run, request);
+}
+
+i32 CMahjongTable::ApplyMingGang(std::span<const i32> request)
+{
+    return ApplyDiscardClaim(DiscardClaim::ExposedKong, request);
 }
 
 i32 CMahjongTable::ApplyAnGang(std::span<const i32> request)
@@ -795,6 +818,11 @@ i32 CMahjongTable::ApplyFlower(std::span<const i32> request)
     if (!IsListSeat(nSeat) || flower < 0)
         return 0;
     ++m_nReplacementChain;
+    return PutFlowerAside(nSeat, flower, request);
+}
+
+i32 CMahjongTable::PutFlowerAside(i32 nSeat, TileId flower, std::span<const i32> request)
+{
     ClearPendingClaims();
     SetTileState(flower, TILE_FLOWER);
     m_aFlowers[nSeat].push_back(flower);

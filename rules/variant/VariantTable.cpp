@@ -278,14 +278,8 @@ i32 CVariantTable::ApplyFlower(std::span<const i32> request)
     const TileId flower = request[REQ_WORD_SOURCE];
     if (!IsSeat(nSeat) || flower < 0)
         return 0;
-    ClearPendingClaims();
-    SetTileState(flower, TILE_FLOWER);
-    m_aFlowers[nSeat].push_back(flower);
-    RemoveTileFromHand(nSeat, flower);
-    SetTurnAfterKong(nSeat);
-    SetSeatAfterKong(nSeat);
-    OnFlowerApplied(request);
-    return 0;
+    // Unlike the table model's, the variant's flower does not lengthen the replacement chain.
+    return PutFlowerAside(nSeat, flower, request);
 }
 
 i32 CVariantTable::TailPosition(i32& nDraws) const

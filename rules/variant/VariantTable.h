@@ -224,6 +224,7 @@ protected:
     [[nodiscard]] bool IsSomeWinTile(TileId tile) const;
     [[nodiscard]] bool AnyPriorityAbove(i32 nPriority) const;
     [[nodiscard]] bool HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimBits);
+    [[nodiscard]] bool HoldClaim(i32 nSeat, i32 nPriority, u32 nFromTick);
     i32 RecordWin(i32 nSeat, TileId tile, u32 nContext, i32 nWinState);
     // The faces of one run, in rising order.
     using RunFaces = std::array<i32, 3>;

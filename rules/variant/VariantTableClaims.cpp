@@ -88,23 +88,9 @@ i32 CVariantTable::ThrowTiles(i32 nSeat, std::span<const TileId> tiles)
     m_nAfterKong = nChain != 0 ? 1 : 0;
 
     const TileId discard = tiles[0];
-    m_aDiscards[nSeat].push_back(discard);
-    m_nLastDiscard = discard;
-    if (IsJokerTile(discard) != 0)
-        OnJokerDiscarded(nSeat, discard);
-    else
-        OnTileDiscarded(nSeat, discard);
+    RecordDiscard(nSeat, discard);
     m_nReplacementChain = 0;
-
-    for (TileId tile : tiles)
-    {
-        if (tile == -1)
-            continue;
-        const i32 nIndex = FindWallIndexOfTile(tile);
-        m_wall[static_cast<std::size_t>(nIndex)].nState = TILE_DISCARDED;
-        RemoveWallSlotFromCounts(nSeat, nIndex);
-    }
-    m_nDiscardTick = host::GetTickCount32();
+    TakeThrownTiles(nSeat, tiles);
 
     const i32 nSeats = Seats();
     std::fill(std::begin(m_aClaimAnswered), std::end(m_aClaimAnswered), 0);
@@ -304,16 +290,7 @@ bool CVariantTable::HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimB
             GetClaimPriority(nOther, nFrom, m_aClaimWord[nOther]) > nPriority)
             bHigher = true;
     }
-    if (!bHigher)
-        return false;
-    m_aClaimPriority[nSeat] = nPriority;
-    m_aClaimAnswered[nSeat] = 1;
-    if (!WithinClaimWait(m_nDiscardTick))
-    {
-        m_aClaimPriority[nSeat] = 0;
-        return false;
-    }
-    return true;
+    return bHigher && HoldClaim(nSeat, nPriority, m_nDiscardTick);
 }
 
 bool CVariantTable::MustWaitForOtherWinners(std::span<const i32> request)
@@ -330,16 +307,7 @@ bool CVariantTable::MustWaitForOtherWinners(std::span<const i32> request)
             (m_aClaimWord[nOther] & MJ_HU) != 0)
             bOther = true;
     }
-    if (!bOther)
-        return false;
-    m_aClaimPriority[nSeat] = GetClaimPriority(nSeat, nFrom, MJ_HU);
-    m_aClaimAnswered[nSeat] = 1;
-    if (!WithinClaimWait(m_nDiscardTick))
-    {
-        m_aClaimPriority[nSeat] = 0;
-        return false;
-    }
-    return true;
+    return bOther && HoldClaim(nSeat, GetClaimPriority(nSeat, nFrom, MJ_HU), m_nDiscardTick);
 }
 
 bool CVariantTable::MustWaitForRob(std::span<const i32> request)
@@ -358,11 +326,16 @@ bool CVariantTable::MustWaitForRob(std::span<const i32> request)
         if ((CheckHuForSeat(nOther, tile, &result, HU_ROB_KONG) & MJ_HU) != 0)
             bRobber = true;
     }
-    if (!bRobber)
-        return false;
-    m_aClaimPriority[nSeat] = GetClaimPriority(nSeat, nFrom, MJ_GANG);
+    return bRobber && HoldClaim(nSeat, GetClaimPriority(nSeat, nFrom, MJ_GANG), m_nPendingKongTick);
+}
+
+// The seat's claim counts as answered and waits with its priority while the claim window that
+// opened at nFromTick lasts; once it is over the claim goes ahead without a priority.
+bool CVariantTable::HoldClaim(i32 nSeat, i32 nPriority, u32 nFromTick)
+{
+    m_aClaimPriority[nSeat] = nPriority;
     m_aClaimAnswered[nSeat] = 1;
-    if (!WithinClaimWait(m_nPendingKongTick))
+    if (!WithinClaimWait(nFromTick))
     {
         m_aClaimPriority[nSeat] = 0;
         return false;

@@ -3,12 +3,14 @@
 #include "rules/mahjong/MahjongTable.h"
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/TileFunctions.h"
+#include "tests/rules/mahjong/TableRequest.h"
 
 #include <array>
 #include <cstring>
 #include <memory>
 #include <numeric>
 #include <span>
+#include <string>
 #include <vector>
 
 // A mahjong table built with the variant's construction values, opened up for tests: the
@@ -30,6 +32,11 @@ public:
     {
         return m_bCountFans && pResult != nullptr ? 1 : 0;
     }
+
+    // The claim hooks note which of them ran last.
+    i32 OnPengApplied(std::span<const i32> /*request*/) override { return NoteHook("peng"); }
+    i32 OnChiApplied(std::span<const i32> /*request*/) override { return NoteHook("chi"); }
+    i32 OnMingGangApplied(std::span<const i32> /*request*/) override { return NoteHook("exposed kong"); }
 
     void SetDice(i32 nDie1, i32 nDie2)
     {
@@ -108,9 +115,18 @@ public:
     {
         return m_aKongClaims[nSource * 4 + nSeat];
     }
+    [[nodiscard]] i32 GetRunClaims(i32 nSource, i32 nSeat) const { return m_aRunClaims[nSource * 4 + nSeat]; }
+    [[nodiscard]] const std::string& GetLastHook() const { return m_lastHook; }
 
 private:
+    i32 NoteHook(const char* pszHook)
+    {
+        m_lastHook = pszHook;
+        return 0;
+    }
+
     bool m_bCountFans = true;
+    std::string m_lastHook;
 };
 
 // The wall index order of a deal from wallStart 0 with dealStartSeat 0 on four seats: the
@@ -177,18 +193,4 @@ inline void DealFromFirstSlot(CTestMahjongTable& table, std::span<const i32> per
     table.SetDealStartSeat(0);
     table.DealHands();
     table.FinishDeal();
-}
-
-// A request record: head words 0-2, then the words from word 3 on.
-inline std::array<i32, 10> Request(std::initializer_list<i32> words)
-{
-    std::array<i32, 10> request{};
-    request.fill(-1);
-    std::size_t i = 3;
-    for (i32 word : words)
-    {
-        if (i < request.size())
-            request[i++] = word;
-    }
-    return request;
 }

@@ -85,6 +85,9 @@ TEST_F(PlayedTable, AHandThroughDiscardsPungKongsAndAHuOnADiscard)
     EXPECT_EQ(m_table.GetTileState(T(0, 1, 1)), TILE_PUNG_HAND);
     EXPECT_TRUE(m_table.GetDiscards(0).empty());
     EXPECT_EQ(m_table.GetPungClaims(0, 2), 1);
+    EXPECT_EQ(m_table.GetKongClaims(0, 2), 0);
+    EXPECT_EQ(m_table.GetLastHook(), "peng");
+    EXPECT_EQ(m_table.GetPungs(2).size(), 1u);
     EXPECT_EQ(m_table.CountHandTiles(2), 11);
     // After a pung the seat must discard: no self-drawn hu on its own tiles.
     EXPECT_FALSE(m_table.ValidateHu(Request({2, 2, T(0, 9, 0), HU_KIND_SELF_DRAWN})));
@@ -100,6 +103,9 @@ TEST_F(PlayedTable, AHandThroughDiscardsPungKongsAndAHuOnADiscard)
     EXPECT_EQ(m_table.GetCurrentSeat(), 1);
     EXPECT_EQ(m_table.GetExposedKongs(1).size(), 1u);
     EXPECT_EQ(m_table.GetKongClaims(2, 1), 1);
+    EXPECT_EQ(m_table.GetPungClaims(2, 1), 0);
+    EXPECT_EQ(m_table.GetLastHook(), "exposed kong");
+    EXPECT_TRUE(m_table.GetDiscards(2).empty());
     EXPECT_EQ(m_table.GetReplacementChain(), 1);
     EXPECT_EQ(m_table.DrawTileFromTail(1), m_table.GetWallTile(106));
     EXPECT_EQ(m_table.CountHandTiles(1), 11);
@@ -267,6 +273,11 @@ TEST(MahjongTableChiTest, OnlyTheNextSeatMayClaimARunAndOnlyWhereRunsAreAllowed)
             continue;
         table.ApplyChi(chi);
         EXPECT_EQ(table.GetRuns(1).size(), 1u);
+        EXPECT_EQ(table.GetCurrentSeat(), 1);
+        EXPECT_EQ(table.GetRunClaims(2, 1), 1);
+        EXPECT_EQ(table.GetPungClaims(2, 1), 0);
+        EXPECT_EQ(table.GetLastHook(), "chi");
+        EXPECT_EQ(table.GetReplacementChain(), 0);
         EXPECT_TRUE(table.GetStatusWord() & TS_AFTER_CHI);
         EXPECT_EQ(table.GetTileState(T(0, 6, 0)), TILE_CHI_CLAIMED);
         EXPECT_EQ(table.GetTileState(T(0, 5, 1)), TILE_CHI_HAND);

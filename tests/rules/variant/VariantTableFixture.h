@@ -3,6 +3,7 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/TileFunctions.h"
 #include "rules/variant/VariantTable.h"
+#include "tests/rules/mahjong/TableRequest.h"
 
 #include <array>
 #include <initializer_list>
@@ -141,20 +142,6 @@ public:
 private:
     std::array<bool, 108> m_taken{};
 };
-
-// A request record of claim size: head words 0-2, then the words from word 3 on.
-inline std::array<i32, 10> VariantRequest(std::initializer_list<i32> words)
-{
-    std::array<i32, 10> request{};
-    request.fill(-1);
-    std::size_t i = 3;
-    for (i32 word : words)
-    {
-        if (i < request.size())
-            request[i++] = word;
-    }
-    return request;
-}
 
 // A hand's counts from faces.
 inline TileCounts CountsOf(const std::vector<TileFace>& faces)

@@ -102,7 +102,7 @@ TEST_F(VariantPlayedHand, SelfDrawnWinThenTwoWinnersOnOneDiscard)
         EXPECT_EQ(m_table.GetClaimWordOf(nSeat), 0);
 
     const TileId drawn = DrawFront();
-    const auto selfDrawn = VariantRequest({3, 3, drawn, HU_KIND_SELF_DRAWN});
+    const auto selfDrawn = Request({3, 3, drawn, HU_KIND_SELF_DRAWN});
     ASSERT_TRUE(m_table.ValidateHu(selfDrawn));
     ASSERT_EQ(m_table.ResolveHu(selfDrawn), 1);
     EXPECT_EQ(m_table.GetWinFanOf(3), 1);
@@ -123,8 +123,8 @@ TEST_F(VariantPlayedHand, SelfDrawnWinThenTwoWinnersOnOneDiscard)
     EXPECT_NE(m_table.GetClaimWordOf(0) & MJ_HU, 0);
     EXPECT_EQ(m_table.GetClaimWordOf(3), 0);
 
-    const auto huOf1 = VariantRequest({1, 2, m_discard14, HU_KIND_ON_DISCARD});
-    const auto huOf0 = VariantRequest({0, 2, m_discard14, HU_KIND_ON_DISCARD});
+    const auto huOf1 = Request({1, 2, m_discard14, HU_KIND_ON_DISCARD});
+    const auto huOf0 = Request({0, 2, m_discard14, HU_KIND_ON_DISCARD});
     // Seat 1 waits for seat 0, which may win on the same tile.
     EXPECT_TRUE(m_table.MustWaitForOtherWinners(huOf1));
     EXPECT_EQ(m_table.GetClaimPriorityOf(1), 400);
@@ -174,7 +174,7 @@ TEST_F(VariantPlayedHand, ARobOfAnExposedKongIsAWinOnTheDiscard)
     ASSERT_NE(m_table.GetClaimWordOf(1) & MJ_HU, 0);
 
     // Validation accepts it as a win on the discard, and so it is resolved and paid.
-    const auto rob = VariantRequest({1, 2, m_discard14, HU_KIND_ROB_KONG, KONG_KIND_EXPOSED});
+    const auto rob = Request({1, 2, m_discard14, HU_KIND_ROB_KONG, KONG_KIND_EXPOSED});
     ASSERT_TRUE(m_table.ValidateHu(rob));
     ASSERT_EQ(m_table.ResolveHu(rob), 1);
     EXPECT_EQ(m_table.GetWinState(1), CVariantTable::WIN_STATE_ON_DISCARD);
@@ -212,7 +212,7 @@ TEST(VariantRobbedKong, AnAddedKongIsRobbedAndPaidByTheKongSeat)
     table.RecordPendingKong(kong);
     EXPECT_TRUE(table.MustWaitForRob(kong));
 
-    const auto rob = VariantRequest({2, 1, fourth, HU_KIND_ROB_KONG, KONG_KIND_ADDED});
+    const auto rob = Request({2, 1, fourth, HU_KIND_ROB_KONG, KONG_KIND_ADDED});
     ASSERT_TRUE(table.ValidateHu(rob));
     ASSERT_EQ(table.ResolveHu(rob), 1);
     EXPECT_EQ(table.GetWinState(2), CVariantTable::WIN_STATE_ROB_KONG);
@@ -307,7 +307,7 @@ TEST(VariantKongPayment, ShiftAndPassedKongs)
 {
     CTestVariantTable table;
     table.BuildIdentityWall();
-    const auto concealed = VariantRequest({2});
+    const auto concealed = Request({2});
     // The unset shift pays nothing instead of shifting by -1.
     table.OnAnGangApplied(concealed);
     EXPECT_EQ(table.GetRoundScore(2), 0);
@@ -318,7 +318,7 @@ TEST(VariantKongPayment, ShiftAndPassedKongs)
     EXPECT_EQ(table.GetRoundScore(2), 4);
     EXPECT_EQ(table.GetRoundScore(3), 0);
     EXPECT_EQ(table.GetLastKongPayment(0), -2);
-    EXPECT_EQ(table.OnMingGangApplied(VariantRequest({1, 0})), 2);
+    EXPECT_EQ(table.OnMingGangApplied(Request({1, 0})), 2);
     EXPECT_EQ(table.GetRoundScore(0), -4);
     EXPECT_EQ(table.GetExposedKongScore(1), 2);
 
@@ -333,9 +333,9 @@ TEST(VariantKongPayment, ShiftAndPassedKongs)
     EXPECT_EQ(passed.GetClaimWordOf(1) & (MJ_PENG | MJ_GANG), MJ_PENG | MJ_GANG);
     EXPECT_TRUE(passed.HasPassedKong(1, thrown[0]));
     passed.SetAddedKongTile(40);
-    passed.OnBuGangApplied(VariantRequest({1, 1, 40, 41, 42, thrown[0]}));
+    passed.OnBuGangApplied(Request({1, 1, 40, 41, 42, thrown[0]}));
     EXPECT_EQ(passed.GetRoundScore(1), 0);
-    passed.OnBuGangApplied(VariantRequest({1, 1, 40, 41, 42, 43}));
+    passed.OnBuGangApplied(Request({1, 1, 40, 41, 42, 43}));
     EXPECT_EQ(passed.GetRoundScore(1), 3);
 }
 
@@ -432,11 +432,11 @@ TEST(VariantClaims, PriorityAndTheWaitOfALowerClaim)
 
     table.SetClaimWordOf(0, MJ_HU);
     table.SetDiscardTick(host::GetTickCount32());
-    EXPECT_TRUE(table.MustWaitForHu(VariantRequest({1, 2})));
+    EXPECT_TRUE(table.MustWaitForHu(Request({1, 2})));
     EXPECT_EQ(table.GetClaimPriorityOf(1), 199);
     // Once the wait has run out the pung goes ahead.
     table.SetDiscardTick(host::GetTickCount32() - 20000);
-    EXPECT_FALSE(table.MustWaitForHu(VariantRequest({1, 2})));
+    EXPECT_FALSE(table.MustWaitForHu(Request({1, 2})));
     EXPECT_EQ(table.GetClaimPriorityOf(1), 0);
 
     EXPECT_EQ(table.IsTableEventCode(19840334), 0);

@@ -302,6 +302,17 @@ i32 CMahjongTable::UpdateBankerRepeat(const GameEndRecordBase* pRecord, int nSiz
     return m_nBankerRepeat;
 }
 
+int CMahjongTable::LoadGameState(const GameEndRecordBase* pRecord, int nSize)
+{
+    // The next banker comes with the record and every later step indexes by it: a word that
+    // names no seat of the table refuses the record before anything changes.
+    if (!IsListSeat(GetWord(Bytes(pRecord, nSize), END_WORD_NEXT_BANKER)))
+        return 0;
+    m_nDealStartSeat = PickDealStartSeat();
+    m_nSecondStartSeat = Banker();
+    return CGameTableBase::LoadGameState(pRecord, nSize);
+}
+
 int CMahjongTable::PickBankerForState(const GameEndRecordBase* pRecord, int nSize)
 {
     UpdateBankerRepeat(pRecord, nSize);

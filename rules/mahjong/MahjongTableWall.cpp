@@ -50,13 +50,6 @@ i32 CMahjongTable::PrepareRound()
     return m_nSecondStartSeat;
 }
 
-int CMahjongTable::LoadGameState(const GameEndRecordBase* pRecord, int nSize)
-{
-    m_nDealStartSeat = PickDealStartSeat();
-    m_nSecondStartSeat = Banker();
-    return CGameTableBase::LoadGameState(pRecord, nSize);
-}
-
 i32 CMahjongTable::GetFirstBanker()
 {
     // Only the first game of a table draws the banker; later games keep the one the last

@@ -1,6 +1,7 @@
 #include "tests/rules/mahjong/MahjongTableFixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace
@@ -222,6 +223,27 @@ TEST_F(RecordsTable, BankerKeepsTheBankWhileHeWins)
     EXPECT_EQ(WordAt(record, 4 * 137), 3); // the seat after the banker
     EXPECT_EQ(m_table.PickBankerForState(pRecord, 688), 3);
     EXPECT_EQ(m_table.GetBankerRepeat(), 1);
+}
+
+TEST_F(RecordsTable, AStateWhoseNextBankerIsNoSeatIsRefusedAndChangesNothing)
+{
+    std::vector<u8> record(688, 0);
+    const auto pRecord = reinterpret_cast<GameEndRecordBase*>(record.data());
+    ASSERT_EQ(m_table.FillGameEnd(pRecord, 688, 0, 0), 1);
+    for (i32 nBanker : {-1, 4, 1000, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max()})
+    {
+        std::memcpy(record.data() + 4 * END_WORD_NEXT_BANKER, &nBanker, 4);
+        EXPECT_EQ(m_table.LoadGameState(pRecord, 688), 0) << nBanker;
+        EXPECT_EQ(m_table.GetBankerSeat(), 0);
+        EXPECT_EQ(m_table.GetBankerRepeat(), 1);
+        EXPECT_EQ(m_table.GetDealStartSeat(), 0);
+        EXPECT_EQ(m_table.IsPlaying(), 1) << "the running game goes on";
+    }
+    const i32 nBanker = 2;
+    std::memcpy(record.data() + 4 * END_WORD_NEXT_BANKER, &nBanker, 4);
+    ASSERT_EQ(m_table.LoadGameState(pRecord, 688), 1);
+    EXPECT_EQ(m_table.GetBankerSeat(), 2);
+    EXPECT_EQ(m_table.IsPlaying(), 0);
 }
 
 TEST_F(RecordsTable, TableInfoCarriesTheBaseHeadAndTheHistory)

@@ -1,9 +1,9 @@
 // Drives the hu check with arbitrary hands, joker tiles and rule words: every face it reads
 // must lie inside the counts and every record it writes inside the HuResult.
-#include "rules/HandDecomposition.h"
-#include "rules/HuCheck.h"
-#include "rules/HuResultHelpers.h"
-#include "rules/HuWaitChecks.h"
+#include "rules/tiles/HandDecomposition.h"
+#include "rules/tiles/HuCheck.h"
+#include "rules/tiles/HuResultHelpers.h"
+#include "rules/tiles/HuWaitChecks.h"
 
 #include <cstddef>
 #include <cstdint>

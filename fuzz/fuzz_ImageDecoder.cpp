@@ -1,6 +1,6 @@
 // Image files of any content, in every format the decoder takes: a clear failure or an image
 // whose pixels fill exactly what its size says.
-#include "host/ImageDecoder.h"
+#include "host/media/ImageDecoder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "rules/GameTableBase.h"
+#include "rules/table/GameTableBase.h"
 
 #include <cstddef>
 #include <cstdint>

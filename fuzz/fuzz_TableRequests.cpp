@@ -1,7 +1,7 @@
 #include "fuzz/RequestSteps.h"
-#include "rules/JokerFunctions.h"
-#include "rules/MahjongTable.h"
-#include "rules/TileFunctions.h"
+#include "rules/mahjong/MahjongTable.h"
+#include "rules/tiles/JokerFunctions.h"
+#include "rules/tiles/TileFunctions.h"
 
 #include <algorithm>
 #include <array>

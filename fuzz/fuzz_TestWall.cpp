@@ -1,8 +1,8 @@
 #include "host/Files.h"
 #include "host/Paths.h"
-#include "rules/JokerFunctions.h"
-#include "rules/MahjongTable.h"
-#include "rules/TileFunctions.h"
+#include "rules/mahjong/MahjongTable.h"
+#include "rules/tiles/JokerFunctions.h"
+#include "rules/tiles/TileFunctions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "fuzz/RequestSteps.h"
-#include "rules/VariantTable.h"
+#include "rules/variant/VariantTable.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/MessageIds.h"
 #include "host/Types.h"
 
 #include <cstdint>
@@ -11,36 +12,6 @@ namespace host
 {
 
 using MessageHandle = u32; // 0 = none
-
-// The message numbers the engine and the frame exchange keep their Windows values.
-constexpr u32 WM_NULL = 0x0000;
-constexpr u32 WM_CREATE = 0x0001;
-constexpr u32 WM_DESTROY = 0x0002;
-constexpr u32 WM_MOVE = 0x0003;
-constexpr u32 WM_SIZE = 0x0005;
-constexpr u32 WM_SETFOCUS = 0x0007;
-constexpr u32 WM_KILLFOCUS = 0x0008;
-constexpr u32 WM_PAINT = 0x000F;
-constexpr u32 WM_CLOSE = 0x0010;
-constexpr u32 WM_QUIT = 0x0012;
-constexpr u32 WM_ERASEBKGND = 0x0014;
-constexpr u32 WM_SETCURSOR = 0x0020;
-constexpr u32 WM_WINDOWPOSCHANGING = 0x0046;
-constexpr u32 WM_COPYDATA = 0x004A;
-constexpr u32 WM_KEYDOWN = 0x0100;
-constexpr u32 WM_KEYUP = 0x0101;
-constexpr u32 WM_CHAR = 0x0102;
-constexpr u32 WM_TIMER = 0x0113;
-constexpr u32 WM_MOUSEMOVE = 0x0200;
-constexpr u32 WM_LBUTTONDOWN = 0x0201;
-constexpr u32 WM_LBUTTONUP = 0x0202;
-constexpr u32 WM_LBUTTONDBLCLK = 0x0203;
-constexpr u32 WM_RBUTTONDOWN = 0x0204;
-constexpr u32 WM_RBUTTONUP = 0x0205;
-constexpr u32 WM_MBUTTONDOWN = 0x0207;
-constexpr u32 WM_MBUTTONUP = 0x0208;
-constexpr u32 WM_MOUSEWHEEL = 0x020A;
-constexpr u32 WM_USER = 0x0400;
 
 // Key-state bits of mouse messages (wParam).
 constexpr u32 MK_LBUTTON = 0x0001;

@@ -1,9 +1,9 @@
-#include "rules/ClaimBits.h"
-#include "rules/HandDecomposition.h"
-#include "rules/HuCheck.h"
-#include "rules/HuFlags.h"
-#include "rules/RuleFlags.h"
-#include "rules/TileFunctions.h"
+#include "rules/tiles/ClaimBits.h"
+#include "rules/tiles/HandDecomposition.h"
+#include "rules/tiles/HuCheck.h"
+#include "rules/tiles/HuFlags.h"
+#include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/TileFunctions.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

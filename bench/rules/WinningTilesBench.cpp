@@ -1,4 +1,4 @@
-#include "rules/VariantTable.h"
+#include "rules/variant/VariantTable.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

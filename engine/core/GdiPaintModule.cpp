@@ -12,8 +12,8 @@
 #include "engine/core/Picture.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/core/SurfaceConvert.h"
-#include "host/HostWindow.h"
-#include "host/PixelSection.h"
+#include "host/media/HostWindow.h"
+#include "host/media/PixelSection.h"
 
 #include <cmath>
 #include <cstring>

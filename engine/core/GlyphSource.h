@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/FontFace.h"
 #include "host/Types.h"
+#include "host/media/FontFace.h"
 
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #include "engine/core/MidiStreamPlayer.h"
 
 #include "engine/core/EngineLog.h"
+#include "host/MessageIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -431,7 +432,7 @@ void MidiStreamPlayer::OnPositionCallback(host::MidiHeader*, const host::MidiStr
         pOwner = m_pOwner;
     }
     if (pOwner != nullptr)
-        pOwner->PostToWindow(WM_MIDI_VOLUME, reinterpret_cast<uintptr_t>(this),
+        pOwner->PostToWindow(host::WM_MIDI_VOLUME, reinterpret_cast<uintptr_t>(this),
                              static_cast<uintptr_t>(nVolume) * 65536 + static_cast<uintptr_t>(nChannel));
 }
 

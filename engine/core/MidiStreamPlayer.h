@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/MidiFile.h"
-#include "host/MidiStream.h"
 #include "host/Types.h"
+#include "host/media/MidiStream.h"
 
 #include <array>
 #include <condition_variable>
@@ -29,7 +29,6 @@ public:
 class MidiStreamPlayer
 {
 public:
-    static constexpr u32 WM_MIDI_VOLUME = 1047;
     static constexpr u32 BUFFER_SIZE = 1024;
     static constexpr u32 STATE_PLAYING = 0;
     static constexpr u32 STATE_STOPPING = 100;

@@ -5,7 +5,7 @@
 #include "engine/core/MidiStreamPlayer.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ResourceModule.h"
-#include "host/AudioMixer.h"
+#include "host/media/AudioMixer.h"
 
 #include <new>
 #include <vector>

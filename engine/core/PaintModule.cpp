@@ -9,7 +9,7 @@
 #include "engine/core/Picture.h"
 #include "engine/core/PpsCodec.h"
 #include "engine/core/ResourceModule.h"
-#include "host/ImageDecoder.h"
+#include "host/media/ImageDecoder.h"
 
 #include <cstring>
 #include <new>

@@ -7,7 +7,7 @@
 #include "engine/core/ModuleIds.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ObjectModule.h"
-#include "host/HostWindow.h"
+#include "host/media/HostWindow.h"
 
 namespace engine
 {

@@ -4,8 +4,8 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/InputState.h"
 #include "engine/core/Rect.h"
-#include "host/Cursor.h"
 #include "host/Types.h"
+#include "host/media/Cursor.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/GameCore.h"
-#include "host/HostWindow.h"
 #include "host/Messages.h"
 #include "host/Types.h"
+#include "host/media/HostWindow.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "platform/comm/AsyncTcpSocket.h"
 
+#include "host/MessageIds.h"
 #include "platform/comm/CommSocket.h"
 
 CAsyncTcpSocket::~CAsyncTcpSocket()
@@ -34,7 +35,7 @@ bool CAsyncTcpSocket::Attach(host::SocketHandle hSocket, u32 nEvents)
 {
     Close();
     m_notifier.Reopen();
-    if (!m_notifier.Select(hSocket, WM_ASYNC_SOCKET_NOTIFY, nEvents, false))
+    if (!m_notifier.Select(hSocket, host::WM_ASYNC_SOCKET_NOTIFY, nEvents, false))
         return false;
     m_hSocket = hSocket;
     m_nEvents = nEvents;
@@ -59,7 +60,7 @@ bool CAsyncTcpSocket::ConnectTo(u32 nAddress, u16 nNetPort)
     const bool bConnected = host::StartConnect(m_hSocket, nAddress, nNetPort);
     const int nError = host::GetLastSocketError();
     if (bConnected || nError == host::SOCKET_ERROR_WOULD_BLOCK)
-        (void)m_notifier.Select(m_hSocket, WM_ASYNC_SOCKET_NOTIFY, m_nEvents, true);
+        (void)m_notifier.Select(m_hSocket, host::WM_ASYNC_SOCKET_NOTIFY, m_nEvents, true);
     host::SetLastSocketError(nError);
     return bConnected;
 }
@@ -108,7 +109,8 @@ bool CAsyncTcpSocket::ListenOn(int nBacklog)
     if (m_hSocket == host::INVALID_SOCKET_HANDLE || !host::ListenSocket(m_hSocket, nBacklog))
         return false;
     m_notifier.Reopen();
-    return m_notifier.Select(m_hSocket, WM_ASYNC_SOCKET_NOTIFY, m_nEvents | host::SOCKET_EVENT_ACCEPT, false);
+    return m_notifier.Select(m_hSocket, host::WM_ASYNC_SOCKET_NOTIFY, m_nEvents | host::SOCKET_EVENT_ACCEPT,
+                             false);
 }
 
 bool CAsyncTcpSocket::AcceptInto(CAsyncTcpSocket& target)
@@ -133,7 +135,7 @@ host::SocketNotifier::Take CAsyncTcpSocket::PumpMessage(u32 nTimeoutMs)
 
 void CAsyncTcpSocket::Dispatch(const host::QueuedMessage& message)
 {
-    if (message.nMessage != WM_ASYNC_SOCKET_NOTIFY ||
+    if (message.nMessage != host::WM_ASYNC_SOCKET_NOTIFY ||
         static_cast<host::SocketHandle>(message.wParam) != m_hSocket)
         return;
     const int nError = static_cast<int>(host::GetSocketEventError(message.lParam));

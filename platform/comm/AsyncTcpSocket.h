@@ -6,9 +6,6 @@
 
 #include <string_view>
 
-// The message that carries an asynchronous socket's notifications on its owner's queue.
-constexpr u32 WM_ASYNC_SOCKET_NOTIFY = 0x0373;
-
 // A non-blocking TCP socket whose notifications (read, write, connect, accept, close) run
 // as virtual calls on the thread that pumps its messages.
 class CAsyncTcpSocket

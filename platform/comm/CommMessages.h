@@ -1,21 +1,16 @@
 #pragma once
 
+#include "host/MessageIds.h"
 #include "host/Types.h"
 
-// Message numbers and local codes of the communication library.
-constexpr u32 WM_USER_BASE = 0x400;
-// Posted to the owner of a socket: wParam a new MessageContext, lParam a new RequestRecord,
-// both the receiver's to free.
-constexpr u32 WM_COMM_DATA = WM_USER_BASE + 1001;
-// The socket notifications that the worker of a socket receives.
-constexpr u32 WM_SOCKET_SELECT = 11025;
-// Posted once to a new worker to learn that it takes messages.
-constexpr u32 WM_SOCKET_PING = 11026;
-
-// CRC worker progress, range and result.
-constexpr u32 WM_CRC_PROGRESS = WM_USER_BASE + 2;
-constexpr u32 WM_CRC_RANGE = WM_USER_BASE + 6;
-constexpr u32 WM_CRC_DONE = 0xADB1;
+// The library's message numbers are in host's one list, where no two can share a value; the
+// library names them without the namespace, as the Parts do.
+using host::WM_COMM_DATA;
+using host::WM_CRC_DONE;
+using host::WM_CRC_PROGRESS;
+using host::WM_CRC_RANGE;
+using host::WM_SOCKET_PING;
+using host::WM_SOCKET_SELECT;
 
 // Codes of the records a socket makes itself.
 constexpr u32 COMM_CODE_CLOSED = 1;

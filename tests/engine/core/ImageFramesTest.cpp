@@ -1,6 +1,6 @@
 #include "engine/core/ImageFrames.h"
 
-#include "tests/support/TestImages.h"
+#include "tests/engine/core/TestImages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

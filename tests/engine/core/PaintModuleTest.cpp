@@ -9,7 +9,7 @@
 #include "engine/core/QuarvelReturn.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/core/SurfaceConvert.h"
-#include "host/PixelSection.h"
+#include "host/media/PixelSection.h"
 #include "tests/support/TestImageFiles.h"
 
 #include <gtest/gtest.h>

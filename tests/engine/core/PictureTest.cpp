@@ -1,7 +1,7 @@
 #include "engine/core/Picture.h"
 
 #include "engine/core/ImageFrames.h"
-#include "tests/support/TestImages.h"
+#include "tests/engine/core/TestImages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

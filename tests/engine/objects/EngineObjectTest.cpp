@@ -9,9 +9,9 @@
 #include "engine/objects/TextPrimitive.h"
 #include "host/Files.h"
 #include "host/Paths.h"
+#include "tests/engine/core/TestImages.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/objects/ImagePrimitive.h"
 
 #include "engine/objects/LinkFlags.h"
-#include "tests/support/TestImages.h"
+#include "tests/engine/core/TestImages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

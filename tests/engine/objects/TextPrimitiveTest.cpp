@@ -3,7 +3,7 @@
 #include "engine/core/GlyphSource.h"
 #include "engine/core/ImageFrames.h"
 #include "engine/core/TextRenderer.h"
-#include "tests/support/TestImages.h"
+#include "tests/engine/core/TestImages.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

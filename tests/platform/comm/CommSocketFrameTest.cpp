@@ -4,8 +4,8 @@
 #include "platform/comm/Crc32.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/comm/WireBytes.h"
+#include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
-#include "tests/support/MessageQueueTarget.h"
 
 #include <gtest/gtest.h>
 

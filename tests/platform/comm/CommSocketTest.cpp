@@ -4,8 +4,8 @@
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/comm/WireBytes.h"
+#include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
-#include "tests/support/MessageQueueTarget.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

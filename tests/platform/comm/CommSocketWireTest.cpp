@@ -3,7 +3,7 @@
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/comm/WireBytes.h"
-#include "tests/support/MessageQueueTarget.h"
+#include "tests/peers/MessageQueueTarget.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -5,9 +5,9 @@
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/comm/WaitProxySocket.h"
+#include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
 #include "tests/peers/TestProxy.h"
-#include "tests/support/MessageQueueTarget.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <span>
+
+// Every window and thread message number of the program, each written once. The numbers the
+// engine and the frame exchange keep their Windows values; the program's own follow WM_USER.
+namespace host
+{
+
+constexpr u32 WM_NULL = 0x0000;
+constexpr u32 WM_CREATE = 0x0001;
+constexpr u32 WM_DESTROY = 0x0002;
+constexpr u32 WM_MOVE = 0x0003;
+constexpr u32 WM_SIZE = 0x0005;
+constexpr u32 WM_SETFOCUS = 0x0007;
+constexpr u32 WM_KILLFOCUS = 0x0008;
+constexpr u32 WM_PAINT = 0x000F;
+constexpr u32 WM_CLOSE = 0x0010;
+constexpr u32 WM_QUIT = 0x0012;
+constexpr u32 WM_ERASEBKGND = 0x0014;
+constexpr u32 WM_SETCURSOR = 0x0020;
+constexpr u32 WM_WINDOWPOSCHANGING = 0x0046;
+constexpr u32 WM_COPYDATA = 0x004A;
+constexpr u32 WM_KEYDOWN = 0x0100;
+constexpr u32 WM_KEYUP = 0x0101;
+constexpr u32 WM_CHAR = 0x0102;
+constexpr u32 WM_TIMER = 0x0113;
+constexpr u32 WM_MOUSEMOVE = 0x0200;
+constexpr u32 WM_LBUTTONDOWN = 0x0201;
+constexpr u32 WM_LBUTTONUP = 0x0202;
+constexpr u32 WM_LBUTTONDBLCLK = 0x0203;
+constexpr u32 WM_RBUTTONDOWN = 0x0204;
+constexpr u32 WM_RBUTTONUP = 0x0205;
+constexpr u32 WM_MBUTTONDOWN = 0x0207;
+constexpr u32 WM_MBUTTONUP = 0x0208;
+constexpr u32 WM_MOUSEWHEEL = 0x020A;
+// The notifications of an asynchronous socket on its owner's queue.
+constexpr u32 WM_ASYNC_SOCKET_NOTIFY = 0x0373;
+constexpr u32 WM_USER = 0x0400;
+
+// CRC worker progress and range, posted to the window that shows them.
+constexpr u32 WM_CRC_PROGRESS = WM_USER + 2;
+constexpr u32 WM_CRC_RANGE = WM_USER + 6;
+// A MIDI song's channel volume changed: wParam the player, lParam volume * 65536 + channel.
+constexpr u32 WM_MIDI_VOLUME = WM_USER + 23;
+// A message from the server, posted to the owner of a socket: wParam a new MessageContext,
+// lParam a new RequestRecord, both the receiver's to free.
+constexpr u32 WM_COMM_DATA = WM_USER + 1001;
+// The socket notifications that the worker of a socket receives.
+constexpr u32 WM_SOCKET_SELECT = 11025;
+// Posted once to a new worker to learn that it takes messages.
+constexpr u32 WM_SOCKET_PING = 11026;
+// A CRC job's result, posted to its parent: wParam the job handle, lParam the value.
+constexpr u32 WM_CRC_DONE = 0xADB1;
+
+// Every number above; a new message joins this list, so that the check below sees it.
+inline constexpr u32 MESSAGE_IDS[] = {WM_NULL,
+                                      WM_CREATE,
+                                      WM_DESTROY,
+                                      WM_MOVE,
+                                      WM_SIZE,
+                                      WM_SETFOCUS,
+                                      WM_KILLFOCUS,
+                                      WM_PAINT,
+                                      WM_CLOSE,
+                                      WM_QUIT,
+                                      WM_ERASEBKGND,
+                                      WM_SETCURSOR,
+                                      WM_WINDOWPOSCHANGING,
+                                      WM_COPYDATA,
+                                      WM_KEYDOWN,
+                                      WM_KEYUP,
+                                      WM_CHAR,
+                                      WM_TIMER,
+                                      WM_MOUSEMOVE,
+                                      WM_LBUTTONDOWN,
+                                      WM_LBUTTONUP,
+                                      WM_LBUTTONDBLCLK,
+                                      WM_RBUTTONDOWN,
+                                      WM_RBUTTONUP,
+                                      WM_MBUTTONDOWN,
+                                      WM_MBUTTONUP,
+                                      WM_MOUSEWHEEL,
+                                      WM_ASYNC_SOCKET_NOTIFY,
+                                      WM_USER,
+                                      WM_CRC_PROGRESS,
+                                      WM_CRC_RANGE,
+                                      WM_MIDI_VOLUME,
+                                      WM_COMM_DATA,
+                                      WM_SOCKET_SELECT,
+                                      WM_SOCKET_PING,
+                                      WM_CRC_DONE};
+
+[[nodiscard]] consteval bool AreDistinct(std::span<const u32> ids)
+{
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < ids.size(); ++j)
+        {
+            if (ids[i] == ids[j])
+                return false;
+        }
+    }
+    return true;
+}
+
+static_assert(AreDistinct(MESSAGE_IDS), "two messages share a number");
+
+} // namespace host

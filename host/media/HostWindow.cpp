@@ -1,0 +1,536 @@
+#include "host/media/HostWindow.h"
+
+#include "host/GbkEncode.h"
+#include "host/GbkText.h"
+#include "host/MessageBox.h"
+#include "host/WindowAttention.h"
+#include "host/media/PixelSection.h"
+#include "host/media/VirtualKeys.h"
+
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace host
+{
+
+namespace
+{
+
+std::map<u32, HostWindow*>& Windows()
+{
+    static std::map<u32, HostWindow*> windows;
+    return windows;
+}
+
+u32 WindowIdOfEvent(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    default:
+        return 0;
+    }
+}
+
+// Hands every waiting event of the window system to its window.
+void PumpWindowEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        const u32 nId = WindowIdOfEvent(event);
+        const auto it = Windows().find(nId);
+        if (it != Windows().end())
+            it->second->HandleEvent(&event);
+    }
+}
+
+SDL_MessageBoxFlags BoxFlags(MessageBoxIcon icon)
+{
+    switch (icon)
+    {
+    case MessageBoxIcon::Error:
+        return SDL_MESSAGEBOX_ERROR;
+    case MessageBoxIcon::Warning:
+        return SDL_MESSAGEBOX_WARNING;
+    case MessageBoxIcon::Information:
+    case MessageBoxIcon::None:
+        break;
+    }
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+// The key's lParam: repeat count, scan code, previous state and transition bits.
+std::intptr_t KeyParam(const SDL_KeyboardEvent& key, bool bDown)
+{
+    u32 nParam = 1 | ((static_cast<u32>(key.keysym.scancode) & 0xFF) << 16);
+    if (!bDown || key.repeat != 0)
+        nParam |= 1u << 30;
+    if (!bDown)
+        nParam |= 1u << 31;
+    return static_cast<std::intptr_t>(nParam);
+}
+
+// The character a key gives that the text input of the window system leaves out.
+u8 ControlCharOfKey(i32 nKeyCode)
+{
+    switch (nKeyCode)
+    {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_ESCAPE:
+        return 27;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool StartWindowSystem()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The window shows a finished frame: its surface needs no graphics driver behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    SetEventSource(PumpWindowEvents);
+    // A box on the screen where there is one to show it; the offscreen driver has none.
+    if (HasDisplay())
+    {
+        SetMessageBoxPresenter(
+            [](const MessageBoxRequest& request)
+            {
+                const std::string caption = GbkToUtf8(request.caption);
+                const std::string text = GbkToUtf8(request.text);
+                SDL_ShowSimpleMessageBox(BoxFlags(request.icon), caption.c_str(), text.c_str(), nullptr);
+            });
+    }
+    return true;
+}
+
+bool HasDisplay()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    const char* pDriver = SDL_GetCurrentVideoDriver();
+    return pDriver != nullptr && std::strcmp(pDriver, "offscreen") != 0 && std::strcmp(pDriver, "dummy") != 0;
+}
+
+HostRect GetWorkArea()
+{
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &bounds) != 0)
+        return {};
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+void GetCursorPos(i32& x, i32& y)
+{
+    x = 0;
+    y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_GetGlobalMouseState(&x, &y);
+}
+
+std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, MessageHandler handler)
+{
+    if (!StartWindowSystem())
+        return nullptr;
+    std::unique_ptr<HostWindow> pWindow(new HostWindow());
+    u32 nFlags = params.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (params.borderless)
+        nFlags |= SDL_WINDOW_BORDERLESS;
+    const std::string title = GbkToUtf8(params.title);
+    SDL_Window* pSdlWindow =
+        SDL_CreateWindow(title.c_str(), params.x, params.y, params.width, params.height, nFlags);
+    if (pSdlWindow == nullptr)
+        return nullptr;
+    pWindow->m_pWindow = pSdlWindow;
+    // The engine composes in memory; the window system only shows the finished frame.
+    pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (pWindow->m_pRenderer == nullptr)
+        pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, 0);
+    pWindow->m_nClassStyle = params.classStyle;
+    pWindow->m_hHandle = CreateMessageHandle(std::move(handler));
+    Windows()[SDL_GetWindowID(pSdlWindow)] = pWindow.get();
+    SDL_StartTextInput();
+    HostWindow* pRaw = pWindow.get();
+    SetWindowAttentionHandler([pRaw] { pRaw->Flash(); });
+    // As a new window learns its client size first.
+    PostMessage(pWindow->m_hHandle, WM_SIZE, SIZE_RESTORED, MakePointParam(params.width, params.height));
+    return pWindow;
+}
+
+HostWindow::~HostWindow()
+{
+    SendMessage(m_hHandle, WM_DESTROY, 0, 0);
+    SetWindowAttentionHandler(nullptr);
+    Windows().erase(GetWindowSystemId());
+    DestroyMessageHandle(m_hHandle);
+    if (m_pTexture != nullptr)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(m_pTexture));
+    if (m_pRenderer != nullptr)
+        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(m_pRenderer));
+    if (m_pWindow != nullptr)
+        SDL_DestroyWindow(static_cast<SDL_Window*>(m_pWindow));
+}
+
+u32 HostWindow::GetWindowSystemId() const
+{
+    return SDL_GetWindowID(static_cast<SDL_Window*>(m_pWindow));
+}
+
+void HostWindow::Show(bool bShow)
+{
+    auto* pWindow = static_cast<SDL_Window*>(m_pWindow);
+    if (bShow)
+        SDL_ShowWindow(pWindow);
+    else
+        SDL_HideWindow(pWindow);
+}
+
+void HostWindow::MoveTo(i32 x, i32 y)
+{
+    SDL_SetWindowPosition(static_cast<SDL_Window*>(m_pWindow), x, y);
+}
+
+void HostWindow::SetClientSize(i32 nWidth, i32 nHeight)
+{
+    SDL_SetWindowSize(static_cast<SDL_Window*>(m_pWindow), nWidth, nHeight);
+    // The window system reports the change too; the receiver keeps only real changes.
+    SendMessage(m_hHandle, WM_SIZE, SIZE_RESTORED, MakePointParam(nWidth, nHeight));
+}
+
+void HostWindow::Minimise()
+{
+    SDL_MinimizeWindow(static_cast<SDL_Window*>(m_pWindow));
+}
+
+void HostWindow::Restore()
+{
+    SDL_RestoreWindow(static_cast<SDL_Window*>(m_pWindow));
+}
+
+bool HostWindow::IsMinimised() const
+{
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_pWindow)) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void HostWindow::SetTitle(std::string_view title)
+{
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(m_pWindow), GbkToUtf8(title).c_str());
+}
+
+void HostWindow::SetFocus()
+{
+    if (!HasFocus())
+        SDL_RaiseWindow(static_cast<SDL_Window*>(m_pWindow));
+}
+
+bool HostWindow::HasFocus() const
+{
+    return SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(m_pWindow);
+}
+
+void HostWindow::SetCapture()
+{
+    m_bCaptured = true;
+    // Without the focus the window system refuses; presses come with the focus anyway.
+    static_cast<void>(SDL_CaptureMouse(SDL_TRUE));
+}
+
+void HostWindow::ReleaseCapture()
+{
+    if (!m_bCaptured)
+        return;
+    m_bCaptured = false;
+    static_cast<void>(SDL_CaptureMouse(SDL_FALSE));
+}
+
+void HostWindow::Flash()
+{
+    if (!HasFocus())
+        static_cast<void>(SDL_FlashWindow(static_cast<SDL_Window*>(m_pWindow), SDL_FLASH_UNTIL_FOCUSED));
+}
+
+HostRect HostWindow::GetClientRect() const
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(m_pWindow), &nWidth, &nHeight);
+    return {0, 0, nWidth, nHeight};
+}
+
+HostRect HostWindow::GetWindowRect() const
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(static_cast<SDL_Window*>(m_pWindow), &x, &y);
+    const HostRect client = GetClientRect();
+    return {x, y, x + client.right, y + client.bottom};
+}
+
+void HostWindow::ScreenToClient(i32& x, i32& y) const
+{
+    const HostRect rect = GetWindowRect();
+    x -= rect.left;
+    y -= rect.top;
+}
+
+void HostWindow::ClientToScreen(i32& x, i32& y) const
+{
+    const HostRect rect = GetWindowRect();
+    x += rect.left;
+    y += rect.top;
+}
+
+void HostWindow::Invalidate(const HostRect& rect)
+{
+    if (rect.left >= rect.right || rect.top >= rect.bottom)
+        return;
+    if (m_invalid.left >= m_invalid.right || m_invalid.top >= m_invalid.bottom)
+        m_invalid = rect;
+    else
+    {
+        m_invalid.left = std::min(m_invalid.left, rect.left);
+        m_invalid.top = std::min(m_invalid.top, rect.top);
+        m_invalid.right = std::max(m_invalid.right, rect.right);
+        m_invalid.bottom = std::max(m_invalid.bottom, rect.bottom);
+    }
+    if (!m_bPaintPending)
+    {
+        m_bPaintPending = true;
+        PostMessage(m_hHandle, WM_PAINT, 0, 0);
+    }
+}
+
+void HostWindow::Validate()
+{
+    m_invalid = {};
+    m_bPaintPending = false;
+}
+
+void HostWindow::Present(const PixelSection& section)
+{
+    auto* pRenderer = static_cast<SDL_Renderer*>(m_pRenderer);
+    if (pRenderer == nullptr || section.GetPixels() == nullptr)
+        return;
+    if (m_pTexture == nullptr || m_nTextureWidth != section.GetWidth() ||
+        m_nTextureHeight != section.GetHeight())
+    {
+        if (m_pTexture != nullptr)
+            SDL_DestroyTexture(static_cast<SDL_Texture*>(m_pTexture));
+        m_pTexture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       section.GetWidth(), section.GetHeight());
+        m_nTextureWidth = section.GetWidth();
+        m_nTextureHeight = section.GetHeight();
+        if (m_pTexture == nullptr)
+            return;
+    }
+    auto* pTexture = static_cast<SDL_Texture*>(m_pTexture);
+    SDL_UpdateTexture(pTexture, nullptr, section.GetPixels(), section.GetWidth() * 4);
+    SDL_RenderClear(pRenderer);
+    const SDL_Rect target{0, 0, section.GetWidth(), section.GetHeight()};
+    SDL_RenderCopy(pRenderer, pTexture, nullptr, &target);
+    SDL_RenderPresent(pRenderer);
+    if (!m_pPresented)
+        m_pPresented = std::make_unique<PixelSection>();
+    if (m_pPresented->GetWidth() != section.GetWidth() || m_pPresented->GetHeight() != section.GetHeight())
+        static_cast<void>(m_pPresented->Resize(section.GetWidth(), section.GetHeight()));
+    std::memcpy(m_pPresented->GetPixels(), section.GetPixels(), section.GetByteSize());
+}
+
+void HostWindow::PresentStretched(const PixelSection& section)
+{
+    auto* pRenderer = static_cast<SDL_Renderer*>(m_pRenderer);
+    if (pRenderer == nullptr || section.GetPixels() == nullptr)
+        return;
+    SDL_Texture* pTexture =
+        SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          section.GetWidth(), section.GetHeight());
+    if (pTexture == nullptr)
+        return;
+    SDL_UpdateTexture(pTexture, nullptr, section.GetPixels(), section.GetWidth() * 4);
+    SDL_RenderClear(pRenderer);
+    SDL_RenderCopy(pRenderer, pTexture, nullptr, nullptr);
+    SDL_RenderPresent(pRenderer);
+    SDL_DestroyTexture(pTexture);
+}
+
+bool HostWindow::ReadPresented(PixelSection& out) const
+{
+    if (!m_pPresented || m_pPresented->GetPixels() == nullptr)
+        return false;
+    if (!out.Resize(m_pPresented->GetWidth(), m_pPresented->GetHeight()))
+        return false;
+    std::memcpy(out.GetPixels(), m_pPresented->GetPixels(), out.GetByteSize());
+    return true;
+}
+
+void HostWindow::SetInputMethodRect(const HostRect& rect)
+{
+    SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    SDL_SetTextInputRect(&area);
+}
+
+u32 HostWindow::CurrentKeyFlags() const
+{
+    const u32 nButtons = SDL_GetMouseState(nullptr, nullptr);
+    const SDL_Keymod mod = SDL_GetModState();
+    u32 nFlags = 0;
+    if ((nButtons & SDL_BUTTON_LMASK) != 0)
+        nFlags |= MK_LBUTTON;
+    if ((nButtons & SDL_BUTTON_RMASK) != 0)
+        nFlags |= MK_RBUTTON;
+    if ((nButtons & SDL_BUTTON_MMASK) != 0)
+        nFlags |= MK_MBUTTON;
+    if ((mod & KMOD_SHIFT) != 0)
+        nFlags |= MK_SHIFT;
+    if ((mod & KMOD_CTRL) != 0)
+        nFlags |= MK_CONTROL;
+    return nFlags;
+}
+
+void HostWindow::SendMouse(u32 message, i32 x, i32 y, u32 nExtra)
+{
+    m_nMouseX = x;
+    m_nMouseY = y;
+    SendMessage(m_hHandle, message, CurrentKeyFlags() | nExtra, MakePointParam(x, y));
+}
+
+void HostWindow::SendKey(const void* pEvent, bool bDown)
+{
+    const SDL_KeyboardEvent& key = static_cast<const SDL_Event*>(pEvent)->key;
+    const u32 nVirtualKey = KeyCodeToVirtualKey(key.keysym.sym);
+    if (nVirtualKey == 0)
+        return;
+    SendMessage(m_hHandle, bDown ? WM_KEYDOWN : WM_KEYUP, nVirtualKey, KeyParam(key, bDown));
+    const u8 nControl = bDown ? ControlCharOfKey(key.keysym.sym) : 0;
+    if (nControl != 0)
+        SendMessage(m_hHandle, WM_CHAR, nControl, KeyParam(key, bDown));
+}
+
+void HostWindow::SendText(const char* pUtf8)
+{
+    // A double-byte character arrives as its lead byte, then its trail byte.
+    for (const char ch : Utf8ToGbk(pUtf8))
+        SendMessage(m_hHandle, WM_CHAR, static_cast<u8>(ch), 1);
+}
+
+void HostWindow::HandleWindowEvent(const void* pEvent)
+{
+    const SDL_WindowEvent& window = static_cast<const SDL_Event*>(pEvent)->window;
+    switch (window.event)
+    {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        SendMessage(m_hHandle, WM_SIZE, SIZE_RESTORED, MakePointParam(window.data1, window.data2));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        SendMessage(m_hHandle, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    {
+        const HostRect client = GetClientRect();
+        Invalidate(client);
+        break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SendMessage(m_hHandle, WM_SETFOCUS, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        ReleaseCapture();
+        SendMessage(m_hHandle, WM_KILLFOCUS, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        SendMessage(m_hHandle, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void HostWindow::HandleEvent(const void* pEvent)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(pEvent);
+    switch (event.type)
+    {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(pEvent);
+        break;
+    case SDL_MOUSEMOTION:
+        SendMessage(m_hHandle, WM_SETCURSOR, m_hHandle, 1);
+        SendMouse(WM_MOUSEMOVE, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+        {
+            const bool bDouble = event.button.clicks >= 2 && (m_nClassStyle & WINDOW_CLASS_DBLCLKS) != 0 &&
+                                 event.button.clicks % 2 == 0;
+            SendMouse(bDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, event.button.x, event.button.y,
+                      MK_LBUTTON);
+        }
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            SendMouse(WM_RBUTTONDOWN, event.button.x, event.button.y, MK_RBUTTON);
+        else if (event.button.button == SDL_BUTTON_MIDDLE)
+            SendMouse(WM_MBUTTONDOWN, event.button.x, event.button.y, MK_MBUTTON);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            SendMouse(WM_LBUTTONUP, event.button.x, event.button.y);
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            SendMouse(WM_RBUTTONUP, event.button.x, event.button.y);
+        else if (event.button.button == SDL_BUTTON_MIDDLE)
+            SendMouse(WM_MBUTTONUP, event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEWHEEL:
+    {
+        // The wheel message carries the pointer in screen coordinates.
+        i32 x = m_nMouseX;
+        i32 y = m_nMouseY;
+        ClientToScreen(x, y);
+        const i32 nDelta =
+            (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y) * WHEEL_DELTA;
+        const std::uintptr_t wParam = CurrentKeyFlags() | ((static_cast<u32>(nDelta) & 0xFFFF) << 16);
+        SendMessage(m_hHandle, WM_MOUSEWHEEL, wParam, MakePointParam(x, y));
+        break;
+    }
+    case SDL_KEYDOWN:
+        SendKey(pEvent, true);
+        break;
+    case SDL_KEYUP:
+        SendKey(pEvent, false);
+        break;
+    case SDL_TEXTINPUT:
+        SendText(event.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace host

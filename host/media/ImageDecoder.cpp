@@ -1,0 +1,594 @@
+#include "host/media/ImageDecoder.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <zlib.h>
+
+namespace host
+{
+
+namespace
+{
+
+// Larger images are refused rather than held: no picture of the game comes near.
+constexpr u64 MAX_DECODED_BYTES = u64{128} * 1024 * 1024;
+constexpr u32 MAX_SIDE = 65535;
+// A GIF's images and the screen the decoder composes each one on, together.
+constexpr u64 MAX_GIF_BYTES = u64{32} * 1024 * 1024;
+
+using Loader = SDL_Surface* (*)(SDL_RWops*);
+
+// The one decoder of each format: data of another format is refused, not guessed at.
+Loader LoaderOf(ImageFormat format)
+{
+    switch (format)
+    {
+    case ImageFormat::Bmp:
+        return IMG_LoadBMP_RW;
+    case ImageFormat::Png:
+        return IMG_LoadPNG_RW;
+    case ImageFormat::Gif:
+        return IMG_LoadGIF_RW;
+    case ImageFormat::Jpeg:
+        return IMG_LoadJPG_RW;
+    case ImageFormat::Ico:
+        return IMG_LoadICO_RW;
+    case ImageFormat::Tif:
+        return IMG_LoadTIF_RW;
+    case ImageFormat::Tga:
+        return IMG_LoadTGA_RW;
+    case ImageFormat::Pcx:
+        return IMG_LoadPCX_RW;
+    case ImageFormat::Mng:
+    case ImageFormat::Wbmp:
+    case ImageFormat::Wmf:
+        break;
+    }
+    return nullptr;
+}
+
+struct SurfaceFree
+{
+    void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+bool SizeAcceptable(u32 nWidth, u32 nHeight, u32 nFrames, u32 nBytesPerPixel)
+{
+    return nWidth > 0 && nHeight > 0 && nWidth <= MAX_SIDE && nHeight <= MAX_SIDE &&
+           u64{nWidth} * nHeight * nFrames * nBytesPerPixel <= MAX_DECODED_BYTES;
+}
+
+// Appends one 32-bit frame (B, G, R, A) of the surface; false when it cannot be converted.
+bool AppendTrueColourFrame(SDL_Surface* pSource, DecodedImage& out)
+{
+    SurfacePtr pConverted(SDL_ConvertSurfaceFormat(pSource, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!pConverted)
+        return false;
+    const std::size_t nRowBytes = std::size_t{out.width} * 4;
+    const std::size_t nStart = out.pixels.size();
+    out.pixels.resize(nStart + nRowBytes * out.height);
+    SDL_LockSurface(pConverted.get());
+    for (u32 y = 0; y < out.height; ++y)
+    {
+        const auto* pRow = static_cast<const u8*>(pConverted->pixels) + std::size_t{y} * pConverted->pitch;
+        std::memcpy(out.pixels.data() + nStart + y * nRowBytes, pRow, nRowBytes);
+    }
+    SDL_UnlockSurface(pConverted.get());
+    return true;
+}
+
+// A surface without an alpha channel converts to alpha 255; a colour key makes its pixels 0.
+void ApplyColourKey(SDL_Surface* pSource, DecodedImage& out)
+{
+    Uint32 nKey = 0;
+    if (SDL_GetColorKey(pSource, &nKey) != 0)
+        return;
+    u8 r = 0;
+    u8 g = 0;
+    u8 b = 0;
+    SDL_GetRGB(nKey, pSource->format, &r, &g, &b);
+    out.hasColorKey = true;
+    out.colorKey = r | (u32{g} << 8) | (u32{b} << 16);
+}
+
+DecodeStatus FromIndexedSurface(SDL_Surface* pSurface, DecodedImage& out)
+{
+    const SDL_Palette* pPalette = pSurface->format->palette;
+    out.indexed = true;
+    out.palette.resize(std::size_t{static_cast<u32>(pPalette->ncolors)} * 3);
+    for (int i = 0; i < pPalette->ncolors; ++i)
+    {
+        out.palette[i * 3] = pPalette->colors[i].r;
+        out.palette[i * 3 + 1] = pPalette->colors[i].g;
+        out.palette[i * 3 + 2] = pPalette->colors[i].b;
+    }
+    Uint32 nKey = 0;
+    if (SDL_GetColorKey(pSurface, &nKey) == 0 && nKey < static_cast<Uint32>(pPalette->ncolors))
+        out.transparentIndex = static_cast<i32>(nKey);
+    out.pixels.resize(std::size_t{out.width} * out.height);
+    SDL_LockSurface(pSurface);
+    for (u32 y = 0; y < out.height; ++y)
+    {
+        const auto* pRow = static_cast<const u8*>(pSurface->pixels) + std::size_t{y} * pSurface->pitch;
+        std::memcpy(out.pixels.data() + std::size_t{y} * out.width, pRow, out.width);
+    }
+    SDL_UnlockSurface(pSurface);
+    return DecodeStatus::Ok;
+}
+
+void NoteAlpha(DecodedImage& out)
+{
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4)
+    {
+        if (out.pixels[i] != 255)
+        {
+            out.hasAlpha = true;
+            return;
+        }
+    }
+}
+
+DecodeStatus FromSurface(SDL_Surface* pSurface, DecodedImage& out, std::string& error)
+{
+    out.width = static_cast<u32>(pSurface->w);
+    out.height = static_cast<u32>(pSurface->h);
+    out.frameCount = 1;
+    if (!SizeAcceptable(out.width, out.height, 1, 4))
+    {
+        error = "image too large";
+        return DecodeStatus::Corrupt;
+    }
+    const SDL_PixelFormat* pFormat = pSurface->format;
+    if (pFormat->BitsPerPixel == 8 && pFormat->palette != nullptr && pFormat->palette->ncolors >= 1 &&
+        pFormat->palette->ncolors <= 256)
+        return FromIndexedSurface(pSurface, out);
+    if (!AppendTrueColourFrame(pSurface, out))
+    {
+        error = SDL_GetError();
+        return DecodeStatus::Corrupt;
+    }
+    if (pFormat->Amask != 0)
+        NoteAlpha(out);
+    else
+        ApplyColourKey(pSurface, out);
+    if (out.hasColorKey)
+    {
+        // The converted pixels of the key colour become transparent.
+        for (std::size_t i = 0; i < out.pixels.size(); i += 4)
+        {
+            const u32 nColour =
+                out.pixels[i + 2] | (u32{out.pixels[i + 1]} << 8) | (u32{out.pixels[i]} << 16);
+            out.pixels[i + 3] = nColour == out.colorKey ? 0 : 255;
+        }
+    }
+    return DecodeStatus::Ok;
+}
+
+// One image of a GIF as the walk found it: where its control block and its own bytes lie.
+struct GifImage
+{
+    std::size_t controlStart = 0; // 0: none
+    std::size_t start = 0;
+    std::size_t end = 0;
+    u32 delay = 0; // 1/100 s as stored
+    u32 left = 0;
+    u32 top = 0;
+    u32 width = 0;
+    u32 height = 0;
+    i32 transparent = -1;
+    bool interlaced = false;
+    std::size_t paletteStart = 0; // the image's own colour table, or the global one
+    u32 paletteCount = 0;
+    std::size_t lzwStart = 0; // the code size byte
+};
+
+struct GifWalk
+{
+    std::vector<GifImage> images;
+    std::size_t headerEnd = 0; // screen descriptor and global colour table
+    u32 screenWidth = 1;
+    u32 screenHeight = 1;
+    bool oversized = false; // more than the engine keeps
+    bool complete = false;  // every block up to the trailer was read
+};
+
+// Walks the blocks of a GIF within its bytes, without decoding any image.
+GifWalk WalkGif(std::span<const u8> data)
+{
+    GifWalk walk;
+    constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
+    if (data.size() < SCREEN_DESCRIPTOR_END || std::memcmp(data.data(), "GIF8", 4) != 0)
+        return walk;
+    walk.screenWidth = std::max<u32>(data[6] | (u32{data[7]} << 8), 1);
+    walk.screenHeight = std::max<u32>(data[8] | (u32{data[9]} << 8), 1);
+    std::size_t i = SCREEN_DESCRIPTOR_END;
+    if ((data[10] & 0x80) != 0)
+        i += std::size_t{3} << ((data[10] & 0x07) + 1);
+    walk.headerEnd = i;
+    // Skips a chain of sub-blocks; false when it runs past the end.
+    const auto skipBlocks = [&data, &i]
+    {
+        while (i < data.size() && data[i] != 0)
+            i += std::size_t{data[i]} + 1;
+        if (i >= data.size())
+            return false;
+        ++i;
+        return true;
+    };
+    const u64 nScreenPixels = u64{walk.screenWidth} * walk.screenHeight;
+    u64 nTotalPixels = 0;
+    GifImage pending;
+    while (i < data.size())
+    {
+        const u8 nIntroducer = data[i];
+        if (nIntroducer == 0x3B)
+        {
+            walk.complete = true;
+            break;
+        }
+        if (nIntroducer == 0x21 && i + 1 < data.size())
+        {
+            if (data[i + 1] == 0xF9 && i + 7 < data.size() && data[i + 2] == 4)
+            {
+                pending.controlStart = i;
+                pending.delay = data[i + 4] | (u32{data[i + 5]} << 8);
+                pending.transparent = (data[i + 3] & 0x01) != 0 ? data[i + 6] : -1;
+            }
+            i += 2;
+            if (!skipBlocks())
+                break;
+        }
+        else if (nIntroducer == 0x2C && i + 10 < data.size())
+        {
+            // The frames are composed on a whole screen each: all of them count.
+            const u64 nImage = u64{std::max<u32>(data[i + 5] | (u32{data[i + 6]} << 8), 1)} *
+                               std::max<u32>(data[i + 7] | (u32{data[i + 8]} << 8), 1);
+            nTotalPixels += nImage + nScreenPixels;
+            if (nTotalPixels * 4 > MAX_GIF_BYTES)
+            {
+                walk.oversized = true;
+                break;
+            }
+            pending.start = i;
+            pending.left = data[i + 1] | (u32{data[i + 2]} << 8);
+            pending.top = data[i + 3] | (u32{data[i + 4]} << 8);
+            pending.width = data[i + 5] | (u32{data[i + 6]} << 8);
+            pending.height = data[i + 7] | (u32{data[i + 8]} << 8);
+            const u8 nPacked = data[i + 9];
+            pending.interlaced = (nPacked & 0x40) != 0;
+            i += 10;
+            if ((nPacked & 0x80) != 0)
+            {
+                pending.paletteStart = i;
+                pending.paletteCount = 2u << (nPacked & 0x07);
+                i += std::size_t{3} << ((nPacked & 0x07) + 1);
+            }
+            else if ((data[10] & 0x80) != 0)
+            {
+                pending.paletteStart = SCREEN_DESCRIPTOR_END;
+                pending.paletteCount = 2u << (data[10] & 0x07);
+            }
+            pending.lzwStart = i;
+            // LZW codes start at 2 to 8 bits; the decoder misreads any other size.
+            if (i >= data.size() || data[i] < 2 || data[i] > 8)
+                break;
+            ++i;
+            if (!skipBlocks())
+                break;
+            pending.end = i;
+            walk.images.push_back(pending);
+            pending = GifImage{};
+        }
+        else
+            break;
+    }
+    return walk;
+}
+
+// The palette indices of one image, rows in display order; false for a damaged code stream.
+bool DecodeGifIndices(std::span<const u8> data, const GifImage& image, std::vector<u8>& out)
+{
+    const u32 nMinSize = data[image.lzwStart];
+    std::vector<u8> codes;
+    for (std::size_t i = image.lzwStart + 1; i < image.end && data[i] != 0; i += std::size_t{data[i]} + 1)
+        codes.insert(codes.end(), data.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                     data.begin() + static_cast<std::ptrdiff_t>(i + 1 + data[i]));
+    const u32 nClear = 1u << nMinSize;
+    const std::size_t nPixels = std::size_t{image.width} * image.height;
+    std::vector<u16> prefix(4096, 0);
+    std::vector<u8> suffix(4096, 0);
+    std::vector<u8> stack;
+    std::vector<u8> pixels;
+    pixels.reserve(nPixels);
+    u32 nCodeSize = nMinSize + 1;
+    u32 nNext = nClear + 2;
+    i32 nPrevious = -1;
+    u8 nFirst = 0;
+    std::size_t nBit = 0;
+    while (pixels.size() < nPixels && nBit + nCodeSize <= codes.size() * 8)
+    {
+        u32 nCode = 0;
+        for (u32 b = 0; b < nCodeSize; ++b, ++nBit)
+            nCode |= ((codes[nBit / 8] >> (nBit % 8)) & 1u) << b;
+        if (nCode == nClear)
+        {
+            nCodeSize = nMinSize + 1;
+            nNext = nClear + 2;
+            nPrevious = -1;
+            continue;
+        }
+        if (nCode == nClear + 1)
+            break;
+        u32 nWalk = nCode;
+        stack.clear();
+        if (nPrevious < 0)
+        {
+            if (nCode >= nClear)
+                return false;
+            nFirst = static_cast<u8>(nCode);
+            pixels.push_back(nFirst);
+            nPrevious = static_cast<i32>(nCode);
+            continue;
+        }
+        if (nCode > nNext || (nCode == nNext && nNext >= 4096))
+            return false;
+        if (nCode == nNext)
+        {
+            stack.push_back(nFirst);
+            nWalk = static_cast<u32>(nPrevious);
+        }
+        while (nWalk >= nClear)
+        {
+            stack.push_back(suffix[nWalk]);
+            nWalk = prefix[nWalk];
+        }
+        stack.push_back(static_cast<u8>(nWalk));
+        nFirst = static_cast<u8>(nWalk);
+        for (auto it = stack.rbegin(); it != stack.rend() && pixels.size() < nPixels; ++it)
+            pixels.push_back(*it);
+        if (nNext < 4096)
+        {
+            prefix[nNext] = static_cast<u16>(nPrevious);
+            suffix[nNext] = nFirst;
+            ++nNext;
+            if (nNext == (1u << nCodeSize) && nCodeSize < 12)
+                ++nCodeSize;
+        }
+        nPrevious = static_cast<i32>(nCode);
+    }
+    // A stream that ends early leaves the rest at index 0, as viewers show it.
+    pixels.resize(nPixels, 0);
+    if (nPixels == 0)
+    {
+        out.clear();
+        return true;
+    }
+    out.resize(nPixels);
+    if (!image.interlaced)
+    {
+        out = std::move(pixels);
+        return true;
+    }
+    constexpr u32 START[] = {0, 4, 2, 1};
+    constexpr u32 STEP[] = {8, 8, 4, 2};
+    std::size_t nRow = 0;
+    for (u32 pass = 0; pass < 4; ++pass)
+    {
+        for (u32 y = START[pass]; y < image.height; y += STEP[pass], ++nRow)
+            std::memcpy(out.data() + std::size_t{y} * image.width, pixels.data() + nRow * image.width,
+                        image.width);
+    }
+    return true;
+}
+
+// Every frame decoded and laid over the previous screen at its place.
+DecodeStatus DecodeGifFrames(std::span<const u8> data, const GifWalk& walk, DecodedImage& out,
+                             std::string& error)
+{
+    out.width = walk.screenWidth;
+    out.height = walk.screenHeight;
+    out.frameCount = static_cast<u32>(walk.images.size());
+    std::vector<u8> screen(std::size_t{out.width} * out.height * 4, 0);
+    std::vector<u8> indices;
+    for (const GifImage& image : walk.images)
+    {
+        if (image.paletteCount == 0 || !DecodeGifIndices(data, image, indices))
+        {
+            error = "damaged GIF frame";
+            return DecodeStatus::Corrupt;
+        }
+        for (u32 y = 0; y < image.height && image.top + y < out.height; ++y)
+        {
+            for (u32 x = 0; x < image.width && image.left + x < out.width; ++x)
+            {
+                const u8 nIndex = indices[std::size_t{y} * image.width + x];
+                if (static_cast<i32>(nIndex) == image.transparent || nIndex >= image.paletteCount)
+                    continue;
+                const u8* pColour = data.data() + image.paletteStart + std::size_t{nIndex} * 3;
+                u8* pTarget = screen.data() + ((std::size_t{image.top} + y) * out.width + image.left + x) * 4;
+                pTarget[0] = pColour[2];
+                pTarget[1] = pColour[1];
+                pTarget[2] = pColour[0];
+                pTarget[3] = 255;
+            }
+        }
+        out.pixels.insert(out.pixels.end(), screen.begin(), screen.end());
+        out.delaysMs.push_back(image.delay * 10);
+    }
+    NoteAlpha(out);
+    return DecodeStatus::Ok;
+}
+
+// A single-image GIF keeps its palette and transparent index.
+DecodeStatus DecodeGifIndexed(std::span<const u8> data, const GifWalk& walk, DecodedImage& out,
+                              std::string& error)
+{
+    const GifImage& image = walk.images[0];
+    std::vector<u8> indices;
+    if (image.paletteCount == 0 || !DecodeGifIndices(data, image, indices))
+    {
+        error = "damaged GIF image";
+        return DecodeStatus::Corrupt;
+    }
+    out.width = walk.screenWidth;
+    out.height = walk.screenHeight;
+    out.frameCount = 1;
+    out.indexed = true;
+    out.palette.assign(data.begin() + static_cast<std::ptrdiff_t>(image.paletteStart),
+                       data.begin() +
+                           static_cast<std::ptrdiff_t>(image.paletteStart + image.paletteCount * 3));
+    out.transparentIndex = image.transparent >= 0 && static_cast<u32>(image.transparent) < image.paletteCount
+                               ? image.transparent
+                               : -1;
+    // Outside the image the screen shows the transparent index, or index 0.
+    out.pixels.assign(std::size_t{out.width} * out.height,
+                      static_cast<u8>(out.transparentIndex >= 0 ? out.transparentIndex : 0));
+    for (u32 y = 0; y < image.height && image.top + y < out.height; ++y)
+    {
+        for (u32 x = 0; x < image.width && image.left + x < out.width; ++x)
+            out.pixels[(std::size_t{image.top} + y) * out.width + image.left + x] =
+                indices[std::size_t{y} * image.width + x];
+    }
+    return DecodeStatus::Ok;
+}
+
+u32 ReadBigEndian32(std::span<const u8> data, std::size_t i)
+{
+    return (u32{data[i]} << 24) | (u32{data[i + 1]} << 16) | (u32{data[i + 2]} << 8) | data[i + 3];
+}
+
+u32 ReadLittleEndian16(std::span<const u8> data, std::size_t i)
+{
+    return data[i] | (u32{data[i + 1]} << 8);
+}
+
+// The size a file's header claims, checked before the decoder makes room for it; formats
+// whose header is not read here are checked once decoded.
+bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
+{
+    u32 nWidth = 1;
+    u32 nHeight = 1;
+    if (format == ImageFormat::Png && data.size() >= 24)
+    {
+        nWidth = ReadBigEndian32(data, 16);
+        nHeight = ReadBigEndian32(data, 20);
+    }
+    else if (format == ImageFormat::Bmp && data.size() >= 26)
+    {
+        nWidth = ReadLittleEndian16(data, 18) | (ReadLittleEndian16(data, 20) << 16);
+        const i32 nSigned =
+            static_cast<i32>(ReadLittleEndian16(data, 22) | (ReadLittleEndian16(data, 24) << 16));
+        nHeight = nSigned < 0 ? static_cast<u32>(-static_cast<i64>(nSigned)) : static_cast<u32>(nSigned);
+    }
+    else if (format == ImageFormat::Pcx)
+    {
+        // The 128-byte header must describe rows of some bytes in at least one plane.
+        constexpr std::size_t PCX_HEADER_SIZE = 128;
+        if (data.size() < PCX_HEADER_SIZE || ReadLittleEndian16(data, 8) < ReadLittleEndian16(data, 4) ||
+            ReadLittleEndian16(data, 10) < ReadLittleEndian16(data, 6) || data[65] == 0 || data[65] > 4 ||
+            (data[3] != 1 && data[3] != 2 && data[3] != 4 && data[3] != 8) ||
+            u32{ReadLittleEndian16(data, 66)} * 8 <
+                (ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1) * u32{data[3]})
+            return false;
+        nWidth = ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1;
+        nHeight = ReadLittleEndian16(data, 10) - ReadLittleEndian16(data, 6) + 1;
+    }
+    else if (format == ImageFormat::Tga && data.size() >= 16)
+    {
+        nWidth = ReadLittleEndian16(data, 12);
+        nHeight = ReadLittleEndian16(data, 14);
+    }
+    else if (format == ImageFormat::Gif && data.size() >= 10)
+    {
+        nWidth = ReadLittleEndian16(data, 6);
+        nHeight = ReadLittleEndian16(data, 8);
+    }
+    return SizeAcceptable(nWidth == 0 ? 1 : nWidth, nHeight == 0 ? 1 : nHeight, 1, 4);
+}
+
+// Every chunk of a PNG lies within the data and carries its checksum, up to IEND: a damaged
+// file is refused before the decoder sees it.
+bool PngChunksIntact(std::span<const u8> data)
+{
+    constexpr std::size_t SIGNATURE_SIZE = 8;
+    std::size_t i = SIGNATURE_SIZE;
+    while (i + 12 <= data.size())
+    {
+        const u32 nLength = ReadBigEndian32(data, i);
+        if (nLength > data.size() - i - 12)
+            return false;
+        const u8* pType = data.data() + i + 4;
+        const uLong nCrc = crc32(0, pType, static_cast<uInt>(nLength + 4));
+        if (nCrc != ReadBigEndian32(data, i + 8 + nLength))
+            return false;
+        if (std::memcmp(pType, "IEND", 4) == 0)
+            return true;
+        i += 12 + std::size_t{nLength};
+    }
+    return false;
+}
+
+} // namespace
+
+bool AnimationDecodingAvailable()
+{
+    return true;
+}
+
+DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedImage& out, std::string& error)
+{
+    out = DecodedImage{};
+    const Loader load = LoaderOf(format);
+    if (load == nullptr)
+    {
+        error = "unsupported format";
+        return DecodeStatus::Unsupported;
+    }
+    if (data.empty() || data.size() > 0x7FFFFFFF)
+    {
+        error = "no image data";
+        return DecodeStatus::Corrupt;
+    }
+    if (format == ImageFormat::Png && !PngChunksIntact(data))
+    {
+        error = "damaged PNG chunks";
+        return DecodeStatus::Corrupt;
+    }
+    if (!HeaderSizeAcceptable(data, format))
+    {
+        error = "image too large";
+        return DecodeStatus::Corrupt;
+    }
+    // GIFs are decoded here: the platform's decoder mishandles damaged code streams.
+    if (format == ImageFormat::Gif)
+    {
+        const GifWalk walk = WalkGif(data);
+        if (walk.oversized || walk.images.empty() || !walk.complete)
+        {
+            error = walk.oversized ? "image too large" : "damaged GIF structure";
+            return DecodeStatus::Corrupt;
+        }
+        return walk.images.size() > 1 ? DecodeGifFrames(data, walk, out, error)
+                                      : DecodeGifIndexed(data, walk, out, error);
+    }
+    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (pStream == nullptr)
+    {
+        error = SDL_GetError();
+        return DecodeStatus::Corrupt;
+    }
+    SurfacePtr pSurface(load(pStream));
+    SDL_RWclose(pStream);
+    if (!pSurface)
+    {
+        error = IMG_GetError();
+        return DecodeStatus::Corrupt;
+    }
+    return FromSurface(pSurface.get(), out, error);
+}
+
+} // namespace host

@@ -1,0 +1,85 @@
+#include "host/media/PixelSection.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <cstring>
+#include <string>
+
+namespace host
+{
+
+namespace
+{
+
+constexpr i64 MAX_SECTION_PIXELS = i64{16384} * 16384;
+
+} // namespace
+
+PixelSection::PixelSection(i32 nWidth, i32 nHeight)
+{
+    static_cast<void>(Resize(nWidth, nHeight));
+}
+
+bool PixelSection::Resize(i32 nWidth, i32 nHeight)
+{
+    if (nWidth < 1 || nHeight < 1 || i64{nWidth} * nHeight > MAX_SECTION_PIXELS)
+        return false;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_pPixels = std::make_unique<u8[]>(GetByteSize());
+    return true;
+}
+
+bool PixelSection::SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel)
+{
+    const u32 nPixels = static_cast<u32>(m_nWidth) * static_cast<u32>(m_nHeight);
+    if (pBits == nullptr || !m_pPixels ||
+        (nBitsPerPixel != 16 && nBitsPerPixel != 24 && nBitsPerPixel != 32) ||
+        nByteCount < nPixels * (nBitsPerPixel / 8))
+        return false;
+    u8* pOut = m_pPixels.get();
+    if (nBitsPerPixel == 32)
+    {
+        std::memcpy(pOut, pBits, nPixels * std::size_t{4});
+        return true;
+    }
+    for (u32 i = 0; i < nPixels; ++i, pOut += 4)
+    {
+        if (nBitsPerPixel == 24)
+        {
+            pOut[0] = pBits[i * 3];
+            pOut[1] = pBits[i * 3 + 1];
+            pOut[2] = pBits[i * 3 + 2];
+        }
+        else
+        {
+            const u32 nWord = pBits[i * 2] | (u32{pBits[i * 2 + 1]} << 8);
+            pOut[0] = static_cast<u8>((nWord & 0x1F) << 3);
+            pOut[1] = static_cast<u8>(((nWord >> 5) & 0x3F) << 2);
+            pOut[2] = static_cast<u8>(((nWord >> 11) & 0x1F) << 3);
+        }
+        pOut[3] = 255;
+    }
+    return true;
+}
+
+bool PixelSection::SavePng(std::string_view hostPath) const
+{
+    if (!m_pPixels)
+        return false;
+    SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<u8*>(m_pPixels.get()), m_nWidth, m_nHeight, 32, m_nWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (pSurface == nullptr)
+        return false;
+    // The screen keeps no alpha: a screenshot is opaque, as the window shows it.
+    SDL_Surface* pOpaque = SDL_ConvertSurfaceFormat(pSurface, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(pSurface);
+    if (pOpaque == nullptr)
+        return false;
+    const std::string path(hostPath);
+    const bool bSaved = IMG_SavePNG(pOpaque, path.c_str()) == 0;
+    SDL_FreeSurface(pOpaque);
+    return bSaved;
+}
+
+} // namespace host

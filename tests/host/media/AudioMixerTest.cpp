@@ -1,0 +1,100 @@
+#include "host/media/AudioMixer.h"
+
+#include "tests/support/WaveData.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+using host::ChannelActivity;
+
+// Waits (bounded) for a stream to finish playing.
+bool WaitUntilStopped(const host::AudioMixer& mixer, u32 nStream)
+{
+    for (int nTry = 0; nTry < 300; ++nTry)
+    {
+        if (mixer.GetActivity(nStream) == ChannelActivity::Stopped)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(AudioMixerTest, StreamsFromMemoryPlayPauseAndEnd)
+{
+    host::AudioMixer mixer;
+    ASSERT_TRUE(mixer.Init(44100));
+    const std::vector<u8> wave = MakeWaveFile(120);
+    const std::vector<u8> longWave = MakeWaveFile(3000, 11025);
+    const u32 nShort = mixer.CreateStream(wave);
+    const u32 nLong = mixer.CreateStream(longWave);
+    ASSERT_NE(nShort, 0u);
+    ASSERT_NE(nLong, 0u);
+    EXPECT_NE(nShort, nLong);
+    EXPECT_NEAR(mixer.GetLength(nShort), 0.12, 0.01);
+
+    EXPECT_EQ(mixer.GetActivity(nShort), ChannelActivity::Stopped);
+    ASSERT_TRUE(mixer.Play(nShort, false));
+    ASSERT_TRUE(mixer.Play(nLong, false));
+    EXPECT_EQ(mixer.GetActivity(nLong), ChannelActivity::Playing);
+
+    // A paused channel still counts as active, and a play without restart resumes it.
+    ASSERT_TRUE(mixer.Pause(nLong));
+    EXPECT_EQ(mixer.GetActivity(nLong), ChannelActivity::Paused);
+    ASSERT_TRUE(mixer.Play(nLong, false));
+    EXPECT_EQ(mixer.GetActivity(nLong), ChannelActivity::Playing);
+
+    EXPECT_TRUE(WaitUntilStopped(mixer, nShort));
+    EXPECT_GT(mixer.GetPosition(nShort), 0.1);
+    EXPECT_EQ(mixer.GetActivity(nLong), ChannelActivity::Playing);
+
+    ASSERT_TRUE(mixer.Play(nShort, true));
+    EXPECT_LT(mixer.GetPosition(nShort), 0.1);
+    EXPECT_TRUE(mixer.StopChannel(nLong));
+    EXPECT_EQ(mixer.GetActivity(nLong), ChannelActivity::Stopped);
+
+    EXPECT_TRUE(mixer.SetAttribute(nShort, host::CHANNEL_ATTRIBUTE_VOLUME, 0.5f));
+    EXPECT_FALSE(mixer.SetAttribute(nShort, 99, 0.5f));
+    EXPECT_TRUE(mixer.SetVolume(0.25f));
+    EXPECT_FLOAT_EQ(mixer.GetVolume(), 0.25f);
+    EXPECT_FALSE(mixer.SetVolume(2.0f));
+
+    EXPECT_TRUE(mixer.FreeStream(nShort));
+    EXPECT_FALSE(mixer.Play(nShort, false));
+    EXPECT_EQ(mixer.GetActivity(nShort), ChannelActivity::Stopped);
+}
+
+TEST(AudioMixerTest, DataThatIsNoSoundMakesNoStream)
+{
+    host::AudioMixer mixer;
+    ASSERT_TRUE(mixer.Init(44100));
+    const std::vector<u8> junk = {'R', 'I', 'F', 'F', 1, 2, 3};
+    const std::vector<u8> noise = {'n', 'o', 'i', 's', 'e'};
+    EXPECT_EQ(mixer.CreateStream(noise), 0u);
+    EXPECT_EQ(mixer.CreateStream(junk), 0u);
+    EXPECT_EQ(mixer.CreateStream({}), 0u);
+    std::vector<u8> cut = MakeWaveFile(50);
+    cut.resize(30);
+    EXPECT_EQ(mixer.CreateStream(cut), 0u);
+}
+
+TEST(AudioMixerTest, WithoutADeviceNothingOpens)
+{
+    const std::string saved = std::getenv("SDL_AUDIODRIVER") != nullptr ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    host::AudioMixer mixer;
+    EXPECT_FALSE(mixer.Init(44100));
+    EXPECT_FALSE(mixer.IsOpen());
+    EXPECT_EQ(mixer.CreateStream(MakeWaveFile(50)), 0u);
+    EXPECT_FALSE(mixer.Play(1, false));
+    if (saved.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}

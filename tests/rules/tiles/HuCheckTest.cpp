@@ -1,0 +1,207 @@
+#include "rules/tiles/HuCheck.h"
+
+#include "rules/tiles/ClaimBits.h"
+#include "rules/tiles/HuFlags.h"
+#include "rules/tiles/HuWaitChecks.h"
+#include "rules/tiles/RuleFlags.h"
+#include "tests/rules/tiles/HuTestSupport.h"
+#include "tests/rules/tiles/TestHands.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+constexpr u32 RULES = MJ_OPTIONS_VARIANT;
+constexpr u32 PATTERNS = MJ_FAN_OPTIONS_VARIANT;
+
+using Checker = i32 (*)(const TileCounts&, TileId, TileId, TileId, u32, u32, HuResult&, u32);
+
+i32 CheckHuAllHonoursAnyShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                              u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context)
+{
+    return CheckHuAllHonours(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context, 0);
+}
+
+i32 CheckHuAll258AnyShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                          u32 patternFlags, HuResult& result, u32 context)
+{
+    return CheckHuAll258(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context, 0);
+}
+
+i32 CheckHuAnyShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                    u32 patternFlags, HuResult& result, u32 context)
+{
+    return CheckHu(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context, 0);
+}
+
+constexpr Checker ALL_CHECKERS[] = {
+    CheckHuShape,          CheckHuWithJokerPairWait, CheckHuWithPairWait,       CheckHuWithPungWait,
+    CheckHuWithClosedWait, CheckHuWithEdgeWait,      CheckHuWithTwoSidedWait,   CheckHuSevenPairs,
+    CheckHuAllSeparate,    CheckHuSevenHonours,      CheckHuAllHonoursAnyShape, CheckHuAll258AnyShape,
+    CheckHuAnyShape,
+};
+
+constexpr Checker WAIT_CHECKERS[] = {CheckHuWithJokerPairWait, CheckHuWithPairWait, CheckHuWithPungWait,
+                                     CheckHuWithClosedWait,    CheckHuWithEdgeWait, CheckHuWithTwoSidedWait};
+
+constexpr TileId JOKER_NINE = 8; // the 9 of the first suit
+
+// 1-2-3, 4-5-6, 7-8-9 of one suit, 2-2-2 of another and a single 5 of the third.
+const TileCounts PAIR_WAIT_HAND = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25});
+
+TEST(HuCheckTest, ThisGamesWordsFindThePairWait)
+{
+    HuResult result;
+    EXPECT_EQ(CheckHuShape(PAIR_WAIT_HAND, Tile(25), -1, -1, RULES, PATTERNS, result, HU_ON_DISCARD), MJ_HU);
+    EXPECT_EQ(
+        CheckHuWithJokerPairWait(PAIR_WAIT_HAND, Tile(25), -1, -1, RULES, PATTERNS, result, HU_ON_DISCARD),
+        0);
+    EXPECT_EQ(CheckHuWithPairWait(PAIR_WAIT_HAND, Tile(25), -1, -1, RULES, PATTERNS, result, HU_ON_DISCARD),
+              MJ_HU);
+    EXPECT_EQ(result.dwWait, WAIT_PAIR);
+
+    HuResult viaCheckHu;
+    ASSERT_EQ(CheckHu(PAIR_WAIT_HAND, Tile(25), -1, -1, RULES, PATTERNS, viaCheckHu, HU_ON_DISCARD, 0),
+              MJ_HU);
+    EXPECT_EQ(viaCheckHu.dwWait, WAIT_PAIR);
+    EXPECT_EQ(viaCheckHu.dwShape, 0u);
+    EXPECT_EQ(viaCheckHu.nMeldCount, 5);
+    EXPECT_EQ(LastEntry(viaCheckHu), (MeldEntry{HU_MELD_PAIR, {25, 25, 0, 0}}));
+
+    EXPECT_EQ(CheckHu(PAIR_WAIT_HAND, Tile(24), -1, -1, RULES, PATTERNS, viaCheckHu, HU_ON_DISCARD, 0), 0);
+    EXPECT_EQ(CheckHuShape(PAIR_WAIT_HAND, Tile(24), -1, -1, RULES, PATTERNS, viaCheckHu, HU_ON_DISCARD), 0);
+}
+
+TEST(HuCheckTest, TheHandAloneMayBeCompleteWithoutAWinningTile)
+{
+    HuResult result;
+    const TileCounts complete = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25, 25});
+    EXPECT_EQ(CheckHuShape(complete, TILE_NONE, -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), MJ_HU);
+}
+
+TEST(HuCheckTest, RefusedWaysRefuseEveryChecker)
+{
+    struct Refusal
+    {
+        u32 rules;
+        u32 context;
+    };
+    const Refusal refusals[] = {{RULE_SELF_DRAWN_ONLY, HU_ON_DISCARD}, {RULE_NO_ROB_KONG, HU_ROB_KONG}};
+    for (const Refusal& refusal : refusals)
+    {
+        for (const Checker check : ALL_CHECKERS)
+        {
+            HuResult result;
+            EXPECT_EQ(check(PAIR_WAIT_HAND, Tile(25), -1, -1, refusal.rules, HU_SEVEN_PAIRS, result,
+                            refusal.context),
+                      0);
+        }
+        HuResult result;
+        EXPECT_EQ(CheckHu(PAIR_WAIT_HAND, Tile(25), -1, -1, refusal.rules, 0, result, HU_SELF_DRAWN, 0),
+                  MJ_HU);
+    }
+}
+
+// Four 1s, counted as two pairs, and five other pairs.
+const TileCounts QUAD_PAIRS_HAND = CountsOf({1, 1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18, 18});
+
+TEST(HuCheckTest, SevenPairsCountFourOfAKindAsTwoPairs)
+{
+    HuResult result;
+    ASSERT_EQ(
+        CheckHuSevenPairs(QUAD_PAIRS_HAND, Tile(1), -1, -1, RULES, HU_SEVEN_PAIRS, result, HU_SELF_DRAWN),
+        MJ_HU);
+    EXPECT_NE(result.dwShape & HU_SEVEN_PAIRS, 0u);
+    ASSERT_EQ(result.nMeldCount, 6);
+    EXPECT_EQ(result.melds[0].dwKind, HU_MELD_KONG);
+
+    EXPECT_EQ(CheckHuSevenPairs(QUAD_PAIRS_HAND, Tile(1), -1, -1, RULES, 0, result, HU_SELF_DRAWN), 0);
+    EXPECT_EQ(CheckHu(QUAD_PAIRS_HAND, Tile(1), -1, -1, RULES, 0, result, HU_SELF_DRAWN, 0), 0);
+}
+
+TEST(HuCheckTest, CheckHuMeetsSevenPairsFirstThroughThePairWait)
+{
+    // The pair wait sets the winning pair aside and finds six pairs in the rest; the shape
+    // bit is CheckHuSevenPairs' own.
+    HuResult result;
+    ASSERT_EQ(CheckHu(QUAD_PAIRS_HAND, Tile(1), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), MJ_HU);
+    EXPECT_EQ(result.dwWait, WAIT_PAIR);
+    EXPECT_EQ(result.dwShape, 0u);
+    EXPECT_EQ(result.nMeldCount, 7);
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {1, 1, 0, 0}}));
+}
+
+TEST(HuCheckTest, ShapeAllowGatesAllHonoursAndAll258)
+{
+    const TileCounts honours = CountsOf({31, 31, 31, 32, 33, 34, 34, 35, 35, 36, 37, 37, 37});
+    const TileCounts twoFiveEight = CountsOf({2, 2, 5, 8, 8, 12, 15, 15, 18, 22, 25, 25, 28});
+    HuResult result;
+    EXPECT_EQ(
+        CheckHuAllHonours(honours, Tile(36), -1, -1, RULES, HU_ALL_HONOURS, result, 0, HU_ALLOW_ALL_258), 0);
+    EXPECT_EQ(
+        CheckHuAll258(twoFiveEight, Tile(28), -1, -1, RULES, HU_ALL_258, result, 0, HU_ALLOW_ALL_HONOURS), 0);
+    for (const u32 allow : {0u, HU_ALLOW_ALL_HONOURS, HU_ALLOW_ALL_HONOURS | HU_ALLOW_ALL_258})
+    {
+        ASSERT_EQ(CheckHuAllHonours(honours, Tile(36), -1, -1, RULES, HU_ALL_HONOURS, result, 0, allow),
+                  MJ_HU);
+        EXPECT_EQ(result.dwShape, HU_ALL_HONOURS);
+        EXPECT_EQ(result.melds[0].dwKind, HU_MELD_ALL_HONOURS);
+    }
+    for (const u32 allow : {0u, HU_ALLOW_ALL_258})
+    {
+        ASSERT_EQ(CheckHuAll258(twoFiveEight, Tile(28), -1, -1, RULES, HU_ALL_258, result, 0, allow), MJ_HU);
+        EXPECT_EQ(result.dwShape, HU_ALL_258);
+    }
+    // Neither is a standard hand or seven pairs, so this game's words refuse both.
+    EXPECT_EQ(CheckHu(honours, Tile(36), -1, -1, RULES, PATTERNS, result, 0, 0), 0);
+    EXPECT_EQ(CheckHu(twoFiveEight, Tile(28), -1, -1, RULES, PATTERNS, result, 0, 0), 0);
+    EXPECT_EQ(CheckHuAllHonours(honours, Tile(36), -1, -1, RULES, PATTERNS, result, 0, 0), 0);
+}
+
+TEST(HuCheckTest, AllSeparateAndSevenHonoursUnderTheirBits)
+{
+    const TileCounts separate = CountsOf({1, 4, 7, 12, 15, 18, 23, 26, 29, 31, 32, 33, 35});
+    HuResult result;
+    ASSERT_EQ(CheckHuAllSeparate(separate, Tile(37), -1, -1, RULES, HU_ALL_SEPARATE, result, 0), MJ_HU);
+    EXPECT_EQ(result.dwShape, HU_ALL_SEPARATE);
+    EXPECT_EQ(CheckHu(separate, Tile(37), -1, -1, RULES, PATTERNS, result, 0, 0), 0);
+    EXPECT_EQ(CheckHu(separate, Tile(37), -1, -1, RULES, HU_ALL_SEPARATE, result, 0, 0), MJ_HU);
+
+    const TileCounts sevenHonours = CountsOf({31, 32, 33, 34, 35, 36, 1, 5, 9, 14, 18, 22, 27});
+    ASSERT_EQ(CheckHuSevenHonours(sevenHonours, Tile(37), -1, -1, RULES, HU_SEVEN_HONOURS, result, 0), MJ_HU);
+    EXPECT_EQ(result.dwShape, HU_SEVEN_HONOURS);
+    EXPECT_EQ(CheckHuSevenHonours(sevenHonours, Tile(36), -1, -1, RULES, HU_SEVEN_HONOURS, result, 0), 0);
+}
+
+TEST(HuCheckTest, TilesThatAreNoTileReadNothingOutsideTheCounts)
+{
+    auto guarded = std::make_unique<GuardedCounts>();
+    guarded->counts = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25, 25});
+    for (const TileId tile : {TILE_NONE, 152, 400, -77})
+    {
+        SCOPED_TRACE(tile);
+        for (const Checker check : ALL_CHECKERS)
+        {
+            HuResult result;
+            const i32 nAnswer = check(guarded->counts, tile, -1, -1, RULES, 0x1FFFFFF, result, HU_SELF_DRAWN);
+            EXPECT_TRUE(nAnswer == 0 || nAnswer == MJ_HU);
+            EXPECT_LE(result.nMeldCount, HU_MAX_MELDS);
+        }
+        // Without a winning tile there is no wait, jokers or not.
+        for (const Checker check : WAIT_CHECKERS)
+        {
+            HuResult result;
+            EXPECT_EQ(check(guarded->counts, tile, -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), 0);
+            EXPECT_EQ(
+                check(guarded->counts, tile, JOKER_NINE, -1, RULE_JOKERS, PATTERNS, result, HU_SELF_DRAWN),
+                0);
+        }
+        HuResult result;
+        EXPECT_EQ(CheckHuShape(guarded->counts, tile, -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), MJ_HU);
+    }
+    EXPECT_TRUE(guarded->AreGuardsIntact());
+}
+
+} // namespace

@@ -475,11 +475,19 @@ void ObjectModule::InvalidateObject(EngineNode* pObject)
     }
     AddDirtyRect(StateBounds(state));
     pEntry->state = state;
+    const bool bOnScreen = IsOnScreen(state);
+    // Taking an entry out and in again puts it back where it was while its layer and depth
+    // are the ones it was sorted by; a fade or a move need not pay a walk of the list.
+    if (bOnScreen && pEntry->inDisplayList && pObject->GetLayer() == pEntry->sortedLayer &&
+        pObject->GetZ() == pEntry->sortedZ)
+    {
+        return;
+    }
     if (pEntry->inDisplayList)
     {
         RemoveFromDisplayList(pEntry);
     }
-    if (IsOnScreen(state))
+    if (bOnScreen)
     {
         InsertIntoDisplayList(pEntry);
     }
@@ -492,6 +500,8 @@ void ObjectModule::InsertIntoDisplayList(RegistryEntry* pEntry)
     const u32 nLayer = node.GetLayer();
     const double z = node.GetZ();
     const u32 nId = node.GetId();
+    pEntry->sortedLayer = nLayer;
+    pEntry->sortedZ = z;
     auto it = std::find_if(m_displayList.begin(), m_displayList.end(),
                            [&](const RegistryEntry* e)
                            {

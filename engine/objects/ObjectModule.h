@@ -118,6 +118,9 @@ private:
         std::unique_ptr<EngineNode> object;
         NodeState state;
         bool inDisplayList = false;
+        // The layer and depth the entry was put into the display list with.
+        u32 sortedLayer = 0;
+        double sortedZ = 0.0;
     };
 
     [[nodiscard]] RegistryEntry* FindEntry(u32 nId) const;

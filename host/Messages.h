@@ -43,6 +43,15 @@ constexpr i32 WHEEL_DELTA = 120;
     return static_cast<i16>((static_cast<u32>(l) >> 16) & 0xFFFF);
 }
 
+// What WM_COPYDATA carries in lParam (wParam is the sender's handle): a kind and a block of
+// bytes that lives only while the message is handled.
+struct CopyDataRecord
+{
+    u32 kind = 0;
+    u32 size = 0;
+    const u8* data = nullptr;
+};
+
 struct Message
 {
     MessageHandle target = 0;

@@ -220,7 +220,7 @@ void EngineNode::Resize(double w, double h)
 void EngineNode::SetRect(const Rect& rect)
 {
     m_state.rect = rect;
-    AddFlags(NODE_FLAG_HAS_RECT);
+    m_state.flags |= NODE_FLAG_HAS_RECT;
     ForEachLinked(LINK_RECT, [&](EngineNode& child) { child.SetRect(rect); });
 }
 
@@ -228,11 +228,11 @@ void EngineNode::SetVisible(Toggle on)
 {
     if (on == Toggle::On)
     {
-        RemoveFlags(NODE_FLAG_HIDDEN);
+        m_state.flags &= ~NODE_FLAG_HIDDEN;
     }
     else
     {
-        AddFlags(NODE_FLAG_HIDDEN);
+        m_state.flags |= NODE_FLAG_HIDDEN;
     }
     Invalidate();
 }
@@ -321,6 +321,20 @@ void EngineNode::DetachChild(u32 nId)
     }
 }
 
+bool EngineNode::FindOwnLink(const EngineNode* pChild, u32& nFlags) const
+{
+    nFlags = 0;
+    for (const ChildLink& link : m_links)
+    {
+        if (link.child == pChild)
+        {
+            nFlags = link.flags;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool EngineNode::HasChild(u32 nId) const
 {
     return FindLink(nId) != nullptr;
@@ -377,11 +391,11 @@ void EngineNode::SetInteractive(Toggle on)
 {
     if (on == Toggle::On)
     {
-        AddFlags(NODE_FLAG_INTERACTIVE);
+        m_state.flags |= NODE_FLAG_INTERACTIVE;
     }
     else
     {
-        RemoveFlags(NODE_FLAG_INTERACTIVE);
+        m_state.flags &= ~NODE_FLAG_INTERACTIVE;
     }
     ForEachLinked(LINK_INTERACTIVE, [&](EngineNode& child) { child.SetInteractive(on); });
 }
@@ -404,11 +418,11 @@ void EngineNode::SetFocusable(Toggle on)
 {
     if (on == Toggle::On)
     {
-        AddFlags(NODE_FLAG_FOCUSABLE);
+        m_state.flags |= NODE_FLAG_FOCUSABLE;
     }
     else
     {
-        RemoveFlags(NODE_FLAG_FOCUSABLE);
+        m_state.flags &= ~NODE_FLAG_FOCUSABLE;
     }
 }
 
@@ -419,7 +433,7 @@ void EngineNode::SetLayer(u32 nLayer)
 
 void EngineNode::SetTopLayer()
 {
-    AddFlags(NODE_FLAG_TOP_LAYER);
+    m_state.flags |= NODE_FLAG_TOP_LAYER;
     m_state.layer = NODE_LAYER_TOP;
     for (std::size_t i = 0; i < m_links.size(); ++i)
     {

@@ -54,20 +54,21 @@ public:
     virtual void RotateAround(double cx, double cy, double da);
     virtual void Scale(double sx, double sy);
     virtual void Resize(double w, double h);
-    virtual void SetRect(const Rect& rect);
+    // The node's own clip rectangle (a container has a layout rectangle of the same name).
+    void SetRect(const Rect& rect);
     virtual void SetVisible(Toggle on);
     void SetState(const NodeState& state) { m_state = state; }
     void SetParent(EngineNode* pParent);
 
     // Links a child; answers the new number of links, or 0 when the child is refused
     // (null, this node, one of its owners) or was linked already (its flags are replaced).
-    u32 AttachChild(EngineNode* pChild, u32 nLinkFlags);
-    [[nodiscard]] u32 GetLinkFlags(u32 nId) const;
-    void SetLinkFlags(u32 nId, u32 nFlags);
-    void DetachChild(u32 nId);
+    virtual u32 AttachChild(EngineNode* pChild, u32 nLinkFlags);
+    [[nodiscard]] virtual u32 GetLinkFlags(u32 nId) const;
+    virtual void SetLinkFlags(u32 nId, u32 nFlags);
+    virtual void DetachChild(u32 nId);
     [[nodiscard]] bool HasChild(u32 nId) const;
     [[nodiscard]] bool Contains(u32 nId) const;
-    void DetachAllChildren();
+    virtual void DetachAllChildren();
     void ClearOwner() { m_pOwner = nullptr; }
     void SetOwner(EngineNode* pOwner);
     void ForwardEvent(const EngineEvent& event);
@@ -76,13 +77,13 @@ public:
     void SetName(std::string_view name);
     [[nodiscard]] const char* GetName() const { return m_name.empty() ? nullptr : m_name.c_str(); }
     virtual void SetInteractive(Toggle on);
-    void SetDraggable(Toggle on);
+    virtual void SetDraggable(Toggle on);
     void SetFocusable(Toggle on);
-    void SetFlags(u32 nFlags) { m_state.flags = nFlags; }
-    void AddFlags(u32 nMask) { m_state.flags |= nMask; }
-    void RemoveFlags(u32 nMask) { m_state.flags &= ~nMask; }
+    virtual void SetFlags(u32 nFlags) { m_state.flags = nFlags; }
+    virtual void AddFlags(u32 nMask) { m_state.flags |= nMask; }
+    virtual void RemoveFlags(u32 nMask) { m_state.flags &= ~nMask; }
     virtual void SetLayer(u32 nLayer);
-    void SetTopLayer();
+    virtual void SetTopLayer();
     virtual void Invalidate();
 
     // Answers 1 when handled; the base handles its few codes and answers 1 for every event.
@@ -106,31 +107,32 @@ public:
     [[nodiscard]] bool IsRegistered() const { return m_pObjectModule != nullptr && m_nId != 0; }
 
     [[nodiscard]] virtual int HitTest(i32 x, i32 y);
-    [[nodiscard]] bool IsShown() const { return m_state.shown != 0; }
+    [[nodiscard]] virtual bool IsShown() const { return m_state.shown != 0; }
     [[nodiscard]] bool IsVisible() const { return (m_state.flags & NODE_FLAG_HIDDEN) == 0; }
-    [[nodiscard]] bool IsInteractive() const { return (m_state.flags & NODE_FLAG_INTERACTIVE) != 0; }
+    [[nodiscard]] virtual bool IsInteractive() const { return (m_state.flags & NODE_FLAG_INTERACTIVE) != 0; }
     [[nodiscard]] bool IsInputTransparent() const
     {
         return (m_state.flags & NODE_FLAG_INPUT_TRANSPARENT) != 0;
     }
     [[nodiscard]] bool IsFocusable() const { return (m_state.flags & NODE_FLAG_FOCUSABLE) != 0; }
-    [[nodiscard]] bool ContainsFocus() const;
+    [[nodiscard]] virtual bool ContainsFocus() const;
 
-    [[nodiscard]] double GetX() const { return m_state.x; }
-    [[nodiscard]] double GetY() const { return m_state.y; }
-    [[nodiscard]] double GetZ() const { return m_state.z; }
-    [[nodiscard]] double GetZAbove() const { return m_state.z + NODE_Z_EPSILON; }
-    [[nodiscard]] double GetWidth() const { return m_state.width; }
-    [[nodiscard]] double GetHeight() const { return m_state.height; }
-    [[nodiscard]] double GetAlpha() const { return m_state.alpha; }
-    [[nodiscard]] double GetAngle() const { return m_state.angle; }
-    [[nodiscard]] const Rect& GetRect() const { return m_state.rect; }
-    [[nodiscard]] u32 GetFlags() const { return m_state.flags; }
-    [[nodiscard]] u32 GetLayer() const { return m_state.layer; }
-    [[nodiscard]] double GetLeft() const { return m_state.x - m_state.width * 0.5; }
-    [[nodiscard]] double GetRight() const { return m_state.x + m_state.width * 0.5; }
-    [[nodiscard]] double GetTop() const { return m_state.y - m_state.height * 0.5; }
-    [[nodiscard]] double GetBottom() const { return m_state.y + m_state.height * 0.5; }
+    // Geometry as the node answers it (a control may answer with its body's).
+    [[nodiscard]] virtual double GetX() const { return m_state.x; }
+    [[nodiscard]] virtual double GetY() const { return m_state.y; }
+    [[nodiscard]] virtual double GetZ() const { return m_state.z; }
+    [[nodiscard]] virtual double GetZAbove() const { return m_state.z + NODE_Z_EPSILON; }
+    [[nodiscard]] virtual double GetWidth() const { return m_state.width; }
+    [[nodiscard]] virtual double GetHeight() const { return m_state.height; }
+    [[nodiscard]] virtual double GetAlpha() const { return m_state.alpha; }
+    [[nodiscard]] virtual double GetAngle() const { return m_state.angle; }
+    [[nodiscard]] virtual const Rect& GetRect() const { return m_state.rect; }
+    [[nodiscard]] virtual u32 GetFlags() const { return m_state.flags; }
+    [[nodiscard]] virtual u32 GetLayer() const { return m_state.layer; }
+    [[nodiscard]] virtual double GetLeft() const { return m_state.x - m_state.width * 0.5; }
+    [[nodiscard]] virtual double GetRight() const { return m_state.x + m_state.width * 0.5; }
+    [[nodiscard]] virtual double GetTop() const { return m_state.y - m_state.height * 0.5; }
+    [[nodiscard]] virtual double GetBottom() const { return m_state.y + m_state.height * 0.5; }
 
     // The picture to draw; a node without one is never drawn.
     [[nodiscard]] virtual Picture* GetPicture() { return nullptr; }
@@ -148,6 +150,8 @@ protected:
         m_state.width = w;
         m_state.height = h;
     }
+    // The flags of this node's own link to the child (matched by address); false when none.
+    [[nodiscard]] bool FindOwnLink(const EngineNode* pChild, u32& nFlags) const;
 
 private:
     struct ChildLink

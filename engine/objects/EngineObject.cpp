@@ -14,6 +14,7 @@
 #include "engine/objects/TextPrimitive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,57 @@ void BoxBlur(std::vector<u32>& pixels, i32 w, i32 h)
             pixels[static_cast<std::size_t>(y) * w + x] = nPixel;
         }
     }
+}
+
+// What every maker hands to the object module besides the kind's parameters.
+struct ActionSetup
+{
+    EngineNode* pObject;
+    ActionStep step;
+    u32 nInterval;
+    const EngineEvent* pCompletion;
+};
+
+// A record from the object module filled with the kind's parameters and posted for its next
+// update. Answers the key, 0 when no record is left.
+template <class P>
+u64 PostAction(EngineObject& self, const ActionSetup& setup, const P& params)
+{
+    ObjectModule* pModule = self.GetObjectModule();
+    Action* pAction = pModule != nullptr ? pModule->NewAction() : nullptr;
+    if (pAction == nullptr)
+    {
+        return 0;
+    }
+    pAction->object = setup.pObject;
+    pAction->objectId = setup.pObject != nullptr ? setup.pObject->GetId() : 0;
+    pAction->step = setup.step;
+    pAction->interval = setup.nInterval;
+    if (setup.pCompletion != nullptr)
+    {
+        pAction->completion = *setup.pCompletion;
+    }
+    StoreActionParams(*pAction, params);
+    self.GetCore()->PostEvent(MODULE_ID_OBJECT, MC_ADD_ACTION, reinterpret_cast<uintptr_t>(pAction));
+    return pAction->key;
+}
+
+// Only a registered node is stepped: the object module cancels its actions when it goes.
+bool IsActionTarget(const EngineNode* pNode)
+{
+    return pNode != nullptr && pNode->IsRegistered();
+}
+
+// The display time of the n frames from the current one; an end before the start wraps once.
+u32 FramesAhead(const ImagePrimitive& image, i32 n)
+{
+    const i64 nFirst = image.GetFrame();
+    i64 nLast = nFirst + n;
+    if (nLast < nFirst)
+    {
+        nLast += image.GetFrameCount();
+    }
+    return nLast > nFirst ? image.GetFramesDuration(static_cast<u32>(nFirst), static_cast<u32>(nLast)) : 0;
 }
 
 } // namespace
@@ -284,7 +336,7 @@ void EngineObject::RemoveObject(EngineNode* pObject, Removal removal)
     }
     pObject->Hide();
     pObject->Invalidate();
-    PostToObjects(MC_REMOVE_OBJECT, reinterpret_cast<uintptr_t>(pObject));
+    StartRemove(pObject, nullptr);
 }
 
 u32 EngineObject::PlaySound(std::string_view name, int nPlays, const EngineEvent* pEvent)
@@ -349,14 +401,36 @@ void EngineObject::PostToObjects(u32 nCode, uintptr_t p1)
     }
 }
 
+u64 EngineObject::PostGroup(u32 nCode)
+{
+    ObjectModule* pModule = GetObjectModule();
+    ActionGroup* pGroup = pModule != nullptr ? pModule->NewGroup() : nullptr;
+    if (pGroup == nullptr)
+    {
+        return 0;
+    }
+    PostToObjects(nCode, reinterpret_cast<uintptr_t>(pGroup));
+    return pGroup->key;
+}
+
+u64 EngineObject::BeginGroup()
+{
+    return PostGroup(MC_BEGIN_GROUP);
+}
+
+u64 EngineObject::NextGroup()
+{
+    return PostGroup(MC_NEXT_GROUP);
+}
+
 void EngineObject::EndGroup()
 {
     PostToObjects(MC_END_GROUP, 0);
 }
 
-void EngineObject::CancelGroup(uintptr_t pGroup)
+void EngineObject::CancelGroup(u64 nGroupKey)
 {
-    PostToObjects(MC_CANCEL_GROUP, pGroup);
+    PostToObjects(MC_CANCEL_GROUP, static_cast<uintptr_t>(nGroupKey));
 }
 
 void EngineObject::CancelObjectActions(u32 nId)
@@ -366,8 +440,172 @@ void EngineObject::CancelObjectActions(u32 nId)
 
 void EngineObject::CancelAction(u64 nKey)
 {
-    // The module widens the low 32 bits with their sign again.
-    PostToObjects(MC_CANCEL_ACTION, static_cast<uintptr_t>(static_cast<u32>(nKey)));
+    // p1 is as wide as the key: every key can be cancelled.
+    PostToObjects(MC_CANCEL_ACTION, static_cast<uintptr_t>(nKey));
+}
+
+u64 EngineObject::StartAlphaPulse(EngineNode* pNode, double fStep, i32 nCycles, u32 nInterval, double fHigh,
+                                  double fLow, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode))
+    {
+        return 0;
+    }
+    return PostAction(*this, {pNode, &StepAlphaPulse, std::max(nInterval, MIN_ACTION_TIME), pEvent},
+                      AlphaPulseParams{fStep, fHigh, fLow, nCycles});
+}
+
+u64 EngineObject::StartRotateTo(EngineNode* pNode, double fStep, double fTarget, u32 nInterval,
+                                const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode))
+    {
+        return 0;
+    }
+    return PostAction(*this, {pNode, &StepRotateTo, std::max(nInterval, MIN_ACTION_TIME), pEvent},
+                      RotateToParams{fStep, fTarget});
+}
+
+u64 EngineObject::StartFade(EngineNode* pNode, double fStep, double fTarget, u32 nInterval,
+                            const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode) || fStep == 0.0)
+    {
+        return 0;
+    }
+    const double fAlpha = pNode->GetAlpha();
+    if ((fAlpha < fTarget && fStep < 0.0) || (fAlpha > fTarget && fStep > 0.0))
+    {
+        return 0;
+    }
+    return PostAction(*this, {pNode, &StepFade, std::max(nInterval, MIN_ACTION_TIME), pEvent},
+                      FadeParams{fStep, fTarget});
+}
+
+u64 EngineObject::StartShowHide(EngineNode* pNode, Toggle show, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode))
+    {
+        return 0;
+    }
+    return PostAction(*this, {pNode, &StepShowHide, MIN_ACTION_TIME, pEvent},
+                      ShowHideParams{static_cast<u8>(show == Toggle::On ? 1 : 0)});
+}
+
+u64 EngineObject::StartMove(EngineNode* pNode, i32 nTargetX, i32 nTargetY, double fSpeed,
+                            double fAcceleration, double fMaxSpeed, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode))
+    {
+        return 0;
+    }
+    const double fLimit = std::abs(std::trunc(fMaxSpeed));
+    return PostAction(*this, {pNode, &StepMove, MIN_ACTION_TIME, pEvent},
+                      MoveParams{std::abs(std::trunc(fSpeed)), std::abs(std::trunc(fAcceleration)),
+                                 fLimit != 0.0 ? fLimit : MOVE_NO_SPEED_LIMIT, static_cast<double>(nTargetX),
+                                 static_cast<double>(nTargetY)});
+}
+
+u64 EngineObject::StartDelay(u32 nMilliseconds, const EngineEvent* pEvent)
+{
+    return PostAction(*this, {nullptr, &StepDelay, nMilliseconds, pEvent}, DelayParams{nMilliseconds});
+}
+
+u64 EngineObject::StartTimer(u32 nMilliseconds, const EngineEvent* pEvent)
+{
+    return PostAction(*this, {nullptr, &StepTimer, 0, pEvent}, TimerParams{GetTime(), nMilliseconds});
+}
+
+u64 EngineObject::StartEventRepeat(u32 nPeriod, i32 nCount, const EngineEvent* pEvent)
+{
+    EngineNode* pTarget = pEvent != nullptr && nPeriod != 0 ? FindObjectById(pEvent->nTarget) : nullptr;
+    if (pTarget == nullptr)
+    {
+        return 0;
+    }
+    return PostAction(*this, {pTarget, &StepEventRepeat, nPeriod, nullptr},
+                      EventRepeatParams{nPeriod, nCount, 0, *pEvent});
+}
+
+u64 EngineObject::StartFrameAnimation(ImagePrimitive* pImage, i32 nMode, i32 n, u32 nStartFrame,
+                                      u32 nInterval, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pImage))
+    {
+        return 0;
+    }
+    u32 nEnd = static_cast<u32>(n);
+    if (nMode == FRAME_PLAY)
+    {
+        nEnd = n == -1 ? 0 : pImage->GetTotalDuration() * static_cast<u32>(n);
+    }
+    else if (nMode == FRAME_PLAY_STAY)
+    {
+        nEnd = FramesAhead(*pImage, n);
+    }
+    const bool bTimed = nMode == FRAME_PLAY || nMode == FRAME_PLAY_STAY || nMode == FRAME_PLAY_TO;
+    return PostAction(*this, {pImage, &StepFrameAnimation, bTimed ? MIN_ACTION_TIME : nInterval, pEvent},
+                      FrameAnimationParams{nStartFrame, nMode, n, nEnd});
+}
+
+u64 EngineObject::StartSound(std::string_view name, i32 nPlays, const EngineEvent* pSoundEvent)
+{
+    if (name.size() >= SOUND_NAME_SIZE)
+    {
+        return 0;
+    }
+    SoundParams params;
+    name.copy(params.name, name.size());
+    params.plays = nPlays;
+    if (pSoundEvent != nullptr)
+    {
+        params.soundEvent = *pSoundEvent;
+    }
+    return PostAction(*this, {nullptr, &StepSound, 0, nullptr}, params);
+}
+
+u64 EngineObject::StartRemove(EngineNode* pNode, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode))
+    {
+        return 0;
+    }
+    return PostAction(*this, {pNode, &StepRemove, MIN_ACTION_TIME, pEvent}, RemoveParams{});
+}
+
+u64 EngineObject::StartResize(EngineNode* pNode, i32 nStartW, i32 nStartH, i32 nTargetW, i32 nTargetH,
+                              i32 nStepW, i32 nStepH, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pNode))
+    {
+        return 0;
+    }
+    return PostAction(*this, {pNode, &StepResize, MIN_ACTION_TIME, pEvent},
+                      ResizeParams{nStartW, nStartH, nTargetW, nTargetH, nStepW, nStepH});
+}
+
+u64 EngineObject::StartFlip(ImagePrimitive* pImage, i32 nStepDeg, i32 nTotalDeg, const ResourceRecord* pOther,
+                            u32 nInterval, const EngineEvent* pEvent)
+{
+    if (!IsActionTarget(pImage) || pOther == nullptr)
+    {
+        return 0;
+    }
+    return PostAction(*this, {pImage, &StepFlip, std::max(nInterval, MIN_ACTION_TIME), pEvent},
+                      FlipParams{nStepDeg, nTotalDeg, 0, *pOther, static_cast<i32>(pImage->GetWidth()), 0});
+}
+
+u64 EngineObject::StartCallback(ActionCallback function, std::span<const u8> data)
+{
+    // The block holds CALLBACK_DATA_SIZE bytes; more would overrun it.
+    if (function == nullptr || data.size() > CALLBACK_DATA_SIZE)
+    {
+        return 0;
+    }
+    CallbackParams params;
+    params.function = function;
+    std::copy(data.begin(), data.end(), params.data);
+    return PostAction(*this, {nullptr, &StepCallback, MIN_ACTION_TIME, nullptr}, params);
 }
 
 } // namespace engine

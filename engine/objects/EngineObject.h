@@ -2,6 +2,7 @@
 
 #include "engine/core/Rect.h"
 #include "engine/objects/EngineNode.h"
+#include "engine/objects/TweenActions.h"
 #include "host/Types.h"
 
 #include <span>
@@ -20,7 +21,6 @@ class ResourceModule;
 class EngineObject : public EngineNode
 {
 public:
-    static constexpr u32 MIN_ACTION_TIME = 30;
     // GetIntProperty on an object without a core.
     static constexpr int NO_CORE_PROPERTY = -2;
 
@@ -62,8 +62,8 @@ public:
     TextPrimitive* CreateShadow(EngineNode& node);
     [[nodiscard]] EngineNode* FindObjectByName(std::string_view name) const;
     [[nodiscard]] EngineNode* FindObjectById(u32 nId) const;
-    // Now: removed and deleted before the call returns. Deferred: hidden at once, removed
-    // by the object module later.
+    // Now: removed and deleted before the call returns. Deferred: hidden at once and removed
+    // by a remove action, two object-module updates later.
     void RemoveObject(EngineNode* pObject, Removal removal);
 
     // Sounds through the music module; channel 0 is the MIDI player. The event is posted when
@@ -76,15 +76,53 @@ public:
     void StopAllSounds();
     void SetSoundMuted(Toggle muted);
 
+    // Group commands take effect at the object module's next update, in the order posted. A
+    // group is named by its key (0 when none could be made); cancelling the key of a group that
+    // has finished does nothing.
+    u64 BeginGroup();
+    u64 NextGroup();
     void EndGroup();
-    void CancelGroup(uintptr_t pGroup);
+    void CancelGroup(u64 nGroupKey);
     void CancelObjectActions(u32 nId);
     void CancelAction(u64 nKey);
     [[nodiscard]] static u32 GetMinActionTime() { return MIN_ACTION_TIME; }
 
+    // The tween makers. Each answers the action's key, or 0 when it refuses (a null or
+    // unregistered node among them) or no record is left; the action joins the object module
+    // at its next update, inside whatever group the commands posted around it build. The
+    // event, when given, is copied and delivered when the action finishes.
+    u64 StartAlphaPulse(EngineNode* pNode, double fStep, i32 nCycles, u32 nInterval, double fHigh,
+                        double fLow, const EngineEvent* pEvent);
+    u64 StartRotateTo(EngineNode* pNode, double fStep, double fTarget, u32 nInterval,
+                      const EngineEvent* pEvent);
+    // Refused with step 0 or a step that points away from the target.
+    u64 StartFade(EngineNode* pNode, double fStep, double fTarget, u32 nInterval, const EngineEvent* pEvent);
+    u64 StartShowHide(EngineNode* pNode, Toggle show, const EngineEvent* pEvent);
+    u64 StartMove(EngineNode* pNode, i32 nTargetX, i32 nTargetY, double fSpeed, double fAcceleration,
+                  double fMaxSpeed, const EngineEvent* pEvent);
+    // Finishes one interval after its first step.
+    u64 StartDelay(u32 nMilliseconds, const EngineEvent* pEvent);
+    // Counts from this call, not from the first step.
+    u64 StartTimer(u32 nMilliseconds, const EngineEvent* pEvent);
+    // Sends the event to its registered target every period, count times (0 or below: until
+    // cancelled); a late step catches up.
+    u64 StartEventRepeat(u32 nPeriod, i32 nCount, const EngineEvent* pEvent);
+    u64 StartFrameAnimation(ImagePrimitive* pImage, i32 nMode, i32 n, u32 nStartFrame, u32 nInterval,
+                            const EngineEvent* pEvent);
+    // Refused for a name of SOUND_NAME_SIZE bytes or more.
+    u64 StartSound(std::string_view name, i32 nPlays, const EngineEvent* pSoundEvent);
+    u64 StartRemove(EngineNode* pNode, const EngineEvent* pEvent);
+    u64 StartResize(EngineNode* pNode, i32 nStartW, i32 nStartH, i32 nTargetW, i32 nTargetH, i32 nStepW,
+                    i32 nStepH, const EngineEvent* pEvent);
+    u64 StartFlip(ImagePrimitive* pImage, i32 nStepDeg, i32 nTotalDeg, const ResourceRecord* pOther,
+                  u32 nInterval, const EngineEvent* pEvent);
+    // The data is copied; more than CALLBACK_DATA_SIZE bytes are refused.
+    u64 StartCallback(ActionCallback function, std::span<const u8> data);
+
 private:
     [[nodiscard]] EngineModule* FindModule(u32 nId) const;
     void PostToObjects(u32 nCode, uintptr_t p1);
+    u64 PostGroup(u32 nCode);
 };
 
 } // namespace engine

@@ -3,6 +3,8 @@
 namespace engine
 {
 
+class Container;
+class Control;
 class EngineNode;
 class EngineObject;
 class GameCore;
@@ -10,6 +12,8 @@ class ImagePrimitive;
 class ObjectModule;
 class Picture;
 class TextPrimitive;
+struct Action;
+struct ActionGroup;
 struct EngineEvent;
 struct NodeState;
 struct DrawItem;

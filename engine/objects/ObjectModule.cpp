@@ -64,15 +64,18 @@ ObjectModule::~ObjectModule()
 int ObjectModule::Load()
 {
     m_pItemPool = std::make_unique<MemoryPool>(sizeof(DrawItem), POOL_CHUNK_BLOCKS);
+    m_actions.Open();
     return 1;
 }
 
 int ObjectModule::Unload()
 {
-    // No destructor may cascade into an entry that is being removed.
+    m_actions.Close();
+    // No destructor may cascade into an entry that is being removed. A control would hand the
+    // call to its body, so the node's own links are cut.
     for (auto& [nId, pEntry] : m_registry)
     {
-        pEntry->object->DetachAllChildren();
+        pEntry->object->EngineNode::DetachAllChildren();
     }
     while (!m_registry.empty())
     {
@@ -87,6 +90,7 @@ int ObjectModule::Unload()
 int ObjectModule::Update()
 {
     DispatchEvents();
+    RunActions();
     Repaint();
     return 1;
 }
@@ -106,9 +110,16 @@ int ObjectModule::OnEvent(u32 nCode, uintptr_t p1, uintptr_t p2)
     switch (nCode)
     {
     case MC_REMOVE_OBJECT:
-        // The object may be gone already (removed twice, or with its owner).
-        RemoveObject(FindIdOf(reinterpret_cast<const EngineNode*>(p1)));
+    {
+        // The object may be gone already (removed twice, or with its owner); p2, when given, is
+        // the id it had, so that another object made at the same address is left alone.
+        const u32 nId = FindIdOf(reinterpret_cast<const EngineNode*>(p1));
+        if (p2 == 0 || p2 == nId)
+        {
+            RemoveObject(nId);
+        }
         return 0;
+    }
     case MC_DELIVER_QUEUED_EVENT:
         DeliverQueuedEvent(reinterpret_cast<EngineEvent*>(p1));
         return 1;
@@ -128,6 +139,27 @@ int ObjectModule::OnEvent(u32 nCode, uintptr_t p1, uintptr_t p2)
         return 0;
     case MC_INVALIDATE_OBJECT:
         InvalidateObject(FindObjectById(FindIdOf(reinterpret_cast<const EngineNode*>(p1))));
+        return 0;
+    case MC_ADD_ACTION:
+        m_actions.AddAction(reinterpret_cast<Action*>(p1));
+        return 0;
+    case MC_BEGIN_GROUP:
+        m_actions.BeginGroup(reinterpret_cast<ActionGroup*>(p1));
+        return 0;
+    case MC_NEXT_GROUP:
+        m_actions.NextGroup(reinterpret_cast<ActionGroup*>(p1));
+        return 0;
+    case MC_END_GROUP:
+        m_actions.EndGroup();
+        return 0;
+    case MC_CANCEL_ACTION:
+        m_actions.CancelActionByKey(p1);
+        return 0;
+    case MC_CANCEL_GROUP:
+        m_actions.CancelGroupTree(p1);
+        return 0;
+    case MC_CANCEL_OBJECT_ACTIONS:
+        m_actions.CancelObjectActions(static_cast<u32>(p1));
         return 0;
     case MC_INVALIDATE_SCREEN:
         InvalidateScreen();
@@ -194,6 +226,8 @@ TextPrimitive* ObjectModule::CreateText(i32 nWidth, i32 nHeight, u32 nBackColor,
 
 void ObjectModule::RemoveObject(u32 nId)
 {
+    // No step may touch the object once it is gone.
+    m_actions.CancelObjectActions(nId);
     auto it = m_registry.find(nId);
     if (it == m_registry.end())
     {
@@ -329,14 +363,19 @@ void ObjectModule::DeliverQueuedEvent(EngineEvent* pCopy)
         return;
     }
     const std::unique_ptr<EngineEvent> pOwned(pCopy);
-    if (FindObjectById(pCopy->nTarget) != nullptr)
+    DeliverOrDrop(*pCopy);
+}
+
+void ObjectModule::DeliverOrDrop(const EngineEvent& event)
+{
+    if (FindObjectById(event.nTarget) != nullptr)
     {
-        DeliverEvent(*pCopy);
+        DeliverEvent(event);
     }
     else
     {
         // Nobody will take the block the event carries.
-        FreeEventBlock(pCopy->p1);
+        FreeEventBlock(event.p1);
     }
 }
 
@@ -436,11 +475,19 @@ void ObjectModule::InvalidateObject(EngineNode* pObject)
     }
     AddDirtyRect(StateBounds(state));
     pEntry->state = state;
+    const bool bOnScreen = IsOnScreen(state);
+    // Taking an entry out and in again puts it back where it was while its layer and depth
+    // are the ones it was sorted by; a fade or a move need not pay a walk of the list.
+    if (bOnScreen && pEntry->inDisplayList && pObject->GetLayer() == pEntry->sortedLayer &&
+        pObject->GetZ() == pEntry->sortedZ)
+    {
+        return;
+    }
     if (pEntry->inDisplayList)
     {
         RemoveFromDisplayList(pEntry);
     }
-    if (IsOnScreen(state))
+    if (bOnScreen)
     {
         InsertIntoDisplayList(pEntry);
     }
@@ -453,6 +500,8 @@ void ObjectModule::InsertIntoDisplayList(RegistryEntry* pEntry)
     const u32 nLayer = node.GetLayer();
     const double z = node.GetZ();
     const u32 nId = node.GetId();
+    pEntry->sortedLayer = nLayer;
+    pEntry->sortedZ = z;
     auto it = std::find_if(m_displayList.begin(), m_displayList.end(),
                            [&](const RegistryEntry* e)
                            {

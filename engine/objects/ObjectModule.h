@@ -3,6 +3,7 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/NodeState.h"
 #include "engine/core/Rect.h"
+#include "engine/objects/ActionRunner.h"
 #include "engine/objects/DirtyRectList.h"
 #include "engine/objects/Forward.h"
 #include "engine/objects/NodeFlags.h"
@@ -69,6 +70,15 @@ public:
 
     int DeliverEvent(const EngineEvent& event);
     int QueueEvent(const EngineEvent& event);
+    // Delivers the event, or frees the block it carries when its target is gone.
+    void DeliverOrDrop(const EngineEvent& event);
+
+    // Tween actions and their groups: records made here are handed back with MC_ADD_ACTION,
+    // groups with MC_BEGIN_GROUP or MC_NEXT_GROUP. Null before Load and after Unload.
+    [[nodiscard]] Action* NewAction() { return m_actions.NewAction(); }
+    [[nodiscard]] ActionGroup* NewGroup() { return m_actions.NewGroup(); }
+    void RunActions() { m_actions.RunActions(GetLastTickTime()); }
+    [[nodiscard]] u32 GetActionCount() const { return m_actions.GetActionCount(); }
 
     // Heap blocks that travel in events (texts, records): the receiver frees them with
     // FreeEventBlock, and an event that is dropped frees its own. Only blocks made here are
@@ -108,6 +118,9 @@ private:
         std::unique_ptr<EngineNode> object;
         NodeState state;
         bool inDisplayList = false;
+        // The layer and depth the entry was put into the display list with.
+        u32 sortedLayer = 0;
+        double sortedZ = 0.0;
     };
 
     [[nodiscard]] RegistryEntry* FindEntry(u32 nId) const;
@@ -133,6 +146,7 @@ private:
     double m_fInputZFloor = INPUT_Z_FLOOR;
     std::unordered_map<uintptr_t, std::unique_ptr<u8[]>> m_eventBlocks;
     std::set<std::string, std::less<>> m_missingResources;
+    ActionRunner m_actions{*this};
 };
 
 } // namespace engine

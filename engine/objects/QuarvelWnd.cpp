@@ -1,10 +1,12 @@
 #include "engine/objects/QuarvelWnd.h"
 
+#include "engine/core/EngineTimer.h"
 #include "engine/core/GdiPaintModule.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
 #include "engine/core/MusicModule.h"
 #include "engine/core/ResourceModule.h"
+#include "engine/objects/Container.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/InputModule.h"
 #include "engine/objects/ObjectModule.h"
@@ -33,6 +35,8 @@ std::map<host::MessageHandle, CQuarvelWnd*>& WindowsByHandle()
 } // namespace
 
 CQuarvelWnd::CQuarvelWnd() = default;
+
+CQuarvelWnd::CQuarvelWnd(std::unique_ptr<EngineTimer> pTimer) : m_core(std::move(pTimer)) {}
 
 CQuarvelWnd::~CQuarvelWnd()
 {
@@ -84,17 +88,15 @@ void CQuarvelWnd::Init(std::unique_ptr<EngineNode> pRoot, std::unique_ptr<Resour
         m_core.LoadModule(std::make_unique<MusicModule>(), ModuleStart::Active, ModuleGuard::Unguarded));
     static_cast<void>(
         m_core.LoadModule(std::make_unique<InputModule>(), ModuleStart::Active, ModuleGuard::Guarded));
-    auto* pPaint = static_cast<GdiPaintModule*>(m_core.FindModule(MODULE_ID_PAINT));
-    auto* pObjects = static_cast<ObjectModule*>(m_core.FindModule(MODULE_ID_OBJECT));
-    if (pPaint != nullptr && pObjects != nullptr)
+    // The root's Create may ask for the screen's size, so the engine has it first.
+    ApplyClientSize();
+    if (auto* pObjects = static_cast<ObjectModule*>(m_core.FindModule(MODULE_ID_OBJECT)))
     {
-        pPaint->CreateSurface(m_nClientWidth, m_nClientHeight);
-        pObjects->SetViewCentre(m_nClientWidth / 2, m_nClientHeight / 2);
-        pObjects->SetScreenSize(m_nClientWidth, m_nClientHeight);
         if (pRoot)
             m_pRoot = pObjects->AddObject(std::move(pRoot), nullptr);
         pObjects->InvalidateScreen();
     }
+    LayoutRoot();
     m_nTimerId = NextTimerId()++;
     if (m_pWindow)
         host::SetTimer(m_pWindow->GetHandle(), m_nTimerId, FRAME_INTERVAL_MS, &CQuarvelWnd::TimerProc);
@@ -114,14 +116,35 @@ void CQuarvelWnd::OnTick()
 
 void CQuarvelWnd::OnResize()
 {
+    ApplyClientSize();
+    if (auto* pObjects = static_cast<ObjectModule*>(m_core.FindModule(MODULE_ID_OBJECT)))
+        pObjects->InvalidateScreen();
+    LayoutRoot();
+}
+
+void CQuarvelWnd::ApplyClientSize()
+{
     if (auto* pPaint = static_cast<GdiPaintModule*>(m_core.FindModule(MODULE_ID_PAINT)))
         pPaint->CreateSurface(m_nClientWidth, m_nClientHeight);
     if (auto* pObjects = static_cast<ObjectModule*>(m_core.FindModule(MODULE_ID_OBJECT)))
     {
         pObjects->SetViewCentre(m_nClientWidth / 2, m_nClientHeight / 2);
         pObjects->SetScreenSize(m_nClientWidth, m_nClientHeight);
-        pObjects->InvalidateScreen();
     }
+}
+
+void CQuarvelWnd::LayoutRoot()
+{
+    if (auto* pContainer = dynamic_cast<Container*>(m_pRoot))
+        pContainer->Layout();
+}
+
+bool CQuarvelWnd::OnCopyData(host::MessageHandle /*hSender*/, const host::CopyDataRecord* pRecord)
+{
+    auto* pContainer = dynamic_cast<Container*>(m_pRoot);
+    if (pContainer != nullptr && pRecord != nullptr)
+        pContainer->OnCopyData(*pRecord);
+    return false;
 }
 
 InputModule* CQuarvelWnd::FindInput() const
@@ -169,6 +192,11 @@ std::intptr_t CQuarvelWnd::WindowProc(u32 message, std::uintptr_t wParam, std::i
     case host::WM_KILLFOCUS:
         OnKillFocus();
         return 0;
+    case host::WM_COPYDATA:
+        return OnCopyData(static_cast<host::MessageHandle>(wParam),
+                          reinterpret_cast<const host::CopyDataRecord*>(lParam))
+                   ? 1
+                   : 0;
     default:
         return 0;
     }

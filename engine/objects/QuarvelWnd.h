@@ -13,6 +13,7 @@ namespace engine
 {
 
 class EngineNode;
+class EngineTimer;
 class InputModule;
 class ResourceModule;
 
@@ -25,6 +26,8 @@ public:
     static constexpr u32 FRAME_INTERVAL_MS = 5;
 
     CQuarvelWnd();
+    // Runs the engine on the given clock instead of the performance counter.
+    explicit CQuarvelWnd(std::unique_ptr<EngineTimer> pTimer);
     virtual ~CQuarvelWnd();
     CQuarvelWnd(const CQuarvelWnd&) = delete;
     CQuarvelWnd& operator=(const CQuarvelWnd&) = delete;
@@ -33,8 +36,9 @@ public:
     [[nodiscard]] virtual bool Create(std::string_view name, u32 nClassStyle, const host::HostRect& rect,
                                       bool bShown);
     // Starts the engine with the root object (handed to the object module) and the given
-    // resource module, or a new one when null.
+    // resource module, or a new one when null; a root that is a Container is laid out.
     virtual void Init(std::unique_ptr<EngineNode> pRoot, std::unique_ptr<ResourceModule> pResources);
+    // After a change of the client size: the engine follows it and the root is laid out again.
     virtual void OnResize();
     virtual void OnTick();
     [[nodiscard]] virtual int GetWidth() const { return m_nClientWidth; }
@@ -55,6 +59,8 @@ public:
 protected:
     void OnPaint();
     void OnSize(u32 nType, i32 cx, i32 cy);
+    // WM_COPYDATA: a root that is a Container gets the record; the answer is the default one.
+    virtual bool OnCopyData(host::MessageHandle hSender, const host::CopyDataRecord* pRecord);
     void OnDestroy();
     void OnSetCursor();
     void OnMouseMessage(u32 message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -64,6 +70,9 @@ protected:
 
 private:
     [[nodiscard]] InputModule* FindInput() const;
+    // The paint surface, the view centre and the screen size follow the client size.
+    void ApplyClientSize();
+    void LayoutRoot();
 
     EngineNode* m_pRoot = nullptr; // owned by the object module
     u32 m_nTimerId = 0;

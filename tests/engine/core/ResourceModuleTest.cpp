@@ -7,6 +7,7 @@
 #include "engine/core/QuarvelReturn.h"
 #include "host/Files.h"
 #include "host/Paths.h"
+#include "tests/support/engine/ErrorListener.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/PackageBuilder.h"
 
@@ -19,6 +20,7 @@ namespace
 {
 
 using namespace engine;
+using engine::test::ErrorListener;
 
 std::vector<u8> Bytes(const std::string& text)
 {
@@ -30,32 +32,6 @@ std::string Text(const ResourceEntry* pEntry)
     return pEntry != nullptr ? std::string(reinterpret_cast<const char*>(pEntry->pData.get()), pEntry->nSize)
                              : "<null>";
 }
-
-// Records the error reports the module posts.
-class ErrorListener : public EngineModule
-{
-public:
-    explicit ErrorListener(std::vector<std::string>& reports) : m_reports(reports) {}
-    int Update() override
-    {
-        DispatchEvents();
-        return 1;
-    }
-    u32 GetModuleID() const override { return MODULE_ID_ERROR; }
-    const char* GetModuleName() const override { return "ErrorListener"; }
-    int OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t) override
-    {
-        if (nCode == MC_ERR_MODULE_CRASH)
-        {
-            m_reports.emplace_back(reinterpret_cast<const char*>(p1));
-            FreeHeapText(p1);
-        }
-        return QUARVEL_RETURN_OK;
-    }
-
-private:
-    std::vector<std::string>& m_reports;
-};
 
 class ResourceModuleTest : public ::testing::Test
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/EngineModule.h"
-#include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
@@ -10,6 +9,7 @@
 #include "engine/core/QuarvelReturn.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ObjectModule.h"
+#include "tests/support/engine/ManualTimer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,17 +77,6 @@ public:
     std::vector<EngineEvent> received;
     bool bHasPicture = true;
     Picture picture;
-};
-
-// The engine clock under the test's control.
-class ManualTimer : public EngineTimer
-{
-public:
-    explicit ManualTimer(i64& nNow) : m_nNow(nNow) {}
-    [[nodiscard]] i64 GetTime() override { return m_nNow; }
-
-private:
-    i64& m_nNow;
 };
 
 // A core with an object module over a 200 x 100 screen and the fake paint module.

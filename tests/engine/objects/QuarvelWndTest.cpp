@@ -7,6 +7,7 @@
 #include "engine/core/ModuleIds.h"
 #include "engine/core/PpsCodec.h"
 #include "engine/core/ResourceModule.h"
+#include "engine/objects/Container.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/InputModule.h"
@@ -15,6 +16,7 @@
 #include "host/Clock.h"
 #include "host/media/InputInjection.h"
 #include "host/media/PixelSection.h"
+#include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestImageFiles.h"
 #include "tools/PackageBuilder.h"
@@ -22,6 +24,7 @@
 #include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,8 +98,9 @@ u32 PixelAt(const host::PixelSection& shot, i32 x, i32 y)
 
 TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects)
 {
-    const std::vector<u8> package = tools::BuildPackageImage(
-        {{"tile.pps", MakeTilePps()}, {"indexed.png", test::INDEXED_PNG}, {"anim.gif", test::ANIMATED_GIF}});
+    const std::vector<u8> package = tools::BuildPackageImage({{"tile.pps", MakeTilePps()},
+                                                              {"indexed.png", ::test::INDEXED_PNG},
+                                                              {"anim.gif", ::test::ANIMATED_GIF}});
     ASSERT_FALSE(package.empty());
     auto pResources = std::make_unique<ResourceModule>();
     ASSERT_EQ(pResources->LoadPackageFromMemory(package), 3u);
@@ -233,3 +237,73 @@ TEST(QuarvelWndTest, ResizesOnlyToNewNonZeroSizes)
 
 } // namespace
 } // namespace engine
+
+namespace engine::test
+{
+namespace
+{
+
+// A root that notes its layouts and the copy-data records it is handed.
+class RootRecorder : public Container
+{
+public:
+    RootRecorder(int& nLayouts, std::vector<std::string>& records) : m_nLayouts(nLayouts), m_records(records)
+    {
+    }
+    void Layout() override { ++m_nLayouts; }
+    void OnCopyData(const host::CopyDataRecord& record) override
+    {
+        m_records.push_back(std::to_string(record.kind) + ":" +
+                            std::string(reinterpret_cast<const char*>(record.data), record.size));
+    }
+
+private:
+    int& m_nLayouts;
+    std::vector<std::string>& m_records;
+};
+
+using EngineWindowHooksTest = EngineWindowFixture;
+
+TEST_F(EngineWindowHooksTest, RootContainerIsLaidOutAfterInitAndEveryResize)
+{
+    int nLayouts = 0;
+    std::vector<std::string> records;
+    StartEngine(std::make_unique<RootRecorder>(nLayouts, records));
+    EXPECT_EQ(nLayouts, 1);
+    CQuarvelWnd& window = GetWindow();
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(400, 300));
+    EXPECT_EQ(nLayouts, 2);
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(400, 300));
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(0, 300));
+    window.WindowProc(host::WM_SIZE, host::SIZE_MINIMIZED, host::MakePointParam(200, 100));
+    EXPECT_EQ(nLayouts, 2) << "the same size, a zero size or a minimised window change nothing";
+    window.WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(500, 300));
+    EXPECT_EQ(nLayouts, 3);
+    EXPECT_EQ(GetObjects().GetScreenRect(), (Rect{0, 0, 500, 300}));
+}
+
+TEST_F(EngineWindowHooksTest, CopyDataRecordsGoToTheRootContainer)
+{
+    int nLayouts = 0;
+    std::vector<std::string> records;
+    StartEngine(std::make_unique<RootRecorder>(nLayouts, records));
+    const u8 payload[] = {'e', 'n', 't', 'e', 'r'};
+    const host::CopyDataRecord record{1, sizeof payload, payload};
+    const host::MessageHandle hWindow = GetWindow().GetWindow()->GetHandle();
+    EXPECT_EQ(host::SendMessage(hWindow, host::WM_COPYDATA, 4711, reinterpret_cast<std::intptr_t>(&record)),
+              0);
+    host::SendMessage(hWindow, host::WM_COPYDATA, 4711, 0); // no record: nothing to hand on
+    EXPECT_EQ(records, std::vector<std::string>{"1:enter"});
+}
+
+TEST_F(EngineWindowHooksTest, RootThatIsNoContainerGetsNeitherLayoutNorRecords)
+{
+    StartEngine(std::make_unique<EngineNode>());
+    const host::CopyDataRecord record{2, 0, nullptr};
+    GetWindow().WindowProc(host::WM_SIZE, host::SIZE_RESTORED, host::MakePointParam(400, 300));
+    EXPECT_EQ(GetWindow().WindowProc(host::WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&record)), 0);
+    EXPECT_EQ(GetObjects().GetObjectCount(), 1u);
+}
+
+} // namespace
+} // namespace engine::test

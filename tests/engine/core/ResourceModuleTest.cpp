@@ -7,8 +7,8 @@
 #include "engine/core/QuarvelReturn.h"
 #include "host/Files.h"
 #include "host/Paths.h"
-#include "tests/support/engine/ErrorListener.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/engine/ErrorListener.h"
 #include "tools/PackageBuilder.h"
 
 #include <gtest/gtest.h>

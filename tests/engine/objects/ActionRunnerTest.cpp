@@ -3,8 +3,8 @@
 #include "engine/core/GameCore.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/ObjectModule.h"
-#include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/engine/ErrorListener.h"
+#include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/window/EventRecorder.h"
 
 #include <gtest/gtest.h>

@@ -16,9 +16,9 @@
 #include "host/Clock.h"
 #include "host/media/InputInjection.h"
 #include "host/media/PixelSection.h"
-#include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestImageFiles.h"
+#include "tests/support/window/EngineWindowFixture.h"
 #include "tools/PackageBuilder.h"
 
 #include <array>

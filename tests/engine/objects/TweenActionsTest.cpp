@@ -5,9 +5,9 @@
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/ObjectModule.h"
+#include "tests/engine/core/TestImages.h"
 #include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/window/EventRecorder.h"
-#include "tests/engine/core/TestImages.h"
 
 #include <algorithm>
 #include <array>

@@ -427,7 +427,7 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
     if (pTarget == nullptr)
         return;
     if (pTarget->PostMessage(WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.get()),
-                             reinterpret_cast<uintptr_t>(pRecord.get())))
+                             reinterpret_cast<uintptr_t>(pRecord.get()), ReleaseCommData))
     {
         (void)pContext.release();
         (void)pRecord.release();

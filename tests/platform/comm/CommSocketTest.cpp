@@ -3,12 +3,17 @@
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/comm/MessageHandleTarget.h"
 #include "platform/comm/WireBytes.h"
 #include "tests/peers/TestFrameServer.h"
 #include "tests/support/MessageQueueTarget.h"
+#include "tests/support/WaitUntil.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -368,8 +373,42 @@ TEST_F(CommSocketTest, RefusedPostsDropTheirRecords)
     m_owner.SetRefusing(true);
     m_server.SendNotification(5, Pattern(10), {});
     m_server.DropClient();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The notification and the closed record.
+    ASSERT_TRUE(WaitUntil([&] { return m_owner.GetRefusedCount() == 2; }));
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(CommSocketTest, RecordsQueuedForAnOwnerThreadThatEndsAreFreedWithItsQueue)
+{
+    std::promise<host::MessageHandle> handle;
+    std::promise<void> done;
+    std::thread ownerThread(
+        [&]
+        {
+            handle.set_value(host::GetCurrentThreadHandle());
+            done.get_future().wait();
+        });
+    CMessageHandleTarget owner(handle.get_future().get());
+    CCommSocket socket(m_key.data(), 128, FILTER_AES, 0, 1, 4000);
+    ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &owner, GreetingMode::ClientSends,
+                               GreetingBytes(), 1000));
+    std::vector<u8> frames;
+    for (u32 nCode = 1; nCode <= 3; ++nCode)
+    {
+        const std::vector<u8> notice =
+            TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, nCode, nCode, Pattern(9000), {});
+        frames.insert(frames.end(), notice.begin(), notice.end());
+    }
+    m_server.SendRawBytes(frames);
+    ASSERT_TRUE(WaitUntil([&] { return socket.GetTotalReceived() >= frames.size(); }));
+    // The worker has posted all three when it ends; the thread then ends without taking them,
+    // and its queue frees them (the leak check of the sanitizers says so).
+    socket.Close();
+    done.set_value();
+    ownerThread.join();
+    // Later posts are refused, so the socket frees their records itself.
+    EXPECT_FALSE(host::IsMessageHandle(owner.GetHandle()));
+    EXPECT_FALSE(owner.PostMessage(WM_COMM_DATA, 0, 0, ReleaseCommData));
 }
 
 struct FaultCase

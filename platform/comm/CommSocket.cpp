@@ -144,9 +144,9 @@ bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& 
 
 CCommSocket::CCommSocket(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags, u32 nAlwaysCrc,
                          u32 nMaxFragment)
-    : m_pKey(pKey), m_nKeyBits(nKeyBits), m_nCipherFlags(nCipherFlags), m_nZipFlags(nZipFlags),
-      m_nAlwaysCrc(nAlwaysCrc), m_nMaxFragment(nMaxFragment)
+    : m_nAlwaysCrc(nAlwaysCrc), m_nMaxFragment(nMaxFragment)
 {
+    (void)SetCrypt(pKey, nKeyBits, nCipherFlags, nZipFlags);
 }
 
 CCommSocket::~CCommSocket()
@@ -156,11 +156,25 @@ CCommSocket::~CCommSocket()
 
 int CCommSocket::SetCrypt(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags)
 {
-    m_pKey = pKey;
-    m_nKeyBits = nKeyBits;
-    m_nCipherFlags = nCipherFlags;
-    m_nZipFlags = nZipFlags;
+    CryptSettings settings;
+    if (pKey != nullptr)
+    {
+        // Never more than the key the bits announce, nor more than a key holds.
+        std::memcpy(settings.key.data(), pKey, std::min<std::size_t>(nKeyBits / 8, settings.key.size()));
+        settings.bHasKey = true;
+    }
+    settings.nKeyBits = nKeyBits;
+    settings.nCipherFlags = nCipherFlags;
+    settings.nZipFlags = nZipFlags;
+    const std::lock_guard lock(m_cryptLock);
+    m_crypt = settings;
     return 1;
+}
+
+CCommSocket::CryptSettings CCommSocket::GetCrypt() const
+{
+    const std::lock_guard lock(m_cryptLock);
+    return m_crypt;
 }
 
 void CCommSocket::SetOwner(IMessageTarget* pOwnerWindow, IMessageTarget* pOwnerThread)
@@ -588,8 +602,9 @@ void CCommSocket::PostMessageRecord(std::span<const u8> data)
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    if (BuildDelivery(data, pContext, pRecord, m_pKey, m_nKeyBits, m_nCipherFlags, m_nZipFlags,
-                      m_nMaxFragment))
+    const CryptSettings crypt = GetCrypt();
+    if (BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
+                      crypt.nZipFlags, m_nMaxFragment))
         PostCommData(std::move(pContext), std::move(pRecord));
 }
 
@@ -597,8 +612,9 @@ void CCommSocket::DeliverReply(std::span<const u8> data, ConnectionRecord& recor
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    if (!BuildDelivery(data, pContext, pRecord, m_pKey, m_nKeyBits, m_nCipherFlags, m_nZipFlags,
-                       m_nMaxFragment))
+    const CryptSettings crypt = GetCrypt();
+    if (!BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
+                       crypt.nZipFlags, m_nMaxFragment))
         return;
     {
         const std::lock_guard lock(record.storedReplyLock);
@@ -634,8 +650,10 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
     nNoReply = 0;
 
     std::vector<u8> message = BuildMessageBytes(request);
-    CPacketFilter filter(m_pKey, m_nKeyBits, nCipherFlags != 0 ? nCipherFlags : m_nCipherFlags,
-                         nZipFlags != 0 ? nZipFlags : m_nZipFlags);
+    const CryptSettings crypt = GetCrypt();
+    CPacketFilter filter(crypt.GetKey(), crypt.nKeyBits,
+                         nCipherFlags != 0 ? nCipherFlags : crypt.nCipherFlags,
+                         nZipFlags != 0 ? nZipFlags : crypt.nZipFlags);
     if (!filter.Process(message, FILTER_MODE_ENCODE))
         return false;
     std::vector<u8> chunks;

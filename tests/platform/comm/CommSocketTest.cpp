@@ -253,6 +253,36 @@ TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
     }
 }
 
+TEST_F(CommSocketTest, FilterSettingsChangeWhileTheWorkerDecodesAndKeepTheirOwnKey)
+{
+    ASSERT_TRUE(ConnectClient());
+    std::jthread setter(
+        [&](const std::stop_token& stop)
+        {
+            while (!stop.stop_requested())
+            {
+                // The caller's key bytes are gone as soon as the call returns.
+                const std::vector<u8> key(m_key.begin(), m_key.end());
+                (void)m_socket.SetCrypt(key.data(), 128, FILTER_AES, 0);
+            }
+        });
+    constexpr u32 NOTIFICATIONS = 20;
+    for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
+        m_server.SendNotification(nCode, Pattern(100), {});
+    for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
+    {
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
+    }
+    setter.request_stop();
+    setter.join();
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(201001, Pattern(40), reply, nNoReply));
+    EXPECT_EQ(RecordData(reply), Pattern(40));
+}
+
 TEST_F(CommSocketTest, RequestTimesOutWhenNoReplyComes)
 {
     m_server.SetHandler({});

@@ -616,20 +616,28 @@ void CCommSocket::DeliverReply(std::span<const u8> data, ConnectionRecord& recor
     if (!BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
                        crypt.nZipFlags, m_nMaxFragment))
         return;
-    {
-        const std::lock_guard lock(record.storedReplyLock);
-        record.storedReply = std::move(*pRecord);
-        record.bHasStoredReply = true;
-    }
+    // The reply was complete before it got here, so a request may have registered since: a
+    // stale reply is dropped under the lock that registering takes, never stored.
+    const std::lock_guard lock(record.replyLock);
+    if (pContext->nMessageId != record.nRegisteredReply)
+        return;
+    record.storedReply = std::move(*pRecord);
+    record.bHasStoredReply = true;
     record.replyEvent.Set();
 }
 
 void CCommSocket::SetPendingReply(u32 nId, ConnectionRecord& record)
 {
+    // Every older reply, even one complete and on its way to delivery, is stale from here on;
+    // an earlier reply or greeting signal goes too, so a late one cannot pass as this one's.
     const std::lock_guard lock(record.replyLock);
     record.replyBuffer.clear();
     record.nAwaitedReply = nId;
     record.nReplyFragments = 0;
+    record.nRegisteredReply = nId;
+    record.storedReply = {};
+    record.bHasStoredReply = false;
+    record.replyEvent.Reset();
 }
 
 void CCommSocket::GetPendingReply(u32& nId, u32& nFragments, ConnectionRecord& record)
@@ -668,7 +676,7 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
         nNoReply = 1;
         return false;
     }
-    const std::lock_guard lock(pRecord->storedReplyLock);
+    const std::lock_guard lock(pRecord->replyLock);
     if (!pRecord->bHasStoredReply)
     {
         nNoReply = 1;
@@ -690,16 +698,9 @@ bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32
     header.nKind = FRAME_KIND_MESSAGE;
     header.nWantsReply = nWantsReply;
     header.nMessageId = ++pRecord->nMessageCounter;
+    // Registered before anything is sent, so that a fast reply is expected.
     if (nWantsReply != 0)
-    {
-        // Registered before anything is sent, so that a fast reply is expected; an earlier
-        // reply or greeting signal is cleared only after that, so a late one cannot pass as ours.
         SetPendingReply(header.nMessageId, *pRecord);
-        const std::lock_guard lock(pRecord->storedReplyLock);
-        pRecord->storedReply = {};
-        pRecord->bHasStoredReply = false;
-        pRecord->replyEvent.Reset();
-    }
     const std::lock_guard sending(m_sendLock);
     std::size_t nOffset = 0;
     while (chunks.size() - nOffset > 4)

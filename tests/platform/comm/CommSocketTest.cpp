@@ -99,6 +99,17 @@ protected:
         EXPECT_EQ(delivery.pRecord->nLength, 0u);
     }
 
+    // Everything the worker posted before a last notification of the server came first.
+    void ExpectNothingElseDelivered()
+    {
+        constexpr u32 LAST_CODE = 0x7FFF0000;
+        m_server.SendNotification(LAST_CODE, {}, {});
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        EXPECT_EQ(delivery.pRecord->head.nCode, LAST_CODE);
+        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    }
+
     CryptKey m_key = GetDefaultCryptKey(CryptKeyKind::Server);
     TestFrameServer m_server{m_key};
     MessageQueueTarget m_owner;
@@ -340,8 +351,77 @@ TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
     EXPECT_FALSE(Request(1, {}, reply, nNoReply, 100));
     ASSERT_TRUE(Request(2, {}, reply, nNoReply));
     EXPECT_EQ(reply.head.nCode, 12u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    ExpectNothingElseDelivered();
+}
+
+// Holds the worker between finishing a reply and delivering it, as a loaded machine may.
+class HeldDeliverySocket final : public CCommSocket
+{
+public:
+    using CCommSocket::CCommSocket;
+
+    void HoldNextDelivery()
+    {
+        const std::lock_guard lock(m_lock);
+        m_bHold = true;
+    }
+    [[nodiscard]] bool WaitHeld(u32 nTimeoutMs)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [this] { return m_bHeld; });
+    }
+    void ReleaseDelivery()
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_bHold = false;
+        }
+        m_changed.notify_all();
+    }
+
+protected:
+    void DeliverReply(std::span<const u8> data, ConnectionRecord& record) override
+    {
+        {
+            std::unique_lock lock(m_lock);
+            m_bHeld = m_bHold;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_bHold; });
+        }
+        CCommSocket::DeliverReply(data, record);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bHold = false;
+    bool m_bHeld = false;
+};
+
+TEST_F(CommSocketTest, ReplyCompletedAsItsRequestTimesOutNeverReachesTheNextRequest)
+{
+    HeldDeliverySocket socket(m_key.data(), 128, FILTER_AES, 0, 1, 4000);
+    m_server.SetHandler(
+        [&](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            // The second request is on its way: the held reply of the first one goes on now.
+            if (request.nCode == 2)
+                socket.ReleaseDelivery();
+            server.SendReply(request.nMessageId, 10 + request.nCode, {}, {});
+        });
+    ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &m_owner,
+                               GreetingMode::ClientSends, GreetingBytes(), 1000));
+    MessageContext context;
+    context.nWantsReply = 1;
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    socket.HoldNextDelivery();
+    EXPECT_FALSE(socket.SendRequest(context, MakeRequest(1, {}), reply, nNoReply, 100, 0, 0, 1));
+    EXPECT_EQ(nNoReply, 1u);
+    ASSERT_TRUE(socket.WaitHeld(WAIT_MS));
+    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(2, {}), reply, nNoReply, WAIT_MS, 0, 0, 1));
+    EXPECT_EQ(reply.head.nCode, 12u);
+    ExpectNothingElseDelivered();
 }
 
 TEST_F(CommSocketTest, ServerClosingGivesExactlyOneClosedRecord)

@@ -237,8 +237,7 @@ TEST_F(CommSocketTest, NewMessageDisplacesAPartialOneAndIsDelivered)
     EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
     ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 3u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    ExpectNothingElseDelivered();
 }
 
 TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
@@ -249,11 +248,12 @@ TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
     const std::vector<u8> second =
         TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 22, Pattern(3), {});
     stream.insert(stream.end(), second.begin(), second.end());
+    // Each piece is read before the next is sent, so frames really span reads.
     for (std::size_t nOffset = 0; nOffset < stream.size(); nOffset += 1500)
     {
-        m_server.SendRawBytes(std::span<const u8>(stream).subspan(
-            nOffset, std::min<std::size_t>(1500, stream.size() - nOffset)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::size_t nPiece = std::min<std::size_t>(1500, stream.size() - nOffset);
+        m_server.SendRawBytes(std::span<const u8>(stream).subspan(nOffset, nPiece));
+        ASSERT_TRUE(WaitUntil([&] { return m_socket.GetTotalReceived() >= nOffset + nPiece; }));
     }
     m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 3, 23, {}, {}));
     for (const u32 nCode : {21u, 22u, 23u})
@@ -429,7 +429,8 @@ TEST_F(CommSocketTest, ServerClosingGivesExactlyOneClosedRecord)
     ASSERT_TRUE(ConnectClient());
     m_server.DropClient();
     ExpectLocalRecord(COMM_CODE_CLOSED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the worker has ended it can post nothing more.
+    m_socket.Close();
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
 }
 
@@ -447,7 +448,9 @@ TEST_F(CommSocketTest, CloseWakesARequestThatWaits)
             bResult = Request(3, {}, reply, nNoReply, 5000);
             bDone = true;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the server has the request, the request waits for its reply (or is about to).
+    TestFrameServer::Request seen;
+    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
     m_socket.Close();
     waiter.join();
     EXPECT_TRUE(bDone);
@@ -559,8 +562,7 @@ TEST_P(CommSocketFaultTest, FaultyReplyEndsInItsRecordNeverAHang)
     }
     else
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+        ExpectNothingElseDelivered();
     }
 }
 

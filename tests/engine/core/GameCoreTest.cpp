@@ -521,6 +521,31 @@ TEST_F(GameCoreTest, FrameLockIsHeldUntilTheOutermostUnlock)
     EXPECT_FALSE(m_core->IsLocked());
 }
 
+TEST_F(GameCoreTest, FrameLockGuardUnlocksOnEveryWayOut)
+{
+    const auto handler = [this](bool bReturnEarly)
+    {
+        const FrameLockGuard lock(m_core.get());
+        EXPECT_TRUE(m_core->IsLocked());
+        if (bReturnEarly)
+            return 1;
+        throw std::runtime_error("fault in a handler");
+    };
+    EXPECT_EQ(handler(true), 1);
+    EXPECT_FALSE(m_core->IsLocked());
+    EXPECT_THROW(handler(false), std::runtime_error);
+    EXPECT_FALSE(m_core->IsLocked());
+    {
+        // Inside a held lock the guard nests and leaves the outer hold alone.
+        const FrameLockGuard outer(m_core.get());
+        {
+            const FrameLockGuard inner(m_core.get());
+        }
+        EXPECT_TRUE(m_core->IsLocked());
+    }
+    EXPECT_FALSE(m_core->IsLocked());
+}
+
 TEST(EngineTimerTest, RunsForwardFromZero)
 {
     EngineTimer timer;

@@ -1,6 +1,6 @@
 #include "host/Messages.h"
 
-#include "host/Clock.h"
+#include "tests/support/WaitUntil.h"
 
 #include <atomic>
 #include <future>
@@ -68,9 +68,12 @@ TEST(MessagesTest, SendFromAnotherThreadWaitsForTheOwnerAndTimesOut)
 
     std::atomic<std::intptr_t> nAnswer{0};
     std::thread sender([&] { nAnswer = SendMessage(handle, WM_USER, 50); });
-    const u32 nStart = GetTickCount32();
-    while (nAnswer == 0 && GetTickCount32() - nStart < 5000)
-        PumpMessages();
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            PumpMessages();
+            return nAnswer != 0;
+        }));
     sender.join();
     EXPECT_EQ(nAnswer, 100);
     DestroyMessageHandle(handle);
@@ -87,13 +90,12 @@ TEST(MessagesTest, TimersFireByIdUntilKilledAndThreadQueuesCarryMessages)
             return 0;
         });
     ASSERT_EQ(SetTimer(handle, 7, 1), 7u);
-    const u32 nStart = GetTickCount32();
-    while (timerIds.size() < 2 && GetTickCount32() - nStart < 2000)
-    {
-        PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GE(timerIds.size(), 2u);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            PumpMessages();
+            return timerIds.size() >= 2;
+        }));
     EXPECT_EQ(timerIds[0], 7u);
     EXPECT_TRUE(KillTimer(handle, 7));
     timerIds.clear();

@@ -16,7 +16,7 @@ namespace
 class DiscardingTarget final : public IMessageTarget
 {
 public:
-    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam) override
+    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam, host::MessageRelease) override
     {
         if (nMessage == WM_COMM_DATA)
             (void)TakeCommData(wParam, lParam);

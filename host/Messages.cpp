@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace host
 {
@@ -29,6 +30,7 @@ struct QueueEntry
 {
     Message message;
     std::shared_ptr<SentMessage> sent; // null for posted messages
+    MessageRelease release = nullptr;  // of a posted message
 };
 
 struct Timer
@@ -43,7 +45,7 @@ struct Timer
 struct ThreadQueue
 {
     std::deque<QueueEntry> entries;
-    std::deque<Message> threadMessages; // for GetThreadMessage
+    std::deque<QueueEntry> threadMessages; // for GetThreadMessage
     std::vector<Timer> timers;
     std::condition_variable wake;
     MessageHandle threadHandle = 0;
@@ -63,7 +65,6 @@ struct Registry
     std::mutex lock;
     std::condition_variable sentDone;
     std::map<MessageHandle, Receiver> receivers;
-    std::map<std::thread::id, std::shared_ptr<ThreadQueue>> queues;
     MessageHandle nextHandle = 0x100;
     EventSource eventSource;
 };
@@ -74,17 +75,78 @@ Registry& GetRegistry()
     return registry;
 }
 
+// Frees the blocks of posted messages that no receiver took; the registry lock is not held.
+void ReleaseDropped(const std::vector<QueueEntry>& dropped)
+{
+    for (const QueueEntry& entry : dropped)
+    {
+        if (entry.release != nullptr)
+            entry.release(entry.message);
+    }
+}
+
+// Wakes the sender of a message that will never run. With the registry lock held.
+void AbandonSent(const QueueEntry& entry)
+{
+    if (!entry.sent)
+        return;
+    entry.sent->done = true;
+    entry.sent->abandoned = true;
+}
+
+// Ends a finished thread's queue: its handles and timers go, so later posts to them fail, and
+// every message still queued is released.
+void EndThreadQueue(const std::shared_ptr<ThreadQueue>& pQueue)
+{
+    Registry& reg = GetRegistry();
+    std::vector<QueueEntry> dropped;
+    {
+        std::lock_guard guard(reg.lock);
+        std::erase_if(reg.receivers, [&pQueue](const auto& item) { return item.second.queue == pQueue; });
+        for (std::deque<QueueEntry>* pEntries : {&pQueue->entries, &pQueue->threadMessages})
+        {
+            for (QueueEntry& entry : *pEntries)
+            {
+                AbandonSent(entry);
+                dropped.push_back(std::move(entry));
+            }
+            pEntries->clear();
+        }
+        pQueue->timers.clear();
+        reg.sentDone.notify_all();
+    }
+    ReleaseDropped(dropped);
+}
+
+// The calling thread's queue, held for as long as the thread runs.
+class ThreadQueueHolder
+{
+public:
+    ThreadQueueHolder() = default;
+    ~ThreadQueueHolder()
+    {
+        if (m_pQueue)
+            EndThreadQueue(m_pQueue);
+    }
+    ThreadQueueHolder(const ThreadQueueHolder&) = delete;
+    ThreadQueueHolder& operator=(const ThreadQueueHolder&) = delete;
+
+    std::shared_ptr<ThreadQueue> m_pQueue;
+};
+
 // Both with the registry lock held.
 std::shared_ptr<ThreadQueue> QueueOfThisThread(Registry& reg)
 {
-    auto& pQueue = reg.queues[std::this_thread::get_id()];
-    if (!pQueue)
+    // A thread-local queue cannot pass to a later thread that happens to get the same id.
+    thread_local ThreadQueueHolder t_holder;
+    if (!t_holder.m_pQueue)
     {
-        pQueue = std::make_shared<ThreadQueue>();
+        auto pQueue = std::make_shared<ThreadQueue>();
         pQueue->threadHandle = reg.nextHandle++;
         reg.receivers[pQueue->threadHandle] = {nullptr, pQueue, std::this_thread::get_id()};
+        t_holder.m_pQueue = std::move(pQueue);
     }
-    return pQueue;
+    return t_holder.m_pQueue;
 }
 
 Receiver* FindReceiver(Registry& reg, MessageHandle handle)
@@ -105,7 +167,8 @@ std::intptr_t CallHandler(const std::shared_ptr<MessageHandler>& pHandler, const
     return (*pHandler)(message.message, message.wParam, message.lParam);
 }
 
-// Runs one queue entry on the owner thread; the lock is not held.
+// Runs one queue entry on the owner thread; the lock is not held. A posted message whose
+// receiver went after the round took it is released instead.
 void RunEntry(Registry& reg, QueueEntry& entry)
 {
     std::shared_ptr<MessageHandler> pHandler;
@@ -113,6 +176,11 @@ void RunEntry(Registry& reg, QueueEntry& entry)
         std::lock_guard guard(reg.lock);
         if (Receiver* pReceiver = FindReceiver(reg, entry.message.target))
             pHandler = pReceiver->handler;
+    }
+    if (!entry.sent && (!pHandler || !*pHandler))
+    {
+        ReleaseDropped({entry});
+        return;
     }
     const std::intptr_t nResult = CallHandler(pHandler, entry.message);
     if (entry.sent)
@@ -190,28 +258,29 @@ MessageHandle CreateMessageHandle(MessageHandler handler)
 void DestroyMessageHandle(MessageHandle handle)
 {
     Registry& reg = GetRegistry();
-    std::lock_guard guard(reg.lock);
-    Receiver* pReceiver = FindReceiver(reg, handle);
-    if (pReceiver == nullptr || !pReceiver->handler)
-        return;
-    ThreadQueue& queue = *pReceiver->queue;
-    std::erase_if(queue.timers, [handle](const Timer& timer) { return timer.handle == handle; });
-    for (auto it = queue.entries.begin(); it != queue.entries.end();)
+    std::vector<QueueEntry> dropped;
     {
-        if (it->message.target != handle)
+        std::lock_guard guard(reg.lock);
+        Receiver* pReceiver = FindReceiver(reg, handle);
+        if (pReceiver == nullptr || !pReceiver->handler)
+            return;
+        ThreadQueue& queue = *pReceiver->queue;
+        std::erase_if(queue.timers, [handle](const Timer& timer) { return timer.handle == handle; });
+        for (auto it = queue.entries.begin(); it != queue.entries.end();)
         {
-            ++it;
-            continue;
+            if (it->message.target != handle)
+            {
+                ++it;
+                continue;
+            }
+            AbandonSent(*it);
+            dropped.push_back(std::move(*it));
+            it = queue.entries.erase(it);
         }
-        if (it->sent)
-        {
-            it->sent->done = true;
-            it->sent->abandoned = true;
-        }
-        it = queue.entries.erase(it);
+        reg.receivers.erase(handle);
+        reg.sentDone.notify_all();
     }
-    reg.receivers.erase(handle);
-    reg.sentDone.notify_all();
+    ReleaseDropped(dropped);
 }
 
 bool IsMessageHandle(MessageHandle handle)
@@ -245,12 +314,13 @@ bool GetThreadMessage(Message& out, u32 nWaitMs)
                           [&pQueue] { return !pQueue->threadMessages.empty(); });
     if (pQueue->threadMessages.empty())
         return false;
-    out = pQueue->threadMessages.front();
+    out = pQueue->threadMessages.front().message;
     pQueue->threadMessages.pop_front();
     return true;
 }
 
-bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam, std::intptr_t lParam)
+bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam, std::intptr_t lParam,
+                 MessageRelease release)
 {
     Registry& reg = GetRegistry();
     std::lock_guard guard(reg.lock);
@@ -258,10 +328,11 @@ bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam, std::
     if (pReceiver == nullptr)
         return false;
     ThreadQueue& queue = *pReceiver->queue;
+    QueueEntry entry{{handle, message, wParam, lParam}, nullptr, release};
     if (handle == queue.threadHandle)
-        queue.threadMessages.push_back({handle, message, wParam, lParam});
+        queue.threadMessages.push_back(std::move(entry));
     else
-        queue.entries.push_back({{handle, message, wParam, lParam}, nullptr});
+        queue.entries.push_back(std::move(entry));
     queue.wake.notify_all();
     return true;
 }
@@ -293,7 +364,7 @@ bool SendMessageTimeout(MessageHandle handle, u32 message, std::uintptr_t wParam
     }
     auto pSent = std::make_shared<SentMessage>();
     pSent->message = msg;
-    pReceiver->queue->entries.push_back({msg, pSent});
+    pReceiver->queue->entries.push_back({msg, pSent, nullptr});
     pReceiver->queue->wake.notify_all();
     const auto isDone = [&pSent] { return pSent->done; };
     if (nTimeoutMs == 0xFFFFFFFF)

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-// Messages between windows and threads: each thread that uses them has one queue; a handle
-// names a window (or any receiver) and belongs to the thread that made it.
+// Messages between windows and threads: each thread that uses them has one queue, which ends
+// with the thread; a handle names a window (or any receiver) and belongs to the thread that
+// made it, and goes with that thread.
 namespace host
 {
 
@@ -60,6 +61,11 @@ struct Message
     std::intptr_t lParam = 0;
 };
 
+// Frees what a posted message's parameters point at when the message is dropped before a
+// receiver took it (its receiver was destroyed or its thread ended). A message that a receiver
+// handles, or that a thread takes with GetThreadMessage, is the receiver's to free.
+using MessageRelease = void (*)(const Message& message);
+
 // A receiver's procedure: the answer of a sent message.
 using MessageHandler = std::function<std::intptr_t(u32 message, std::uintptr_t wParam, std::intptr_t lParam)>;
 // A timer's own procedure, called instead of posting WM_TIMER: (handle, timer id).
@@ -67,7 +73,7 @@ using TimerProc = void (*)(MessageHandle, u32);
 
 // A new receiver on the calling thread's queue.
 [[nodiscard]] MessageHandle CreateMessageHandle(MessageHandler handler);
-// Forgets the receiver and its timers; its queued messages are dropped.
+// Forgets the receiver and its timers; its queued messages are dropped and released.
 void DestroyMessageHandle(MessageHandle handle);
 [[nodiscard]] bool IsMessageHandle(MessageHandle handle);
 // True when the handle belongs to the calling thread.
@@ -79,8 +85,10 @@ void DestroyMessageHandle(MessageHandle handle);
 // Takes the next message of the calling thread's own queue, waiting up to nWaitMs.
 [[nodiscard]] bool GetThreadMessage(Message& out, u32 nWaitMs);
 
-// Queues the message on the handle's thread; false when the handle is unknown.
-bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+// Queues the message on the handle's thread, with the release of its blocks; false when the
+// handle is unknown or its thread has ended, and the blocks then stay the caller's.
+bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0,
+                 MessageRelease release = nullptr);
 // Calls the receiver at once on its own thread and answers its result (0 for unknown
 // handles); from another thread the caller waits until the owner has handled it.
 std::intptr_t SendMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0,

@@ -21,7 +21,7 @@ constexpr u32 FRAGMENT = 4000;
 class CountingTarget final : public IMessageTarget
 {
 public:
-    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam) override
+    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam, host::MessageRelease) override
     {
         if (nMessage == WM_COMM_DATA)
             (void)TakeCommData(wParam, lParam);

@@ -67,20 +67,6 @@ private:
     std::vector<std::unique_ptr<EngineModule>>& m_retired;
 };
 
-// Holds the frame lock for as long as it lives, so that a fault that the frame does not catch
-// still unlocks.
-class LockScope
-{
-public:
-    explicit LockScope(GameCore& core) : m_core(core) { m_core.Lock(); }
-    ~LockScope() { m_core.Unlock(); }
-    LockScope(const LockScope&) = delete;
-    LockScope& operator=(const LockScope&) = delete;
-
-private:
-    GameCore& m_core;
-};
-
 } // namespace
 
 GameCore::GameCore() : GameCore(std::make_unique<EngineTimer>()) {}
@@ -227,7 +213,8 @@ int GameCore::PostEvent(u32 nTarget, u32 nCode, std::uintptr_t p1, std::uintptr_
 
 void GameCore::RunFrame()
 {
-    const LockScope lock(*this);
+    // Held through a fault that the frame does not catch, too.
+    const FrameLockGuard lock(this);
     const BusyScope busy(m_nBusyDepth, m_retired);
     const u32 nNow = GetTime();
     std::vector<EngineModule*> order;

@@ -3,6 +3,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/EngineTimer.h"
+#include "engine/core/FrameLockGuard.h"
 #include "host/Types.h"
 
 #include <atomic>
@@ -60,6 +61,7 @@ public:
     [[nodiscard]] u32 GetTime() const;
 
     // The frame lock is re-entrant and counts its depth: it is held until the outermost Unlock.
+    // Code that holds it for a scope takes a FrameLockGuard rather than pairing the calls.
     void Lock();
     void Unlock();
     [[nodiscard]] bool IsLocked() const { return m_nLockDepth.load() > 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
+#include "engine/core/FrameLockGuard.h"
 #include "engine/core/NodeState.h"
 #include "engine/objects/Forward.h"
 #include "engine/objects/NodeFlags.h"
@@ -139,8 +140,10 @@ public:
     virtual void OnChildAdded(EngineNode* /*pChild*/) {}
 
     // Enter and leave the engine's frame lock, for code that changes objects outside a frame.
+    // LockCoreScoped holds it until the guard goes, however the code leaves its scope.
     void LockCore();
     void UnlockCore();
+    [[nodiscard]] FrameLockGuard LockCoreScoped() { return FrameLockGuard(m_pCore); }
 
 protected:
     [[nodiscard]] ObjectModule* GetNodeObjectModule() const { return m_pObjectModule; }

@@ -14,6 +14,11 @@ void CopyRecord(RequestRecord& target, const RequestRecord& source)
     target.nLength = source.nLength;
 }
 
+void ReleaseCommData(const host::Message& message)
+{
+    (void)TakeCommData(message.wParam, static_cast<uintptr_t>(message.lParam));
+}
+
 void FreeRecordData(RequestRecord& record)
 {
     record.pData.reset();

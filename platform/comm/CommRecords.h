@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/Messages.h"
 #include "host/Types.h"
 
 #include <cstdint>
@@ -50,3 +51,6 @@ TakeCommData(uintptr_t wParam, uintptr_t lParam)
     return {std::unique_ptr<MessageContext>(reinterpret_cast<MessageContext*>(wParam)),
             std::unique_ptr<RequestRecord>(reinterpret_cast<RequestRecord*>(lParam))};
 }
+
+// The release of a WM_COMM_DATA that was dropped before a receiver took it.
+void ReleaseCommData(const host::Message& message);

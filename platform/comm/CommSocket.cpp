@@ -144,9 +144,9 @@ bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& 
 
 CCommSocket::CCommSocket(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags, u32 nAlwaysCrc,
                          u32 nMaxFragment)
-    : m_pKey(pKey), m_nKeyBits(nKeyBits), m_nCipherFlags(nCipherFlags), m_nZipFlags(nZipFlags),
-      m_nAlwaysCrc(nAlwaysCrc), m_nMaxFragment(nMaxFragment)
+    : m_nAlwaysCrc(nAlwaysCrc), m_nMaxFragment(nMaxFragment)
 {
+    (void)SetCrypt(pKey, nKeyBits, nCipherFlags, nZipFlags);
 }
 
 CCommSocket::~CCommSocket()
@@ -156,11 +156,25 @@ CCommSocket::~CCommSocket()
 
 int CCommSocket::SetCrypt(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags)
 {
-    m_pKey = pKey;
-    m_nKeyBits = nKeyBits;
-    m_nCipherFlags = nCipherFlags;
-    m_nZipFlags = nZipFlags;
+    CryptSettings settings;
+    if (pKey != nullptr)
+    {
+        // Never more than the key the bits announce, nor more than a key holds.
+        std::memcpy(settings.key.data(), pKey, std::min<std::size_t>(nKeyBits / 8, settings.key.size()));
+        settings.bHasKey = true;
+    }
+    settings.nKeyBits = nKeyBits;
+    settings.nCipherFlags = nCipherFlags;
+    settings.nZipFlags = nZipFlags;
+    const std::lock_guard lock(m_cryptLock);
+    m_crypt = settings;
     return 1;
+}
+
+CCommSocket::CryptSettings CCommSocket::GetCrypt() const
+{
+    const std::lock_guard lock(m_cryptLock);
+    return m_crypt;
 }
 
 void CCommSocket::SetOwner(IMessageTarget* pOwnerWindow, IMessageTarget* pOwnerThread)
@@ -427,7 +441,7 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
     if (pTarget == nullptr)
         return;
     if (pTarget->PostMessage(WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.get()),
-                             reinterpret_cast<uintptr_t>(pRecord.get())))
+                             reinterpret_cast<uintptr_t>(pRecord.get()), ReleaseCommData))
     {
         (void)pContext.release();
         (void)pRecord.release();
@@ -588,8 +602,9 @@ void CCommSocket::PostMessageRecord(std::span<const u8> data)
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    if (BuildDelivery(data, pContext, pRecord, m_pKey, m_nKeyBits, m_nCipherFlags, m_nZipFlags,
-                      m_nMaxFragment))
+    const CryptSettings crypt = GetCrypt();
+    if (BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
+                      crypt.nZipFlags, m_nMaxFragment))
         PostCommData(std::move(pContext), std::move(pRecord));
 }
 
@@ -597,23 +612,32 @@ void CCommSocket::DeliverReply(std::span<const u8> data, ConnectionRecord& recor
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    if (!BuildDelivery(data, pContext, pRecord, m_pKey, m_nKeyBits, m_nCipherFlags, m_nZipFlags,
-                       m_nMaxFragment))
+    const CryptSettings crypt = GetCrypt();
+    if (!BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
+                       crypt.nZipFlags, m_nMaxFragment))
         return;
-    {
-        const std::lock_guard lock(record.storedReplyLock);
-        record.storedReply = std::move(*pRecord);
-        record.bHasStoredReply = true;
-    }
+    // The reply was complete before it got here, so a request may have registered since: a
+    // stale reply is dropped under the lock that registering takes, never stored.
+    const std::lock_guard lock(record.replyLock);
+    if (pContext->nMessageId != record.nRegisteredReply)
+        return;
+    record.storedReply = std::move(*pRecord);
+    record.bHasStoredReply = true;
     record.replyEvent.Set();
 }
 
 void CCommSocket::SetPendingReply(u32 nId, ConnectionRecord& record)
 {
+    // Every older reply, even one complete and on its way to delivery, is stale from here on;
+    // an earlier reply or greeting signal goes too, so a late one cannot pass as this one's.
     const std::lock_guard lock(record.replyLock);
     record.replyBuffer.clear();
     record.nAwaitedReply = nId;
     record.nReplyFragments = 0;
+    record.nRegisteredReply = nId;
+    record.storedReply = {};
+    record.bHasStoredReply = false;
+    record.replyEvent.Reset();
 }
 
 void CCommSocket::GetPendingReply(u32& nId, u32& nFragments, ConnectionRecord& record)
@@ -634,8 +658,10 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
     nNoReply = 0;
 
     std::vector<u8> message = BuildMessageBytes(request);
-    CPacketFilter filter(m_pKey, m_nKeyBits, nCipherFlags != 0 ? nCipherFlags : m_nCipherFlags,
-                         nZipFlags != 0 ? nZipFlags : m_nZipFlags);
+    const CryptSettings crypt = GetCrypt();
+    CPacketFilter filter(crypt.GetKey(), crypt.nKeyBits,
+                         nCipherFlags != 0 ? nCipherFlags : crypt.nCipherFlags,
+                         nZipFlags != 0 ? nZipFlags : crypt.nZipFlags);
     if (!filter.Process(message, FILTER_MODE_ENCODE))
         return false;
     std::vector<u8> chunks;
@@ -650,7 +676,7 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
         nNoReply = 1;
         return false;
     }
-    const std::lock_guard lock(pRecord->storedReplyLock);
+    const std::lock_guard lock(pRecord->replyLock);
     if (!pRecord->bHasStoredReply)
     {
         nNoReply = 1;
@@ -672,16 +698,9 @@ bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32
     header.nKind = FRAME_KIND_MESSAGE;
     header.nWantsReply = nWantsReply;
     header.nMessageId = ++pRecord->nMessageCounter;
+    // Registered before anything is sent, so that a fast reply is expected.
     if (nWantsReply != 0)
-    {
-        // Registered before anything is sent, so that a fast reply is expected; an earlier
-        // reply or greeting signal is cleared only after that, so a late one cannot pass as ours.
         SetPendingReply(header.nMessageId, *pRecord);
-        const std::lock_guard lock(pRecord->storedReplyLock);
-        pRecord->storedReply = {};
-        pRecord->bHasStoredReply = false;
-        pRecord->replyEvent.Reset();
-    }
     const std::lock_guard sending(m_sendLock);
     std::size_t nOffset = 0;
     while (chunks.size() - nOffset > 4)

@@ -6,6 +6,7 @@
 #include "host/Types.h"
 #include "platform/comm/CommRecords.h"
 #include "platform/comm/ConnectionRecord.h"
+#include "platform/comm/CryptKeys.h"
 #include "platform/comm/FrameHeader.h"
 
 #include <atomic>
@@ -67,7 +68,8 @@ public:
     [[nodiscard]] u32 GetSerial() const { return m_nSerial.load(); }
     u32 SetSerial(u32 nSerial) { return m_nSerial.exchange(nSerial); }
     [[nodiscard]] bool IsConnected() const;
-    // The key bytes must stay alive as long as the socket.
+    // The filter settings of later messages, in either direction; the socket keeps its own copy
+    // of the key, so the caller's bytes may go at once. Safe while the worker runs.
     int SetCrypt(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags);
 
     // The frame loop over the record's receive buffer; false on a protocol error. Runs on the
@@ -116,16 +118,29 @@ protected:
     [[nodiscard]] std::shared_ptr<ConnectionRecord> FindOrFirstConnection(std::string_view host, u32 nPort);
 
 private:
+    // The filter settings with the socket's own copy of the key (null key: none given).
+    struct CryptSettings
+    {
+        CryptKey key{};
+        bool bHasKey = false;
+        u32 nKeyBits = 0;
+        u32 nCipherFlags = 0;
+        u32 nZipFlags = 0;
+
+        [[nodiscard]] const u8* GetKey() const { return bHasKey ? key.data() : nullptr; }
+    };
+
+    // A copy taken under the lock, for one message's filter.
+    [[nodiscard]] CryptSettings GetCrypt() const;
     void PostLocalRecord(u32 nCode);
     void PostCommData(std::unique_ptr<MessageContext> pContext, std::unique_ptr<RequestRecord> pRecord);
     void DispatchSocketMessage(const host::QueuedMessage& message);
 
     std::atomic<host::SocketHandle> m_hSocket{host::INVALID_SOCKET_HANDLE};
     std::atomic<u32> m_nSerial{0};
-    const u8* m_pKey = nullptr;
-    u32 m_nKeyBits = 0;
-    u32 m_nCipherFlags = 0;
-    u32 m_nZipFlags = 0;
+    // SetCrypt may run on the owner's thread while the worker decodes with the settings.
+    mutable std::mutex m_cryptLock;
+    CryptSettings m_crypt;
     u32 m_nAlwaysCrc = 0;
     u32 m_nMaxFragment = 0;
     GreetingMode m_greetingMode = GreetingMode::ClientSends;

@@ -16,10 +16,6 @@ struct ConnectionRecord
     // Set when the awaited reply (or, in greeting mode, the server's greeting) arrived.
     host::SyncEvent replyEvent{host::EventReset::Manual};
 
-    std::mutex storedReplyLock;
-    RequestRecord storedReply;
-    bool bHasStoredReply = false;
-
     // Raw stream bytes not yet framed (worker thread only).
     std::vector<u8> receiveBuffer;
 
@@ -28,11 +24,16 @@ struct ConnectionRecord
     u32 nMessageId = 0; // 0 = none
     u32 nLastFragment = 0;
 
-    // Reply reassembly, shared with the sender that registers the awaited id.
+    // The reply state, shared with the sender that registers the awaited id. One lock guards
+    // reassembly, the registered id and the stored reply, so that a reply of an older request
+    // can never be stored once a newer one has registered.
     std::mutex replyLock;
     std::vector<u8> replyBuffer;
-    u32 nAwaitedReply = 0; // 0 = none awaited
+    u32 nAwaitedReply = 0; // 0 = none awaited (or the last one complete)
     u32 nReplyFragments = 0;
+    u32 nRegisteredReply = 0; // the newest request's id; a reply of any other is stale
+    RequestRecord storedReply;
+    bool bHasStoredReply = false;
 
     std::atomic<u32> nMessageCounter{0};
     std::atomic<u32> nSequenceCounter{0};

@@ -26,8 +26,8 @@ struct CrcJob
 void RunCrcJob(std::unique_ptr<CrcJob> pJob, const CCrc32& crc)
 {
     const u32 nSize = static_cast<u32>(pJob->data.size());
-    bool bWindowAlive =
-        pJob->pWindow->PostMessage(WM_CRC_PROGRESS, 0, 0) && pJob->pWindow->PostMessage(WM_CRC_RANGE, 0, 100);
+    bool bWindowAlive = pJob->pWindow->PostMessage(WM_CRC_PROGRESS, 0, 0, nullptr) &&
+                        pJob->pWindow->PostMessage(WM_CRC_RANGE, 0, 100, nullptr);
     u32 nValue = 0xFFFFFFFF;
     for (u32 nOffset = 0; nOffset < nSize; nOffset += CCrc32::WORKER_PIECE)
     {
@@ -35,11 +35,11 @@ void RunCrcJob(std::unique_ptr<CrcJob> pJob, const CCrc32& crc)
         nValue = crc.Update(pJob->data.data() + nOffset, nPiece, nValue);
         if (bWindowAlive)
             bWindowAlive = pJob->pWindow->PostMessage(
-                WM_CRC_PROGRESS, static_cast<uintptr_t>(static_cast<u64>(nOffset) * 100 / nSize), 0);
+                WM_CRC_PROGRESS, static_cast<uintptr_t>(static_cast<u64>(nOffset) * 100 / nSize), 0, nullptr);
     }
     nValue ^= 0xFFFFFFFF;
     if (bWindowAlive && pJob->pParent != nullptr)
-        (void)pJob->pParent->PostMessage(WM_CRC_DONE, pJob->nHandle, nValue);
+        (void)pJob->pParent->PostMessage(WM_CRC_DONE, pJob->nHandle, nValue, nullptr);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "host/Messages.h"
 
-#include "host/Clock.h"
+#include "tests/support/WaitUntil.h"
 
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -11,6 +12,21 @@ namespace host
 {
 namespace
 {
+
+// Heap blocks for posted messages, counted so that a test sees every one freed.
+std::atomic<int> g_nLiveBlocks{0};
+
+std::uintptr_t NewBlock()
+{
+    ++g_nLiveBlocks;
+    return reinterpret_cast<std::uintptr_t>(new int(7));
+}
+
+void ReleaseBlock(const Message& message)
+{
+    delete reinterpret_cast<int*>(message.wParam);
+    --g_nLiveBlocks;
+}
 
 TEST(MessagesTest, PostedMessagesRunInOrderOnThePump)
 {
@@ -52,9 +68,12 @@ TEST(MessagesTest, SendFromAnotherThreadWaitsForTheOwnerAndTimesOut)
 
     std::atomic<std::intptr_t> nAnswer{0};
     std::thread sender([&] { nAnswer = SendMessage(handle, WM_USER, 50); });
-    const u32 nStart = GetTickCount32();
-    while (nAnswer == 0 && GetTickCount32() - nStart < 5000)
-        PumpMessages();
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            PumpMessages();
+            return nAnswer != 0;
+        }));
     sender.join();
     EXPECT_EQ(nAnswer, 100);
     DestroyMessageHandle(handle);
@@ -71,13 +90,12 @@ TEST(MessagesTest, TimersFireByIdUntilKilledAndThreadQueuesCarryMessages)
             return 0;
         });
     ASSERT_EQ(SetTimer(handle, 7, 1), 7u);
-    const u32 nStart = GetTickCount32();
-    while (timerIds.size() < 2 && GetTickCount32() - nStart < 2000)
-    {
-        PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GE(timerIds.size(), 2u);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            PumpMessages();
+            return timerIds.size() >= 2;
+        }));
     EXPECT_EQ(timerIds[0], 7u);
     EXPECT_TRUE(KillTimer(handle, 7));
     timerIds.clear();
@@ -103,6 +121,76 @@ TEST(MessagesTest, TimersFireByIdUntilKilledAndThreadQueuesCarryMessages)
     EXPECT_EQ(received.message, WM_USER + 33201);
     EXPECT_EQ(received.wParam, 5u);
     EXPECT_EQ(received.lParam, 6);
+}
+
+TEST(MessagesTest, AFinishedThreadsQueueRefusesPostsAndReleasesWhatItHeld)
+{
+    MessageHandle threadHandle = 0;
+    MessageHandle windowHandle = 0;
+    std::promise<void> ready;
+    std::promise<void> posted;
+    std::thread first(
+        [&]
+        {
+            threadHandle = GetCurrentThreadHandle();
+            windowHandle = CreateMessageHandle([](u32, std::uintptr_t, std::intptr_t) { return 0; });
+            ready.set_value();
+            posted.get_future().wait();
+        });
+    ready.get_future().wait();
+    ASSERT_TRUE(PostMessage(threadHandle, WM_USER, NewBlock(), 0, ReleaseBlock));
+    ASSERT_TRUE(PostMessage(windowHandle, WM_USER, NewBlock(), 0, ReleaseBlock));
+    posted.set_value();
+    first.join();
+    EXPECT_EQ(g_nLiveBlocks, 0);
+    EXPECT_FALSE(IsMessageHandle(threadHandle));
+    EXPECT_FALSE(IsMessageHandle(windowHandle));
+    for (const MessageHandle handle : {threadHandle, windowHandle})
+    {
+        const Message late{handle, WM_USER, NewBlock(), 0};
+        EXPECT_FALSE(PostMessage(handle, late.message, late.wParam, 0, ReleaseBlock));
+        ReleaseBlock(late); // a refused post leaves the block to its sender
+    }
+
+    // The next thread (which may well get the same thread id) starts with a queue of its own.
+    MessageHandle secondHandle = 0;
+    bool bGotMessage = true;
+    std::thread second(
+        [&]
+        {
+            secondHandle = GetCurrentThreadHandle();
+            Message message;
+            bGotMessage = GetThreadMessage(message, 0);
+        });
+    second.join();
+    EXPECT_NE(secondHandle, threadHandle);
+    EXPECT_FALSE(bGotMessage);
+}
+
+TEST(MessagesTest, MessagesDroppedWithTheirReceiverAreReleased)
+{
+    const MessageHandle destroyed = CreateMessageHandle([](u32, std::uintptr_t, std::intptr_t) { return 0; });
+    ASSERT_TRUE(PostMessage(destroyed, WM_USER, NewBlock(), 0, ReleaseBlock));
+    DestroyMessageHandle(destroyed);
+    EXPECT_EQ(g_nLiveBlocks, 0);
+
+    // The first message's handler destroys its receiver: the second, already taken by the
+    // round, is released instead of handled.
+    MessageHandle selfDestroying = 0;
+    int nHandled = 0;
+    selfDestroying = CreateMessageHandle(
+        [&](u32, std::uintptr_t wParam, std::intptr_t)
+        {
+            ++nHandled;
+            ReleaseBlock({selfDestroying, WM_USER, wParam, 0});
+            DestroyMessageHandle(selfDestroying);
+            return 0;
+        });
+    ASSERT_TRUE(PostMessage(selfDestroying, WM_USER, NewBlock(), 0, ReleaseBlock));
+    ASSERT_TRUE(PostMessage(selfDestroying, WM_USER, NewBlock(), 0, ReleaseBlock));
+    PumpMessages();
+    EXPECT_EQ(nHandled, 1);
+    EXPECT_EQ(g_nLiveBlocks, 0);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "platform/comm/CommMessages.h"
 
-bool MessageQueueTarget::PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam)
+bool MessageQueueTarget::PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam, host::MessageRelease)
 {
     {
         const std::lock_guard lock(m_lock);
         if (m_bRefusing)
+        {
+            ++m_nRefused;
             return false;
+        }
         if (nMessage == WM_COMM_DATA)
         {
             auto [pContext, pRecord] = TakeCommData(wParam, lParam);
@@ -49,4 +52,10 @@ u32 MessageQueueTarget::GetOtherMessageCount()
 {
     const std::lock_guard lock(m_lock);
     return m_nOtherMessages;
+}
+
+u32 MessageQueueTarget::GetRefusedCount()
+{
+    const std::lock_guard lock(m_lock);
+    return m_nRefused;
 }

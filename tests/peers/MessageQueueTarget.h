@@ -22,7 +22,8 @@ public:
 
     ~MessageQueueTarget() override = default;
 
-    [[nodiscard]] bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam) override;
+    [[nodiscard]] bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam,
+                                   host::MessageRelease release) override;
 
     void SetRefusing(bool bRefusing);
 
@@ -30,11 +31,14 @@ public:
     [[nodiscard]] bool WaitDelivery(Delivery& out, u32 nTimeoutMs);
     [[nodiscard]] std::size_t GetPendingCount();
     [[nodiscard]] u32 GetOtherMessageCount();
+    // Posts refused while refusing.
+    [[nodiscard]] u32 GetRefusedCount();
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<Delivery> m_deliveries;
     u32 m_nOtherMessages = 0;
+    u32 m_nRefused = 0;
     bool m_bRefusing = false;
 };

@@ -498,30 +498,51 @@ TEST_F(GameCoreTest, FrameLockIsHeldUntilTheOutermostUnlock)
     m_core->Lock();
     m_core->Unlock();
     EXPECT_TRUE(m_core->IsLocked());
-    enum : int
-    {
-        NOT_STARTED,
-        WAITING,
-        GOT_IT
-    };
-    std::atomic<int> nOther = NOT_STARTED;
+    // Whenever the other thread gets the lock, this one must have let it go first.
+    std::atomic<bool> bStarted{false};
+    std::atomic<bool> bReleased{false};
+    std::atomic<bool> bGotItReleased{false};
     std::thread other(
         [&]
         {
-            nOther = WAITING;
+            bStarted = true;
             m_core->Lock();
-            nOther = GOT_IT;
+            bGotItReleased = bReleased.load();
             m_core->Unlock();
         });
-    while (nOther == NOT_STARTED)
+    while (!bStarted)
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(nOther, WAITING);
+    bReleased = true;
     m_core->Unlock();
     other.join();
-    EXPECT_EQ(nOther, GOT_IT);
+    EXPECT_TRUE(bGotItReleased);
     EXPECT_FALSE(m_core->IsLocked());
     m_core->Unlock(); // an unbalanced unlock is ignored
+    EXPECT_FALSE(m_core->IsLocked());
+}
+
+TEST_F(GameCoreTest, FrameLockGuardUnlocksOnEveryWayOut)
+{
+    const auto handler = [this](bool bReturnEarly)
+    {
+        const FrameLockGuard lock(m_core.get());
+        EXPECT_TRUE(m_core->IsLocked());
+        if (bReturnEarly)
+            return 1;
+        throw std::runtime_error("fault in a handler");
+    };
+    EXPECT_EQ(handler(true), 1);
+    EXPECT_FALSE(m_core->IsLocked());
+    EXPECT_THROW(handler(false), std::runtime_error);
+    EXPECT_FALSE(m_core->IsLocked());
+    {
+        // Inside a held lock the guard nests and leaves the outer hold alone.
+        const FrameLockGuard outer(m_core.get());
+        {
+            const FrameLockGuard inner(m_core.get());
+        }
+        EXPECT_TRUE(m_core->IsLocked());
+    }
     EXPECT_FALSE(m_core->IsLocked());
 }
 

@@ -4,11 +4,11 @@
 #include "host/Files.h"
 #include "tests/support/MidiData.h"
 #include "tests/support/ProgramFolderScope.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,13 +61,13 @@ protected:
     // Polls as the music module does until the song has ended (bounded).
     static bool WaitForEnd(MidiStreamPlayer& player)
     {
-        for (int nTry = 0; nTry < 500; ++nTry)
-        {
-            if (player.PollActivity() == MidiStreamPlayer::ACTIVITY_STOPPED)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return WaitUntil([&] { return player.PollActivity() == MidiStreamPlayer::ACTIVITY_STOPPED; });
+    }
+
+    [[nodiscard]] std::size_t GetSentCount()
+    {
+        const std::lock_guard guard(m_lock);
+        return m_sent.size();
     }
 
     [[nodiscard]] static std::string ReadLog()
@@ -283,7 +283,8 @@ TEST_F(MidiStreamPlayerTest, ALoopingSongGoesOnInTimeUntilStopped)
             0, 96, {MidiTrackBytes().Tempo(0, 9600).Event(0, {0x90, 60, 1}).Event(96, {0x80, 60, 0}).End()}),
         nullptr));
     ASSERT_EQ(player.Play(1), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Three rounds of a song that would have ended after one.
+    ASSERT_TRUE(WaitUntil([&] { return GetSentCount() >= 6; }));
     EXPECT_EQ(player.PollActivity(), MidiStreamPlayer::ACTIVITY_PLAYING);
     EXPECT_EQ(player.Stop(0), 1);
     const Sent sent = TakeSent();

@@ -8,13 +8,13 @@
 #include "host/media/AudioMixer.h"
 #include "tests/support/MidiData.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WaveData.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -107,13 +107,7 @@ protected:
 
     static bool WaitForState(MusicModule& music, u32 nChannel, u32 nState)
     {
-        for (int nTry = 0; nTry < 400; ++nTry)
-        {
-            if (music.GetChannelState(nChannel) == nState)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return WaitUntil([&] { return music.GetChannelState(nChannel) == nState; });
     }
 
     ScratchFolder m_folder;
@@ -215,12 +209,12 @@ TEST_F(MusicModuleTest, APlayingSongIsNotRestartedAndReportsItsEndOnce)
         });
     EXPECT_EQ(music.GetChannelState(MusicModule::CHANNEL_MIDI), 1u);
     // Ticks while the song plays leave it playing; the tick after its end reports it.
-    for (int nTry = 0; nTry < 400 && music.GetPlayingCount() > 0; ++nTry)
-    {
-        music.Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(music.GetPlayingCount(), 0u);
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            music.Update();
+            return music.GetPlayingCount() == 0;
+        }));
     Deliver();
     EXPECT_EQ(m_received.size(), 1u);
     const std::lock_guard guard(lock);

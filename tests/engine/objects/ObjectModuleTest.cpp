@@ -355,6 +355,15 @@ TEST_F(ObjectModuleTest, LockCoreTakesTheFrameLock)
     EXPECT_TRUE(core.IsLocked());
     pNode->UnlockCore();
     EXPECT_FALSE(core.IsLocked());
+    {
+        const FrameLockGuard lock = pNode->LockCoreScoped();
+        EXPECT_TRUE(core.IsLocked());
+    }
+    EXPECT_FALSE(core.IsLocked());
+    // A node outside any core has no lock to take.
+    EngineNode loose;
+    const FrameLockGuard none = loose.LockCoreScoped();
+    EXPECT_FALSE(core.IsLocked());
 }
 
 } // namespace

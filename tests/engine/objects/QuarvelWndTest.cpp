@@ -18,6 +18,7 @@
 #include "host/media/PixelSection.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestImageFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/window/EngineWindowFixture.h"
 #include "tools/PackageBuilder.h"
 
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine
@@ -79,14 +79,16 @@ std::vector<u8> MakeTilePps()
     return EncodePps(image, NO_BLOCK, 1);
 }
 
-void PumpFor(u32 nMilliseconds)
+// Runs the window's loop (input, engine frames, painting) until the condition holds.
+template <typename Condition>
+[[nodiscard]] bool PumpUntil(Condition condition)
 {
-    const u32 nStart = host::GetTickCount32();
-    while (host::GetTickCount32() - nStart < nMilliseconds)
-    {
-        host::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return WaitUntil(
+        [&]
+        {
+            host::PumpMessages();
+            return condition();
+        });
 }
 
 // The back buffer's pixel as 0xRRGGBB.
@@ -157,26 +159,36 @@ TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects
     pTile->BindEvent(EV_LBUTTON_CLICK, pRecorder->GetId(), CMD_TILE_CLICKED, 0, 0);
     pPng->BindEvent(EV_LBUTTON_DOWN, pRecorder->GetId(), CMD_PNG_PRESSED, 0, 0);
 
-    PumpFor(150);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const host::PixelSection* pShown = pPaint->GetBackBuffer();
+            return pShown != nullptr && PixelAt(*pShown, 25, 25) == 0xF0C020u;
+        }));
     host::HostWindow& host = *window.GetWindow();
+    const auto* pInput = static_cast<InputModule*>(core.FindModule(MODULE_ID_INPUT));
+    const auto isMouseAt = [pInput](i32 x, i32 y)
+    {
+        InputState state;
+        pInput->GetInputState(state);
+        return state.mouseX == x && state.mouseY == y;
+    };
     host::InjectMouseMove(host, 25, 25);
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntil([&] { return isMouseAt(25, 25); }));
     host::InjectMouseButton(host, host::MouseButton::Left, true, 25, 25);
-    PumpFor(30);
-    EXPECT_TRUE(host.HasCapture());
+    EXPECT_TRUE(PumpUntil([&] { return host.HasCapture(); }));
     host::InjectMouseButton(host, host::MouseButton::Left, false, 25, 25);
-    PumpFor(30);
-    EXPECT_FALSE(host.HasCapture());
+    EXPECT_TRUE(PumpUntil([&] { return !host.HasCapture(); }));
     // A press on the png and a quick second one that starts a drag.
     host::InjectMouseMove(host, 63, 22);
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntil([&] { return isMouseAt(63, 22); }));
     host::InjectMouseButton(host, host::MouseButton::Left, true, 63, 22);
     host::InjectMouseButton(host, host::MouseButton::Left, false, 63, 22);
     host::InjectMouseButton(host, host::MouseButton::Left, true, 63, 22, 2);
-    PumpFor(30);
+    ASSERT_TRUE(PumpUntil([&] { return pRecorder->m_seen.size() >= 3; }));
     EXPECT_TRUE(host.HasCapture()); // the second press captures as the first did
     host::InjectMouseButton(host, host::MouseButton::Left, false, 63, 22);
-    PumpFor(100);
+    EXPECT_TRUE(PumpUntil([&] { return !host.HasCapture(); }));
 
     std::vector<u32> codes;
     for (const RecordingNode::Seen& seen : pRecorder->m_seen)
@@ -207,8 +219,7 @@ TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects
     EXPECT_TRUE(bInk) << "no text drawn";
     EXPECT_EQ(PixelAt(*pBack, 150, 110), 0x000000u); // nothing there
     host::PixelSection shown;
-    ASSERT_TRUE(host.ReadPresented(shown));
-    EXPECT_EQ(PixelAt(shown, 25, 25), 0xF0C020u);
+    EXPECT_TRUE(PumpUntil([&] { return host.ReadPresented(shown) && PixelAt(shown, 25, 25) == 0xF0C020u; }));
 }
 
 TEST(QuarvelWndTest, ResizesOnlyToNewNonZeroSizes)

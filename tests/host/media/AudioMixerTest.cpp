@@ -1,11 +1,11 @@
 #include "host/media/AudioMixer.h"
 
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WaveData.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -15,13 +15,7 @@ using host::ChannelActivity;
 // Waits (bounded) for a stream to finish playing.
 bool WaitUntilStopped(const host::AudioMixer& mixer, u32 nStream)
 {
-    for (int nTry = 0; nTry < 300; ++nTry)
-    {
-        if (mixer.GetActivity(nStream) == ChannelActivity::Stopped)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return WaitUntil([&] { return mixer.GetActivity(nStream) == ChannelActivity::Stopped; });
 }
 
 } // namespace

@@ -3,12 +3,18 @@
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/comm/MessageHandleTarget.h"
 #include "platform/comm/WireBytes.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
+#include "tests/peers/MessageQueueTarget.h"
+#include "tests/support/WaitUntil.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -92,6 +98,17 @@ protected:
         EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
         EXPECT_EQ(delivery.pContext->nMessageId, 0u);
         EXPECT_EQ(delivery.pRecord->nLength, 0u);
+    }
+
+    // Everything the worker posted before a last notification of the server came first.
+    void ExpectNothingElseDelivered()
+    {
+        constexpr u32 LAST_CODE = 0x7FFF0000;
+        m_server.SendNotification(LAST_CODE, {}, {});
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        EXPECT_EQ(delivery.pRecord->head.nCode, LAST_CODE);
+        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
     }
 
     CryptKey m_key = GetDefaultCryptKey(CryptKeyKind::Server);
@@ -221,8 +238,7 @@ TEST_F(CommSocketTest, NewMessageDisplacesAPartialOneAndIsDelivered)
     EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
     ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 3u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    ExpectNothingElseDelivered();
 }
 
 TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
@@ -233,11 +249,12 @@ TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
     const std::vector<u8> second =
         TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 22, Pattern(3), {});
     stream.insert(stream.end(), second.begin(), second.end());
+    // Each piece is read before the next is sent, so frames really span reads.
     for (std::size_t nOffset = 0; nOffset < stream.size(); nOffset += 1500)
     {
-        m_server.SendRawBytes(std::span<const u8>(stream).subspan(
-            nOffset, std::min<std::size_t>(1500, stream.size() - nOffset)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::size_t nPiece = std::min<std::size_t>(1500, stream.size() - nOffset);
+        m_server.SendRawBytes(std::span<const u8>(stream).subspan(nOffset, nPiece));
+        ASSERT_TRUE(WaitUntil([&] { return m_socket.GetTotalReceived() >= nOffset + nPiece; }));
     }
     m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 3, 23, {}, {}));
     for (const u32 nCode : {21u, 22u, 23u})
@@ -246,6 +263,36 @@ TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
         ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
         EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
     }
+}
+
+TEST_F(CommSocketTest, FilterSettingsChangeWhileTheWorkerDecodesAndKeepTheirOwnKey)
+{
+    ASSERT_TRUE(ConnectClient());
+    std::jthread setter(
+        [&](const std::stop_token& stop)
+        {
+            while (!stop.stop_requested())
+            {
+                // The caller's key bytes are gone as soon as the call returns.
+                const std::vector<u8> key(m_key.begin(), m_key.end());
+                (void)m_socket.SetCrypt(key.data(), 128, FILTER_AES, 0);
+            }
+        });
+    constexpr u32 NOTIFICATIONS = 20;
+    for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
+        m_server.SendNotification(nCode, Pattern(100), {});
+    for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
+    {
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
+    }
+    setter.request_stop();
+    setter.join();
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(201001, Pattern(40), reply, nNoReply));
+    EXPECT_EQ(RecordData(reply), Pattern(40));
 }
 
 TEST_F(CommSocketTest, RequestTimesOutWhenNoReplyComes)
@@ -305,8 +352,77 @@ TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
     EXPECT_FALSE(Request(1, {}, reply, nNoReply, 100));
     ASSERT_TRUE(Request(2, {}, reply, nNoReply));
     EXPECT_EQ(reply.head.nCode, 12u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+    ExpectNothingElseDelivered();
+}
+
+// Holds the worker between finishing a reply and delivering it, as a loaded machine may.
+class HeldDeliverySocket final : public CCommSocket
+{
+public:
+    using CCommSocket::CCommSocket;
+
+    void HoldNextDelivery()
+    {
+        const std::lock_guard lock(m_lock);
+        m_bHold = true;
+    }
+    [[nodiscard]] bool WaitHeld(u32 nTimeoutMs)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [this] { return m_bHeld; });
+    }
+    void ReleaseDelivery()
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_bHold = false;
+        }
+        m_changed.notify_all();
+    }
+
+protected:
+    void DeliverReply(std::span<const u8> data, ConnectionRecord& record) override
+    {
+        {
+            std::unique_lock lock(m_lock);
+            m_bHeld = m_bHold;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_bHold; });
+        }
+        CCommSocket::DeliverReply(data, record);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bHold = false;
+    bool m_bHeld = false;
+};
+
+TEST_F(CommSocketTest, ReplyCompletedAsItsRequestTimesOutNeverReachesTheNextRequest)
+{
+    HeldDeliverySocket socket(m_key.data(), 128, FILTER_AES, 0, 1, 4000);
+    m_server.SetHandler(
+        [&](TestFrameServer& server, const TestFrameServer::Request& request)
+        {
+            // The second request is on its way: the held reply of the first one goes on now.
+            if (request.nCode == 2)
+                socket.ReleaseDelivery();
+            server.SendReply(request.nMessageId, 10 + request.nCode, {}, {});
+        });
+    ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &m_owner,
+                               GreetingMode::ClientSends, GreetingBytes(), 1000));
+    MessageContext context;
+    context.nWantsReply = 1;
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    socket.HoldNextDelivery();
+    EXPECT_FALSE(socket.SendRequest(context, MakeRequest(1, {}), reply, nNoReply, 100, 0, 0, 1));
+    EXPECT_EQ(nNoReply, 1u);
+    ASSERT_TRUE(socket.WaitHeld(WAIT_MS));
+    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(2, {}), reply, nNoReply, WAIT_MS, 0, 0, 1));
+    EXPECT_EQ(reply.head.nCode, 12u);
+    ExpectNothingElseDelivered();
 }
 
 TEST_F(CommSocketTest, ServerClosingGivesExactlyOneClosedRecord)
@@ -314,7 +430,8 @@ TEST_F(CommSocketTest, ServerClosingGivesExactlyOneClosedRecord)
     ASSERT_TRUE(ConnectClient());
     m_server.DropClient();
     ExpectLocalRecord(COMM_CODE_CLOSED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the worker has ended it can post nothing more.
+    m_socket.Close();
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
 }
 
@@ -332,7 +449,9 @@ TEST_F(CommSocketTest, CloseWakesARequestThatWaits)
             bResult = Request(3, {}, reply, nNoReply, 5000);
             bDone = true;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the server has the request, the request waits for its reply (or is about to).
+    TestFrameServer::Request seen;
+    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
     m_socket.Close();
     waiter.join();
     EXPECT_TRUE(bDone);
@@ -368,8 +487,42 @@ TEST_F(CommSocketTest, RefusedPostsDropTheirRecords)
     m_owner.SetRefusing(true);
     m_server.SendNotification(5, Pattern(10), {});
     m_server.DropClient();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The notification and the closed record.
+    ASSERT_TRUE(WaitUntil([&] { return m_owner.GetRefusedCount() == 2; }));
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(CommSocketTest, RecordsQueuedForAnOwnerThreadThatEndsAreFreedWithItsQueue)
+{
+    std::promise<host::MessageHandle> handle;
+    std::promise<void> done;
+    std::thread ownerThread(
+        [&]
+        {
+            handle.set_value(host::GetCurrentThreadHandle());
+            done.get_future().wait();
+        });
+    CMessageHandleTarget owner(handle.get_future().get());
+    CCommSocket socket(m_key.data(), 128, FILTER_AES, 0, 1, 4000);
+    ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &owner, GreetingMode::ClientSends,
+                               GreetingBytes(), 1000));
+    std::vector<u8> frames;
+    for (u32 nCode = 1; nCode <= 3; ++nCode)
+    {
+        const std::vector<u8> notice =
+            TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, nCode, nCode, Pattern(9000), {});
+        frames.insert(frames.end(), notice.begin(), notice.end());
+    }
+    m_server.SendRawBytes(frames);
+    ASSERT_TRUE(WaitUntil([&] { return socket.GetTotalReceived() >= frames.size(); }));
+    // The worker has posted all three when it ends; the thread then ends without taking them,
+    // and its queue frees them (the leak check of the sanitizers says so).
+    socket.Close();
+    done.set_value();
+    ownerThread.join();
+    // Later posts are refused, so the socket frees their records itself.
+    EXPECT_FALSE(host::IsMessageHandle(owner.GetHandle()));
+    EXPECT_FALSE(owner.PostMessage(WM_COMM_DATA, 0, 0, ReleaseCommData));
 }
 
 struct FaultCase
@@ -410,8 +563,7 @@ TEST_P(CommSocketFaultTest, FaultyReplyEndsInItsRecordNeverAHang)
     }
     else
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+        ExpectNothingElseDelivered();
     }
 }
 

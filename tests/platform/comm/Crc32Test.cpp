@@ -42,7 +42,7 @@ TEST(Crc32Test, ReflectReversesTheLowBits)
 class RecordingTarget final : public IMessageTarget
 {
 public:
-    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam) override
+    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam, host::MessageRelease) override
     {
         const std::lock_guard lock(m_lock);
         m_messages.push_back({nMessage, wParam, lParam});

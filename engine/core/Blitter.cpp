@@ -1,6 +1,7 @@
 #include "engine/core/Blitter.h"
 
 #include "engine/core/BlitLoops.h"
+#include "engine/core/BlitRows.h"
 #include "engine/core/EngineLog.h"
 
 #include <algorithm>
@@ -272,11 +273,11 @@ void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, 
         {
             if ((params.drawFlags & DRAW_ONTO_OPAQUE) != 0)
             {
-                BlitAlphaOntoOpaque32(dst, src, alpha, matte);
+                BlitAlphaOntoOpaque32(dst, src, alpha, matte, GetBlitRows());
             }
             else
             {
-                BlitAlpha32(dst, src, alpha, matte);
+                BlitAlpha32(dst, src, alpha, matte, GetBlitRows());
             }
         }
         else if (smooth)
@@ -293,7 +294,7 @@ void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, 
     {
         if ((image.flags & IMG_COLORKEY) != 0 || alpha < 1.0)
         {
-            BlitKeyed32(dst, src, alpha, matte);
+            BlitKeyed32(dst, src, alpha, matte, GetBlitRows());
         }
         else
         {

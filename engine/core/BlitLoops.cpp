@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace engine
 {
@@ -299,12 +299,13 @@ void BlendSmoothPixel(u8* d, u32 sample, i32 weight)
 }
 
 // The source rectangle of an indexed source as 32-bit pixels: palette colour, and
-// the pixel's alpha byte or 255.
-std::vector<u8> ExpandIndexed(const BlitSource& src)
+// the pixel's alpha byte or 255. Every pixel is written, so the buffer is not cleared.
+std::unique_ptr<u8[]> ExpandIndexed(const BlitSource& src)
 {
-    std::vector<u8> out(static_cast<size_t>(src.srcW) * static_cast<size_t>(src.srcH) * 4);
+    auto out = std::make_unique_for_overwrite<u8[]>(static_cast<size_t>(src.srcW) *
+                                                    static_cast<size_t>(src.srcH) * 4);
     const Fetch8 fetch;
-    u8* o = out.data();
+    u8* o = out.get();
     for (i32 y = 0; y < src.srcH; ++y)
     {
         for (i32 x = 0; x < src.srcW; ++x, o += 4)
@@ -498,8 +499,8 @@ void BlitRotated8(const BlitTarget& dst, const BlitSource& src, double angle, do
 
 void BlitSmoothRotatedAlpha8(const BlitTarget& dst, const BlitSource& src, double angle, double alpha)
 {
-    const std::vector<u8> expanded = ExpandIndexed(src);
-    const BlitSource whole{expanded.data(), src.srcW, 0, 0, src.srcW, src.srcH, 4, 256, nullptr};
+    const std::unique_ptr<u8[]> expanded = ExpandIndexed(src);
+    const BlitSource whole{expanded.get(), src.srcW, 0, 0, src.srcW, src.srcH, 4, 256, nullptr};
     BlitSmoothRotated32(dst, whole, angle, alpha);
 }
 

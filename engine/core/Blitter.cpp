@@ -38,7 +38,8 @@ std::unique_ptr<u8[]> AllocatePixels(i32 w, i32 h, i32 bpp)
     {
         return nullptr;
     }
-    return std::make_unique<u8[]>(static_cast<size_t>(count) * static_cast<size_t>(bpp));
+    // Every caller writes every pixel: no need to clear them first.
+    return std::make_unique_for_overwrite<u8[]>(static_cast<size_t>(count) * static_cast<size_t>(bpp));
 }
 
 bool RectInBuffer(i32 stride, i32 rows, i32 srcX, i32 srcY, i32 srcW, i32 srcH)

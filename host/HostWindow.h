@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostRect.h"
 #include "host/Messages.h"
 #include "host/Types.h"
 
@@ -10,14 +11,6 @@ namespace host
 {
 
 class PixelSection;
-
-struct HostRect
-{
-    i32 left = 0;
-    i32 top = 0;
-    i32 right = 0;
-    i32 bottom = 0;
-};
 
 // Window class styles the engine asks for.
 constexpr u32 WINDOW_CLASS_DBLCLKS = 0x0008; // quick second left presses arrive as WM_LBUTTONDBLCLK

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostRect.h"
 #include "host/Types.h"
 
 #include <memory>
@@ -29,6 +30,9 @@ public:
     // Fills the section from packed pixels of a screen depth: 32 (B, G, R, x), 24 (B, G, R)
     // or 16 (RGB565 words); false for another depth or too few bytes.
     bool SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel);
+    // The same for the pixels inside `rect` only (cut to the section); the packed
+    // pixels still cover the whole section, and the rest of it is left as it is.
+    bool SetBitsInRect(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel, HostRect rect);
 
     // Writes the pixels as a PNG file (host path); false on failure.
     [[nodiscard]] bool SavePng(std::string_view hostPath) const;

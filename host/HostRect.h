@@ -2,6 +2,8 @@
 
 #include "host/Types.h"
 
+#include <algorithm>
+
 namespace host
 {
 
@@ -15,5 +17,16 @@ struct HostRect
 
     [[nodiscard]] bool IsEmpty() const { return left >= right || top >= bottom; }
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+[[nodiscard]] inline HostRect UnionRect(const HostRect& a, const HostRect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
 
 } // namespace host

@@ -69,7 +69,9 @@ public:
     void Validate();
 
     // Shows a section in the client area at its size, or stretched to the whole client area.
-    void Present(const PixelSection& section);
+    // Present sends the window only the area of the section that changed since this
+    // window last presented it.
+    void Present(PixelSection& section);
     void PresentStretched(const PixelSection& section);
     // The client area's pixels as last presented, BGRA top row first (for screenshots).
     [[nodiscard]] bool ReadPresented(PixelSection& out) const;
@@ -104,6 +106,7 @@ private:
     bool m_bPaintPending = false;
     HostRect m_invalid;
     std::unique_ptr<PixelSection> m_pPresented;
+    const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
 };
 
 // Starts the window system once for the process (video and events); false without a display.

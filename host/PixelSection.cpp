@@ -55,6 +55,7 @@ bool PixelSection::Resize(i32 nWidth, i32 nHeight)
     m_nWidth = nWidth;
     m_nHeight = nHeight;
     m_pPixels = std::make_unique<u8[]>(GetByteSize());
+    m_changed = {0, 0, m_nWidth, m_nHeight};
     return true;
 }
 
@@ -88,7 +89,15 @@ bool PixelSection::SetBitsInRect(const u8* pBits, u32 nByteCount, u32 nBitsPerPi
         UnpackPixels(pBits + nFirst * nInBytes, m_pPixels.get() + nFirst * 4, static_cast<u32>(nRunPixels),
                      nBitsPerPixel);
     }
+    m_changed = UnionRect(m_changed, rect);
     return true;
+}
+
+HostRect PixelSection::TakeChangedArea()
+{
+    const HostRect changed = m_changed;
+    m_changed = {};
+    return changed;
 }
 
 bool PixelSection::SavePng(std::string_view hostPath) const

@@ -20,7 +20,12 @@ public:
     bool Resize(i32 nWidth, i32 nHeight);
     [[nodiscard]] i32 GetWidth() const { return m_nWidth; }
     [[nodiscard]] i32 GetHeight() const { return m_nHeight; }
-    [[nodiscard]] u8* GetPixels() { return m_pPixels.get(); }
+    // Writing through these pixels counts as a change of the whole section.
+    [[nodiscard]] u8* GetPixels()
+    {
+        m_changed = {0, 0, m_nWidth, m_nHeight};
+        return m_pPixels.get();
+    }
     [[nodiscard]] const u8* GetPixels() const { return m_pPixels.get(); }
     [[nodiscard]] u32 GetByteSize() const
     {
@@ -34,6 +39,10 @@ public:
     // pixels still cover the whole section, and the rest of it is left as it is.
     bool SetBitsInRect(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel, HostRect rect);
 
+    // The area changed since the window that presents the section last took it (all of
+    // it when new or resized); nothing until the next change.
+    [[nodiscard]] HostRect TakeChangedArea();
+
     // Writes the pixels as a PNG file (host path); false on failure.
     [[nodiscard]] bool SavePng(std::string_view hostPath) const;
 
@@ -41,6 +50,7 @@ private:
     i32 m_nWidth = 0;
     i32 m_nHeight = 0;
     std::unique_ptr<u8[]> m_pPixels;
+    HostRect m_changed;
 };
 
 } // namespace host

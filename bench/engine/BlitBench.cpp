@@ -1,5 +1,7 @@
 // The software blitter on a 1024 x 768 frame of mixed pictures, and the composites it
 // does most next to memcpy and pixman on the same buffers.
+#include "engine/core/BlitLoops.h"
+#include "engine/core/BlitRows.h"
 #include "engine/core/Blitter.h"
 #include "host/Clock.h"
 
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <pixman.h>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -174,6 +177,34 @@ std::vector<u8> MakePixmanSource(const ImageRecord& image, Composite composite)
     return out;
 }
 
+enum class RowChoice
+{
+    Active, // DrawImage, with the rows chosen for this processor
+    Sse2,   // the unrotated loop itself, with the SSE2 rows
+};
+
+void DrawComposite(const SurfaceInfo& surface, const ImageRecord& picture, Composite composite, double alpha,
+                   RowChoice rows)
+{
+    if (rows == RowChoice::Active)
+    {
+        const DrawParams params = Place(FRAME_W / 2, FRAME_H / 2, FRAME_W, FRAME_H, 0.0, 0);
+        DrawImage(surface, params, picture, 0, 0, FRAME_W, FRAME_H, alpha, DRAW_NO_MATTE);
+        return;
+    }
+    const BlitTarget dst{surface.pixels, FRAME_W, Rect{0, 0, FRAME_W, FRAME_H}, 0, 0};
+    const BlitSource src{picture.pixels.get(), FRAME_W, 0, 0, FRAME_W, FRAME_H, 4, 256, nullptr};
+    const BlitRowKernels& sse2 = *FindBlitRows(BlitRowSet::Sse2);
+    if (composite == Composite::Keyed)
+    {
+        BlitKeyed32(dst, src, alpha, DRAW_NO_MATTE, sse2);
+    }
+    else
+    {
+        BlitAlpha32(dst, src, alpha, DRAW_NO_MATTE, sse2);
+    }
+}
+
 double SecondsOf(const std::function<void()>& work)
 {
     const i64 start = host::GetPerformanceCounter();
@@ -182,14 +213,13 @@ double SecondsOf(const std::function<void()>& work)
            static_cast<double>(host::GetPerformanceFrequency());
 }
 
-void BM_Composite(benchmark::State& state, Composite composite, Pixels kind)
+void BM_Composite(benchmark::State& state, Composite composite, Pixels kind, RowChoice rows)
 {
     const ImageRecord picture = MakeCompositeSource(composite, kind);
     std::vector<u8> pixmanPixels = MakePixmanSource(picture, composite);
     const std::vector<u8> frame(static_cast<size_t>(FRAME_W) * FRAME_H * 4, 0xFF);
     std::vector<u8> pixels = frame;
     const SurfaceInfo surface{pixels.data(), FRAME_W, FRAME_H, 4, DRAW_NO_MATTE};
-    const DrawParams params = Place(FRAME_W / 2, FRAME_H / 2, FRAME_W, FRAME_H, 0.0, 0);
     const double alpha = composite == Composite::WeightedAlpha ? 0.5 : 1.0;
 
     pixman_image_t* source =
@@ -209,8 +239,7 @@ void BM_Composite(benchmark::State& state, Composite composite, Pixels kind)
     for (auto _ : state)
     {
         std::memcpy(pixels.data(), frame.data(), pixels.size());
-        const double blit = SecondsOf(
-            [&] { DrawImage(surface, params, picture, 0, 0, FRAME_W, FRAME_H, alpha, DRAW_NO_MATTE); });
+        const double blit = SecondsOf([&] { DrawComposite(surface, picture, composite, alpha, rows); });
         benchmark::DoNotOptimize(pixels.data());
         std::memcpy(pixels.data(), frame.data(), pixels.size());
         pixmanTime += SecondsOf(
@@ -234,26 +263,42 @@ void BM_Composite(benchmark::State& state, Composite composite, Pixels kind)
         static_cast<double>(FRAME_W) * FRAME_H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(BM_Composite, Copy, Composite::Copy, Pixels::Picture)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Composite, Keyed_Picture, Composite::Keyed, Pixels::Picture)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Composite, Keyed_RandomAlpha, Composite::Keyed, Pixels::Random)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Composite, Alpha_Picture, Composite::Alpha, Pixels::Picture)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Composite, Alpha_RandomAlpha, Composite::Alpha, Pixels::Random)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Composite, WeightedAlpha_Picture, Composite::WeightedAlpha, Pixels::Picture)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Composite, WeightedAlpha_RandomAlpha, Composite::WeightedAlpha, Pixels::Random)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Each composite through DrawImage with the rows this processor runs, and the ones with
+// alpha also through the unrotated loops with the SSE2 rows that every processor has.
+const bool COMPOSITES_REGISTERED = []
+{
+    struct Case
+    {
+        const char* name;
+        Composite composite;
+        Pixels pixels;
+    };
+    const Case cases[] = {
+        {"Copy", Composite::Copy, Pixels::Picture},
+        {"Keyed_Picture", Composite::Keyed, Pixels::Picture},
+        {"Keyed_RandomAlpha", Composite::Keyed, Pixels::Random},
+        {"Alpha_Picture", Composite::Alpha, Pixels::Picture},
+        {"Alpha_RandomAlpha", Composite::Alpha, Pixels::Random},
+        {"WeightedAlpha_Picture", Composite::WeightedAlpha, Pixels::Picture},
+        {"WeightedAlpha_RandomAlpha", Composite::WeightedAlpha, Pixels::Random},
+    };
+    for (const RowChoice rows : {RowChoice::Active, RowChoice::Sse2})
+    {
+        for (const Case& c : cases)
+        {
+            if (rows == RowChoice::Sse2 && c.composite == Composite::Copy)
+            {
+                continue;
+            }
+            const std::string name =
+                std::string("BM_Composite/") + c.name + (rows == RowChoice::Sse2 ? "/Sse2" : "");
+            benchmark::RegisterBenchmark(name.c_str(), [c, rows](benchmark::State& state)
+                                         { BM_Composite(state, c.composite, c.pixels, rows); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,10 +1,15 @@
-// The software blitter on a 1024 x 768 frame of mixed pictures, and the opaque and alpha
-// composites it does most, next to pixman doing the same composites.
+// The software blitter on a 1024 x 768 frame of mixed pictures, and the composites it
+// does most next to memcpy and pixman on the same buffers.
+#include "engine/core/BlitLoops.h"
+#include "engine/core/BlitRows.h"
 #include "engine/core/Blitter.h"
+#include "host/Clock.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <functional>
 #include <pixman.h>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -117,76 +122,183 @@ void BM_MixedFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MixedFrame)->Unit(benchmark::kMillisecond);
 
-// A whole 1024 x 768 picture onto the frame: opaque (row copy) or with alpha.
-void BlitterComposite(benchmark::State& state, u32 flags)
+// The composites of a whole 1024 x 768 picture onto an opaque frame, each timed in the
+// same iteration as memcpy of the picture and as pixman doing the same composite, on the
+// same buffers. The ratios are speeds: above 1 the blitter is the faster.
+enum class Composite
 {
-    const ImageRecord picture = MakePicture(FRAME_W, FRAME_H, flags, 4);
-    std::vector<u8> pixels(static_cast<size_t>(FRAME_W) * FRAME_H * 4, 0xFF);
-    const SurfaceInfo surface{pixels.data(), FRAME_W, FRAME_H, 4, DRAW_NO_MATTE};
-    const DrawParams params = Place(FRAME_W / 2, FRAME_H / 2, FRAME_W, FRAME_H, 0.0, 0);
-    for (auto _ : state)
-    {
-        DrawImage(surface, params, picture, 0, 0, FRAME_W, FRAME_H, 1.0, DRAW_NO_MATTE);
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["MPix/s"] = benchmark::Counter(
-        static_cast<double>(FRAME_W) * FRAME_H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
-}
+    Copy,          // opaque picture without alpha: rows copied
+    Keyed,         // without alpha, with transparent pixels
+    Alpha,         // with alpha
+    WeightedAlpha, // with alpha, at global alpha 0.5
+};
 
-void PixmanComposite(benchmark::State& state, u32 flags)
+enum class Pixels
 {
-    ImageRecord picture = MakePicture(FRAME_W, FRAME_H, flags, 4);
-    const bool alpha = (flags & IMG_ALPHA) != 0;
-    if (alpha)
+    Picture, // the picture above: opaque, a translucent disc, transparent edges
+    Random,  // alpha 0 and 255 a quarter of the time each, else anything between
+};
+
+ImageRecord MakeCompositeSource(Composite composite, Pixels pixels)
+{
+    const u32 flags = composite == Composite::Copy    ? 0
+                      : composite == Composite::Keyed ? IMG_COLORKEY
+                                                      : IMG_ALPHA;
+    ImageRecord image = MakePicture(FRAME_W, FRAME_H, flags, 4);
+    if (pixels == Pixels::Random)
     {
-        // pixman composites premultiplied colour.
-        for (u32 i = 0; i < picture.size; i += 4)
+        u32 state = 99;
+        for (u32 i = 0; i < image.size; i += 4)
         {
-            for (int c = 0; c < 3; ++c)
-            {
-                picture.pixels[i + c] = static_cast<u8>(picture.pixels[i + c] * picture.pixels[i + 3] / 255);
-            }
+            state = state * 1664525u + 1013904223u;
+            const u32 kind = state >> 30;
+            image.pixels[i + 3] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<u8>(1 + (state >> 8) % 254);
         }
     }
-    std::vector<u8> pixels(static_cast<size_t>(FRAME_W) * FRAME_H * 4, 0xFF);
+    return image;
+}
+
+// What pixman composites to give the blitter's colours: premultiplied pixels, and for a
+// keyed picture every visible pixel opaque.
+std::vector<u8> MakePixmanSource(const ImageRecord& image, Composite composite)
+{
+    std::vector<u8> out(image.pixels.get(), image.pixels.get() + image.size);
+    for (u32 i = 0; i < image.size; i += 4)
+    {
+        if (composite == Composite::Keyed)
+        {
+            out[i + 3] = out[i + 3] != 0 ? 255 : 0;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            out[i + c] = static_cast<u8>(out[i + c] * out[i + 3] / 255);
+        }
+    }
+    return out;
+}
+
+enum class RowChoice
+{
+    Active, // DrawImage, with the rows chosen for this processor
+    Sse2,   // the unrotated loop itself, with the SSE2 rows
+};
+
+void DrawComposite(const SurfaceInfo& surface, const ImageRecord& picture, Composite composite, double alpha,
+                   RowChoice rows)
+{
+    if (rows == RowChoice::Active)
+    {
+        const DrawParams params = Place(FRAME_W / 2, FRAME_H / 2, FRAME_W, FRAME_H, 0.0, 0);
+        DrawImage(surface, params, picture, 0, 0, FRAME_W, FRAME_H, alpha, DRAW_NO_MATTE);
+        return;
+    }
+    const BlitTarget dst{surface.pixels, FRAME_W, Rect{0, 0, FRAME_W, FRAME_H}, 0, 0};
+    const BlitSource src{picture.pixels.get(), FRAME_W, 0, 0, FRAME_W, FRAME_H, 4, 256, nullptr};
+    const BlitRowKernels& sse2 = *FindBlitRows(BlitRowSet::Sse2);
+    if (composite == Composite::Keyed)
+    {
+        BlitKeyed32(dst, src, alpha, DRAW_NO_MATTE, sse2);
+    }
+    else
+    {
+        BlitAlpha32(dst, src, alpha, DRAW_NO_MATTE, sse2);
+    }
+}
+
+double SecondsOf(const std::function<void()>& work)
+{
+    const i64 start = host::GetPerformanceCounter();
+    work();
+    return static_cast<double>(host::GetPerformanceCounter() - start) /
+           static_cast<double>(host::GetPerformanceFrequency());
+}
+
+void BM_Composite(benchmark::State& state, Composite composite, Pixels kind, RowChoice rows)
+{
+    const ImageRecord picture = MakeCompositeSource(composite, kind);
+    std::vector<u8> pixmanPixels = MakePixmanSource(picture, composite);
+    const std::vector<u8> frame(static_cast<size_t>(FRAME_W) * FRAME_H * 4, 0xFF);
+    std::vector<u8> pixels = frame;
+    const SurfaceInfo surface{pixels.data(), FRAME_W, FRAME_H, 4, DRAW_NO_MATTE};
+    const double alpha = composite == Composite::WeightedAlpha ? 0.5 : 1.0;
+
     pixman_image_t* source =
-        pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, FRAME_W, FRAME_H,
-                                 reinterpret_cast<uint32_t*>(picture.pixels.get()), FRAME_W * 4);
+        pixman_image_create_bits(composite == Composite::Copy ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, FRAME_W,
+                                 FRAME_H, reinterpret_cast<uint32_t*>(pixmanPixels.data()), FRAME_W * 4);
     pixman_image_t* target = pixman_image_create_bits(
         PIXMAN_a8r8g8b8, FRAME_W, FRAME_H, reinterpret_cast<uint32_t*>(pixels.data()), FRAME_W * 4);
-    const pixman_op_t op = alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+    // Global alpha 0.5 is the weight 127 of 255.
+    const pixman_color_t weight{0, 0, 0, 127 * 257};
+    pixman_image_t* mask =
+        composite == Composite::WeightedAlpha ? pixman_image_create_solid_fill(&weight) : nullptr;
+    const pixman_op_t op = composite == Composite::Copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+
+    double blitterTime = 0.0;
+    double pixmanTime = 0.0;
+    double memcpyTime = 0.0;
     for (auto _ : state)
     {
-        pixman_image_composite32(op, source, nullptr, target, 0, 0, 0, 0, 0, 0, FRAME_W, FRAME_H);
+        std::memcpy(pixels.data(), frame.data(), pixels.size());
+        const double blit = SecondsOf([&] { DrawComposite(surface, picture, composite, alpha, rows); });
+        benchmark::DoNotOptimize(pixels.data());
+        std::memcpy(pixels.data(), frame.data(), pixels.size());
+        pixmanTime += SecondsOf(
+            [&] { pixman_image_composite32(op, source, mask, target, 0, 0, 0, 0, 0, 0, FRAME_W, FRAME_H); });
+        benchmark::DoNotOptimize(pixels.data());
+        memcpyTime += SecondsOf([&] { std::memcpy(pixels.data(), picture.pixels.get(), pixels.size()); });
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
+        blitterTime += blit;
+        state.SetIterationTime(blit);
+    }
+    if (mask != nullptr)
+    {
+        pixman_image_unref(mask);
     }
     pixman_image_unref(source);
     pixman_image_unref(target);
+    state.counters["x_memcpy"] = memcpyTime / blitterTime;
+    state.counters["x_pixman"] = pixmanTime / blitterTime;
     state.counters["MPix/s"] = benchmark::Counter(
         static_cast<double>(FRAME_W) * FRAME_H * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_OpaqueComposite_Blitter(benchmark::State& state)
+// Each composite through DrawImage with the rows this processor runs, and the ones with
+// alpha also through the unrotated loops with the SSE2 rows that every processor has.
+const bool COMPOSITES_REGISTERED = []
 {
-    BlitterComposite(state, 0);
-}
-void BM_OpaqueComposite_Pixman(benchmark::State& state)
-{
-    PixmanComposite(state, 0);
-}
-void BM_AlphaComposite_Blitter(benchmark::State& state)
-{
-    BlitterComposite(state, IMG_ALPHA);
-}
-void BM_AlphaComposite_Pixman(benchmark::State& state)
-{
-    PixmanComposite(state, IMG_ALPHA);
-}
-BENCHMARK(BM_OpaqueComposite_Blitter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpaqueComposite_Pixman)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaComposite_Blitter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaComposite_Pixman)->Unit(benchmark::kMillisecond);
+    struct Case
+    {
+        const char* name;
+        Composite composite;
+        Pixels pixels;
+    };
+    const Case cases[] = {
+        {"Copy", Composite::Copy, Pixels::Picture},
+        {"Keyed_Picture", Composite::Keyed, Pixels::Picture},
+        {"Keyed_RandomAlpha", Composite::Keyed, Pixels::Random},
+        {"Alpha_Picture", Composite::Alpha, Pixels::Picture},
+        {"Alpha_RandomAlpha", Composite::Alpha, Pixels::Random},
+        {"WeightedAlpha_Picture", Composite::WeightedAlpha, Pixels::Picture},
+        {"WeightedAlpha_RandomAlpha", Composite::WeightedAlpha, Pixels::Random},
+    };
+    for (const RowChoice rows : {RowChoice::Active, RowChoice::Sse2})
+    {
+        for (const Case& c : cases)
+        {
+            if (rows == RowChoice::Sse2 && c.composite == Composite::Copy)
+            {
+                continue;
+            }
+            const std::string name =
+                std::string("BM_Composite/") + c.name + (rows == RowChoice::Sse2 ? "/Sse2" : "");
+            benchmark::RegisterBenchmark(name.c_str(), [c, rows](benchmark::State& state)
+                                         { BM_Composite(state, c.composite, c.pixels, rows); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 } // namespace

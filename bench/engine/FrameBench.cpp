@@ -6,6 +6,7 @@
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/ObjectModule.h"
+#include "host/Clock.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -15,12 +16,32 @@ namespace
 
 using namespace engine;
 
+double SecondsSince(i64 start)
+{
+    return static_cast<double>(host::GetPerformanceCounter() - start) /
+           static_cast<double>(host::GetPerformanceFrequency());
+}
+
+// The paint module with the time its commits take.
+class TimedPaintModule : public GdiPaintModule
+{
+public:
+    void CommitSurface() override
+    {
+        const i64 start = host::GetPerformanceCounter();
+        GdiPaintModule::CommitSurface();
+        m_fCommitSeconds += SecondsSince(start);
+    }
+
+    double m_fCommitSeconds = 0.0;
+};
+
 // An engine without a window: a 1024 x 768 screen of 200 pictures of 64 x 64 pixels.
 struct Scene
 {
     GameCore core;
     ObjectModule* pObjects = nullptr;
-    GdiPaintModule* pPaint = nullptr;
+    TimedPaintModule* pPaint = nullptr;
     std::vector<ImagePrimitive*> images;
 
     Scene()
@@ -31,9 +52,9 @@ struct Scene
         static_cast<void>(
             core.LoadModule(std::make_unique<ObjectModule>(), ModuleStart::Active, ModuleGuard::Unguarded));
         static_cast<void>(
-            core.LoadModule(std::make_unique<GdiPaintModule>(), ModuleStart::Active, ModuleGuard::Guarded));
+            core.LoadModule(std::make_unique<TimedPaintModule>(), ModuleStart::Active, ModuleGuard::Guarded));
         pObjects = static_cast<ObjectModule*>(core.FindModule(MODULE_ID_OBJECT));
-        pPaint = static_cast<GdiPaintModule*>(core.FindModule(MODULE_ID_PAINT));
+        pPaint = static_cast<TimedPaintModule*>(core.FindModule(MODULE_ID_PAINT));
         pPaint->CreateSurface(1024, 768);
         pObjects->SetViewCentre(512, 384);
         pObjects->SetScreenSize(1024, 768);
@@ -62,28 +83,48 @@ struct Scene
     }
 };
 
+// Each frame's time, and the share of it that went into committing the finished frame
+// to the back buffer.
+template <class Step>
+void TimeFrames(benchmark::State& state, Scene& scene, Step step)
+{
+    scene.pPaint->m_fCommitSeconds = 0.0;
+    double fFrameSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const i64 start = host::GetPerformanceCounter();
+        step();
+        const double fSeconds = SecondsSince(start);
+        fFrameSeconds += fSeconds;
+        state.SetIterationTime(fSeconds);
+    }
+    state.counters["commit_share"] = scene.pPaint->m_fCommitSeconds / fFrameSeconds;
+}
+
 void BM_FullRedraw(benchmark::State& state)
 {
     Scene scene;
-    for (auto _ : state)
-    {
-        scene.pObjects->InvalidateScreen();
-        scene.pObjects->Repaint();
-    }
+    TimeFrames(state, scene,
+               [&scene]
+               {
+                   scene.pObjects->InvalidateScreen();
+                   scene.pObjects->Repaint();
+               });
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SmallDirtyRect(benchmark::State& state)
 {
     Scene scene;
     int n = 0;
-    for (auto _ : state)
-    {
-        scene.images[57]->MoveBy((n++ & 1) != 0 ? 1 : -1, 0);
-        scene.images[57]->Invalidate();
-        scene.pObjects->Repaint();
-    }
+    TimeFrames(state, scene,
+               [&scene, &n]
+               {
+                   scene.images[57]->MoveBy((n++ & 1) != 0 ? 1 : -1, 0);
+                   scene.images[57]->Invalidate();
+                   scene.pObjects->Repaint();
+               });
 }
-BENCHMARK(BM_SmallDirtyRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallDirtyRect)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,16 +1,14 @@
 #include "engine/core/BlitLoops.h"
 
+#include "engine/core/BlitPixelOps.h"
+#include "engine/core/BlitRows.h"
 #include "engine/core/Blitter.h"
 #include "engine/core/DrawParams.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <memory>
 
 namespace engine
 {
@@ -20,57 +18,25 @@ namespace
 
 constexpr double DEGREES_TO_RADIANS = 3.14159 / 180.0;
 
-// A source pixel as the loops see it: palette colour already looked up.
-struct Texel
-{
-    u8 b = 0;
-    u8 g = 0;
-    u8 r = 0;
-    u8 a = 0;
-    bool visible = false;
-};
-
-struct Matte
-{
-    bool active = false;
-    u8 threshold = 0;
-    u8 channel[3] = {0, 0, 0}; // B, G, R
-};
-
-Matte MakeMatte(u32 matte)
-{
-    Matte m;
-    if (matte == DRAW_NO_MATTE)
-    {
-        return m;
-    }
-    m.active = true;
-    m.threshold = static_cast<u8>(matte >> 24);
-    m.channel[0] = static_cast<u8>(matte >> 16);
-    m.channel[1] = static_cast<u8>(matte >> 8);
-    m.channel[2] = static_cast<u8>(matte);
-    return m;
-}
-
 // Global alpha 0 < alpha < 1 as a byte weight.
 i32 AlphaWeight(double alpha)
 {
     return static_cast<i32>(alpha * 255.0);
 }
 
-u8 Mix(i32 s, i32 d, i32 a)
+// Pixel (x, y) of the source rectangle of a 32-bit source.
+const u8* SourcePixel32(const BlitSource& src, i32 x, i32 y)
 {
-    return static_cast<u8>((s * a + d * (255 - a)) >> 8);
+    return src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
+                         static_cast<size_t>(src.srcX + x)) *
+                            4;
 }
 
 struct Fetch32
 {
     Texel operator()(const BlitSource& src, i32 x, i32 y) const
     {
-        const u8* p = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
-                                    static_cast<size_t>(src.srcX + x)) *
-                                       4;
-        return Texel{p[0], p[1], p[2], p[3], p[3] != 0};
+        return MakeTexel32(SourcePixel32(src, x, y));
     }
 };
 
@@ -87,91 +53,6 @@ struct Fetch8
         const u32 colour = src.palette[index];
         return Texel{static_cast<u8>(colour), static_cast<u8>(colour >> 8), static_cast<u8>(colour >> 16), a,
                      index != src.colorKey && a != 0};
-    }
-};
-
-// Alpha blending onto the surface, or onto the matte colour.
-struct AlphaOp
-{
-    i32 weight = -1; // -1: the source alpha as it is
-    Matte matte;
-    bool indexed = false;
-    bool ontoOpaque = false;
-
-    void operator()(u8* d, const Texel& t) const
-    {
-        const i32 a = weight < 0 ? t.a : (t.a * weight) >> 8;
-        if (ontoOpaque && d[3] != 255)
-        {
-            return;
-        }
-        if (matte.active)
-        {
-            if (indexed ? t.a < matte.threshold : t.a <= matte.threshold)
-            {
-                return;
-            }
-            d[0] = Mix(t.b, matte.channel[0], a);
-            d[1] = Mix(t.g, matte.channel[1], a);
-            d[2] = Mix(t.r, matte.channel[2], a);
-            if (!ontoOpaque)
-            {
-                d[3] = 255;
-            }
-            return;
-        }
-        if (!ontoOpaque && d[3] == 0)
-        {
-            d[0] = t.b;
-            d[1] = t.g;
-            d[2] = t.r;
-            d[3] = static_cast<u8>(a);
-            return;
-        }
-        d[0] = Mix(t.b, d[0], a);
-        d[1] = Mix(t.g, d[1], a);
-        d[2] = Mix(t.r, d[2], a);
-        if (!ontoOpaque)
-        {
-            d[3] = std::max<u8>(d[3], static_cast<u8>(a));
-        }
-    }
-};
-
-// Images without alpha: copied, or blended by the global alpha with the surface or matte.
-struct KeyedOp
-{
-    i32 weight = -1; // -1: copy
-    Matte matte;
-    bool indexed = false;
-
-    void operator()(u8* d, const Texel& t) const
-    {
-        if (weight < 0)
-        {
-            d[0] = t.b;
-            d[1] = t.g;
-            d[2] = t.r;
-            d[3] = indexed ? 255 : t.a;
-            return;
-        }
-        if (matte.active)
-        {
-            if (!indexed && t.a <= matte.threshold)
-            {
-                return;
-            }
-            d[0] = Mix(t.b, matte.channel[0], weight);
-            d[1] = Mix(t.g, matte.channel[1], weight);
-            d[2] = Mix(t.r, matte.channel[2], weight);
-        }
-        else
-        {
-            d[0] = Mix(t.b, d[0], weight);
-            d[1] = Mix(t.g, d[1], weight);
-            d[2] = Mix(t.r, d[2], weight);
-        }
-        d[3] = 255;
     }
 };
 
@@ -223,8 +104,9 @@ bool ClipUnrotated(const BlitTarget& dst, BlitSource& src, i32& dx, i32& dy)
     return src.srcW > 0 && src.srcH > 0;
 }
 
-template <class Fetch, class Op>
-void ForEachUnrotated(const BlitTarget& dst, BlitSource src, Fetch fetch, Op op)
+// visit(surface row, clipped source, y) for each row of the clipped rectangle.
+template <class Visit>
+void ForEachClippedRow(const BlitTarget& dst, BlitSource src, Visit visit)
 {
     i32 dx = 0;
     i32 dy = 0;
@@ -234,16 +116,33 @@ void ForEachUnrotated(const BlitTarget& dst, BlitSource src, Fetch fetch, Op op)
     }
     for (i32 y = 0; y < src.srcH; ++y)
     {
-        u8* d = SurfacePixel(dst, dx, dy + y);
-        for (i32 x = 0; x < src.srcW; ++x, d += 4)
-        {
-            const Texel t = fetch(src, x, y);
-            if (t.visible)
-            {
-                op(d, t);
-            }
-        }
+        visit(SurfacePixel(dst, dx, dy + y), src, y);
     }
+}
+
+template <class Fetch, class Op>
+void ForEachUnrotated(const BlitTarget& dst, const BlitSource& src, Fetch fetch, Op op)
+{
+    ForEachClippedRow(dst, src,
+                      [&fetch, &op](u8* d, const BlitSource& clipped, i32 y)
+                      {
+                          for (i32 x = 0; x < clipped.srcW; ++x, d += 4)
+                          {
+                              const Texel t = fetch(clipped, x, y);
+                              if (t.visible)
+                              {
+                                  op(d, t);
+                              }
+                          }
+                      });
+}
+
+// The clipped rectangle of a 32-bit source, row by row through one of the vector rows.
+void ForEachRow(const BlitTarget& dst, const BlitSource& src, BlitRowFn row, i32 weight)
+{
+    ForEachClippedRow(dst, src,
+                      [row, weight](u8* d, const BlitSource& clipped, i32 y)
+                      { row(d, SourcePixel32(clipped, 0, y), clipped.srcW, static_cast<u32>(weight)); });
 }
 
 // Cosine and sine of an angle scaled by `one`, exact at the four right angles.
@@ -399,96 +298,14 @@ void BlendSmoothPixel(u8* d, u32 sample, i32 weight)
     d[3] = static_cast<u8>(std::max(a, 255 - a));
 }
 
-void StorePixel(u8* p, u32 value)
-{
-    std::memcpy(p, &value, 4);
-}
-
-// One pixel of the plain alpha loop, blue with red and green alone in one multiplication
-// each: the same bytes as the channel-by-channel blend.
-template <bool WEIGHTED>
-void BlendAlphaPixel(u8* d, const u8* s, u32 weight)
-{
-    const u32 sp = LoadPixel(s);
-    const u32 sourceAlpha = sp >> 24;
-    if (sourceAlpha == 0)
-    {
-        return;
-    }
-    const u32 a = WEIGHTED ? (sourceAlpha * weight) >> 8 : sourceAlpha;
-    const u32 dp = LoadPixel(d);
-    const u32 surfaceAlpha = dp >> 24;
-    if (surfaceAlpha == 0)
-    {
-        StorePixel(d, (sp & 0x00FFFFFF) | a << 24);
-        return;
-    }
-    const u32 ia = 255 - a;
-    const u32 rb = (((sp & 0x00FF00FF) * a + (dp & 0x00FF00FF) * ia) >> 8) & 0x00FF00FF;
-    const u32 g = ((((sp >> 8) & 0xFF) * a + ((dp >> 8) & 0xFF) * ia) >> 8) & 0xFF;
-    StorePixel(d, rb | g << 8 | std::max(surfaceAlpha, a) << 24);
-}
-
-#if defined(__SSE2__)
-// Two pixels widened to eight 16-bit lanes: every product s * a + d * (255 - a) fits.
-template <bool WEIGHTED>
-__m128i BlendAlphaLanes(__m128i s, __m128i d, __m128i weight)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i sourceAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i surfaceAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xFF), 0xFF);
-    __m128i a = sourceAlpha;
-    if (WEIGHTED)
-    {
-        a = _mm_srli_epi16(_mm_mullo_epi16(a, weight), 8);
-    }
-    const __m128i mixed =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), 8);
-    const __m128i emptySurface = _mm_cmpeq_epi16(surfaceAlpha, zero);
-    const __m128i colour =
-        _mm_or_si128(_mm_and_si128(emptySurface, s), _mm_andnot_si128(emptySurface, mixed));
-    const __m128i alpha = _mm_max_epi16(surfaceAlpha, a);
-    const __m128i drawn =
-        _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
-    const __m128i transparent = _mm_cmpeq_epi16(sourceAlpha, zero);
-    return _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, drawn));
-}
-#endif
-
-// The plain alpha loop over one row, four pixels at a time where the processor allows.
-template <bool WEIGHTED>
-void BlendAlphaRow(u8* d, const u8* s, i32 count, u32 weight)
-{
-    i32 x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
-    for (; x + 4 <= count; x += 4)
-    {
-        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
-        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
-        const __m128i low =
-            BlendAlphaLanes<WEIGHTED>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), weights);
-        const __m128i high =
-            BlendAlphaLanes<WEIGHTED>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), weights);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; x < count; ++x)
-    {
-        BlendAlphaPixel<WEIGHTED>(d + x * 4, s + x * 4, weight);
-    }
-}
-
 // The source rectangle of an indexed source as 32-bit pixels: palette colour, and
-// the pixel's alpha byte or 255.
-std::vector<u8> ExpandIndexed(const BlitSource& src)
+// the pixel's alpha byte or 255. Every pixel is written, so the buffer is not cleared.
+std::unique_ptr<u8[]> ExpandIndexed(const BlitSource& src)
 {
-    std::vector<u8> out(static_cast<size_t>(src.srcW) * static_cast<size_t>(src.srcH) * 4);
+    auto out = std::make_unique_for_overwrite<u8[]>(static_cast<size_t>(src.srcW) *
+                                                    static_cast<size_t>(src.srcH) * 4);
     const Fetch8 fetch;
-    u8* o = out.data();
+    u8* o = out.get();
     for (i32 y = 0; y < src.srcH; ++y)
     {
         for (i32 x = 0; x < src.srcW; ++x, o += 4)
@@ -505,26 +322,16 @@ std::vector<u8> ExpandIndexed(const BlitSource& src)
 
 } // namespace
 
-void BlitCopy32(const BlitTarget& dst, const BlitSource& source)
+void BlitCopy32(const BlitTarget& dst, const BlitSource& src)
 {
-    BlitSource src = source;
-    i32 dx = 0;
-    i32 dy = 0;
-    if (!ClipUnrotated(dst, src, dx, dy))
-    {
-        return;
-    }
-    const size_t rowBytes = static_cast<size_t>(src.srcW) * 4;
-    for (i32 y = 0; y < src.srcH; ++y)
-    {
-        const u8* s = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
-                                    static_cast<size_t>(src.srcX)) *
-                                       4;
-        std::memcpy(SurfacePixel(dst, dx, dy + y), s, rowBytes);
-    }
+    ForEachClippedRow(dst, src,
+                      [](u8* d, const BlitSource& clipped, i32 y) {
+                          std::memcpy(d, SourcePixel32(clipped, 0, y), static_cast<size_t>(clipped.srcW) * 4);
+                      });
 }
 
-void BlitAlpha32(const BlitTarget& dst, const BlitSource& source, double alpha, u32 matte)
+void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
+                 const BlitRowKernels& rows)
 {
     AlphaOp op{-1, MakeMatte(matte), false, false};
     if (!PlainAlphaWeight(alpha, matte, op.weight))
@@ -533,40 +340,26 @@ void BlitAlpha32(const BlitTarget& dst, const BlitSource& source, double alpha, 
     }
     if (op.matte.active)
     {
-        ForEachUnrotated(dst, source, Fetch32{}, op);
+        ForEachUnrotated(dst, src, Fetch32{}, op);
         return;
     }
-    BlitSource src = source;
-    i32 dx = 0;
-    i32 dy = 0;
-    if (!ClipUnrotated(dst, src, dx, dy))
-    {
-        return;
-    }
-    for (i32 y = 0; y < src.srcH; ++y)
-    {
-        const u8* s = src.pixels + (static_cast<size_t>(src.srcY + y) * static_cast<size_t>(src.stride) +
-                                    static_cast<size_t>(src.srcX)) *
-                                       4;
-        u8* d = SurfacePixel(dst, dx, dy + y);
-        if (op.weight < 0)
-        {
-            BlendAlphaRow<false>(d, s, src.srcW, 0);
-        }
-        else
-        {
-            BlendAlphaRow<true>(d, s, src.srcW, static_cast<u32>(op.weight));
-        }
-    }
+    ForEachRow(dst, src, op.weight < 0 ? rows.alpha : rows.alphaWeighted, op.weight);
 }
 
-void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
+                           const BlitRowKernels& rows)
 {
     AlphaOp op{-1, MakeMatte(matte), false, true};
-    if (PlainAlphaWeight(alpha, matte, op.weight))
+    if (!PlainAlphaWeight(alpha, matte, op.weight))
+    {
+        return;
+    }
+    if (op.matte.active)
     {
         ForEachUnrotated(dst, src, Fetch32{}, op);
+        return;
     }
+    ForEachRow(dst, src, op.weight < 0 ? rows.ontoOpaque : rows.ontoOpaqueWeighted, op.weight);
 }
 
 void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte)
@@ -575,12 +368,26 @@ void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double ang
                    AlphaOp{RotatedAlphaWeight(alpha), MakeMatte(matte), false, false});
 }
 
-void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte)
+void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
+                 const BlitRowKernels& rows)
 {
     KeyedOp op{-1, MakeMatte(matte), false};
-    if (KeyedWeight(alpha, op.weight))
+    if (!KeyedWeight(alpha, op.weight))
+    {
+        return;
+    }
+    // The copy at global alpha 1 does not consult the matte.
+    if (op.weight < 0)
+    {
+        ForEachRow(dst, src, rows.keyed, 0);
+    }
+    else if (op.matte.active)
     {
         ForEachUnrotated(dst, src, Fetch32{}, op);
+    }
+    else
+    {
+        ForEachRow(dst, src, rows.keyedWeighted, op.weight);
     }
 }
 
@@ -692,8 +499,8 @@ void BlitRotated8(const BlitTarget& dst, const BlitSource& src, double angle, do
 
 void BlitSmoothRotatedAlpha8(const BlitTarget& dst, const BlitSource& src, double angle, double alpha)
 {
-    const std::vector<u8> expanded = ExpandIndexed(src);
-    const BlitSource whole{expanded.data(), src.srcW, 0, 0, src.srcW, src.srcH, 4, 256, nullptr};
+    const std::unique_ptr<u8[]> expanded = ExpandIndexed(src);
+    const BlitSource whole{expanded.get(), src.srcW, 0, 0, src.srcW, src.srcH, 4, 256, nullptr};
     BlitSmoothRotated32(dst, whole, angle, alpha);
 }
 

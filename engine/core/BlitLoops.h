@@ -33,12 +33,17 @@ struct BlitTarget
     i32 top = 0;
 };
 
-// 32-bit sources.
+struct BlitRowKernels;
+
+// 32-bit sources. The unrotated loops draw their rows without a matte with `rows`.
 void BlitCopy32(const BlitTarget& dst, const BlitSource& src);
-void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte);
-void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte);
+void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
+                 const BlitRowKernels& rows);
+void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
+                           const BlitRowKernels& rows);
 void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte);
-void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte);
+void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
+                 const BlitRowKernels& rows);
 void BlitRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte);
 void BlitSmoothRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha);
 void BlitInvert32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha);

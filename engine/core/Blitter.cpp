@@ -1,6 +1,7 @@
 #include "engine/core/Blitter.h"
 
 #include "engine/core/BlitLoops.h"
+#include "engine/core/BlitRows.h"
 #include "engine/core/EngineLog.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ std::unique_ptr<u8[]> AllocatePixels(i32 w, i32 h, i32 bpp)
     {
         return nullptr;
     }
-    return std::make_unique<u8[]>(static_cast<size_t>(count) * static_cast<size_t>(bpp));
+    // Every caller writes every pixel: no need to clear them first.
+    return std::make_unique_for_overwrite<u8[]>(static_cast<size_t>(count) * static_cast<size_t>(bpp));
 }
 
 bool RectInBuffer(i32 stride, i32 rows, i32 srcX, i32 srcY, i32 srcW, i32 srcH)
@@ -272,11 +274,11 @@ void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, 
         {
             if ((params.drawFlags & DRAW_ONTO_OPAQUE) != 0)
             {
-                BlitAlphaOntoOpaque32(dst, src, alpha, matte);
+                BlitAlphaOntoOpaque32(dst, src, alpha, matte, GetBlitRows());
             }
             else
             {
-                BlitAlpha32(dst, src, alpha, matte);
+                BlitAlpha32(dst, src, alpha, matte, GetBlitRows());
             }
         }
         else if (smooth)
@@ -293,7 +295,7 @@ void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, 
     {
         if ((image.flags & IMG_COLORKEY) != 0 || alpha < 1.0)
         {
-            BlitKeyed32(dst, src, alpha, matte);
+            BlitKeyed32(dst, src, alpha, matte, GetBlitRows());
         }
         else
         {

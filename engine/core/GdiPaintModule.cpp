@@ -15,6 +15,7 @@
 #include "host/media/HostWindow.h"
 #include "host/media/PixelSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -109,24 +110,29 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     if (GetScreenDepth() != 32)
         m_pConverted = std::make_unique<u8[]>(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
     m_pBitmap = std::make_unique<host::PixelSection>(nWidth, nHeight);
+    m_uncommitted.clear();
+    m_bCommitWhole = true;
 }
 
-void GdiPaintModule::CopyArea(u8* pTarget, const u8* pSource, Rect rect) const
+Rect GdiPaintModule::ClipToSurface(Rect rect) const
 {
-    const i32 nWidth = GetSurfaceWidth();
-    const i32 nHeight = GetSurfaceHeight();
     rect.left = std::max(rect.left, 0);
     rect.top = std::max(rect.top, 0);
-    rect.right = std::min(rect.right, nWidth);
-    rect.bottom = std::min(rect.bottom, nHeight);
+    rect.right = std::min(rect.right, GetSurfaceWidth());
+    rect.bottom = std::min(rect.bottom, GetSurfaceHeight());
     rect.left = std::min(rect.left, rect.right);
     rect.top = std::min(rect.top, rect.bottom);
+    return rect;
+}
+
+void GdiPaintModule::CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) const
+{
     const std::size_t nRowBytes = static_cast<std::size_t>(rect.right - rect.left) * 4;
     if (nRowBytes == 0)
         return;
     for (i32 y = rect.top; y < rect.bottom; ++y)
     {
-        const std::size_t nOffset = (static_cast<std::size_t>(y) * nWidth + rect.left) * 4;
+        const std::size_t nOffset = (static_cast<std::size_t>(y) * GetSurfaceWidth() + rect.left) * 4;
         std::memcpy(pTarget + nOffset, pSource + nOffset, nRowBytes);
     }
 }
@@ -139,11 +145,16 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
     if (m_pWork)
     {
         for (u32 i = 0; i < pFrame->rectCount; ++i)
-            CopyArea(m_pComposition.get(), m_pBackground.get(), pFrame->rects[i]);
+            CopyArea(m_pComposition.get(), m_pBackground.get(), ClipToSurface(pFrame->rects[i]));
         for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
             DrawItem(*pItem, pItem->picture);
         for (u32 i = 0; i < pFrame->rectCount; ++i)
-            CopyArea(m_pWork.get(), m_pComposition.get(), pFrame->rects[i]);
+        {
+            const Rect rect = ClipToSurface(pFrame->rects[i]);
+            CopyArea(m_pWork.get(), m_pComposition.get(), rect);
+            if (!rect.IsEmpty())
+                m_uncommitted.push_back(rect);
+        }
         CommitSurface();
         if (host::HostWindow* pWindow = GetEngineWindow())
         {
@@ -197,24 +208,45 @@ void GdiPaintModule::CommitSurface()
 {
     if (!m_pWork || !m_pBitmap)
         return;
-    const u32 nPixels = static_cast<u32>(GetSurfaceWidth()) * static_cast<u32>(GetSurfaceHeight());
-    switch (GetScreenDepth())
+    const i32 nDepth = GetScreenDepth();
+    if (nDepth != 32 && nDepth != 24 && nDepth != 16)
     {
-    case 32:
-        m_pBitmap->SetBits(m_pWork.get(), nPixels * 4, 32);
-        break;
-    case 24:
-        PackPixels24(m_pWork.get(), m_pConverted.get(), nPixels);
-        m_pBitmap->SetBits(m_pConverted.get(), nPixels * 3, 24);
-        break;
-    case 16:
-        PackPixels16(m_pWork.get(), m_pConverted.get(), nPixels);
-        m_pBitmap->SetBits(m_pConverted.get(), nPixels * 2, 16);
-        break;
-    default:
+        m_uncommitted.clear();
         SendEvent(MODULE_ID_ERROR, MC_ERR_DISPLAY_DEPTH, 0, 0);
-        break;
+        return;
     }
+    // Only what changed since the last commit is converted and copied.
+    if (m_bCommitWhole)
+        CommitArea(Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()});
+    else
+        for (const Rect& rect : m_uncommitted)
+            CommitArea(rect);
+    m_bCommitWhole = false;
+    m_uncommitted.clear();
+}
+
+void GdiPaintModule::CommitArea(const Rect& rect)
+{
+    const i32 nWidth = GetSurfaceWidth();
+    const u32 nPixels = static_cast<u32>(nWidth) * static_cast<u32>(GetSurfaceHeight());
+    const u32 nDepth = static_cast<u32>(GetScreenDepth());
+    const u8* pBits = m_pWork.get();
+    if (nDepth != 32)
+    {
+        const u32 nOutBytes = nDepth / 8;
+        for (i32 y = rect.top; y < rect.bottom; ++y)
+        {
+            const std::size_t nFirst = static_cast<std::size_t>(y) * nWidth + rect.left;
+            const u32 nRun = static_cast<u32>(rect.right - rect.left);
+            if (nDepth == 24)
+                PackPixels24(m_pWork.get() + nFirst * 4, m_pConverted.get() + nFirst * nOutBytes, nRun);
+            else
+                PackPixels16(m_pWork.get() + nFirst * 4, m_pConverted.get() + nFirst * nOutBytes, nRun);
+        }
+        pBits = m_pConverted.get();
+    }
+    static_cast<void>(m_pBitmap->SetBitsInRect(pBits, nPixels * (nDepth / 8), nDepth,
+                                               {rect.left, rect.top, rect.right, rect.bottom}));
 }
 
 void GdiPaintModule::Present(host::HostWindow* pWindow)

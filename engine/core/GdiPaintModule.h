@@ -5,6 +5,7 @@
 #include "host/Types.h"
 
 #include <memory>
+#include <vector>
 
 namespace host
 {
@@ -56,13 +57,21 @@ protected:
 private:
     [[nodiscard]] host::HostWindow* GetEngineWindow() const;
     void FreeBuffers();
-    void CopyArea(u8* pTarget, const u8* pSource, Rect rect) const;
+    // A rectangle cut to the surface (empty when nothing of it is on the surface).
+    [[nodiscard]] Rect ClipToSurface(Rect rect) const;
+    void CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) const;
+    // The work buffer's pixels in `rect` into the back buffer, at the screen depth.
+    void CommitArea(const Rect& rect);
 
     std::unique_ptr<u8[]> m_pBackground;
     std::unique_ptr<u8[]> m_pComposition;
     std::unique_ptr<u8[]> m_pWork;
     std::unique_ptr<u8[]> m_pConverted;
     std::unique_ptr<host::PixelSection> m_pBitmap;
+    // The areas of the work buffer changed since the last commit; the first commit of a
+    // new surface takes all of it. The back buffer then equals a commit of the whole.
+    std::vector<Rect> m_uncommitted;
+    bool m_bCommitWhole = false;
 };
 
 } // namespace engine

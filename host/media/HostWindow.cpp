@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace host
 {
@@ -311,17 +312,9 @@ void HostWindow::ClientToScreen(i32& x, i32& y) const
 
 void HostWindow::Invalidate(const HostRect& rect)
 {
-    if (rect.left >= rect.right || rect.top >= rect.bottom)
+    if (rect.IsEmpty())
         return;
-    if (m_invalid.left >= m_invalid.right || m_invalid.top >= m_invalid.bottom)
-        m_invalid = rect;
-    else
-    {
-        m_invalid.left = std::min(m_invalid.left, rect.left);
-        m_invalid.top = std::min(m_invalid.top, rect.top);
-        m_invalid.right = std::max(m_invalid.right, rect.right);
-        m_invalid.bottom = std::max(m_invalid.bottom, rect.bottom);
-    }
+    m_invalid = UnionRect(m_invalid, rect);
     if (!m_bPaintPending)
     {
         m_bPaintPending = true;
@@ -335,34 +328,56 @@ void HostWindow::Validate()
     m_bPaintPending = false;
 }
 
-void HostWindow::Present(const PixelSection& section)
+void HostWindow::Present(PixelSection& section)
 {
     auto* pRenderer = static_cast<SDL_Renderer*>(m_pRenderer);
-    if (pRenderer == nullptr || section.GetPixels() == nullptr)
+    const u8* pPixels = std::as_const(section).GetPixels();
+    if (pRenderer == nullptr || pPixels == nullptr)
         return;
-    if (m_pTexture == nullptr || m_nTextureWidth != section.GetWidth() ||
-        m_nTextureHeight != section.GetHeight())
+    const i32 nWidth = section.GetWidth();
+    const i32 nHeight = section.GetHeight();
+    // The texture and the copy of the client area hold this section as it was last
+    // presented: only what changed since goes to them, unless they are new or held another.
+    HostRect area = section.TakeChangedArea();
+    if (m_pTexture == nullptr || m_nTextureWidth != nWidth || m_nTextureHeight != nHeight)
     {
         if (m_pTexture != nullptr)
             SDL_DestroyTexture(static_cast<SDL_Texture*>(m_pTexture));
         m_pTexture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       section.GetWidth(), section.GetHeight());
-        m_nTextureWidth = section.GetWidth();
-        m_nTextureHeight = section.GetHeight();
+                                       nWidth, nHeight);
+        m_nTextureWidth = nWidth;
+        m_nTextureHeight = nHeight;
+        m_pShownSection = nullptr;
         if (m_pTexture == nullptr)
             return;
     }
-    auto* pTexture = static_cast<SDL_Texture*>(m_pTexture);
-    SDL_UpdateTexture(pTexture, nullptr, section.GetPixels(), section.GetWidth() * 4);
-    SDL_RenderClear(pRenderer);
-    const SDL_Rect target{0, 0, section.GetWidth(), section.GetHeight()};
-    SDL_RenderCopy(pRenderer, pTexture, nullptr, &target);
-    SDL_RenderPresent(pRenderer);
     if (!m_pPresented)
         m_pPresented = std::make_unique<PixelSection>();
-    if (m_pPresented->GetWidth() != section.GetWidth() || m_pPresented->GetHeight() != section.GetHeight())
-        static_cast<void>(m_pPresented->Resize(section.GetWidth(), section.GetHeight()));
-    std::memcpy(m_pPresented->GetPixels(), section.GetPixels(), section.GetByteSize());
+    if (m_pPresented->GetWidth() != nWidth || m_pPresented->GetHeight() != nHeight)
+    {
+        static_cast<void>(m_pPresented->Resize(nWidth, nHeight));
+        m_pShownSection = nullptr;
+    }
+    if (m_pShownSection != &section)
+        area = {0, 0, nWidth, nHeight};
+    m_pShownSection = &section;
+    auto* pTexture = static_cast<SDL_Texture*>(m_pTexture);
+    if (!area.IsEmpty())
+    {
+        const std::size_t nFirst = (static_cast<std::size_t>(area.top) * nWidth + area.left) * 4;
+        const SDL_Rect changed{area.left, area.top, area.right - area.left, area.bottom - area.top};
+        SDL_UpdateTexture(pTexture, &changed, pPixels + nFirst, nWidth * 4);
+        const std::size_t nRowBytes = static_cast<std::size_t>(changed.w) * 4;
+        for (i32 y = 0; y < changed.h; ++y)
+        {
+            const std::size_t nOffset = nFirst + static_cast<std::size_t>(y) * nWidth * 4;
+            std::memcpy(m_pPresented->GetPixels() + nOffset, pPixels + nOffset, nRowBytes);
+        }
+    }
+    SDL_RenderClear(pRenderer);
+    const SDL_Rect target{0, 0, nWidth, nHeight};
+    SDL_RenderCopy(pRenderer, pTexture, nullptr, &target);
+    SDL_RenderPresent(pRenderer);
 }
 
 void HostWindow::PresentStretched(const PixelSection& section)

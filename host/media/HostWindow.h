@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostRect.h"
 #include "host/Messages.h"
 #include "host/Types.h"
 
@@ -10,14 +11,6 @@ namespace host
 {
 
 class PixelSection;
-
-struct HostRect
-{
-    i32 left = 0;
-    i32 top = 0;
-    i32 right = 0;
-    i32 bottom = 0;
-};
 
 // Window class styles the engine asks for.
 constexpr u32 WINDOW_CLASS_DBLCLKS = 0x0008; // quick second left presses arrive as WM_LBUTTONDBLCLK
@@ -76,7 +69,9 @@ public:
     void Validate();
 
     // Shows a section in the client area at its size, or stretched to the whole client area.
-    void Present(const PixelSection& section);
+    // Present sends the window only the area of the section that changed since this
+    // window last presented it.
+    void Present(PixelSection& section);
     void PresentStretched(const PixelSection& section);
     // The client area's pixels as last presented, BGRA top row first (for screenshots).
     [[nodiscard]] bool ReadPresented(PixelSection& out) const;
@@ -111,6 +106,7 @@ private:
     bool m_bPaintPending = false;
     HostRect m_invalid;
     std::unique_ptr<PixelSection> m_pPresented;
+    const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
 };
 
 // Starts the window system once for the process (video and events); false without a display.

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,33 @@ namespace
 {
 
 constexpr i64 MAX_SECTION_PIXELS = i64{16384} * 16384;
+
+// Packed pixels of a screen depth (32, 24 or 16 bits) as B, G, R, A pixels.
+void UnpackPixels(const u8* pIn, u8* pOut, u32 nPixels, u32 nBitsPerPixel)
+{
+    if (nBitsPerPixel == 32)
+    {
+        std::memcpy(pOut, pIn, nPixels * std::size_t{4});
+        return;
+    }
+    for (u32 i = 0; i < nPixels; ++i, pOut += 4)
+    {
+        if (nBitsPerPixel == 24)
+        {
+            pOut[0] = pIn[i * 3];
+            pOut[1] = pIn[i * 3 + 1];
+            pOut[2] = pIn[i * 3 + 2];
+        }
+        else
+        {
+            const u32 nWord = pIn[i * 2] | (u32{pIn[i * 2 + 1]} << 8);
+            pOut[0] = static_cast<u8>((nWord & 0x1F) << 3);
+            pOut[1] = static_cast<u8>(((nWord >> 5) & 0x3F) << 2);
+            pOut[2] = static_cast<u8>(((nWord >> 11) & 0x1F) << 3);
+        }
+        pOut[3] = 255;
+    }
+}
 
 } // namespace
 
@@ -27,40 +55,49 @@ bool PixelSection::Resize(i32 nWidth, i32 nHeight)
     m_nWidth = nWidth;
     m_nHeight = nHeight;
     m_pPixels = std::make_unique<u8[]>(GetByteSize());
+    m_changed = {0, 0, m_nWidth, m_nHeight};
     return true;
 }
 
 bool PixelSection::SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel)
+{
+    return SetBitsInRect(pBits, nByteCount, nBitsPerPixel, {0, 0, m_nWidth, m_nHeight});
+}
+
+bool PixelSection::SetBitsInRect(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel, HostRect rect)
 {
     const u32 nPixels = static_cast<u32>(m_nWidth) * static_cast<u32>(m_nHeight);
     if (pBits == nullptr || !m_pPixels ||
         (nBitsPerPixel != 16 && nBitsPerPixel != 24 && nBitsPerPixel != 32) ||
         nByteCount < nPixels * (nBitsPerPixel / 8))
         return false;
-    u8* pOut = m_pPixels.get();
-    if (nBitsPerPixel == 32)
-    {
-        std::memcpy(pOut, pBits, nPixels * std::size_t{4});
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, m_nWidth);
+    rect.bottom = std::min(rect.bottom, m_nHeight);
+    if (rect.IsEmpty())
         return true;
-    }
-    for (u32 i = 0; i < nPixels; ++i, pOut += 4)
+    // Rows as wide as the section lie back to back: one run for all of them.
+    const bool bWholeRows = rect.left == 0 && rect.right == m_nWidth;
+    const i32 nRunPixels = bWholeRows ? m_nWidth * (rect.bottom - rect.top) : rect.right - rect.left;
+    const i32 nRunEnd = bWholeRows ? rect.top + 1 : rect.bottom;
+    const std::size_t nInBytes = nBitsPerPixel / 8;
+    for (i32 y = rect.top; y < nRunEnd; ++y)
     {
-        if (nBitsPerPixel == 24)
-        {
-            pOut[0] = pBits[i * 3];
-            pOut[1] = pBits[i * 3 + 1];
-            pOut[2] = pBits[i * 3 + 2];
-        }
-        else
-        {
-            const u32 nWord = pBits[i * 2] | (u32{pBits[i * 2 + 1]} << 8);
-            pOut[0] = static_cast<u8>((nWord & 0x1F) << 3);
-            pOut[1] = static_cast<u8>(((nWord >> 5) & 0x3F) << 2);
-            pOut[2] = static_cast<u8>(((nWord >> 11) & 0x1F) << 3);
-        }
-        pOut[3] = 255;
+        const std::size_t nFirst = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) +
+                                   static_cast<std::size_t>(rect.left);
+        UnpackPixels(pBits + nFirst * nInBytes, m_pPixels.get() + nFirst * 4, static_cast<u32>(nRunPixels),
+                     nBitsPerPixel);
     }
+    m_changed = UnionRect(m_changed, rect);
     return true;
+}
+
+HostRect PixelSection::TakeChangedArea()
+{
+    const HostRect changed = m_changed;
+    m_changed = {};
+    return changed;
 }
 
 bool PixelSection::SavePng(std::string_view hostPath) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostRect.h"
 #include "host/Types.h"
 
 #include <memory>
@@ -19,7 +20,12 @@ public:
     bool Resize(i32 nWidth, i32 nHeight);
     [[nodiscard]] i32 GetWidth() const { return m_nWidth; }
     [[nodiscard]] i32 GetHeight() const { return m_nHeight; }
-    [[nodiscard]] u8* GetPixels() { return m_pPixels.get(); }
+    // Writing through these pixels counts as a change of the whole section.
+    [[nodiscard]] u8* GetPixels()
+    {
+        m_changed = {0, 0, m_nWidth, m_nHeight};
+        return m_pPixels.get();
+    }
     [[nodiscard]] const u8* GetPixels() const { return m_pPixels.get(); }
     [[nodiscard]] u32 GetByteSize() const
     {
@@ -29,6 +35,13 @@ public:
     // Fills the section from packed pixels of a screen depth: 32 (B, G, R, x), 24 (B, G, R)
     // or 16 (RGB565 words); false for another depth or too few bytes.
     bool SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel);
+    // The same for the pixels inside `rect` only (cut to the section); the packed
+    // pixels still cover the whole section, and the rest of it is left as it is.
+    bool SetBitsInRect(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel, HostRect rect);
+
+    // The area changed since the window that presents the section last took it (all of
+    // it when new or resized); nothing until the next change.
+    [[nodiscard]] HostRect TakeChangedArea();
 
     // Writes the pixels as a PNG file (host path); false on failure.
     [[nodiscard]] bool SavePng(std::string_view hostPath) const;
@@ -37,6 +50,7 @@ private:
     i32 m_nWidth = 0;
     i32 m_nHeight = 0;
     std::unique_ptr<u8[]> m_pPixels;
+    HostRect m_changed;
 };
 
 } // namespace host

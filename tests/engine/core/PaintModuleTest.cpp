@@ -12,6 +12,7 @@
 #include "host/media/PixelSection.h"
 #include "tests/support/TestImageFiles.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -60,6 +61,29 @@ protected:
         m_pCore->RunFrame();
     }
 
+    // Renders one frame of the picture at (x, y) with these dirty rectangles.
+    void RenderPicture(Picture& picture, double x, double y, const std::vector<Rect>& rects)
+    {
+        auto pFrame = std::make_unique<FrameRecord>();
+        pFrame->viewCentreX = 8;
+        pFrame->viewCentreY = 8;
+        pFrame->itemPool = &m_pool;
+        pFrame->rectCount = static_cast<u32>(rects.size());
+        pFrame->rects = std::make_unique<Rect[]>(rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            pFrame->rects[i] = rects[i];
+        auto* pItem = new (m_pool.Alloc(sizeof(DrawItem))) DrawItem();
+        pItem->state.x = x;
+        pItem->state.y = y;
+        pItem->state.width = 8;
+        pItem->state.height = 8;
+        pItem->state.shown = 1;
+        pItem->picture = &picture;
+        pFrame->firstItem = pItem;
+        m_pPaint->RenderFrame(std::move(pFrame));
+    }
+
+    MemoryPool m_pool{sizeof(DrawItem), 4};
     ManualTimer* m_pTimer = nullptr;
     std::unique_ptr<GameCore> m_pCore;
     ResourceModule* m_pResources = nullptr;
@@ -135,27 +159,7 @@ TEST_F(PaintModuleTest, RenderedFrameChangesOnlyDirtyAreasAndCommitsToTheScreenD
     Picture picture;
     picture.SetRecord(record);
 
-    MemoryPool pool(sizeof(DrawItem), 4);
-    const auto frame = [&](std::vector<Rect> rects)
-    {
-        auto pFrame = std::make_unique<FrameRecord>();
-        pFrame->viewCentreX = 8;
-        pFrame->viewCentreY = 8;
-        pFrame->itemPool = &pool;
-        pFrame->rectCount = static_cast<u32>(rects.size());
-        pFrame->rects = std::make_unique<Rect[]>(rects.size());
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            pFrame->rects[i] = rects[i];
-        auto* pItem = new (pool.Alloc(sizeof(DrawItem))) DrawItem();
-        pItem->state.x = 8;
-        pItem->state.y = 8;
-        pItem->state.width = 8;
-        pItem->state.height = 8;
-        pItem->state.shown = 1;
-        pItem->picture = &picture;
-        pFrame->firstItem = pItem;
-        m_pPaint->RenderFrame(std::move(pFrame));
-    };
+    const auto frame = [&](const std::vector<Rect>& rects) { RenderPicture(picture, 8, 8, rects); };
     frame({});
     EXPECT_EQ(pWork[(8 * 16 + 8) * 4 + 2], 0); // nothing dirty: the screen is unchanged
     frame({{0, 0, 16, 6}});
@@ -167,6 +171,43 @@ TEST_F(PaintModuleTest, RenderedFrameChangesOnlyDirtyAreasAndCommitsToTheScreenD
     frame({{0, 0, 16, 16}});
     const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
     EXPECT_EQ(pShown[(9 * 16 + 8) * 4 + 1], 0xFC); // green after RGB565
+}
+
+TEST_F(PaintModuleTest, CommittingOnlyTheDirtyAreasGivesTheWholeFramesBackBuffer)
+{
+    AddResource("dots.png", test::INDEXED_PNG);
+    ResourceRecord record;
+    m_pPaint->GetResourceRecord(record, "dots", 0);
+    Picture picture;
+    picture.SetRecord(record);
+    constexpr u32 PIXELS = 16 * 16;
+    for (const i32 nDepth : {32, 24, 16})
+    {
+        m_pPaint->CreateSurface(16, 16);
+        m_pPaint->SetScreenDepth(nDepth);
+        // Frames moving the picture, with areas partly off the surface and overlapping.
+        const std::vector<std::vector<Rect>> frames = {
+            {{0, 0, 16, 6}}, {{-4, 3, 5, 20}, {10, 10, 30, 12}}, {{2, 2, 9, 9}, {4, 4, 12, 12}}, {}};
+        for (std::size_t k = 0; k < frames.size(); ++k)
+        {
+            RenderPicture(picture, 5.0 + 3.0 * static_cast<double>(k), 9.0 - static_cast<double>(k),
+                          frames[k]);
+            // A whole commit of the same work buffer.
+            const u8* pWork = m_pPaint->GetWorkBuffer();
+            std::vector<u8> packed(PIXELS * 4);
+            if (nDepth == 24)
+                PackPixels24(pWork, packed.data(), PIXELS);
+            else if (nDepth == 16)
+                PackPixels16(pWork, packed.data(), PIXELS);
+            else
+                std::copy(pWork, pWork + PIXELS * 4, packed.begin());
+            host::PixelSection whole(16, 16);
+            ASSERT_TRUE(whole.SetBits(packed.data(), PIXELS * static_cast<u32>(nDepth) / 8, nDepth));
+            const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+            EXPECT_TRUE(std::equal(pShown, pShown + PIXELS * 4, whole.GetPixels()))
+                << nDepth << " bits, frame " << k;
+        }
+    }
 }
 
 TEST(SurfaceConvertTest, PixelsPackForSixteenAndTwentyFourBitDisplays)

@@ -138,6 +138,43 @@ TEST_F(HostWindowTest, PresentedSectionReadsBackAndSavesAsPng)
     EXPECT_FALSE(small.SetBits(word, 2, 8));
 }
 
+TEST_F(HostWindowTest, PresentSendsWhatChangedAndShowsWhatAWholePresentShows)
+{
+    const auto shows = [this](const PixelSection& expected)
+    {
+        PixelSection back;
+        const std::vector<u8> want(expected.GetPixels(), expected.GetPixels() + expected.GetByteSize());
+        return m_pWindow->ReadPresented(back) &&
+               std::vector<u8>(back.GetPixels(), back.GetPixels() + back.GetByteSize()) == want;
+    };
+    const auto packed = [](u8 value) { return std::vector<u8>(8 * 6 * 4, value); };
+    PixelSection first(8, 6);
+    PixelSection second(8, 6);
+    ASSERT_TRUE(first.SetBits(packed(0x11).data(), 8 * 6 * 4, 32));
+    ASSERT_TRUE(second.SetBits(packed(0x22).data(), 8 * 6 * 4, 32));
+    m_pWindow->Present(first);
+    EXPECT_TRUE(shows(first));
+    EXPECT_TRUE(first.TakeChangedArea().IsEmpty()); // the present took it
+
+    // Two areas changed: the section keeps the rectangle holding both.
+    ASSERT_TRUE(first.SetBitsInRect(packed(0x33).data(), 8 * 6 * 4, 32, {1, 1, 3, 2}));
+    ASSERT_TRUE(first.SetBitsInRect(packed(0x44).data(), 8 * 6 * 4, 32, {5, 3, 12, 9}));
+    m_pWindow->Present(first);
+    EXPECT_TRUE(shows(first));
+
+    // Another section is sent whole, and so is the first one when it comes back.
+    m_pWindow->Present(second);
+    EXPECT_TRUE(shows(second));
+    ASSERT_TRUE(first.SetBitsInRect(packed(0x55).data(), 8 * 6 * 4, 32, {0, 0, 1, 1}));
+    m_pWindow->Present(first);
+    EXPECT_TRUE(shows(first));
+
+    // Writing through the pixels changes all of the section.
+    first.GetPixels()[4 * 47] = 0x66;
+    m_pWindow->Present(first);
+    EXPECT_TRUE(shows(first));
+}
+
 TEST_F(HostWindowTest, InvalidationPostsOnePaintAndSizeChangesReport)
 {
     PumpMessages();

@@ -7,6 +7,9 @@ constexpr u32 WM_USER_BASE = 0x400;
 // Posted to the owner of a socket: wParam a new MessageContext, lParam a new RequestRecord,
 // both the receiver's to free.
 constexpr u32 WM_COMM_DATA = WM_USER_BASE + 1001;
+// Posted to the communication thread: wParam a heap copy of the wait window's text (the
+// thread frees it) or 0 to hide the text; lParam 0, or the seconds after which it hides itself.
+constexpr u32 WM_COMMTHREAD_WAIT_TEXT = WM_USER_BASE + 33104;
 // The socket notifications that the worker of a socket receives.
 constexpr u32 WM_SOCKET_SELECT = 11025;
 // Posted once to a new worker to learn that it takes messages.

@@ -72,12 +72,12 @@ private:
 
 // The log stays quiet, and the machine id's settings file, should this machine need one, goes
 // to a folder of the target's own that is removed at exit.
-inline void PrepareFrameFuzzing()
+extern "C" int LLVMFuzzerInitialize(int* /*pArgc*/, char*** /*pArgv*/)
 {
     InitCommLog(nullptr, COMMLOG_FLAG_CRLF);
     static std::string s_folder = (std::filesystem::temp_directory_path() / "qvfuzz-XXXXXX").string();
     if (::mkdtemp(s_folder.data()) == nullptr)
-        return;
+        return 0;
     ::setenv("XDG_CONFIG_HOME", s_folder.c_str(), 1);
     std::atexit(
         []
@@ -85,4 +85,5 @@ inline void PrepareFrameFuzzing()
             std::error_code error;
             std::filesystem::remove_all(s_folder, error);
         });
+    return 0;
 }

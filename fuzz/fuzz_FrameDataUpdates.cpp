@@ -83,12 +83,6 @@ void Apply(FuzzFrameApp& app, CGameConnection& connection, u8 nOperation, std::s
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*pArgc*/, char*** /*pArgv*/)
-{
-    PrepareFrameFuzzing();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)

@@ -131,12 +131,6 @@ void Ask(ScriptedConnection& connection, u8 nOperation)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*pArgc*/, char*** /*pArgv*/)
-{
-    PrepareFrameFuzzing();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 3)

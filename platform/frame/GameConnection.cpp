@@ -45,6 +45,20 @@ void FillMachineId(char (&field)[N])
     SetTextField(field, szId);
 }
 
+// The fields that the table entry and the match entry share.
+template <typename Entry>
+void FillEntryFields(Entry& record, const PlayerRecord& me, const CGameFrameApp& app)
+{
+    record.nUserId = me.nUserId;
+    record.nFlags = me.nFlags;
+    record.nGameId = static_cast<u32>(app.GetGameId());
+    record.nRoomId = app.GetRoomId();
+    record.nTableNo = app.GetTableNo();
+    record.nChair = static_cast<u32>(app.GetMyChair());
+    FillMachineId(record.szMachineId);
+    record.nLookOn = app.IsLookOn() ? 1 : 0;
+}
+
 // Word n of a reply as the signed amount it is; 0 when the reply does not hold it.
 i32 ReplyAmount(std::span<const u8> reply, std::size_t nWord)
 {
@@ -62,6 +76,25 @@ void ReadReplyWords(std::span<const u8> reply, std::array<u32, N>& out)
         u32 nValue = 0;
         if (ReadWordAt(reply, i, nValue))
             out[i] = nValue;
+    }
+}
+
+// The refusals that taking and saving share.
+bool FindTransferRefusalText(u32 nResult, const std::string& gameName, std::string& text)
+{
+    switch (nResult)
+    {
+    case ERR_SILVER_NOT_ALLOWED:
+        text = FormatText("系统禁止在【%s】里存放银子。", gameName.c_str());
+        return true;
+    case ERR_SAFEBOX_GAME_PLAYING:
+        text = "正在玩的游戏不能划帐。";
+        return true;
+    case ERR_SAFEBOX_GAME_READY:
+        text = "已经准备的游戏不能划帐。";
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -253,6 +286,14 @@ CGameFrameApp* CGameConnection::GetApp() const
     return GetFrameApp();
 }
 
+bool CGameConnection::SendWithoutReply(u32 nCode, std::span<const u8> record)
+{
+    std::string text;
+    u32 nResult = 0;
+    std::vector<u8> reply;
+    return SendRequest(text, nCode, record, nResult, reply, ReplyWait::No);
+}
+
 bool CGameConnection::FillTableHead(TableRequestHead& head) const
 {
     head = {};
@@ -336,32 +377,30 @@ bool CGameConnection::CheckGameVersion(std::string& text, u32& nNewMajor, u32& n
     return false;
 }
 
+const PlayerRecord* CGameConnection::FindMyRecord() const
+{
+    const CGameFrameApp* pApp = GetApp();
+    return pApp != nullptr ? pApp->FindPlayer(pApp->GetMyUserId()) : nullptr;
+}
+
 bool CGameConnection::BuildUserRecord(TablePlayerRecord& record)
 {
     record = {};
-    CGameFrameApp* pApp = GetApp();
-    const PlayerRecord* pMe = pApp != nullptr ? pApp->FindPlayer(pApp->GetMyUserId()) : nullptr;
+    const PlayerRecord* pMe = FindMyRecord();
     if (pMe == nullptr)
         return false;
-    pApp->ConvertPlayerRecordA(record, *pMe);
+    GetApp()->ConvertPlayerRecordA(record, *pMe);
     return true;
 }
 
 bool CGameConnection::BuildLoginRecord(LoginHead& record)
 {
     record = {};
-    const CGameFrameApp* pApp = GetApp();
-    const PlayerRecord* pMe = pApp != nullptr ? pApp->FindPlayer(pApp->GetMyUserId()) : nullptr;
+    const PlayerRecord* pMe = FindMyRecord();
     if (pMe == nullptr)
         return false;
-    record.nUserId = pMe->nUserId;
-    record.nFlags = pMe->nFlags;
-    record.nGameId = static_cast<u32>(pApp->GetGameId());
-    record.nRoomId = pApp->GetRoomId();
-    record.nTableNo = pApp->GetTableNo();
-    record.nChair = static_cast<u32>(pApp->GetMyChair());
-    FillMachineId(record.szMachineId);
-    record.nLookOn = pApp->IsLookOn() ? 1 : 0;
+    const CGameFrameApp* pApp = GetApp();
+    FillEntryFields(record, *pMe, *pApp);
     record.nQuickCatch = pApp->IsQuickCatch() ? 1 : 0;
     record.nRoomWord76 = pApp->GetRoomRecord().nWord76;
     return true;
@@ -370,19 +409,12 @@ bool CGameConnection::BuildLoginRecord(LoginHead& record)
 bool CGameConnection::BuildEnterRecord(MatchEnterRecord& record)
 {
     record = {};
-    CGameFrameApp* pApp = GetApp();
-    const PlayerRecord* pMe = pApp != nullptr ? pApp->FindPlayer(pApp->GetMyUserId()) : nullptr;
+    const PlayerRecord* pMe = FindMyRecord();
     if (pMe == nullptr)
         return false;
-    record.nUserId = pMe->nUserId;
-    record.nFlags = pMe->nFlags;
-    record.nGameId = static_cast<u32>(pApp->GetGameId());
+    const CGameFrameApp* pApp = GetApp();
+    FillEntryFields(record, *pMe, *pApp);
     record.nEnterField1 = pApp->GetEnterField1();
-    record.nRoomId = pApp->GetRoomId();
-    record.nTableNo = pApp->GetTableNo();
-    record.nChair = static_cast<u32>(pApp->GetMyChair());
-    FillMachineId(record.szMachineId);
-    record.nLookOn = pApp->IsLookOn() ? 1 : 0;
     record.nRoomWord74 = pApp->GetRoomRecord().nWord74;
     record.nRoomWord76 = pApp->GetRoomRecord().nWord76;
     return true;
@@ -596,10 +628,7 @@ bool CGameConnection::SendChatRecord(u32 nCode, std::string_view text)
         return false;
     FillMachineId(record.szMachineId);
     SetTextField(record.szText, CutGbkText(text, CHAT_TEXT_MAX));
-    std::string result;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(result, nCode, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(nCode, RecordBytes(record));
 }
 
 bool CGameConnection::ChatMessage(std::string_view text)
@@ -619,10 +648,7 @@ bool CGameConnection::CallPlayer(i32 nUserId)
         return false;
     record.nTargetUserId = static_cast<u32>(nUserId);
     record.nTargetChair = static_cast<u32>(GetApp()->GetChairOfUser(nUserId));
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_CALL_PLAYER, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_CALL_PLAYER, RecordBytes(record));
 }
 
 bool CGameConnection::SendTableValue(u32 nValue)
@@ -631,10 +657,7 @@ bool CGameConnection::SendTableValue(u32 nValue)
     if (!FillTableHead(record.head))
         return false;
     record.nValue = nValue;
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_TABLE_VALUE, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_TABLE_VALUE, RecordBytes(record));
 }
 
 bool CGameConnection::ReportNetSpeed()
@@ -651,10 +674,7 @@ bool CGameConnection::ReportNetSpeed()
         record.nAverageMs = std::min(stats.nTotalMs / stats.nCount, NET_DELAY_CAP_MS);
         record.nMaximumMs = std::min(stats.nMaxMs, NET_DELAY_CAP_MS);
     }
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_REPORT_NET_DELAY, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_REPORT_NET_DELAY, RecordBytes(record));
 }
 
 bool CGameConnection::MatchBeginAck()
@@ -667,10 +687,7 @@ bool CGameConnection::MatchBeginAck()
     record.nEnterField1 = pApp->GetEnterField1();
     record.nRoomId = pApp->GetRoomId();
     record.nRoomWord76 = pApp->GetRoomRecord().nWord76;
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_MATCH_BEGIN_ACK, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_MATCH_BEGIN_ACK, RecordBytes(record));
 }
 
 bool CGameConnection::ReportNotifyError(u32 nCode, std::span<const u8> data)
@@ -694,10 +711,7 @@ bool CGameConnection::ReportNotifyError(u32 nCode, std::span<const u8> data)
         record.nLastLength = pHandler->GetLastLength();
         record.nLastTick = pHandler->GetLastTick();
     }
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_REPORT_NOTIFY_ERROR, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_REPORT_NOTIFY_ERROR, RecordBytes(record));
 }
 
 bool CGameConnection::MatchListAction(u32 nArgument)
@@ -709,10 +723,7 @@ bool CGameConnection::MatchListAction(u32 nArgument)
     record.nRoomId = pApp->GetRoomId();
     record.nUserId = static_cast<u32>(pApp->GetMyUserId());
     record.nArgument = nArgument;
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_MATCH_LIST_ACTION, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_MATCH_LIST_ACTION, RecordBytes(record));
 }
 
 bool CGameConnection::SendSignUp(u32 nCode)
@@ -724,10 +735,7 @@ bool CGameConnection::SendSignUp(u32 nCode)
     record.nUserId = static_cast<u32>(pApp->GetMyUserId());
     record.nGameId = static_cast<u32>(pApp->GetGameId());
     record.nRoomId = pApp->GetRoomId();
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, nCode, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(nCode, RecordBytes(record));
 }
 
 bool CGameConnection::MatchSignUp()
@@ -748,10 +756,7 @@ bool CGameConnection::AskLeave(std::string_view reason)
     // The server reads 64 bytes as they are.
     const std::string_view kept = reason.substr(0, LEAVE_REASON_SIZE);
     std::copy(kept.begin(), kept.end(), record.reason);
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, REQ_ASK_LEAVE, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(REQ_ASK_LEAVE, RecordBytes(record));
 }
 
 bool CGameConnection::SendTwoWords(u32 nCode, u32 nFirst, u32 nSecond)
@@ -761,10 +766,7 @@ bool CGameConnection::SendTwoWords(u32 nCode, u32 nFirst, u32 nSecond)
         return false;
     record.nFirst = nFirst;
     record.nSecond = nSecond;
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, nCode, RecordBytes(record), nResult, reply, ReplyWait::No);
+    return SendWithoutReply(nCode, RecordBytes(record));
 }
 
 bool CGameConnection::AnswerLeaveRequest(u32 nFirst, u32 nSecond)
@@ -908,20 +910,11 @@ bool CGameConnection::SafeBoxTake(std::string& text, i32 nAmount, u32 nKeyAnswer
     case ERR_OK:
         text = "银子已经成功划入您指定的游戏。";
         return true;
-    case ERR_SILVER_NOT_ALLOWED:
-        text = FormatText("系统禁止在【%s】里存放银子。", gameName.c_str());
-        break;
     case ERR_SILVER_NOT_ENOUGH:
         text = "您的保险箱里的银子不够。";
         break;
     case ERR_INVALID_PARAMETER:
         text = "保护密码计算结果错误。";
-        break;
-    case ERR_SAFEBOX_GAME_PLAYING:
-        text = "正在玩的游戏不能划帐。";
-        break;
-    case ERR_SAFEBOX_GAME_READY:
-        text = "已经准备的游戏不能划帐。";
         break;
     case ERR_ABOVE_ROOM_MAX_SILVER:
         text = FormatText("高于房间最高银子限制【%d两】。", ReplyAmount(reply, 0));
@@ -941,7 +934,8 @@ bool CGameConnection::SafeBoxTake(std::string& text, i32 nAmount, u32 nKeyAnswer
         break;
     }
     default:
-        GetServerErrorTextShort(text, nResult);
+        if (!FindTransferRefusalText(nResult, gameName, text))
+            GetServerErrorTextShort(text, nResult);
         break;
     }
     return false;
@@ -960,17 +954,8 @@ bool CGameConnection::SafeBoxSave(std::string& text, i32& nAmount, u32& nResult)
     {
     case ERR_OK:
         return true;
-    case ERR_SILVER_NOT_ALLOWED:
-        text = FormatText("系统禁止在【%s】里存放银子。", pApp->GetGameName().c_str());
-        break;
     case ERR_SILVER_NOT_ENOUGH:
         text = "您的划帐数额超过现在拥有的金额。";
-        break;
-    case ERR_SAFEBOX_GAME_PLAYING:
-        text = "正在玩的游戏不能划帐。";
-        break;
-    case ERR_SAFEBOX_GAME_READY:
-        text = "已经准备的游戏不能划帐。";
         break;
     case ERR_BELOW_ROOM_MIN_SILVER:
         text = FormatText("低于房间最低银子限制【%d两】。", ReplyAmount(reply, 0));
@@ -995,7 +980,8 @@ bool CGameConnection::SafeBoxSave(std::string& text, i32& nAmount, u32& nResult)
         break;
     }
     default:
-        GetServerErrorTextShort(text, nResult);
+        if (!FindTransferRefusalText(nResult, pApp->GetGameName(), text))
+            GetServerErrorTextShort(text, nResult);
         break;
     }
     return false;

@@ -14,6 +14,7 @@
 class CGameFrameApp;
 class IMessageTarget;
 struct LoginHead;
+struct PlayerRecord;
 struct MatchEnterRecord;
 struct TablePlayerRecord;
 struct TableRequestHead;
@@ -145,7 +146,9 @@ protected:
     void SetReplyTimeStats(const ReplyTimeStats& stats) { m_stats = stats; }
 
 private:
+    [[nodiscard]] bool SendWithoutReply(u32 nCode, std::span<const u8> record);
     [[nodiscard]] bool FillTableHead(TableRequestHead& head) const;
+    [[nodiscard]] const PlayerRecord* FindMyRecord() const;
     [[nodiscard]] bool SendTableRequest(std::string& text, u32 nCode, u32& nResult, std::vector<u8>& reply,
                                         ReplyWait wait);
     [[nodiscard]] bool SendChatRecord(u32 nCode, std::string_view text);

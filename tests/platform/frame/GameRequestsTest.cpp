@@ -500,6 +500,17 @@ TEST_F(RequestResultTest, LoginRepliesFillTheTableDataAndTheFlags)
     EXPECT_EQ(app.GetSeatPlayerName(0), "renamed");
     EXPECT_EQ(app.bufferB[0], 1);
 
+    // A count beyond the table's eight chairs is taken as eight.
+    std::vector<u8> many = Words({0, 0, 1000});
+    many.resize(60);
+    for (u32 nChair = 0; nChair < 8; ++nChair)
+        AppendRecordBytes(many, RecordBytes(MakeSeat(OTHER + nChair, "many", nChair)));
+    many.push_back(4);
+    Queue(REQ_ENTER_TABLE_GAME, ERR_ENTERED_RUNNING_GAME, many);
+    ASSERT_TRUE(app.connection.Login(text));
+    EXPECT_EQ(app.GetSeatUserId(7), OTHER + 7);
+    EXPECT_EQ(app.bufferB[0], 4);
+
     Queue(REQ_ENTER_TABLE_GAME, ERR_ENTERED_RUNNING_GAME_PLAIN, {9, 9});
     ASSERT_TRUE(app.connection.Login(text));
     EXPECT_FALSE(app.HasJoinedRunningGame());
@@ -508,8 +519,9 @@ TEST_F(RequestResultTest, LoginRepliesFillTheTableDataAndTheFlags)
     Queue(REQ_ENTER_TABLE_GAME, ERR_AUTH_FAILED);
     EXPECT_FALSE(app.connection.Login(text));
     EXPECT_EQ(text, "用户认证失败。");
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"OnLoginReply210200", "OnLoginReply210210",
-                                                    "OnLoginReply210210", "OnLoginReply210220"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"OnLoginReply210200", "OnLoginReply210210", "OnLoginReply210210",
+                                        "OnLoginReply210210", "OnLoginReply210220"}));
 }
 
 TEST_F(RequestResultTest, RunningGameForAnOnlookerDoesNotJoinIt)

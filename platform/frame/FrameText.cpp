@@ -1,0 +1,53 @@
+#include "platform/frame/FrameText.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+constexpr u8 GBK_LEAD_MIN = 0x81;
+
+} // namespace
+
+std::string FormatText(const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    va_list measure;
+    va_copy(measure, args);
+    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, measure);
+    va_end(measure);
+    std::string text;
+    if (nLength > 0)
+    {
+        text.resize(static_cast<std::size_t>(nLength) + 1);
+        std::vsnprintf(text.data(), text.size(), pszFormat, args);
+        text.pop_back();
+    }
+    va_end(args);
+    return text;
+}
+
+std::string_view CutGbkText(std::string_view text, std::size_t nMaxBytes)
+{
+    std::size_t nEnd = 0;
+    while (nEnd < text.size())
+    {
+        const bool bPair = static_cast<u8>(text[nEnd]) >= GBK_LEAD_MIN && nEnd + 1 < text.size();
+        const std::size_t nNext = nEnd + (bPair ? 2 : 1);
+        if (nNext > nMaxBytes)
+            break;
+        nEnd = nNext;
+    }
+    return text.substr(0, nEnd);
+}
+
+std::string ReadBoundedText(std::span<const u8> bytes)
+{
+    if (bytes.empty())
+        return {};
+    const auto* pBegin = reinterpret_cast<const char*>(bytes.data());
+    return std::string(pBegin, ::strnlen(pBegin, bytes.size()));
+}

@@ -1,0 +1,759 @@
+#include "platform/frame/GameFrameApp.h"
+
+#include "engine/objects/EngineObject.h"
+#include "engine/objects/QuarvelWnd.h"
+#include "host/ByteReader.h"
+#include "host/Messages.h"
+#include "platform/comm/CommLog.h"
+#include "platform/comm/CommMessages.h"
+#include "platform/comm/CommUtils.h"
+#include "platform/comm/MessageTarget.h"
+#include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameText.h"
+#include "platform/frame/GameViewBase.h"
+#include "platform/frame/RecordFields.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+
+std::atomic<CGameFrameApp*> s_pCurrentApp{nullptr};
+std::atomic<IMessageTarget*> s_pCommThread{nullptr};
+
+constexpr std::size_t SEAT_LIST_RECORDS_OFFSET = 64;
+constexpr std::size_t SEAT_ENTRIES_OFFSET = 60;
+constexpr std::size_t TABLE_UPDATE_RECORDS_OFFSET = 68;
+// The match entry's reply: server record 0's first 65 words, then the match record.
+constexpr std::size_t ENTER_ACCEPTED_SERVER_BYTES = 65 * 4;
+constexpr std::size_t ENTER_ACCEPTED_SIZE = ENTER_ACCEPTED_SERVER_BYTES + sizeof(MatchRecord);
+constexpr std::size_t ROOM_TABLE_HEAD_SIZE = 17 * 4;
+constexpr std::size_t SEAT_RESULT_WORDS_SIZE = 12 * 4;
+constexpr std::size_t SEAT_VALUE_SIZE = 5 * 4;
+constexpr std::size_t SEAT_NAME_ENTRY_SIZE = 52;
+constexpr i64 OWN_RANKING_BONUS = 10000000;
+constexpr i64 PROMOTED_RANKING_BONUS = 1000000;
+
+bool Refuse(const char* pszWhat, std::size_t nBytes)
+{
+    CommLog("%s of %zu bytes refused: shorter than it announces", pszWhat, nBytes);
+    return false;
+}
+
+u32 ClampCount(u32 nCount, u32 nCapacity)
+{
+    return std::min(nCount, nCapacity);
+}
+
+// The seat records of a record, n of them from nOffset; false when the record ends before.
+template <typename Entry>
+bool ReadEntries(std::span<const u8> record, std::size_t nOffset, u32 nCount, Entry* pEntries)
+{
+    host::ByteReader reader(record);
+    if (!reader.Seek(nOffset))
+        return false;
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        if (!reader.ReadRecord(pEntries[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CGameFrameApp* GetFrameApp()
+{
+    return s_pCurrentApp.load();
+}
+
+CGameFrameApp::CGameFrameApp(std::string_view gameCode, i32 nDefaultPort, i32 nVersionMajor,
+                             i32 nVersionMinor)
+    : m_gameCode(gameCode), m_nDefaultPort(nDefaultPort), m_nVersionMajor(nVersionMajor),
+      m_nVersionMinor(nVersionMinor)
+{
+    s_pCurrentApp = this;
+}
+
+CGameFrameApp::~CGameFrameApp()
+{
+    CGameFrameApp* pThis = this;
+    s_pCurrentApp.compare_exchange_strong(pThis, nullptr);
+}
+
+CGameViewBase* CGameFrameApp::GetGameView()
+{
+    if (!m_pMainWindow)
+        return nullptr;
+    return dynamic_cast<CGameViewBase*>(m_pMainWindow->GetRootObject());
+}
+
+engine::EngineObject* CGameFrameApp::GetMainGame()
+{
+    CGameViewBase* pView = GetGameView();
+    return pView != nullptr ? pView->GetMainGame() : nullptr;
+}
+
+engine::EngineObject* CGameFrameApp::GetSidePanel()
+{
+    CGameViewBase* pView = GetGameView();
+    return pView != nullptr ? pView->GetSidePanel() : nullptr;
+}
+
+std::string CGameFrameApp::GetGameIniPath() const
+{
+    std::string path;
+    GetProgramFolder(path);
+    return path + m_gameCode + ".ini";
+}
+
+void CGameFrameApp::FixUnknownChair()
+{
+    if (GetCommandLineFields().nChair == -1)
+        GetCommandLineFields().nChair = 0;
+}
+
+void CGameFrameApp::OnLoginReply210200(std::span<const u8> /*data*/)
+{
+    FixUnknownChair();
+    if (CGameViewBase* pView = GetGameView())
+        pView->OnLoginReply210200();
+}
+
+void CGameFrameApp::OnLoginReply210210(std::span<const u8> /*data*/)
+{
+    FixUnknownChair();
+    SetGamePlaying();
+    if (CGameViewBase* pView = GetGameView())
+        pView->OnLoginReply210210();
+}
+
+void CGameFrameApp::OnLoginReply210220(std::span<const u8> /*data*/)
+{
+    FixUnknownChair();
+    SetGamePlaying();
+    if (CGameViewBase* pView = GetGameView())
+        pView->OnLoginReply210220();
+}
+
+bool CGameFrameApp::OnEnterAccepted(std::span<const u8> data)
+{
+    if (data.size() < ENTER_ACCEPTED_SIZE)
+        return Refuse("match entry reply", data.size());
+    FixUnknownChair();
+    ServerPlayerRecord& server = *GetServerRecord(0);
+    std::memcpy(RecordBytes(server).data(), data.data(), ENTER_ACCEPTED_SERVER_BYTES);
+    std::memcpy(RecordBytes(GetMatchRecord()).data(), data.data() + ENTER_ACCEPTED_SERVER_BYTES,
+                sizeof(MatchRecord));
+    server.nShownAfterRating = GetMatchRecord().nNextRankPoints;
+    FillPlayerFromServer(*GetSeatRecord(0), server, 0, GetCommandLineFields().nTableNo);
+    if (CGameViewBase* pView = GetGameView())
+        pView->OnEnterGame();
+    return true;
+}
+
+void CGameFrameApp::OnEnterReply210521(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowSignUpFee();
+}
+
+void CGameFrameApp::OnEnterReply210531(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowWashedOut();
+}
+
+void CGameFrameApp::OnEnterReply210534(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowMatchEnded();
+}
+
+void CGameFrameApp::OnEnterReply210540(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowMatchLate();
+}
+
+void CGameFrameApp::OnEnterReply210533(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowMatchStarted();
+}
+
+void CGameFrameApp::OnEnterReply210536(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowSystemCancelled();
+}
+
+void CGameFrameApp::OnEnterReply210537(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowSelfCancelled();
+}
+
+void CGameFrameApp::OnEnterReply210538(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowWaitSignUpCheck();
+}
+
+void CGameFrameApp::OnEnterReply210539(std::span<const u8> /*data*/)
+{
+    if (CGameViewBase* pView = GetGameView())
+        pView->ShowSystemRejected();
+}
+
+void CGameFrameApp::ShowEnterFailure(std::string_view text)
+{
+    ShowStatusTip(text, engine::Toggle::On);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ENTER_FAILURE_PAUSE_MS));
+    ShowStatusTip({}, engine::Toggle::Off);
+    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
+        host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(), host::WM_CLOSE);
+}
+
+void CGameFrameApp::PromptCarrySilverLow(std::span<const u8> data)
+{
+    PromptCarrySilver(data, SilverPrompt::Low);
+}
+
+void CGameFrameApp::PromptCarrySilverHigh(std::span<const u8> data)
+{
+    PromptCarrySilver(data, SilverPrompt::High);
+}
+
+void CGameFrameApp::PromptCarrySilver(std::span<const u8> data, SilverPrompt prompt)
+{
+    const bool bLow = prompt == SilverPrompt::Low;
+    if (!IsRoomConfig1000000())
+    {
+        (void)ShowMessageBox(bLow ? "对不起，您的银子不够啦！" : "客官，您的银子也太多了，快去存起来吧！", 10,
+                             0x30, bLow ? "qvf没钱" : "qvf财神");
+        return;
+    }
+    engine::EngineObject* pPanel = GetSidePanel();
+    engine::EngineNode* pInputBar = pPanel != nullptr ? pPanel->FindObjectByName("InputBar") : nullptr;
+    if (pInputBar == nullptr)
+        return;
+    // A reply without the words offers the transfer for the amounts it does name (none: 0).
+    u32 nCarried = 0;
+    u32 nLimit = 0;
+    (void)ReadWordAt(data, 2, nCarried);
+    (void)ReadWordAt(data, 3, nLimit);
+    const i64 nCarriedSilver = static_cast<i32>(nCarried);
+    const i64 nLimitSilver = static_cast<i32>(nLimit);
+    const std::string text =
+        bLow ? FormatText("本房间最少需携带银子%lld两\r\n您只携带了%lld两\r\n仍少了%lld两,是否从保险箱划银？",
+                          static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
+                          static_cast<long long>(nLimitSilver - nCarriedSilver))
+             : FormatText(
+                   "本房间最多可携带银子%lld两\r\n您携带了%lld两\r\n仍超了%lld两,是否将银子存入保险箱？",
+                   static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
+                   static_cast<long long>(nCarriedSilver - nLimitSilver));
+    const engine::EngineEvent accept = engine::MakeEngineEvent(pInputBar->GetId(), CMD_INPUTBAR_SILVER_PROMPT,
+                                                               static_cast<uintptr_t>(nLimit));
+    (void)ShowConfirmBox(text, &accept, nullptr, 10, 0x35, "qvf财神");
+}
+
+void CGameFrameApp::ConvertPlayerRecordA(TablePlayerRecord& table, const PlayerRecord& player)
+{
+    table.nUserId = player.nUserId;
+    table.nFlags = player.nFlags;
+    table.nKind = player.nKind;
+    table.nTableNo = player.nTableNo;
+    table.nChair = player.nChair;
+    table.nValueA = player.nValueA;
+    table.nValueB = player.nValueB;
+    table.nNetSpeed = player.nNetSpeed;
+    table.nValueC = player.nValueC;
+    CopyTextField(table.szNickname, player.szNickname);
+    CopyTextField(table.szMark, player.szMark);
+    table.nSilver = player.nSilver;
+    table.nLevelIndex = player.nLevelIndex;
+    table.nScore = player.nScore;
+    table.nDisconnections = player.nDisconnections;
+    table.nWon = player.nWon;
+    table.nLost = player.nLost;
+    table.nDrawn = player.nDrawn;
+    table.nPlayed = player.nPlayed;
+    table.nValueT = player.nValueT;
+}
+
+void CGameFrameApp::ConvertPlayerRecordB(PlayerRecord& player, const TablePlayerRecord& table)
+{
+    player.nUserId = table.nUserId;
+    player.nFlags = table.nFlags;
+    player.nKind = table.nKind;
+    player.nTableNo = table.nTableNo;
+    player.nChair = table.nChair;
+    player.nValueA = table.nValueA;
+    player.nValueB = table.nValueB;
+    player.nNetSpeed = table.nNetSpeed;
+    player.nValueC = table.nValueC;
+    CopyTextField(player.szNickname, table.szNickname);
+    CopyTextField(player.szMark, table.szMark);
+    player.nSilver = table.nSilver;
+    player.nLevelIndex = table.nLevelIndex;
+    player.nScore = table.nScore;
+    player.nDisconnections = table.nDisconnections;
+    player.nWon = table.nWon;
+    player.nLost = table.nLost;
+    player.nDrawn = table.nDrawn;
+    player.nPlayed = table.nPlayed;
+    player.nValueT = table.nValueT;
+    SetTextField(player.szLevelName, GetListText(table.nLevelIndex));
+    player.nExperience = static_cast<i32>(table.nValueT) / 60;
+}
+
+void CGameFrameApp::ConvertPlayerRecordC(PlayerRecord& player, const CompactPlayerRecord& compact)
+{
+    player.nUserId = compact.nUserId;
+    player.nFlags = compact.nFlags;
+    player.nKind = compact.nKind;
+    player.nChair = compact.nChair;
+    player.nValueA = compact.nValueA;
+    player.nValueB = compact.nValueB;
+    player.nValueC = compact.nValueC;
+    CopyTextField(player.szNickname, compact.szNickname);
+    CopyTextField(player.szMark, compact.szMark);
+    player.nSilver = compact.nSilver;
+    player.nLevelIndex = compact.nLevelIndex;
+    CopyTextField(player.szLevelName, compact.szLevelName);
+    player.nScore = compact.nScore;
+    player.nDisconnections = compact.nDisconnections;
+    player.nWon = compact.nWon;
+    player.nLost = compact.nLost;
+    player.nDrawn = compact.nDrawn;
+    player.nPlayed = compact.nPlayed;
+    player.nValueT = compact.nValueT;
+}
+
+void CGameFrameApp::FillPlayerFromServer(PlayerRecord& player, const ServerPlayerRecord& server, i32 nChair,
+                                         i32 nTableNo)
+{
+    player.nUserId = server.nUserId;
+    player.nFlags = server.nFlags;
+    CopyTextField(player.szNickname, server.szNickname);
+    CopyTextField(player.szMark, server.szMark);
+    player.nValueA = server.nValueA;
+    player.nValueB = server.nValueB;
+    player.nValueC = server.nValueC;
+    player.nSilver = server.nSilver;
+    player.nWon = server.nWon;
+    player.nLost = server.nLost;
+    player.nDrawn = server.nDrawn;
+    player.nPlayed = server.nPlayed;
+    player.nDisconnections = server.nDisconnections;
+    player.nValueT = server.nValueT;
+    player.nTableNo = static_cast<u32>(nTableNo);
+    player.nChair = static_cast<u32>(nChair);
+    player.nLookOn = 0;
+    std::fill(std::begin(player.nCleared152), std::end(player.nCleared152), 0u);
+    player.nAskBlock = 0;
+    player.nCleared168 = 0;
+    if (static_cast<i32>(server.nUserId) == GetMyUserId() && GetMyUserId() > 0)
+    {
+        GetCommandLineFields().nChair = nChair;
+        GetCommandLineFields().nTableNo = nTableNo;
+    }
+}
+
+bool CGameFrameApp::SetEnterRecord(std::span<const u8> record)
+{
+    host::ByteReader reader(record);
+    EnterRecord enter;
+    if (!reader.ReadRecord(enter))
+        return Refuse("match round record", record.size());
+    const u32 nCount = ClampCount(enter.nPlayerCount, MAX_SEATS);
+    ServerPlayerRecord servers[MAX_SEATS];
+    if (!ReadEntries(record, sizeof(EnterRecord), nCount, servers))
+        return Refuse("match round record", record.size());
+
+    GetEnterRecord() = enter;
+    std::copy_n(servers, nCount, GetServerRecord(0));
+    ApplyEnterRecordHead();
+    ClearSeats();
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        FillPlayerFromServer(*GetSeatRecord(static_cast<i32>(i)), servers[i], static_cast<i32>(i),
+                             static_cast<i32>(enter.nTableNo));
+    }
+    return true;
+}
+
+void CGameFrameApp::ApplyEnterRecordHead()
+{
+    const EnterRecord& enter = GetEnterRecord();
+    GetRoomRecord().nRoomId = enter.nRoomId;
+    SetEnterField1(enter.nField1);
+    GetTableRecord().nTableNo = enter.nTableNo;
+    GetTableRecord().nPlayerCount = enter.nPlayerCount;
+}
+
+bool CGameFrameApp::ApplyRoomTableHead(std::span<const u8> record)
+{
+    if (record.size() < ROOM_TABLE_HEAD_SIZE)
+        return Refuse("room and table head", record.size());
+    u32 words[ROOM_TABLE_HEAD_SIZE / 4];
+    std::memcpy(words, record.data(), sizeof(words));
+    GetRoomRecord().nRoomId = words[0];
+    GetTableRecord().nTableNo = words[1];
+    GetTableRecord().nPlayerCount = words[2];
+    GetRoomRecord().nOptions = words[4];
+    GetRoomRecord().nConfig = words[16];
+    return true;
+}
+
+bool CGameFrameApp::ApplySeatList(std::span<const u8> record)
+{
+    host::ByteReader reader(record);
+    u32 nTableNo = 0;
+    u32 nListed = 0;
+    if (!reader.Skip(4) || !reader.ReadU32(nTableNo) || !reader.ReadU32(nListed))
+        return Refuse("seat list", record.size());
+    const u32 nCount = ClampCount(nListed, MAX_SEATS);
+    u32 userIds[MAX_SEATS] = {};
+    for (u32 i = 0; i < nCount; ++i)
+        (void)reader.ReadU32(userIds[i]);
+    TablePlayerRecord entries[MAX_SEATS];
+    if (!reader.IsOk() || !ReadEntries(record, SEAT_LIST_RECORDS_OFFSET, nCount, entries))
+        return Refuse("seat list", record.size());
+
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        if (GetMyUserId() > 0 && static_cast<i32>(userIds[i]) == GetMyUserId())
+        {
+            GetCommandLineFields().nChair = static_cast<i32>(i);
+            break;
+        }
+    }
+    GetCommandLineFields().nTableNo = static_cast<i32>(nTableNo);
+    GetTableRecord().nTableNo = nTableNo;
+    GetTableRecord().nPlayerCount = nCount;
+    ClearSeats();
+    for (u32 i = 0; i < nCount; ++i)
+        ConvertPlayerRecordB(*GetSeatRecord(static_cast<i32>(i)), entries[i]);
+    return true;
+}
+
+bool CGameFrameApp::ApplySeatEntries(std::span<const u8> record)
+{
+    u32 nListed = 0;
+    if (!ReadWordAt(record, 2, nListed))
+        return Refuse("seat entries", record.size());
+    const u32 nCount = ClampCount(nListed, MAX_SEATS);
+    TablePlayerRecord entries[MAX_SEATS];
+    if (!ReadEntries(record, SEAT_ENTRIES_OFFSET, nCount, entries))
+        return Refuse("seat entries", record.size());
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        if (static_cast<i32>(entries[i].nChair) != GetMyChair())
+            ConvertPlayerRecordB(*GetSeatRecord(static_cast<i32>(i)), entries[i]);
+    }
+    return true;
+}
+
+bool CGameFrameApp::ApplyTableUpdate(std::span<const u8> record)
+{
+    host::ByteReader reader(record);
+    u32 nTableNo = 0;
+    u32 nMyChair = 0;
+    u32 nListed = 0;
+    if (!reader.Skip(8) || !reader.ReadU32(nTableNo) || !reader.ReadU32(nMyChair) || !reader.ReadU32(nListed))
+        return Refuse("table update", record.size());
+    const u32 nCount = ClampCount(nListed, MAX_SEATS);
+    TablePlayerRecord entries[MAX_SEATS];
+    if (!ReadEntries(record, TABLE_UPDATE_RECORDS_OFFSET, nCount, entries))
+        return Refuse("table update", record.size());
+
+    GetCommandLineFields().nChair = static_cast<i32>(nMyChair);
+    GetCommandLineFields().nTableNo = static_cast<i32>(nTableNo);
+    GetTableRecord().nTableNo = nTableNo;
+    GetTableRecord().nPlayerCount = nCount;
+    ClearSeats();
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        if (PlayerRecord* pSeat = GetSeatRecord(static_cast<i32>(entries[i].nChair)))
+            ConvertPlayerRecordB(*pSeat, entries[i]);
+    }
+    return true;
+}
+
+bool CGameFrameApp::OnGameResult(std::span<const u8> record)
+{
+    host::ByteReader reader(record);
+    GameResultRecord result;
+    if (!reader.ReadRecord(result))
+        return Refuse("game result", record.size());
+    GetGameResultRecord() = result;
+
+    const u32 nSeats = ClampCount(GetSeatCount(), MAX_SEATS);
+    if (IsMatchMode())
+    {
+        const u32 nEntries = ClampCount(result.nEntryCount, MAX_SEATS);
+        for (u32 i = 0; i < nEntries; ++i)
+        {
+            ServerPlayerRecord& server = *GetServerRecord(static_cast<i32>(i));
+            server.nListValue1 = static_cast<u32>(AddWrapping(result.nScoreChange[i], result.nScoreBase[i]));
+            server.nSilver = AddWrapping(result.nSilverChange[i], result.nScoreBase[i]);
+        }
+    }
+    else
+    {
+        for (u32 s = 0; s < nSeats; ++s)
+        {
+            PlayerRecord& seat = *GetSeatRecord(static_cast<i32>(s));
+            if (seat.nUserId == 0 || (result.nKeepMask & (1u << s)) != 0)
+                continue;
+            seat.nLevelIndex = result.nLevelIndex[s];
+            SetTextField(seat.szLevelName, GetTextField(result.szLevelName[s]));
+            seat.nScore = AddWrapping(result.nScoreBase[s], result.nScoreChange[s]);
+            seat.nSilver = AddWrapping(result.nSilverBase[s], result.nSilverChange[s]);
+            ++seat.nPlayed;
+            const i32 nOutcome = IsSilverRoom() ? result.nSilverChange[s] : result.nScoreChange[s];
+            if (nOutcome > 0)
+                ++seat.nWon;
+            else if (nOutcome < 0)
+                ++seat.nLost;
+            else
+                ++seat.nDrawn;
+        }
+    }
+    AddRoundScores(IsSilverRoom() ? std::span<const i32, MAX_SEATS>(result.nSilverChange)
+                                  : std::span<const i32, MAX_SEATS>(result.nScoreChange));
+    RefreshAdvertBar();
+    RefreshUserList();
+    ClearLookOnPermissions();
+    if (CGameViewBase* pView = GetGameView())
+        pView->OpenBoardUser();
+    return true;
+}
+
+void CGameFrameApp::ResetRoundHistory()
+{
+    GetRoundHistoryRecord() = {};
+}
+
+void CGameFrameApp::AddRoundScores(std::span<const i32, MAX_SEATS> scores)
+{
+    RoundHistory& history = GetRoundHistoryRecord();
+    const u32 nSlot = history.nGameCount % ROUND_HISTORY_GAMES;
+    const u32 nSeats = ClampCount(GetSeatCount(), MAX_SEATS);
+    for (u32 s = 0; s < nSeats; ++s)
+    {
+        history.nScores[s][nSlot] = scores[s];
+        history.nTotals[s] = AddWrapping(history.nTotals[s], scores[s]);
+    }
+    ++history.nGameCount;
+}
+
+bool CGameFrameApp::ApplySeatResult(std::span<const u8> record)
+{
+    if (record.size() < SEAT_RESULT_WORDS_SIZE)
+        return Refuse("seat result", record.size());
+    u32 words[SEAT_RESULT_WORDS_SIZE / 4];
+    std::memcpy(words, record.data(), sizeof(words));
+    const i32 nChair = static_cast<i32>(words[1]);
+    if (!IsSeatTaken(nChair))
+        return true;
+    PlayerRecord& seat = *GetSeatRecord(nChair);
+    seat.nLevelIndex = words[11];
+    const std::span<const u8> levelName = record.subspan(SEAT_RESULT_WORDS_SIZE);
+    SetTextField(seat.szLevelName, ReadBoundedText(levelName.first(
+                                       std::min<std::size_t>(levelName.size(), PLAYER_LEVEL_NAME_SIZE))));
+    seat.nScore = AddWrapping(static_cast<i32>(words[8]), static_cast<i32>(words[6]));
+    seat.nSilver = AddWrapping(static_cast<i32>(words[9]), static_cast<i32>(words[7]));
+    ++seat.nPlayed;
+    ++seat.nLost;
+    RefreshUserList();
+    if (CGameViewBase* pView = GetGameView())
+        pView->OpenBoardUser();
+    return true;
+}
+
+bool CGameFrameApp::ApplySeatValue(std::span<const u8> record)
+{
+    if (record.size() < SEAT_VALUE_SIZE)
+        return Refuse("seat value", record.size());
+    u32 words[SEAT_VALUE_SIZE / 4];
+    std::memcpy(words, record.data(), sizeof(words));
+    const i32 nChair = static_cast<i32>(words[1]);
+    if (words[2] == 0 || !IsSeatTaken(nChair))
+        return true;
+    const i32 nSilver = static_cast<i32>(words[4]);
+    if (IsMatchMode())
+        GetServerRecord(nChair)->nSilver = nSilver;
+    else
+        GetSeatRecord(nChair)->nSilver = nSilver;
+    RefreshUserList();
+    if (CGameViewBase* pView = GetGameView())
+    {
+        pView->OpenBoardUser();
+        pView->OnSafeBoxNotice(record);
+    }
+    return true;
+}
+
+void CGameFrameApp::ApplyAllSeats(std::span<const u8> names)
+{
+    const u32 nSeats = ClampCount(GetSeatCount(), MAX_SEATS);
+    for (u32 s = 0; names.data() != nullptr && s < nSeats; ++s)
+    {
+        const std::size_t nOffset = s * SEAT_NAME_ENTRY_SIZE;
+        if (nOffset >= names.size())
+            break;
+        if (!IsSeatTaken(static_cast<i32>(s)))
+            continue;
+        const std::span<const u8> entry =
+            names.subspan(nOffset, std::min(SEAT_NAME_ENTRY_SIZE, names.size() - nOffset));
+        SetTextField(GetSeatRecord(static_cast<i32>(s))->szNickname, ReadBoundedText(entry));
+    }
+    if (CGameViewBase* pView = GetGameView())
+        pView->BroadcastSeatNicknames(names);
+}
+
+void CGameFrameApp::RefreshMatchRanking()
+{
+    MatchRanking& ranking = GetMatchRanking();
+    const u32 nCount = ClampCount(ranking.head.nCount, MATCH_RANKING_CAPACITY);
+    if (nCount == 0)
+        return;
+    i64 keys[MATCH_RANKING_CAPACITY];
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        const MatchRankingEntry& entry = ranking.entries[i];
+        keys[i] = static_cast<i32>(entry.nRank);
+        if (GetMyUserId() > 0 && static_cast<i32>(entry.nUserId) == GetMyUserId())
+            keys[i] -= OWN_RANKING_BONUS;
+        else if (ranking.head.nPromotionZone != 0 && i < ranking.head.nPromoted)
+            keys[i] -= PROMOTED_RANKING_BONUS;
+    }
+    // An exchange sort, as the server's own list is ordered: equal keys are never exchanged.
+    for (u32 i = 0; i + 1 < nCount; ++i)
+    {
+        for (u32 j = i + 1; j < nCount; ++j)
+        {
+            if (keys[j] < keys[i])
+            {
+                std::swap(keys[i], keys[j]);
+                std::swap(ranking.entries[i], ranking.entries[j]);
+            }
+        }
+    }
+    const engine::EngineEvent refresh = engine::MakeEngineEvent(0, CMD_PANEL_MATCH_RANKING);
+    if (engine::EngineObject* pPanel = GetSidePanel())
+        pPanel->OnEvent(refresh);
+    if (engine::EngineObject* pMainGame = GetMainGame())
+        pMainGame->OnEvent(refresh);
+}
+
+void CGameFrameApp::SendToSidePanelChild(std::string_view name, u32 nCode)
+{
+    engine::EngineObject* pPanel = GetSidePanel();
+    if (pPanel == nullptr)
+        return;
+    if (engine::EngineNode* pChild = pPanel->FindObjectByName(name))
+        pChild->OnEvent(engine::MakeEngineEvent(0, nCode));
+}
+
+void CGameFrameApp::RefreshAdvertBar()
+{
+    SendToSidePanelChild("AdvertBar", CMD_ADVERT_REFRESH_SCORES);
+}
+
+void CGameFrameApp::RefreshUserList()
+{
+    SendToSidePanelChild("UserListBar", CMD_USERLIST_REFRESH);
+}
+
+void CGameFrameApp::ClearLookOnPermissions()
+{
+    SendToSidePanelChild("UserListBar", CMD_USERLIST_CLEAR_LOOKON);
+}
+
+bool CGameFrameApp::IsRoomConfig1000000() const
+{
+    return !IsLookOn() && IsSilverRoom() && (GetRoomConfig() & ROOM_CONFIG_1000000) != 0;
+}
+
+i32 CGameFrameApp::GetMatchSeatValue(i32 nChair)
+{
+    const ServerPlayerRecord* pServer = GetServerRecord(nChair);
+    if (!IsMatchMode() || pServer == nullptr || pServer->nTakesPart == 0)
+        return -1;
+    return static_cast<i32>(pServer->nRankLevel);
+}
+
+int CGameFrameApp::AddChatMessage(std::string_view text)
+{
+    engine::EngineObject* pPanel = GetSidePanel();
+    if (pPanel == nullptr)
+        return 0;
+    const std::string line(text);
+    return pPanel->OnEvent(
+        engine::MakeEngineEvent(0, CMD_PANEL_ADD_CHAT, reinterpret_cast<uintptr_t>(line.c_str())));
+}
+
+int CGameFrameApp::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                                  const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                                  std::string_view emote)
+{
+    CGameViewBase* pView = GetGameView();
+    return pView != nullptr ? pView->ShowConfirmBox(text, pOkEvent, pCancelEvent, nCountdown, nStyle, emote)
+                            : 0;
+}
+
+int CGameFrameApp::ShowMessageBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
+{
+    CGameViewBase* pView = GetGameView();
+    return pView != nullptr ? pView->ShowGameOverBox(text, nCountdown, nStyle, emote) : 0;
+}
+
+int CGameFrameApp::ShowQuestionBox8(std::string_view text, std::string_view link, int nLinkArgument,
+                                    int nCountdown, u32 nStyle, std::string_view emote,
+                                    std::string_view caption1, std::string_view caption2)
+{
+    CGameViewBase* pView = GetGameView();
+    return pView != nullptr
+               ? pView->ShowLinkBox(text, link, nLinkArgument, nCountdown, nStyle, emote, caption1, caption2)
+               : 0;
+}
+
+void CGameFrameApp::SetCommThread(IMessageTarget* pThread)
+{
+    s_pCommThread = pThread;
+}
+
+namespace
+{
+
+void ReleaseWaitText(const host::Message& message)
+{
+    delete[] reinterpret_cast<char*>(message.wParam);
+}
+
+} // namespace
+
+void CGameFrameApp::ShowStatusTip(std::string_view text, engine::Toggle show)
+{
+    IMessageTarget* pThread = s_pCommThread.load();
+    if (pThread == nullptr)
+        return;
+    if (show == engine::Toggle::Off)
+    {
+        (void)pThread->PostMessage(WM_COMMTHREAD_WAIT_TEXT, 0, 0, nullptr);
+        return;
+    }
+    // The thread frees the copy; two zero bytes end it.
+    auto pCopy = std::make_unique<char[]>(text.size() + 2);
+    std::copy(text.begin(), text.end(), pCopy.get());
+    if (pThread->PostMessage(WM_COMMTHREAD_WAIT_TEXT, reinterpret_cast<uintptr_t>(pCopy.get()), 0,
+                             ReleaseWaitText))
+        (void)pCopy.release();
+}

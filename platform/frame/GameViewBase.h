@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "engine/objects/Container.h"
+#include "engine/objects/EngineObject.h"
+#include "host/Types.h"
+
+#include <span>
+#include <string_view>
+
+struct PlayerRecord;
+
+// The root view as the frame core sees it: every operation that the application, the
+// connection, the hall link and the notification handler ask of the table screen, each empty
+// here. The game frame's stage derives from it and fills them in; the frame core never knows
+// the screens themselves. Texts only have to live during a call; records are the frame data's
+// own (players) or the notification's bytes with their length.
+class CGameViewBase : public engine::Container
+{
+public:
+    // The stage's two big children, the play area ("MainGame") and the side panel
+    // ("SubSystem"); null until the game has made them.
+    [[nodiscard]] engine::EngineObject* GetMainGame() const { return m_pMainGame; }
+    [[nodiscard]] engine::EngineObject* GetSidePanel() const { return m_pSidePanel; }
+
+    virtual void OnLoginReply210200() {}
+    virtual void OnLoginReply210210() {}
+    virtual void OnLoginReply210220() {}
+
+    // The match sign-up states, in this order.
+    virtual void OnEnterGame() {}
+    virtual void ShowSignUpFee() {}
+    virtual void ShowWashedOut() {}
+    virtual void ShowMatchEnded() {}
+    virtual void ShowMatchLate() {}
+    virtual void ShowSystemCancelled() {}
+    virtual void ShowSelfCancelled() {}
+    virtual void ShowWaitSignUpCheck() {}
+    virtual void ShowSystemRejected() {}
+    virtual void ShowMatchStarted() {}
+    virtual void OnSignUpOk() {}
+    virtual void OnWithdrawn() {}
+
+    // Message boxes over the stage; the events are copied. They answer what the box does.
+    virtual int ShowConfirmBox(std::string_view /*text*/, const engine::EngineEvent* /*pOkEvent*/,
+                               const engine::EngineEvent* /*pCancelEvent*/, int /*nCountdown*/,
+                               u32 /*nStyle*/, std::string_view /*emote*/)
+    {
+        return 0;
+    }
+    virtual int ShowGameOverBox(std::string_view /*text*/, int /*nCountdown*/, u32 /*nStyle*/,
+                                std::string_view /*emote*/)
+    {
+        return 0;
+    }
+    virtual int ShowLinkBox(std::string_view /*text*/, std::string_view /*link*/, int /*nLinkArgument*/,
+                            int /*nCountdown*/, u32 /*nStyle*/, std::string_view /*emote*/,
+                            std::string_view /*caption1*/, std::string_view /*caption2*/)
+    {
+        return 0;
+    }
+
+    // Asks again for the details of the user on the shown player board.
+    virtual void OpenBoardUser() {}
+    virtual void ShowSystemBoard(std::string_view /*text*/, u32 /*nColor*/, int /*nSize*/) {}
+
+    virtual void ShowEliminationRound() {}
+    virtual void PlayMatchBegin(std::span<const u8> /*record*/) {}
+    virtual void ShowTablesPlaying(std::span<const u8> /*record*/) {}
+    virtual void OnMatchPlayerInfo(std::span<const u8> /*record*/) {}
+    virtual void QueueMatchEnd(std::span<const u8> /*record*/) {}
+    virtual void QueueMatchResult(std::span<const u8> /*record*/) {}
+
+    // Table notifications, handed on to the play area and the side panel.
+    virtual void OnRandomTable() {}
+    virtual void OnPlayerEnter(PlayerRecord& /*record*/) {}
+    virtual void OnPlayerLeave(PlayerRecord& /*record*/) {}
+    virtual void OnLookerEnter(PlayerRecord& /*record*/) {}
+    virtual void OnLookerLeave(PlayerRecord& /*record*/) {}
+    virtual void ShowExitRequest(std::span<const u8> /*record*/) {}
+    virtual void OnTableChanged() {}
+    virtual void OnSafeBoxNotice(std::span<const u8> /*record*/) {}
+    // 52-byte name entries by chair.
+    virtual void BroadcastSeatNicknames(std::span<const u8> /*names*/) {}
+
+    // Cancels the play area's pending idle-leave event, if one is pending.
+    virtual void StopIdleLeaveTimer() {}
+
+protected:
+    void SetMainGameObject(engine::EngineObject* pMainGame) { m_pMainGame = pMainGame; }
+    void SetSidePanelObject(engine::EngineObject* pSidePanel) { m_pSidePanel = pSidePanel; }
+
+private:
+    engine::EngineObject* m_pMainGame = nullptr;  // owned by the object module
+    engine::EngineObject* m_pSidePanel = nullptr; // owned by the object module
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/Types.h"
+
+// The frame's requests to the game server.
+constexpr u32 REQ_ENTER_TABLE_GAME = 200110;
+constexpr u32 REQ_OPEN_SAFEBOX = 200040;
+constexpr u32 REQ_TAKE_SILVER = 200041;
+constexpr u32 REQ_SAVE_SILVER = 200042;
+constexpr u32 REQ_QUERY_SAFEBOX_KEY = 200043;
+constexpr u32 REQ_CHECK_VERSION = 201001;
+constexpr u32 REQ_REPORT_NET_DELAY = 201020;
+constexpr u32 REQ_REPORT_PLAYER_EXIT = 201120;
+constexpr u32 REQ_LEAVE_TABLE = 201125;
+constexpr u32 REQ_QUERY_GAME_RUNNING = 201130;
+constexpr u32 REQ_GET_TABLE_DATA = 201140;
+constexpr u32 REQ_READY = 201160;
+constexpr u32 REQ_MATCH_ROUND_READY = 201161;
+constexpr u32 REQ_REPORT_NOTIFY_ERROR = 201162;
+constexpr u32 REQ_CHECK_SILVER_LIMIT = 201165;
+constexpr u32 REQ_TABLE_VALUE = 201180;
+constexpr u32 REQ_CALL_PLAYER = 201200;
+constexpr u32 REQ_CHAT_MESSAGE = 201210;
+constexpr u32 REQ_SEND_CHAT = 201211;
+constexpr u32 REQ_ASK_LEAVE = 201212;
+constexpr u32 REQ_ANSWER_LEAVE = 201213;
+constexpr u32 REQ_ENTER_MATCH_GAME = 201220;
+constexpr u32 REQ_MATCH_BEGIN_ACK = 201221;
+constexpr u32 REQ_MATCH_LIST_ACTION = 201230;
+constexpr u32 REQ_MATCH_SIGN_UP = 201231;
+constexpr u32 REQ_MATCH_GIVE_UP = 201232;
+constexpr u32 REQ_CHANGE_TABLE = 201300;
+constexpr u32 REQ_CHECK_SILVER_LIMIT_ROOM = 201302;
+constexpr u32 REQ_SET_VIEW_HAND_PERMISSION = 229560;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/frame/GameConnection.h"
+#include "tests/peers/MessageQueueTarget.h"
+#include "tests/peers/frame/TestGameServer.h"
+#include "tests/platform/frame/FrameTestSupport.h"
+#include "tests/support/ProgramFolderScope.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+inline constexpr u32 SERVER_WAIT_MS = 3000;
+
+// A test game server, and an application whose connection delivers to a test queue. The
+// program folder and the user's configuration folder are scratch folders for the test.
+class ConnectionFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfig = pOld;
+        setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
+        ASSERT_TRUE(server.Start());
+        app.connection.SetNotifyThread(&owner);
+    }
+
+    void TearDown() override
+    {
+        app.connection.Close();
+        if (m_savedConfig.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+    }
+
+    [[nodiscard]] bool Connect()
+    {
+        u32 nProxyFailed = 7;
+        app.connection.InitCrypt();
+        const bool bConnected = app.connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed);
+        EXPECT_EQ(nProxyFailed, 0u);
+        return bConnected;
+    }
+
+    ProgramFolderScope folder;
+    TestGameServer server;
+    MessageQueueTarget owner;
+    TestFrameApp app;
+
+private:
+    ScratchFolder m_config;
+    std::string m_savedConfig;
+};

@@ -1,0 +1,104 @@
+#include "tests/platform/frame/FrameTestSupport.h"
+
+#include "host/ByteWriter.h"
+#include "platform/frame/FrameCommands.h"
+#include "platform/frame/RecordFields.h"
+
+#include <algorithm>
+
+int RecordingObject::OnEvent(const engine::EngineEvent& event)
+{
+    events.push_back(event);
+    texts.emplace_back(
+        event.p1 != 0 && event.nCode == CMD_PANEL_ADD_CHAT ? reinterpret_cast<const char*>(event.p1) : "");
+    return 1;
+}
+
+int RecordingView::CountCalls(std::string_view name) const
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+int RecordingView::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                                  const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                                  std::string_view emote)
+{
+    ShownBox box{"confirm", std::string(text), {}, pCancelEvent != nullptr, nCountdown,
+                 nStyle,    std::string(emote)};
+    if (pOkEvent != nullptr)
+        box.okEvent = *pOkEvent;
+    boxes.push_back(box);
+    return 1;
+}
+
+int RecordingView::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
+{
+    boxes.push_back({"gameover", std::string(text), {}, false, nCountdown, nStyle, std::string(emote)});
+    return 1;
+}
+
+int RecordingView::ShowLinkBox(std::string_view text, std::string_view /*link*/, int /*nLinkArgument*/,
+                               int nCountdown, u32 nStyle, std::string_view emote,
+                               std::string_view /*caption1*/, std::string_view /*caption2*/)
+{
+    boxes.push_back({"link", std::string(text), {}, false, nCountdown, nStyle, std::string(emote)});
+    return 1;
+}
+
+void RecordingView::OnSafeBoxNotice(std::span<const u8> record)
+{
+    calls.emplace_back("OnSafeBoxNotice");
+    records.emplace_back(record.begin(), record.end());
+}
+
+void RecordingView::BroadcastSeatNicknames(std::span<const u8> names)
+{
+    calls.emplace_back("BroadcastSeatNicknames");
+    records.emplace_back(names.begin(), names.end());
+}
+
+PlayerRecord MakePlayer(u32 nUserId, std::string_view nickname, std::string_view mark, u32 nChair)
+{
+    PlayerRecord record;
+    record.nUserId = nUserId;
+    SetTextField(record.szNickname, nickname);
+    SetTextField(record.szMark, mark);
+    record.nChair = nChair;
+    return record;
+}
+
+TablePlayerRecord MakeSeat(u32 nUserId, std::string_view nickname, u32 nChair)
+{
+    TablePlayerRecord record;
+    record.nUserId = nUserId;
+    SetTextField(record.szNickname, nickname);
+    record.nChair = nChair;
+    return record;
+}
+
+ServerPlayerRecord MakeServerPlayer(u32 nUserId, std::string_view nickname)
+{
+    ServerPlayerRecord record;
+    record.nUserId = nUserId;
+    SetTextField(record.szNickname, nickname);
+    return record;
+}
+
+std::vector<u8> Words(std::initializer_list<u32> words)
+{
+    std::vector<u8> bytes;
+    AppendWords(bytes, words);
+    return bytes;
+}
+
+void AppendWords(std::vector<u8>& bytes, std::initializer_list<u32> words)
+{
+    host::ByteWriter writer(bytes);
+    for (const u32 nWord : words)
+        writer.WriteU32(nWord);
+}
+
+void AppendRecordBytes(std::vector<u8>& bytes, std::span<const u8> record)
+{
+    bytes.insert(bytes.end(), record.begin(), record.end());
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "engine/objects/EngineObject.h"
+#include "platform/frame/GameConnection.h"
+#include "platform/frame/GameFrameApp.h"
+#include "platform/frame/GameNotifyHandler.h"
+#include "platform/frame/GameViewBase.h"
+#include "platform/frame/PlayerRecords.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An engine object that keeps every event its handler receives; a text in p1 is copied, since
+// the sender's text only lives during the call.
+class RecordingObject : public engine::EngineObject
+{
+public:
+    int OnEvent(const engine::EngineEvent& event) override;
+
+    std::vector<engine::EngineEvent> events;
+    std::vector<std::string> texts;
+};
+
+// One box the stage was asked to show.
+struct ShownBox
+{
+    std::string kind; // "confirm", "gameover" or "link"
+    std::string text;
+    std::optional<engine::EngineEvent> okEvent;
+    bool bHasCancelEvent = false;
+    int nCountdown = 0;
+    u32 nStyle = 0;
+    std::string emote;
+};
+
+// The root view as a test double: it keeps the name of every operation called on it, the boxes
+// it was asked for and the records handed to it.
+class RecordingView : public CGameViewBase
+{
+public:
+    void SetChildren(engine::EngineObject* pMainGame, engine::EngineObject* pSidePanel)
+    {
+        SetMainGameObject(pMainGame);
+        SetSidePanelObject(pSidePanel);
+    }
+    [[nodiscard]] int CountCalls(std::string_view name) const;
+
+    void OnLoginReply210200() override { calls.emplace_back("OnLoginReply210200"); }
+    void OnLoginReply210210() override { calls.emplace_back("OnLoginReply210210"); }
+    void OnLoginReply210220() override { calls.emplace_back("OnLoginReply210220"); }
+    void OnEnterGame() override { calls.emplace_back("OnEnterGame"); }
+    void ShowSignUpFee() override { calls.emplace_back("ShowSignUpFee"); }
+    void ShowWashedOut() override { calls.emplace_back("ShowWashedOut"); }
+    void ShowMatchEnded() override { calls.emplace_back("ShowMatchEnded"); }
+    void ShowMatchLate() override { calls.emplace_back("ShowMatchLate"); }
+    void ShowSystemCancelled() override { calls.emplace_back("ShowSystemCancelled"); }
+    void ShowSelfCancelled() override { calls.emplace_back("ShowSelfCancelled"); }
+    void ShowWaitSignUpCheck() override { calls.emplace_back("ShowWaitSignUpCheck"); }
+    void ShowSystemRejected() override { calls.emplace_back("ShowSystemRejected"); }
+    void ShowMatchStarted() override { calls.emplace_back("ShowMatchStarted"); }
+    int ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                       const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                       std::string_view emote) override;
+    int ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote) override;
+    int ShowLinkBox(std::string_view text, std::string_view link, int nLinkArgument, int nCountdown,
+                    u32 nStyle, std::string_view emote, std::string_view caption1,
+                    std::string_view caption2) override;
+    void OpenBoardUser() override { calls.emplace_back("OpenBoardUser"); }
+    void OnSafeBoxNotice(std::span<const u8> record) override;
+    void BroadcastSeatNicknames(std::span<const u8> names) override;
+    void StopIdleLeaveTimer() override { calls.emplace_back("StopIdleLeaveTimer"); }
+
+    std::vector<std::string> calls;
+    std::vector<ShownBox> boxes;
+    std::vector<std::vector<u8>> records;
+};
+
+// A game's application as the tests need it: four chairs, a connection of its own, table-data
+// buffers of 16 bytes, a view the test hands it, and enter refusals kept instead of shown
+// (the base pauses five seconds).
+class TestFrameApp : public CGameFrameApp
+{
+public:
+    explicit TestFrameApp(i32 nVersionMajor = 6, i32 nVersionMinor = 0)
+        : CGameFrameApp("vohq", 21376, nVersionMajor, nVersionMinor)
+    {
+    }
+
+    using CGameFrameData::SetEnterField1;
+
+    [[nodiscard]] u32 GetSeatCount() const override { return nSeats; }
+    [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
+    [[nodiscard]] bool IsQuickCatch() const override { return bQuickCatch; }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return &handler; }
+    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
+    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
+    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
+    [[nodiscard]] CGameViewBase* GetGameView() override { return pView; }
+    void ShowEnterFailure(std::string_view text) override { enterFailures.emplace_back(text); }
+
+    u32 nSeats = 4;
+    bool bMatchMode = false;
+    bool bQuickCatch = false;
+    CGameViewBase* pView = nullptr;
+    std::array<u8, 16> bufferA{};
+    std::array<u8, 16> bufferB{};
+    std::vector<std::string> enterFailures;
+    CGameNotifyHandler handler;
+    CGameConnection connection{nullptr, 0, 0, 0};
+};
+
+// A player record with the fields the tests look at.
+[[nodiscard]] PlayerRecord MakePlayer(u32 nUserId, std::string_view nickname, std::string_view mark = {},
+                                      u32 nChair = 0);
+[[nodiscard]] TablePlayerRecord MakeSeat(u32 nUserId, std::string_view nickname, u32 nChair);
+[[nodiscard]] ServerPlayerRecord MakeServerPlayer(u32 nUserId, std::string_view nickname);
+
+// Little-endian words.
+[[nodiscard]] std::vector<u8> Words(std::initializer_list<u32> words);
+void AppendWords(std::vector<u8>& bytes, std::initializer_list<u32> words);
+void AppendRecordBytes(std::vector<u8>& bytes, std::span<const u8> record);

@@ -3,9 +3,9 @@
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CryptKeys.h"
-#include "platform/comm/WireBytes.h"
 #include "tests/peers/TestFrameServer.h"
 #include "tests/support/MessageQueueTarget.h"
+#include "tests/support/WireWords.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ std::vector<std::vector<u8>> SplitFrames(const std::vector<u8>& stream)
     std::size_t nOffset = 0;
     while (stream.size() - nOffset >= 4)
     {
-        const u32 nLength = LoadU32(stream.data() + nOffset);
+        const u32 nLength = GetWordAt(stream, nOffset);
         frames.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(nOffset),
                             stream.begin() + static_cast<std::ptrdiff_t>(nOffset + 4 + nLength));
         nOffset += 4 + nLength;

@@ -38,6 +38,15 @@ private:
     std::atomic<int>& m_nBusy;
 };
 
+// Drops what is still owed of a refused frame from the front of nAvailable bytes; answers
+// how many bytes went.
+std::size_t SkipRefusedBytes(ConnectionRecord& record, std::size_t nAvailable)
+{
+    const auto nSkipped = static_cast<std::size_t>(std::min<u64>(record.nRefusedBytesLeft, nAvailable));
+    record.nRefusedBytesLeft -= nSkipped;
+    return nSkipped;
+}
+
 } // namespace
 
 std::string MakeConnectionKey(std::string_view host, u32 nPort)
@@ -413,20 +422,23 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
 bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
 {
     std::vector<u8>& buffer = record.receiveBuffer;
-    std::size_t nOffset = 0;
+    std::size_t nOffset = SkipRefusedBytes(record, buffer.size());
     bool bOk = true;
     while (buffer.size() - nOffset > FRAME_LENGTH_SIZE)
     {
         host::ByteReader stream(std::span<const u8>(buffer).subspan(nOffset));
         u32 nLength = 0;
         (void)stream.ReadU32(nLength);
-        // A length of 0 or below, or one beyond any frame, is refused before we wait for (or
-        // keep) its bytes: the stream cannot be followed past it and waiting would buffer
-        // without bound. A short length the rule refuses is removed with its frame below, and
-        // what follows it stays for the next read.
+        // A length beyond any frame is refused at once, not waited for, and with it every byte
+        // it announces: those still to come are skipped as they arrive, so nothing inside the
+        // refused frame is ever read as a frame. Past a length of 0 or below the stream cannot
+        // be followed at all: nothing more of it is read. A short length the rule refuses is
+        // removed with its frame below, and what follows it stays for the next read.
         if (static_cast<i32>(nLength) <= 0 || nLength > static_cast<u64>(m_nMaxFragment) + FRAME_OVERHEAD)
         {
-            nOffset = buffer.size();
+            record.nRefusedBytesLeft =
+                static_cast<i32>(nLength) <= 0 ? UINT64_MAX : u64{nLength} + FRAME_LENGTH_SIZE;
+            nOffset += SkipRefusedBytes(record, buffer.size() - nOffset);
             bOk = false;
             break;
         }

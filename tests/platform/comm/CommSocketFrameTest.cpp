@@ -96,6 +96,41 @@ TEST_F(FrameReaderTest, FrameRefusedByTheLengthRuleIsRemovedAloneAndTheNextReadG
     EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
 }
 
+TEST_F(FrameReaderTest, OverlongFrameIsSkippedWholeAsItArrives)
+{
+    std::vector<u8> stream(4 + 5000, 0);
+    SetWordAt(stream, 0, 5000);
+    // Its rest would read as a frame of its own.
+    const std::vector<u8> inside = FrameOfLength(100, true);
+    std::copy(inside.begin(), inside.end(), stream.begin() + 100);
+    const std::vector<u8> good =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 78, std::vector<u8>(10, 2), {});
+    stream.insert(stream.end(), good.begin(), good.end());
+
+    EXPECT_FALSE(Feed({stream.begin(), stream.begin() + 100}));
+    EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+    EXPECT_TRUE(Feed({stream.begin() + 100, stream.begin() + 3000}));
+    EXPECT_TRUE(Feed({stream.begin() + 3000, stream.end()}));
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(FrameReaderTest, NothingIsReadPastALengthOfZeroOrBelow)
+{
+    for (const u32 nLength : {0u, 0x80000000u})
+    {
+        std::vector<u8> stream(8, 0);
+        SetWordAt(stream, 0, nLength);
+        EXPECT_FALSE(Feed(stream)) << nLength;
+        EXPECT_TRUE(Feed(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 79, {}, {})));
+        EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+        m_pRecord = m_socket.AddConnection("", 0);
+    }
+}
+
 TEST_F(FrameReaderTest, CrcIsCheckedOnlyWhenAnnounced)
 {
     std::vector<u8> frame = FrameOfLength(100, false);

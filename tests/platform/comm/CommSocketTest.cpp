@@ -1,5 +1,6 @@
 #include "platform/comm/CommSocket.h"
 
+#include "host/ByteWriter.h"
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CryptKeys.h"
@@ -429,6 +430,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"OlderReplyId", TestFrameServer::Fault::OlderReplyId, 4000, false},
                       FaultCase{"Undecodable", TestFrameServer::Fault::Undecodable, 4000, false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.pszName); });
+
+// A frame whose length is over the limit is refused at its length word; the rest of it, when
+// it comes, is skipped as part of it, never read as frames of its own.
+TEST_F(CommSocketTest, RestOfAnOverlongFrameIsSkippedNotReadAsFrames)
+{
+    ASSERT_TRUE(ConnectClient());
+    constexpr u32 OVERLONG = 5000;
+    std::vector<u8> refused;
+    host::ByteWriter writer(refused);
+    writer.WriteU32(OVERLONG);
+    writer.WriteZeros(OVERLONG);
+    // Inside it, past what the first send carries, lies what would read as a whole notification.
+    const std::vector<u8> smuggled =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 666, Pattern(10), {});
+    constexpr std::size_t FIRST_SEND = 100;
+    std::copy(smuggled.begin(), smuggled.end(), refused.begin() + FIRST_SEND);
+
+    m_server.SendRawBytes(std::span<const u8>(refused).first(FIRST_SEND));
+    ExpectLocalRecord(COMM_CODE_ERROR);
+    m_server.SendRawBytes(std::span<const u8>(refused).subspan(FIRST_SEND));
+    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 77, Pattern(3), {}));
+
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 77u);
+    EXPECT_EQ(RecordData(*delivery.pRecord), Pattern(3));
+}
 
 TEST_F(CommSocketTest, ReplyNobodyAwaitsIsAProtocolError)
 {

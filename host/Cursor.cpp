@@ -1,5 +1,6 @@
 #include "host/Cursor.h"
 
+#include "host/ByteReader.h"
 #include "host/Files.h"
 
 #include <SDL2/SDL.h>
@@ -52,20 +53,26 @@ SDL_SystemCursor ToSdl(SystemCursor cursor)
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
-// The first image's hot spot of a .cur file: its directory entry holds it where an icon
-// keeps its planes and bit count.
-void ReadCurHotSpot(const u8* pData, u32 nSize, int& x, int& y)
-{
-    x = 0;
-    y = 0;
-    constexpr u32 ENTRY_HOTSPOT = 6 + 4;
-    if (nSize < ENTRY_HOTSPOT + 4 || pData[2] != 2 || pData[3] != 0)
-        return;
-    x = pData[ENTRY_HOTSPOT] | (pData[ENTRY_HOTSPOT + 1] << 8);
-    y = pData[ENTRY_HOTSPOT + 2] | (pData[ENTRY_HOTSPOT + 3] << 8);
-}
-
 } // namespace
+
+// The directory of a .cur file is an icon's: reserved, type 2, count, then 16-byte entries. The
+// first entry holds the hot spot where an icon keeps its planes and bit count.
+void ReadCursorHotSpot(std::span<const u8> file, int& nX, int& nY)
+{
+    nX = 0;
+    nY = 0;
+    constexpr u16 CURSOR_FILE_TYPE = 2;
+    constexpr std::size_t ENTRY_HOTSPOT = 6 + 4;
+    host::ByteReader reader(file);
+    u16 nType = 0;
+    u16 nHotX = 0;
+    u16 nHotY = 0;
+    if (!reader.Skip(2) || !reader.ReadU16(nType) || nType != CURSOR_FILE_TYPE ||
+        !reader.Seek(ENTRY_HOTSPOT) || !reader.ReadU16(nHotX) || !reader.ReadU16(nHotY))
+        return;
+    nX = nHotX;
+    nY = nHotY;
+}
 
 CursorHandle LoadSystemCursor(SystemCursor cursor)
 {
@@ -78,12 +85,12 @@ CursorHandle LoadSystemCursor(SystemCursor cursor)
     return pCursor;
 }
 
-CursorHandle LoadCursorFromMemory(const u8* pData, u32 nSize, std::string_view type)
+CursorHandle LoadCursorFromMemory(std::span<const u8> data, std::string_view type)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || pData == nullptr || nSize == 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || data.empty() || data.size() > 0x7FFFFFFF)
         return nullptr;
     const std::string typeName(type);
-    SDL_RWops* pStream = SDL_RWFromConstMem(pData, static_cast<int>(nSize));
+    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (pStream == nullptr)
         return nullptr;
     SDL_Surface* pSurface = IMG_LoadTyped_RW(pStream, 1, typeName.c_str());
@@ -92,7 +99,7 @@ CursorHandle LoadCursorFromMemory(const u8* pData, u32 nSize, std::string_view t
     int nHotX = 0;
     int nHotY = 0;
     if (SDL_strcasecmp(typeName.c_str(), "cur") == 0)
-        ReadCurHotSpot(pData, nSize, nHotX, nHotY);
+        ReadCursorHotSpot(data, nHotX, nHotY);
     if (nHotX >= pSurface->w || nHotY >= pSurface->h)
     {
         nHotX = 0;
@@ -111,7 +118,7 @@ CursorHandle LoadCursorFromFile(std::string_view systemPath)
     const std::size_t nDot = systemPath.rfind('.');
     const std::string_view type =
         nDot == std::string_view::npos ? std::string_view() : systemPath.substr(nDot + 1);
-    return LoadCursorFromMemory(data.data(), static_cast<u32>(data.size()), type);
+    return LoadCursorFromMemory(data, type);
 }
 
 void SetCursor(CursorHandle cursor)

@@ -2,6 +2,8 @@
 
 #include "host/ByteReader.h"
 #include "host/Files.h"
+#include "host/ImageDecoder.h"
+#include "host/Paths.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -53,6 +55,30 @@ SDL_SystemCursor ToSdl(SystemCursor cursor)
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
+// The one decoder of each image type a cursor comes in, and the checks of the image decoder its
+// bytes pass first: bytes of another kind are refused, not guessed at (the library's guess runs
+// decoders the file never asked for).
+struct CursorLoader
+{
+    std::string_view type;
+    ImageFormat format = ImageFormat::Bmp;
+    SDL_Surface* (*load)(SDL_RWops*) = nullptr;
+};
+
+const CursorLoader* CursorLoaderOf(std::string_view type)
+{
+    static const CursorLoader LOADERS[] = {{"cur", ImageFormat::Ico, IMG_LoadCUR_RW},
+                                           {"ico", ImageFormat::Ico, IMG_LoadICO_RW},
+                                           {"png", ImageFormat::Png, IMG_LoadPNG_RW},
+                                           {"bmp", ImageFormat::Bmp, IMG_LoadBMP_RW}};
+    for (const CursorLoader& loader : LOADERS)
+    {
+        if (EqualsNoCase(type, loader.type))
+            return &loader;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // The directory of a .cur file is an icon's: reserved, type 2, count, then 16-byte entries. The
@@ -87,18 +113,21 @@ CursorHandle LoadSystemCursor(SystemCursor cursor)
 
 CursorHandle LoadCursorFromMemory(std::span<const u8> data, std::string_view type)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || data.empty() || data.size() > 0x7FFFFFFF)
+    const CursorLoader* pLoader = CursorLoaderOf(type);
+    std::string error;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || pLoader == nullptr ||
+        !CheckImageHeader(data, pLoader->format, error))
         return nullptr;
-    const std::string typeName(type);
     SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (pStream == nullptr)
         return nullptr;
-    SDL_Surface* pSurface = IMG_LoadTyped_RW(pStream, 1, typeName.c_str());
+    SDL_Surface* pSurface = pLoader->load(pStream);
+    SDL_RWclose(pStream);
     if (pSurface == nullptr)
         return nullptr;
     int nHotX = 0;
     int nHotY = 0;
-    if (SDL_strcasecmp(typeName.c_str(), "cur") == 0)
+    if (EqualsNoCase(type, "cur"))
         ReadCursorHotSpot(data, nHotX, nHotY);
     if (nHotX >= pSurface->w || nHotY >= pSurface->h)
     {

@@ -26,8 +26,8 @@ enum class SystemCursor
 
 // Null without a window system.
 [[nodiscard]] CursorHandle LoadSystemCursor(SystemCursor cursor);
-// A cursor from an image file (.cur keeps its hot spot; other images point at their top-left
-// corner); null when the file cannot be read or decoded.
+// A cursor from an image file: .cur (which keeps its hot spot), .ico, .png or .bmp, the others
+// pointing at their top-left corner; null when the file cannot be read or decoded.
 [[nodiscard]] CursorHandle LoadCursorFromFile(std::string_view systemPath);
 // The same from bytes in memory; the type is the file's extension without its dot.
 [[nodiscard]] CursorHandle LoadCursorFromMemory(std::span<const u8> data, std::string_view type);

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <zlib.h>
@@ -582,7 +583,56 @@ bool PngChunksIntact(std::span<const u8> data)
     return false;
 }
 
+// An icon or cursor directory whose entries all point at an image within the data; a bitmap
+// image's own header (width, then height counting both masks) names an acceptable size, for the
+// decoder makes room for it before it reads a row.
+bool IconDirectoryIntact(std::span<const u8> data)
+{
+    constexpr std::size_t ENTRY_SIZE = 16;
+    constexpr std::size_t ENTRY_OFFSET_FIELD = 12;
+    constexpr u32 BITMAP_HEADER_SIZE = 40;
+    host::ByteReader reader(data);
+    u16 nType = 0;
+    u16 nCount = 0;
+    if (!reader.Skip(2) || !reader.ReadU16(nType) || !reader.ReadU16(nCount) || nCount == 0)
+        return false;
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        std::span<const u8> entry;
+        u32 nOffset = 0;
+        if (!reader.ReadView(ENTRY_SIZE, entry) ||
+            !host::ByteReader(entry.subspan(ENTRY_OFFSET_FIELD)).ReadU32(nOffset))
+            return false;
+        host::ByteReader image(data);
+        u32 nHeaderSize = 0;
+        if (!image.Seek(nOffset) || !image.ReadU32(nHeaderSize))
+            return false;
+        i32 nWidth = 0;
+        i32 nHeight = 0;
+        if (nHeaderSize == BITMAP_HEADER_SIZE &&
+            (!image.ReadI32(nWidth) || !image.ReadI32(nHeight) || nWidth <= 0 ||
+             !SizeAcceptable(static_cast<u32>(nWidth), static_cast<u32>(std::abs(i64{nHeight}) / 2), 1, 4)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool CheckImageHeader(std::span<const u8> data, ImageFormat format, std::string& error)
+{
+    if (data.empty() || data.size() > 0x7FFFFFFF)
+        error = "no image data";
+    else if (format == ImageFormat::Png && !PngChunksIntact(data))
+        error = "damaged PNG chunks";
+    else if (format == ImageFormat::Ico && !IconDirectoryIntact(data))
+        error = "damaged icon directory";
+    else if (!HeaderSizeAcceptable(data, format))
+        error = "image too large";
+    else
+        return true;
+    return false;
+}
 
 bool AnimationDecodingAvailable()
 {
@@ -598,21 +648,8 @@ DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedIm
         error = "unsupported format";
         return DecodeStatus::Unsupported;
     }
-    if (data.empty() || data.size() > 0x7FFFFFFF)
-    {
-        error = "no image data";
+    if (!CheckImageHeader(data, format, error))
         return DecodeStatus::Corrupt;
-    }
-    if (format == ImageFormat::Png && !PngChunksIntact(data))
-    {
-        error = "damaged PNG chunks";
-        return DecodeStatus::Corrupt;
-    }
-    if (!HeaderSizeAcceptable(data, format))
-    {
-        error = "image too large";
-        return DecodeStatus::Corrupt;
-    }
     // GIFs are decoded here: the platform's decoder mishandles damaged code streams.
     if (format == ImageFormat::Gif)
     {

@@ -3,13 +3,13 @@
 #include "rules/JokerFunctions.h"
 #include "rules/MahjongTable.h"
 #include "rules/TileFunctions.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -32,13 +32,10 @@ public:
 // must still be every tile once.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    static const std::string folder = []
-    {
-        std::string path = "/tmp/fuzz_TestWall." + std::to_string(getpid());
-        (void)host::MakeFolders(path);
-        host::SetProgramFolder(path);
-        return path;
-    }();
+    // The program folder for the run, removed with its test.ini when the run ends.
+    static const ScratchFolder folder;
+    static const bool s_bFolderSet = (host::SetProgramFolder(folder.GetPath()), true);
+    (void)s_bFolderSet;
     std::string ini = "[Card]\r\nMade=1\r\nTotal=";
     ini.append(reinterpret_cast<const char*>(pData), nSize);
     ini += "\r\n";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 namespace host
 {
@@ -24,6 +25,30 @@ int ToMixerVolume(float fVolume)
 }
 
 constexpr std::size_t RIFF_TAG_SIZE = 4;
+
+[[nodiscard]] bool HasTagAt(std::span<const u8> data, std::size_t nOffset, std::string_view tag)
+{
+    ByteReader reader(data);
+    std::span<const u8> bytes;
+    return reader.Seek(nOffset) && reader.ReadView(tag.size(), bytes) &&
+           std::memcmp(bytes.data(), tag.data(), tag.size()) == 0;
+}
+
+// The kinds of sound the game's resources hold (WAVE, Ogg, MP3 with its tag or its first frame),
+// told by their first bytes. Anything else is refused rather than guessed at: the library takes
+// unknown bytes for a tracker module and renders its loops into memory without end.
+[[nodiscard]] bool IsPlayableSound(std::span<const u8> data)
+{
+    if ((HasTagAt(data, 0, "RIFF") && HasTagAt(data, 8, "WAVE")) || HasTagAt(data, 0, "OggS") ||
+        HasTagAt(data, 0, "ID3"))
+        return true;
+    constexpr u8 FRAME_SYNC_HIGH = 0xE0;
+    ByteReader reader(data);
+    u8 nFirst = 0;
+    u8 nSecond = 0;
+    return reader.ReadU8(nFirst) && reader.ReadU8(nSecond) && nFirst == 0xFF &&
+           (nSecond & FRAME_SYNC_HIGH) == FRAME_SYNC_HIGH;
+}
 
 // Reads a chunk length at the reader and cuts it, in the bytes, to those that follow; answers
 // the length as it then stands.
@@ -173,7 +198,7 @@ int AudioMixer::TakeChannel()
 
 u32 AudioMixer::CreateStream(std::span<const u8> data)
 {
-    if (!m_bOpen || data.empty() || data.size() > 0x7FFFFFFF)
+    if (!m_bOpen || data.size() > 0x7FFFFFFF || !IsPlayableSound(data))
         return 0;
     const std::vector<u8> sound = CutRiffLengths(data);
     SDL_RWops* pSource = SDL_RWFromConstMem(sound.data(), static_cast<int>(sound.size()));

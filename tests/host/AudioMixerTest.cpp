@@ -79,6 +79,11 @@ TEST(AudioMixerTest, DataThatIsNoSoundMakesNoStream)
     const std::vector<u8> noise = {'n', 'o', 'i', 's', 'e'};
     EXPECT_EQ(mixer.CreateStream(noise), 0u);
     EXPECT_EQ(mixer.CreateStream(junk), 0u);
+    // Bytes of no kind the game plays are not guessed at: the library would take these for a
+    // tracker module and render it without end.
+    std::vector<u8> unknown(1856, 0);
+    unknown[0] = 'R';
+    EXPECT_EQ(mixer.CreateStream(unknown), 0u);
     EXPECT_EQ(mixer.CreateStream({}), 0u);
     std::vector<u8> cut = MakeWaveFile(50);
     cut.resize(30);

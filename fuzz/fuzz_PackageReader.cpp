@@ -2,7 +2,7 @@
 #include "engine/core/MemoryPackageReader.h"
 #include "engine/core/PackageReader.h"
 #include "engine/core/ResourceModule.h"
-#include "tests/support/ScratchFolder.h"
+#include "fuzz/FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +19,10 @@ void Walk(const engine::PackageReader& reader)
         static_cast<void>(reader.LoadEntry(i, data));
 }
 
-// The file each input is written to, in a folder removed with it when the run ends.
+// The file each input is written to.
 const std::string& FilePath()
 {
-    static const ScratchFolder folder;
-    static const std::string path = folder.GetPath() + "/package.qvr";
+    static const std::string path = GetFuzzScratchFolder() + "/package.qvr";
     return path;
 }
 

@@ -1,8 +1,8 @@
 // Ini files of any content, read and then written through the profile functions: a write reads
 // back as written and leaves every other key as it read before.
+#include "fuzz/FuzzScratch.h"
 #include "host/Files.h"
 #include "host/Profile.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <array>
 #include <cstddef>
@@ -32,13 +32,6 @@ Snapshot ReadAll(const std::string& file)
     return snapshot;
 }
 
-const std::string& FilePath()
-{
-    static const ScratchFolder folder;
-    static const std::string path = folder.GetPath() + "/game.ini";
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -52,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::size_t nIntKey = (nKey + 1 + pData[1] / VALUES.size() % (KEYS.size() - 1)) % KEYS.size();
     int nNumber = 0;
     std::memcpy(&nNumber, pData + 2, sizeof nNumber);
-    const std::string& file = FilePath();
+    static const std::string file = GetFuzzScratchFolder() + "/game.ini";
     const std::size_t nHead = 2 + sizeof nNumber;
     if (!host::WriteWholeFile(file, {pData + nHead, nSize - nHead}))
         return 0;

@@ -1,9 +1,9 @@
+#include "fuzz/FuzzScratch.h"
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "rules/JokerFunctions.h"
 #include "rules/MahjongTable.h"
 #include "rules/TileFunctions.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,7 @@ public:
 // must still be every tile once.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    // The program folder for the run, removed with its test.ini when the run ends.
-    static const ScratchFolder folder;
-    static const bool s_bFolderSet = (host::SetProgramFolder(folder.GetPath()), true);
+    static const bool s_bFolderSet = (host::SetProgramFolder(GetFuzzScratchFolder()), true);
     (void)s_bFolderSet;
     std::string ini = "[Card]\r\nMade=1\r\nTotal=";
     ini.append(reinterpret_cast<const char*>(pData), nSize);

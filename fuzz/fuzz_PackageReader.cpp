@@ -2,11 +2,11 @@
 #include "engine/core/MemoryPackageReader.h"
 #include "engine/core/PackageReader.h"
 #include "engine/core/ResourceModule.h"
+#include "fuzz/FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -19,17 +19,11 @@ void Walk(const engine::PackageReader& reader)
         static_cast<void>(reader.LoadEntry(i, data));
 }
 
-// The scratch file each input is written to, removed when the run ends.
-struct ScratchFile
-{
-    std::string path = "/tmp/fuzz_PackageReader_" + std::to_string(getpid()) + ".qvr";
-    ~ScratchFile() { std::remove(path.c_str()); }
-};
-
+// The file each input is written to.
 const std::string& FilePath()
 {
-    static const ScratchFile file;
-    return file.path;
+    static const std::string path = GetFuzzScratchFolder() + "/package.qvr";
+    return path;
 }
 
 } // namespace

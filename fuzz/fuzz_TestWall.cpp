@@ -1,3 +1,4 @@
+#include "fuzz/FuzzScratch.h"
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "rules/mahjong/MahjongTable.h"
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <numeric>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -32,13 +32,8 @@ public:
 // must still be every tile once.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    static const std::string folder = []
-    {
-        std::string path = "/tmp/fuzz_TestWall." + std::to_string(getpid());
-        (void)host::MakeFolders(path);
-        host::SetProgramFolder(path);
-        return path;
-    }();
+    static const bool s_bFolderSet = (host::SetProgramFolder(GetFuzzScratchFolder()), true);
+    (void)s_bFolderSet;
     std::string ini = "[Card]\r\nMade=1\r\nTotal=";
     ini.append(reinterpret_cast<const char*>(pData), nSize);
     ini += "\r\n";

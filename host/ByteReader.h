@@ -3,6 +3,7 @@
 #include "host/Types.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -45,6 +46,9 @@ public:
     [[nodiscard]] bool ReadI8(i8& nOut) { return ReadLittle(nOut); }
     [[nodiscard]] bool ReadI16(i16& nOut) { return ReadLittle(nOut); }
     [[nodiscard]] bool ReadI32(i32& nOut) { return ReadLittle(nOut); }
+    // Formats that store their words most significant byte first (MIDI, PNG).
+    [[nodiscard]] bool ReadU16BigEndian(u16& nOut) { return ReadWord(nOut, ByteOrder::BigEndian); }
+    [[nodiscard]] bool ReadU32BigEndian(u32& nOut) { return ReadWord(nOut, ByteOrder::BigEndian); }
 
     // A view of the next nBytes; it lives as long as the bytes the reader was made on.
     [[nodiscard]] bool ReadView(std::size_t nBytes, std::span<const u8>& out)
@@ -73,6 +77,7 @@ public:
     [[nodiscard]] bool ReadRecord(Record& out)
     {
         static_assert(std::is_trivially_copyable_v<Record>);
+        static_assert(std::endian::native == std::endian::little, "records are copied as they lie");
         return ReadBytes(std::span<u8>(reinterpret_cast<u8*>(&out), sizeof(Record)));
     }
 
@@ -115,8 +120,20 @@ private:
         return true;
     }
 
+    enum class ByteOrder
+    {
+        LittleEndian,
+        BigEndian
+    };
+
     template <typename Word>
     [[nodiscard]] bool ReadLittle(Word& nOut)
+    {
+        return ReadWord(nOut, ByteOrder::LittleEndian);
+    }
+
+    template <typename Word>
+    [[nodiscard]] bool ReadWord(Word& nOut, ByteOrder order)
     {
         nOut = 0;
         std::span<const u8> view;
@@ -125,8 +142,11 @@ private:
         using Unsigned = std::make_unsigned_t<Word>;
         Unsigned nValue = 0;
         for (std::size_t i = 0; i < sizeof(Word); ++i)
-            nValue = static_cast<Unsigned>(nValue |
-                                           static_cast<Unsigned>(static_cast<Unsigned>(view[i]) << (8 * i)));
+        {
+            const std::size_t nByte = order == ByteOrder::LittleEndian ? i : sizeof(Word) - 1 - i;
+            nValue = static_cast<Unsigned>(
+                nValue | static_cast<Unsigned>(static_cast<Unsigned>(view[nByte]) << (8 * i)));
+        }
         nOut = static_cast<Word>(nValue);
         return true;
     }

@@ -3,6 +3,7 @@
 #include "host/Types.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -47,6 +48,7 @@ public:
     bool WriteRecord(const Record& record)
     {
         static_assert(std::is_trivially_copyable_v<Record>);
+        static_assert(std::endian::native == std::endian::little, "records are copied as they lie");
         return WriteBytes(std::span<const u8>(reinterpret_cast<const u8*>(&record), sizeof(Record)));
     }
 

@@ -30,22 +30,39 @@ bool WriteAll(int nFd, std::span<const u8> data)
     return true;
 }
 
+// A descriptor of a regular file, or -1. It is opened without blocking, so that a FIFO with no
+// writer does not hold us up, and made blocking again once it proves to be a regular file.
+int OpenRegularFile(std::string_view path)
+{
+    const int nFd = open(ToHostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (nFd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    const int nFlags = fcntl(nFd, F_GETFL);
+    if (fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode) || nFlags < 0 ||
+        fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK) != 0)
+    {
+        close(nFd);
+        return -1;
+    }
+    return nFd;
+}
+
 } // namespace
+
+void FileCloser::operator()(std::FILE* pFile) const
+{
+    std::fclose(pFile);
+}
 
 bool ReadWholeFile(std::string_view path, std::vector<u8>& out)
 {
     out.clear();
-    const int nFd = open(ToHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int nFd = OpenRegularFile(path);
     if (nFd < 0)
         return false;
-    struct stat info
-    {
-    };
-    if (fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        close(nFd);
-        return false;
-    }
     u8 buffer[65536];
     bool bOk = true;
     for (;;)
@@ -98,6 +115,25 @@ bool FileExists(std::string_view path)
     {
     };
     return stat(ToHostPath(path).c_str(), &info) == 0;
+}
+
+FilePointer OpenFileForReading(std::string_view path)
+{
+    const int nFd = OpenRegularFile(path);
+    if (nFd < 0)
+        return nullptr;
+    FilePointer pFile(fdopen(nFd, "rb"));
+    if (!pFile)
+        close(nFd);
+    return pFile;
+}
+
+bool IsRegularFile(std::string_view path)
+{
+    struct stat info
+    {
+    };
+    return stat(ToHostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsFolder(std::string_view path)

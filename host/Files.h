@@ -2,6 +2,8 @@
 
 #include "host/Types.h"
 
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,7 +14,17 @@
 namespace host
 {
 
+struct FileCloser
+{
+    void operator()(std::FILE* pFile) const;
+};
+using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+
+// Only regular files are read: a folder, a FIFO or a device is refused without waiting on it.
 [[nodiscard]] bool ReadWholeFile(std::string_view path, std::vector<u8>& out);
+
+// A regular file opened for binary reading; null for anything else or when it cannot be opened.
+[[nodiscard]] FilePointer OpenFileForReading(std::string_view path);
 
 // Replaces the file through a temporary beside it, so a failed write never leaves it half written.
 [[nodiscard]] bool WriteWholeFile(std::string_view path, std::span<const u8> data);
@@ -22,6 +34,9 @@ namespace host
 [[nodiscard]] bool FileExists(std::string_view path);
 
 [[nodiscard]] bool IsFolder(std::string_view path);
+
+// A regular file (a link is followed), not a folder, FIFO, socket or device.
+[[nodiscard]] bool IsRegularFile(std::string_view path);
 
 // Creates the folder and every missing folder above it.
 [[nodiscard]] bool MakeFolders(std::string_view path);

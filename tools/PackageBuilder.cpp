@@ -1,10 +1,9 @@
 #include "tools/PackageBuilder.h"
 
 #include "engine/core/NameKey.h"
-#include "engine/core/PackageReader.h"
+#include "host/ByteWriter.h"
 #include "host/Files.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace tools
@@ -13,45 +12,60 @@ namespace tools
 std::vector<u8> BuildPackageImage(const std::vector<PackageSource>& sources)
 {
     using namespace engine;
-    u64 nTotal = PACKAGE_HEADER_SIZE + static_cast<u64>(sources.size()) * PACKAGE_RECORD_SIZE;
+    const u64 nDataStart = PACKAGE_HEADER_SIZE + static_cast<u64>(sources.size()) * PACKAGE_RECORD_SIZE;
+    u64 nTotal = nDataStart;
     for (const PackageSource& source : sources)
         nTotal += source.data.size();
     if (nTotal > std::numeric_limits<u32>::max())
         return {};
-    std::vector<u8> image(PACKAGE_HEADER_SIZE + sources.size() * PACKAGE_RECORD_SIZE, 0);
+    std::vector<u8> image;
+    image.reserve(nTotal);
+    host::ByteWriter writer(image);
     const u32 nCount = static_cast<u32>(sources.size());
-    WriteLittleEndian32(std::span(image).subspan(PACKAGE_ENTRY_COUNT_OFFSET).first<4>(), nCount);
-    WriteLittleEndian32(std::span(image).subspan(PACKAGE_RECORD_COUNT_OFFSET).first<4>(), nCount);
-    for (std::size_t i = 0; i < sources.size(); ++i)
+    writer.WriteZeros(PACKAGE_ENTRY_COUNT_OFFSET);
+    writer.WriteU32(nCount);
+    writer.WriteU32(nCount);
+    writer.WriteZeros(PACKAGE_HEADER_SIZE - PACKAGE_RECORD_COUNT_OFFSET - 4);
+    u32 nOffset = static_cast<u32>(nDataStart);
+    for (const PackageSource& source : sources)
     {
-        const ResourceName name = MakeResourceName(sources[i].fileName);
+        const ResourceName name = MakeResourceName(source.fileName);
         PackageRecord record;
         record.nRs = name.key.rs;
         record.nJs = name.key.js;
         record.nBkdr = name.key.bkdr;
-        record.nOffset = static_cast<u32>(image.size());
-        record.nSize = static_cast<u32>(sources[i].data.size());
+        record.nOffset = nOffset;
+        record.nSize = static_cast<u32>(source.data.size());
         record.nTypeCode = name.nTypeCode;
-        EncodePackageRecord(record, std::span(image)
-                                        .subspan(PACKAGE_HEADER_SIZE + i * PACKAGE_RECORD_SIZE)
-                                        .first<PACKAGE_RECORD_SIZE>());
-        image.insert(image.end(), sources[i].data.begin(), sources[i].data.end());
+        writer.WriteRecord(record);
+        nOffset += record.nSize;
     }
+    for (const PackageSource& source : sources)
+        writer.WriteBytes(source.data);
     return image;
 }
 
-bool CollectPackageSources(std::string_view folder, std::vector<PackageSource>& out)
+bool CollectPackageSources(std::string_view folder, std::vector<PackageSource>& out, std::string& error)
 {
     out.clear();
+    error.clear();
     if (!host::IsFolder(folder))
+    {
+        error = "cannot read the folder " + std::string(folder);
         return false;
+    }
     const std::string prefix = std::string(folder) + "/";
     for (const std::string& name : host::ListFolder(folder))
     {
-        if (host::IsFolder(prefix + name))
+        const std::string path = prefix + name;
+        if (host::IsFolder(path))
             continue;
         PackageSource source{name, {}};
-        if (!host::ReadWholeFile(prefix + name, source.data))
+        if (!host::IsRegularFile(path))
+            error = path + " is not a regular file";
+        else if (!host::ReadWholeFile(path, source.data))
+            error = "cannot read " + path;
+        if (!error.empty())
         {
             out.clear();
             return false;
@@ -63,13 +77,9 @@ bool CollectPackageSources(std::string_view folder, std::vector<PackageSource>& 
 
 bool BuildPackageFile(std::string_view folder, std::string_view output, std::string& error)
 {
-    error.clear();
     std::vector<PackageSource> sources;
-    if (!CollectPackageSources(folder, sources))
-    {
-        error = "cannot read the folder " + std::string(folder);
+    if (!CollectPackageSources(folder, sources, error))
         return false;
-    }
     const std::vector<u8> image = BuildPackageImage(sources);
     if (image.empty())
     {
@@ -84,15 +94,43 @@ bool BuildPackageFile(std::string_view folder, std::string_view output, std::str
     return true;
 }
 
-bool ListPackage(std::string_view path, std::vector<engine::PackageRecord>& out)
+bool ListPackage(std::string_view path, std::vector<engine::PackageRecord>& out, std::string& error)
 {
     out.clear();
+    error.clear();
     const engine::PackageReader reader(path);
     if (!reader.IsOpen())
+    {
+        error =
+            std::string(path) + ": " + DescribePackageRefusal(reader.GetRefusal(), reader.GetRefusedEntry());
         return false;
+    }
     for (u32 i = 0; i < reader.GetEntryCount(); ++i)
         out.push_back(reader.GetRecord(i));
     return true;
+}
+
+std::string DescribePackageRefusal(engine::PackageRefusal refusal, u32 nEntry)
+{
+    using engine::PackageRefusal;
+    switch (refusal)
+    {
+    case PackageRefusal::None:
+        break;
+    case PackageRefusal::CannotOpen:
+        return "cannot be opened";
+    case PackageRefusal::NotRegularFile:
+        return "not a regular file";
+    case PackageRefusal::ShortHeader:
+        return "bad header: shorter than " + std::to_string(engine::PACKAGE_HEADER_SIZE) + " bytes";
+    case PackageRefusal::MoreEntriesThanRecords:
+        return "bad header: more entries than directory records";
+    case PackageRefusal::DirectoryPastEnd:
+        return "directory past the end of the file";
+    case PackageRefusal::EntryPastEnd:
+        return "entry " + std::to_string(nEntry) + " past the end of the file";
+    }
+    return "not refused";
 }
 
 } // namespace tools

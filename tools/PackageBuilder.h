@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/PackageReader.h"
 #include "engine/core/PackageRecord.h"
 #include "host/Types.h"
 
@@ -22,13 +23,20 @@ struct PackageSource
 // data would not fit the 32-bit offsets.
 [[nodiscard]] std::vector<u8> BuildPackageImage(const std::vector<PackageSource>& sources);
 
-// The files of a folder (not its subfolders), in name order.
-[[nodiscard]] bool CollectPackageSources(std::string_view folder, std::vector<PackageSource>& out);
+// The regular files of a folder, in name order; its subfolders are passed over. Anything else
+// in it (a FIFO, a socket, a device) is refused before it is opened, with the reason in error.
+[[nodiscard]] bool CollectPackageSources(std::string_view folder, std::vector<PackageSource>& out,
+                                         std::string& error);
 
 // Packs the files of a folder into a package file.
 [[nodiscard]] bool BuildPackageFile(std::string_view folder, std::string_view output, std::string& error);
 
-// The records of the entries of a package file, as the engine's reader sees them.
-[[nodiscard]] bool ListPackage(std::string_view path, std::vector<engine::PackageRecord>& out);
+// The records of the entries of a package file, as the engine's reader sees them; when the
+// reader refuses the package, error says why.
+[[nodiscard]] bool ListPackage(std::string_view path, std::vector<engine::PackageRecord>& out,
+                               std::string& error);
+
+// Why a package was refused, in words.
+[[nodiscard]] std::string DescribePackageRefusal(engine::PackageRefusal refusal, u32 nEntry);
 
 } // namespace tools

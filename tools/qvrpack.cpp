@@ -32,9 +32,10 @@ int Build(const char* pFolder, const char* pOutput)
 int List(const char* pPackage)
 {
     std::vector<engine::PackageRecord> records;
-    if (!tools::ListPackage(Absolute(pPackage), records))
+    std::string error;
+    if (!tools::ListPackage(Absolute(pPackage), records, error))
     {
-        std::fprintf(stderr, "qvrpack: %s is not a readable package\n", pPackage);
+        std::fprintf(stderr, "qvrpack: %s\n", error.c_str());
         return 1;
     }
     std::printf("%zu entries\n", records.size());

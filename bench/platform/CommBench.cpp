@@ -1,5 +1,7 @@
 // Messages through the sending side (record, filter with AES, chunks, frames with CRC-32) and
 // back through the receiving side (frame check, reassembly, decompose, decode, record).
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommSocket.h"
@@ -8,7 +10,6 @@
 #include "platform/comm/MessageTarget.h"
 #include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
-#include "platform/comm/WireBytes.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -52,24 +53,29 @@ std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, 
     nFrames = ComposePacket(message, chunks, FRAGMENT);
     std::vector<u8> stream;
     stream.reserve(chunks.size() + nFrames * 56);
-    std::size_t nOffset = 0;
+    host::ByteReader walk(chunks);
+    host::ByteWriter writer(stream);
     for (u32 nFragment = 1; nFragment <= nFrames; ++nFragment)
     {
-        const u32 nChunk = LoadU32(chunks.data() + nOffset);
-        nOffset += 4;
+        u32 nChunk = 0;
+        std::span<const u8> chunk;
+        if (!walk.ReadU32(nChunk) || !walk.ReadView(nChunk, chunk))
+            break;
+        FrameHeader header;
+        header.nKind = FRAME_KIND_MESSAGE;
+        header.nSequence = nFragment;
+        header.nMessageId = nMessageId;
+        header.nFragment = nFragment;
+        header.nLastFragment = nFragment == nFrames ? 1 : 0;
         const std::size_t nStart = stream.size();
-        u32 words[13] = {FRAME_KIND_MESSAGE, nFragment,           0, 0, 0, 0, nMessageId,
-                         nFragment,          nFragment == nFrames};
-        AppendU32(stream, nChunk + FRAME_OVERHEAD);
-        for (const u32 nWord : words)
-            AppendU32(stream, nWord);
-        AppendU32(stream, nChunk);
-        stream.insert(stream.end(), chunks.begin() + static_cast<std::ptrdiff_t>(nOffset),
-                      chunks.begin() + static_cast<std::ptrdiff_t>(nOffset + nChunk));
-        nOffset += nChunk;
+        writer.WriteU32(nChunk + FRAME_OVERHEAD);
+        writer.WriteRecord(header);
+        writer.WriteU32(nChunk);
+        writer.WriteBytes(chunk);
         const u32 nCrc = ComputeCrc32(stream.data() + nStart, stream.size() - nStart);
-        StoreU32(stream.data() + nStart + FRAME_HAS_CRC_OFFSET, 1);
-        StoreU32(stream.data() + nStart + FRAME_CRC_OFFSET, nCrc);
+        host::ByteWriter crcWords(std::span<u8>(stream).subspan(nStart + FRAME_HAS_CRC_OFFSET));
+        crcWords.WriteU32(1);
+        crcWords.WriteU32(nCrc);
     }
     return stream;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/MemoryPackageReader.h"
 
+#include "host/ByteReader.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -8,26 +10,38 @@ namespace engine
 
 MemoryPackageReader::MemoryPackageReader(std::span<const u8> image)
 {
-    if (image.data() != nullptr && ParseDirectory(image, image.size()))
+    if (image.data() == nullptr)
+        Refuse(PackageRefusal::CannotOpen);
+    else if (ParseDirectory(image, image.size()))
         m_image = image;
+}
+
+bool MemoryPackageReader::ViewEntry(u32 nIndex, std::size_t nBufferSize, std::span<const u8>& out) const
+{
+    out = {};
+    if (!IsOpen() || !HasEntry(nIndex, nBufferSize))
+        return false;
+    const PackageRecord record = GetRecord(nIndex);
+    host::ByteReader reader(m_image);
+    return reader.Seek(record.nOffset) && reader.ReadView(record.nSize, out);
 }
 
 bool MemoryPackageReader::ReadEntry(u32 nIndex, std::span<u8> buffer) const
 {
-    if (!IsOpen() || !HasEntry(nIndex, buffer.size()))
+    std::span<const u8> entry;
+    if (!ViewEntry(nIndex, buffer.size(), entry))
         return false;
-    const PackageRecord record = GetRecord(nIndex);
-    std::copy_n(m_image.begin() + record.nOffset, record.nSize, buffer.begin());
+    std::copy(entry.begin(), entry.end(), buffer.begin());
     return true;
 }
 
 bool MemoryPackageReader::LoadEntry(u32 nIndex, std::vector<u8>& out) const
 {
     out.clear();
-    if (!IsOpen() || !HasEntry(nIndex, SIZE_MAX))
+    std::span<const u8> entry;
+    if (!ViewEntry(nIndex, SIZE_MAX, entry))
         return false;
-    const PackageRecord record = GetRecord(nIndex);
-    out.assign(m_image.begin() + record.nOffset, m_image.begin() + record.nOffset + record.nSize);
+    out.assign(entry.begin(), entry.end());
     return true;
 }
 

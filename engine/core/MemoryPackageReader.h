@@ -20,6 +20,9 @@ public:
     [[nodiscard]] bool IsOpen() const override { return m_image.data() != nullptr; }
 
 private:
+    // The bytes of entry index, when a buffer of nBufferSize bytes holds them.
+    [[nodiscard]] bool ViewEntry(u32 nIndex, std::size_t nBufferSize, std::span<const u8>& out) const;
+
     std::span<const u8> m_image;
 };
 

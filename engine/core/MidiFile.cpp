@@ -1,5 +1,7 @@
 #include "engine/core/MidiFile.h"
 
+#include "host/ByteReader.h"
+
 #include <cstring>
 
 namespace engine
@@ -11,15 +13,43 @@ namespace
 constexpr u32 HEADER_SIZE = 14;
 constexpr u32 HEADER_LENGTH = 6;
 constexpr u32 CHUNK_HEAD_SIZE = 8;
+constexpr std::size_t TAG_SIZE = 4;
 // A variable-length quantity of a standard file has at most four bytes (28 bits).
 constexpr int MAX_QUANTITY_BYTES = 4;
 
-u32 ReadBigEndian(const u8* pBytes, int nCount)
+[[nodiscard]] bool ReadTag(host::ByteReader& reader, const char* pTag)
 {
+    std::span<const u8> tag;
+    return reader.ReadView(TAG_SIZE, tag) && std::memcmp(tag.data(), pTag, TAG_SIZE) == 0;
+}
+
+// 7 bits a byte, most significant first; a set top bit means another byte follows.
+[[nodiscard]] bool ReadQuantity(host::ByteReader& reader, u32& nOut)
+{
+    nOut = 0;
     u32 nValue = 0;
-    for (int nIndex = 0; nIndex < nCount; ++nIndex)
-        nValue = (nValue << 8) | pBytes[nIndex];
-    return nValue;
+    for (int nCount = 0; nCount < MAX_QUANTITY_BYTES; ++nCount)
+    {
+        u8 nByte = 0;
+        if (!reader.ReadU8(nByte))
+            return false;
+        nValue = (nValue << 7) | (nByte & 0x7F);
+        if ((nByte & 0x80) == 0)
+        {
+            nOut = nValue;
+            return true;
+        }
+    }
+    return reader.Fail();
+}
+
+[[nodiscard]] bool ReadEventData(host::ByteReader& reader, u32 nLength, std::vector<u8>& out)
+{
+    std::span<const u8> data;
+    if (!reader.ReadView(nLength, data))
+        return false;
+    out.assign(data.begin(), data.end());
+    return true;
 }
 
 } // namespace
@@ -32,38 +62,41 @@ bool MidiFile::Load(std::vector<u8> image, std::string& error)
         error = "a file is already loaded";
         return false;
     }
-    if (image.size() < HEADER_SIZE || std::memcmp(image.data(), "MThd", 4) != 0)
+    host::ByteReader reader(image);
+    u32 nHeaderLength = 0;
+    u16 nFormat = 0;
+    u16 nTrackCount = 0;
+    u16 nDivision = 0;
+    if (!reader.CanRead(HEADER_SIZE) || !ReadTag(reader, "MThd"))
     {
         error = "no MThd header";
         return false;
     }
-    if (ReadBigEndian(&image[4], 4) != HEADER_LENGTH)
+    // The 14 bytes are there: only the length can be wrong.
+    if (!reader.ReadU32BigEndian(nHeaderLength) || nHeaderLength != HEADER_LENGTH ||
+        !reader.ReadU16BigEndian(nFormat) || !reader.ReadU16BigEndian(nTrackCount) ||
+        !reader.ReadU16BigEndian(nDivision))
     {
         error = "header length is not 6";
         return false;
     }
-    const u16 nFormat = static_cast<u16>(ReadBigEndian(&image[8], 2));
-    const u16 nTrackCount = static_cast<u16>(ReadBigEndian(&image[10], 2));
-    const u16 nDivision = static_cast<u16>(ReadBigEndian(&image[12], 2));
     std::vector<MidiTrack> tracks(nTrackCount);
-    std::size_t nChunk = HEADER_SIZE;
     for (MidiTrack& track : tracks)
     {
-        if (image.size() - nChunk < CHUNK_HEAD_SIZE || std::memcmp(&image[nChunk], "MTrk", 4) != 0)
+        u32 nLength = 0;
+        if (!reader.CanRead(CHUNK_HEAD_SIZE) || !ReadTag(reader, "MTrk") || !reader.ReadU32BigEndian(nLength))
         {
             error = "a track is no MTrk chunk";
             return false;
         }
-        const u32 nLength = ReadBigEndian(&image[nChunk + 4], 4);
-        const std::size_t nStart = nChunk + CHUNK_HEAD_SIZE;
-        if (image.size() - nStart < nLength)
+        const std::size_t nStart = reader.GetOffset();
+        if (!reader.Skip(nLength))
         {
             error = "a track runs past the end of the file";
             return false;
         }
         track.m_nLength = nLength;
         track.m_nStart = static_cast<u32>(nStart);
-        nChunk = nStart + nLength;
     }
     m_image = std::move(image);
     m_tracks = std::move(tracks);
@@ -91,6 +124,13 @@ void MidiFile::Unload()
     m_nDivision = 0;
 }
 
+host::ByteReader MidiFile::GetTrackReader(const MidiTrack& track) const
+{
+    host::ByteReader reader(std::span<const u8>(m_image).subspan(track.m_nStart, track.m_nLength));
+    (void)reader.Seek(track.m_nPosition - track.m_nStart);
+    return reader;
+}
+
 bool MidiFile::StartTrack(MidiTrack& track) const
 {
     track.m_nPosition = track.m_nStart;
@@ -102,7 +142,10 @@ bool MidiFile::StartTrack(MidiTrack& track) const
         track.m_nFlags |= MidiTrack::FLAG_ENDED;
         return true;
     }
-    return ReadVariableLength(track, track.m_nNextTick);
+    host::ByteReader reader = GetTrackReader(track);
+    const bool bOk = ReadQuantity(reader, track.m_nNextTick);
+    track.m_nPosition = track.m_nStart + static_cast<u32>(reader.GetOffset());
+    return bOk;
 }
 
 void MidiFile::RewindTracks()
@@ -110,35 +153,6 @@ void MidiFile::RewindTracks()
     for (MidiTrack& track : m_tracks)
         if (!StartTrack(track))
             track.m_nFlags |= MidiTrack::FLAG_ENDED;
-}
-
-bool MidiFile::ReadVariableLength(MidiTrack& track, u32& nOut) const
-{
-    const u32 nEnd = track.m_nStart + track.m_nLength;
-    u32 nValue = 0;
-    for (int nCount = 0; nCount < MAX_QUANTITY_BYTES; ++nCount)
-    {
-        if (track.m_nPosition >= nEnd)
-            return false;
-        const u8 nByte = m_image[track.m_nPosition++];
-        nValue = (nValue << 7) | (nByte & 0x7F);
-        if ((nByte & 0x80) == 0)
-        {
-            nOut = nValue;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MidiFile::ReadData(MidiTrack& track, u32 nLength, std::vector<u8>& out) const
-{
-    const u32 nEnd = track.m_nStart + track.m_nLength;
-    if (nEnd - track.m_nPosition < nLength)
-        return false;
-    out.assign(m_image.begin() + track.m_nPosition, m_image.begin() + track.m_nPosition + nLength);
-    track.m_nPosition += nLength;
-    return true;
 }
 
 bool MidiFile::ReadTrackEvent(std::size_t nTrack, MidiTrackEvent& out, const char*& pError)
@@ -151,26 +165,30 @@ bool MidiFile::ReadTrackEvent(std::size_t nTrack, MidiTrackEvent& out, const cha
         return false;
     }
     MidiTrack& track = m_tracks[nTrack];
-    const u32 nEnd = track.m_nStart + track.m_nLength;
-    if ((track.m_nFlags & MidiTrack::FLAG_ENDED) != 0 || track.m_nPosition >= nEnd)
-    {
-        pError = "Track data truncated.";
-        return false;
-    }
+    host::ByteReader reader = GetTrackReader(track);
+    pError = ReadEvent(reader, track, out);
+    track.m_nPosition = track.m_nStart + static_cast<u32>(reader.GetOffset());
+    return pError == nullptr;
+}
+
+const char* MidiFile::ReadEvent(host::ByteReader& reader, MidiTrack& track, MidiTrackEvent& out)
+{
+    if ((track.m_nFlags & MidiTrack::FLAG_ENDED) != 0 || reader.GetRemaining() == 0)
+        return "Track data truncated.";
     out.m_nTick = track.m_nNextTick;
-    u8 nStatus = m_image[track.m_nPosition];
+    // A byte below 0x80 is the first data byte of a message that repeats the running status.
+    host::ByteReader afterStatus = reader;
+    u8 nStatus = 0;
+    (void)afterStatus.ReadU8(nStatus);
     if (nStatus < 0x80)
     {
         if (track.m_nRunningStatus == 0)
-        {
-            pError = "Reference to missing running status.";
-            return false;
-        }
+            return "Reference to missing running status.";
         nStatus = track.m_nRunningStatus;
     }
     else
     {
-        ++track.m_nPosition;
+        reader = afterStatus;
         if (nStatus < 0xF0)
             track.m_nRunningStatus = nStatus;
     }
@@ -178,63 +196,39 @@ bool MidiFile::ReadTrackEvent(std::size_t nTrack, MidiTrackEvent& out, const cha
 
     if (nStatus < 0xF0)
     {
-        const u32 nDataBytes = (nStatus & 0xE0) == 0xC0 ? 1 : 2;
-        if (nEnd - track.m_nPosition < nDataBytes)
-        {
-            pError = "Channel message truncated.";
-            return false;
-        }
-        out.m_nData1 = m_image[track.m_nPosition++];
-        if (nDataBytes == 2)
-            out.m_nData2 = m_image[track.m_nPosition++];
+        const bool bOneDataByte = (nStatus & 0xE0) == 0xC0;
+        if (!reader.ReadU8(out.m_nData1) || (!bOneDataByte && !reader.ReadU8(out.m_nData2)))
+            return "Channel message truncated.";
     }
     else if (nStatus == 0xF0 || nStatus == 0xF7)
     {
-        if (!ReadVariableLength(track, out.m_nLength))
-        {
-            pError = "SysEx event truncated (length)";
-            return false;
-        }
-        if (!ReadData(track, out.m_nLength, out.m_data))
-        {
-            pError = "SysEx event truncated";
-            return false;
-        }
+        if (!ReadQuantity(reader, out.m_nLength))
+            return "SysEx event truncated (length)";
+        if (!ReadEventData(reader, out.m_nLength, out.m_data))
+            return "SysEx event truncated";
     }
     else if (nStatus == 0xFF)
     {
-        if (track.m_nPosition < nEnd)
-            out.m_nData1 = m_image[track.m_nPosition++];
-        if (!ReadVariableLength(track, out.m_nLength))
-        {
-            pError = "Meta event truncated (length)";
-            return false;
-        }
-        if (!ReadData(track, out.m_nLength, out.m_data))
-        {
-            pError = "Meta event truncated";
-            return false;
-        }
+        if (!reader.ReadU8(out.m_nData1) || !ReadQuantity(reader, out.m_nLength))
+            return "Meta event truncated (length)";
+        if (!ReadEventData(reader, out.m_nLength, out.m_data))
+            return "Meta event truncated";
         if (out.m_nData1 == MidiTrackEvent::META_END_OF_TRACK)
             track.m_nFlags |= MidiTrack::FLAG_ENDED;
     }
     else
     {
-        pError = "Unknown event status.";
-        return false;
+        return "Unknown event status.";
     }
 
     if ((track.m_nFlags & MidiTrack::FLAG_ENDED) == 0)
     {
         u32 nDelta = 0;
-        if (!ReadVariableLength(track, nDelta))
-        {
-            pError = "Delta time truncated.";
-            return false;
-        }
+        if (!ReadQuantity(reader, nDelta))
+            return "Delta time truncated.";
         track.m_nNextTick += nDelta;
     }
-    return true;
+    return nullptr;
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/ByteReader.h"
 #include "host/Types.h"
 
 #include <span>
@@ -61,9 +62,12 @@ public:
     [[nodiscard]] bool ReadTrackEvent(std::size_t nTrack, MidiTrackEvent& out, const char*& pError);
 
 private:
-    [[nodiscard]] bool ReadVariableLength(MidiTrack& track, u32& nOut) const;
-    [[nodiscard]] bool ReadData(MidiTrack& track, u32 nLength, std::vector<u8>& out) const;
+    // A reader of the track's own bytes, at its read position.
+    [[nodiscard]] host::ByteReader GetTrackReader(const MidiTrack& track) const;
     [[nodiscard]] bool StartTrack(MidiTrack& track) const;
+    // The event at the reader; null, or the reason the track's data is broken.
+    [[nodiscard]] static const char* ReadEvent(host::ByteReader& reader, MidiTrack& track,
+                                               MidiTrackEvent& out);
 
     std::vector<u8> m_image;
     u16 m_nFormat = 0;

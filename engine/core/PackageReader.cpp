@@ -1,10 +1,10 @@
 #include "engine/core/PackageReader.h"
 
-#include "host/Paths.h"
+#include "host/ByteReader.h"
+#include "host/Files.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace engine
 {
@@ -12,53 +12,54 @@ namespace engine
 namespace
 {
 
-struct FileCloser
-{
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePointer OpenForReading(const std::string& path)
-{
-    return FilePointer(std::fopen(host::ToHostPath(path).c_str(), "rb"));
-}
-
 u32 HeaderWord(std::span<const u8> header, u32 nOffset)
 {
-    return ReadLittleEndian32(header.subspan(nOffset).first<4>());
+    host::ByteReader reader(header);
+    u32 nValue = 0;
+    return reader.Seek(nOffset) && reader.ReadU32(nValue) ? nValue : 0;
+}
+
+// Reads exactly the bytes the buffer holds from the file's position.
+[[nodiscard]] bool ReadExactly(std::FILE* pFile, std::span<u8> buffer)
+{
+    return std::fread(buffer.data(), 1, buffer.size(), pFile) == buffer.size();
 }
 
 } // namespace
-
-u32 ReadPackageRecordCount(std::span<const u8, PACKAGE_HEADER_SIZE> header)
-{
-    return HeaderWord(header, PACKAGE_RECORD_COUNT_OFFSET);
-}
 
 PackageReader::PackageReader(std::string_view path)
 {
     std::string systemPath(path);
     std::replace(systemPath.begin(), systemPath.end(), '/', '\\');
-    FilePointer pFile = OpenForReading(systemPath);
-    if (!pFile || std::fseek(pFile.get(), 0, SEEK_END) != 0)
+    const host::FilePointer pFile = host::OpenFileForReading(systemPath);
+    if (!pFile)
+    {
+        const bool bOther = host::FileExists(systemPath) && !host::IsRegularFile(systemPath);
+        Refuse(bOther ? PackageRefusal::NotRegularFile : PackageRefusal::CannotOpen);
         return;
-    const long nLength = std::ftell(pFile.get());
-    if (nLength < static_cast<long>(PACKAGE_HEADER_SIZE) || std::fseek(pFile.get(), 0, SEEK_SET) != 0)
+    }
+    long nLength = -1;
+    if (std::fseek(pFile.get(), 0, SEEK_END) == 0)
+        nLength = std::ftell(pFile.get());
+    if (nLength < 0 || std::fseek(pFile.get(), 0, SEEK_SET) != 0)
+    {
+        Refuse(PackageRefusal::CannotOpen);
         return;
-    std::vector<u8> prefix(PACKAGE_HEADER_SIZE);
-    if (std::fread(prefix.data(), 1, prefix.size(), pFile.get()) != prefix.size())
-        return;
-    const u64 nDirectoryEnd =
-        PACKAGE_HEADER_SIZE +
-        static_cast<u64>(ReadPackageRecordCount(std::span(prefix).first<PACKAGE_HEADER_SIZE>())) *
-            PACKAGE_RECORD_SIZE;
-    if (nDirectoryEnd > static_cast<u64>(nLength))
-        return;
-    prefix.resize(nDirectoryEnd);
-    const std::size_t nRecordBytes = prefix.size() - PACKAGE_HEADER_SIZE;
-    if (std::fread(prefix.data() + PACKAGE_HEADER_SIZE, 1, nRecordBytes, pFile.get()) != nRecordBytes)
-        return;
-    if (ParseDirectory(prefix, static_cast<u64>(nLength)))
+    }
+    // The header, then as much of the directory it announces as the file holds.
+    const u64 nFileLength = static_cast<u64>(nLength);
+    std::vector<u8> prefix(std::min<u64>(nFileLength, PACKAGE_HEADER_SIZE));
+    bool bRead = ReadExactly(pFile.get(), prefix);
+    if (bRead && prefix.size() == PACKAGE_HEADER_SIZE)
+    {
+        const u64 nDirectoryEnd =
+            PACKAGE_HEADER_SIZE + u64{HeaderWord(prefix, PACKAGE_RECORD_COUNT_OFFSET)} * PACKAGE_RECORD_SIZE;
+        prefix.resize(std::min(nDirectoryEnd, nFileLength));
+        bRead = ReadExactly(pFile.get(), std::span(prefix).subspan(PACKAGE_HEADER_SIZE));
+    }
+    if (!bRead)
+        Refuse(PackageRefusal::CannotOpen);
+    else if (ParseDirectory(prefix, nFileLength))
         m_path = std::move(systemPath);
 }
 
@@ -67,30 +68,40 @@ PackageReader::~PackageReader()
     Close();
 }
 
+bool PackageReader::Refuse(PackageRefusal refusal, u32 nEntry)
+{
+    m_refusal = refusal;
+    m_nRefusedEntry = nEntry;
+    return false;
+}
+
 bool PackageReader::ParseDirectory(std::span<const u8> prefix, u64 nLength)
 {
-    if (prefix.size() < PACKAGE_HEADER_SIZE || nLength < PACKAGE_HEADER_SIZE)
-        return false;
-    const u32 nEntries = HeaderWord(prefix, PACKAGE_ENTRY_COUNT_OFFSET);
-    const u32 nRecords = HeaderWord(prefix, PACKAGE_RECORD_COUNT_OFFSET);
-    const u64 nDirectoryEnd = PACKAGE_HEADER_SIZE + static_cast<u64>(nRecords) * PACKAGE_RECORD_SIZE;
-    if (nEntries > nRecords || nDirectoryEnd > nLength || nDirectoryEnd > prefix.size())
-        return false;
-    std::vector<PackageRecord> directory;
-    directory.reserve(nRecords);
+    host::ByteReader reader(prefix);
+    u32 nEntries = 0;
+    u32 nRecords = 0;
+    if (nLength < PACKAGE_HEADER_SIZE || !reader.CanRead(PACKAGE_HEADER_SIZE) ||
+        !reader.Seek(PACKAGE_ENTRY_COUNT_OFFSET) || !reader.ReadU32(nEntries) || !reader.ReadU32(nRecords))
+        return Refuse(PackageRefusal::ShortHeader);
+    if (nEntries > nRecords)
+        return Refuse(PackageRefusal::MoreEntriesThanRecords);
+    const u64 nDirectorySize = u64{nRecords} * PACKAGE_RECORD_SIZE;
+    if (nDirectorySize > nLength - PACKAGE_HEADER_SIZE || !reader.Seek(PACKAGE_HEADER_SIZE) ||
+        !reader.CanRead(nDirectorySize))
+        return Refuse(PackageRefusal::DirectoryPastEnd);
+    std::vector<PackageRecord> directory(nRecords);
     for (u32 i = 0; i < nRecords; ++i)
     {
-        const auto bytes =
-            prefix.subspan(PACKAGE_HEADER_SIZE + static_cast<std::size_t>(i) * PACKAGE_RECORD_SIZE)
-                .first<PACKAGE_RECORD_SIZE>();
-        directory.push_back(DecodePackageRecord(bytes));
-        const PackageRecord& record = directory.back();
-        if (i<nEntries&& static_cast<u64>(record.nOffset) + record.nSize> nLength)
-            return false;
+        const PackageRecord& record = directory[i];
+        if (!reader.ReadRecord(directory[i]))
+            return Refuse(PackageRefusal::DirectoryPastEnd);
+        if (i < nEntries && u64{record.nOffset} + record.nSize > nLength)
+            return Refuse(PackageRefusal::EntryPastEnd, i);
     }
     std::copy_n(prefix.begin(), PACKAGE_HEADER_SIZE, m_header.begin());
     m_directory = std::move(directory);
     m_nIndex = 0;
+    m_refusal = PackageRefusal::None;
     return true;
 }
 
@@ -131,10 +142,10 @@ bool PackageReader::ReadEntry(u32 nIndex, std::span<u8> buffer) const
     if (!IsOpen() || !HasEntry(nIndex, buffer.size()))
         return false;
     const PackageRecord& record = m_directory[nIndex];
-    FilePointer pFile = OpenForReading(m_path);
+    const host::FilePointer pFile = host::OpenFileForReading(m_path);
     if (!pFile || std::fseek(pFile.get(), static_cast<long>(record.nOffset), SEEK_SET) != 0)
         return false;
-    return std::fread(buffer.data(), 1, record.nSize, pFile.get()) == record.nSize;
+    return ReadExactly(pFile.get(), buffer.first(record.nSize));
 }
 
 bool PackageReader::LoadEntry(u32 nIndex, std::vector<u8>& out) const

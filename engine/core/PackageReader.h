@@ -12,9 +12,21 @@
 namespace engine
 {
 
+// Why a package was refused.
+enum class PackageRefusal
+{
+    None,
+    CannotOpen,
+    NotRegularFile,         // a folder, FIFO or device is never opened
+    ShortHeader,            // fewer than 176 bytes
+    MoreEntriesThanRecords, // N above D in the header
+    DirectoryPastEnd,       // the D records do not fit in the package
+    EntryPastEnd,           // an entry's data reaches past the end (GetRefusedEntry names it)
+};
+
 // Reads the directory of a package file at once and each entry's bytes on request, opening
 // the file anew for every read. A package whose counts, directory or entries do not fit in the
-// file is refused: the reader stays closed.
+// file is refused: the reader stays closed and says why.
 class PackageReader
 {
 public:
@@ -41,6 +53,8 @@ public:
     // N: the entries that are walked and the bound of every index.
     [[nodiscard]] u32 GetEntryCount() const;
     [[nodiscard]] const std::string& GetPath() const { return m_path; }
+    [[nodiscard]] PackageRefusal GetRefusal() const { return m_refusal; }
+    [[nodiscard]] u32 GetRefusedEntry() const { return m_nRefusedEntry; }
     // Drops the directory and zeroes the header.
     void Close();
 
@@ -48,9 +62,10 @@ protected:
     PackageReader() = default;
 
     // Takes the header and directory from the first bytes of a package of nLength bytes
-    // (prefix holds the header and, if they fit, the records) after checking that the counts,
-    // the directory and every entry lie within the package.
+    // (prefix holds the header and, as far as they fit, the records) after checking that the
+    // counts, the directory and every entry lie within the package.
     [[nodiscard]] bool ParseDirectory(std::span<const u8> prefix, u64 nLength);
+    bool Refuse(PackageRefusal refusal, u32 nEntry = 0);
     [[nodiscard]] bool HasEntry(u32 nIndex, std::size_t nBufferSize) const;
 
 private:
@@ -58,9 +73,8 @@ private:
     u32 m_nIndex = 0;
     std::array<u8, PACKAGE_HEADER_SIZE> m_header{};
     std::vector<PackageRecord> m_directory;
+    PackageRefusal m_refusal = PackageRefusal::None;
+    u32 m_nRefusedEntry = 0;
 };
-
-// The header's record count D, for readers that fetch the directory after the header.
-[[nodiscard]] u32 ReadPackageRecordCount(std::span<const u8, PACKAGE_HEADER_SIZE> header);
 
 } // namespace engine

@@ -4,7 +4,6 @@
 #include "host/Types.h"
 
 #include <cstddef>
-#include <span>
 #include <type_traits>
 
 namespace engine
@@ -18,6 +17,7 @@ constexpr u32 PACKAGE_ENTRY_COUNT_OFFSET = 100;
 constexpr u32 PACKAGE_RECORD_COUNT_OFFSET = 104;
 constexpr u32 PACKAGE_RECORD_SIZE = 32;
 
+// One directory record, read and written as it lies (host::ByteReader::ReadRecord).
 struct PackageRecord
 {
     u32 nRs = 0;
@@ -34,21 +34,5 @@ struct PackageRecord
 static_assert(sizeof(PackageRecord) == PACKAGE_RECORD_SIZE);
 static_assert(offsetof(PackageRecord, nOffset) == 12 && offsetof(PackageRecord, nTypeCode) == 20);
 static_assert(std::is_trivially_copyable_v<PackageRecord>);
-
-[[nodiscard]] inline u32 ReadLittleEndian32(std::span<const u8, 4> bytes)
-{
-    return static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 | static_cast<u32>(bytes[2]) << 16 |
-           static_cast<u32>(bytes[3]) << 24;
-}
-
-inline void WriteLittleEndian32(std::span<u8, 4> bytes, u32 nValue)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[i] = static_cast<u8>(nValue >> (8 * i));
-}
-
-// Decodes a record from its 32 bytes.
-[[nodiscard]] PackageRecord DecodePackageRecord(std::span<const u8, PACKAGE_RECORD_SIZE> bytes);
-void EncodePackageRecord(const PackageRecord& record, std::span<u8, PACKAGE_RECORD_SIZE> bytes);
 
 } // namespace engine

@@ -3,56 +3,19 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/PpsPlaneCoder.h"
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 
-#include <bit>
 #include <cstring>
 #include <memory>
 
 namespace engine
 {
 
-static_assert(std::endian::native == std::endian::little, "file records are read in place");
-
 namespace
 {
 
 constexpr u32 HOTSPOT_SIZE = 4;
-
-// Reads a file image front to back, refusing every step that would pass its end.
-class FileReader
-{
-public:
-    explicit FileReader(std::span<const u8> data) : m_data(data) {}
-
-    [[nodiscard]] size_t GetRemaining() const { return m_data.size() - m_nOffset; }
-
-    [[nodiscard]] bool Take(size_t n, std::span<const u8>& out)
-    {
-        if (GetRemaining() < n)
-        {
-            return false;
-        }
-        out = m_data.subspan(m_nOffset, n);
-        m_nOffset += n;
-        return true;
-    }
-
-    template <class T>
-    [[nodiscard]] bool Read(T& out)
-    {
-        std::span<const u8> bytes;
-        if (!Take(sizeof(T), bytes))
-        {
-            return false;
-        }
-        std::memcpy(&out, bytes.data(), sizeof(T));
-        return true;
-    }
-
-private:
-    std::span<const u8> m_data;
-    size_t m_nOffset = 0;
-};
 
 bool IsIndexedImage(u32 flags)
 {
@@ -215,15 +178,8 @@ std::vector<u8> EncodeFrame(const u8* current, const u8* previous, const PpsHead
     return Join(std::move(part1), part2, frameHeader);
 }
 
-template <class T>
-void Append(std::vector<u8>& out, const T& value)
-{
-    const u8* bytes = reinterpret_cast<const u8*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 // Reads the palette or format block behind the header into the record.
-bool ReadPalette(FileReader& reader, const PpsHeader& header, ImageRecord& image)
+bool ReadPalette(host::ByteReader& reader, const PpsHeader& header, ImageRecord& image)
 {
     size_t nBytes = 0;
     if ((header.flags & IMG_FORMAT_BLOCK) != 0)
@@ -239,7 +195,7 @@ bool ReadPalette(FileReader& reader, const PpsHeader& header, ImageRecord& image
         return true;
     }
     std::span<const u8> bytes;
-    if (!reader.Take(nBytes, bytes))
+    if (!reader.ReadView(nBytes, bytes))
     {
         return Refuse("palette cut short");
     }
@@ -248,13 +204,13 @@ bool ReadPalette(FileReader& reader, const PpsHeader& header, ImageRecord& image
     return true;
 }
 
-bool ReadFrames(FileReader& reader, const PpsHeader& header, u32 frameSize, ImageRecord& image)
+bool ReadFrames(host::ByteReader& reader, const PpsHeader& header, u32 frameSize, ImageRecord& image)
 {
     const u32 nPixelBytes = ImagePixelBytes(header.flags);
     for (u32 k = 0; k < header.frameCount; ++k)
     {
         PpsFrameHeader frameHeader;
-        if (!reader.Read(frameHeader))
+        if (!reader.ReadRecord(frameHeader))
         {
             return Refuse("frame header cut short");
         }
@@ -264,9 +220,7 @@ bool ReadFrames(FileReader& reader, const PpsHeader& header, u32 frameSize, Imag
             return Refuse("frame does not match the image size or kind");
         }
         std::span<const u8> parts;
-        if (frameHeader.part1Size > reader.GetRemaining() ||
-            frameHeader.part2Size > reader.GetRemaining() - frameHeader.part1Size ||
-            !reader.Take(static_cast<size_t>(frameHeader.part1Size) + frameHeader.part2Size, parts))
+        if (!reader.ReadView(static_cast<size_t>(frameHeader.part1Size) + frameHeader.part2Size, parts))
         {
             return Refuse("frame data cut short");
         }
@@ -349,9 +303,9 @@ bool DecodePpsFrame(std::span<const u8> frameData, const u8* previous, std::span
 
 u32 DecodePps(std::span<const u8> file, ImageRecord& out)
 {
-    FileReader reader(file);
+    host::ByteReader reader(file);
     PpsHeader header;
-    if (!reader.Read(header))
+    if (!reader.ReadRecord(header))
     {
         Refuse("shorter than its header");
         return 0;
@@ -396,7 +350,7 @@ u32 DecodePps(std::span<const u8> file, ImageRecord& out)
     if ((header.flags & IMG_HOTSPOT) != 0)
     {
         u32 nHotSpot = 0;
-        if (!reader.Read(nHotSpot))
+        if (!reader.ReadU32(nHotSpot))
         {
             Refuse("hot spot cut short");
             return 0;
@@ -477,9 +431,9 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
             bIndexed ? EncodePpsFrame8(current, previous, header, deltaHeader, nDeltaFlags, method)
                      : EncodePpsFrame32(current, previous, header, deltaHeader, nDeltaFlags, method);
         const bool bDelta = delta.size() < plain.size();
-        Append(frames, bDelta ? deltaHeader : plainHeader);
-        const std::vector<u8>& coded = bDelta ? delta : plain;
-        frames.insert(frames.end(), coded.begin(), coded.end());
+        host::ByteWriter frameWriter(frames);
+        frameWriter.WriteRecord(bDelta ? deltaHeader : plainHeader);
+        frameWriter.WriteBytes(bDelta ? delta : plain);
         nTotal += nFrameSize;
         // A record that holds fewer frames than it counts repeats its last one.
         if (nTotal < image.size && nCurrent + 2 * nFrameSize <= image.size)
@@ -509,19 +463,20 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
 
     std::vector<u8> file;
     file.reserve(nFileSize);
-    Append(file, header);
+    host::ByteWriter writer(file);
+    writer.WriteRecord(header);
     if ((image.flags & IMG_FORMAT_BLOCK) != 0)
     {
-        file.insert(file.end(), formatBlock.begin(), formatBlock.end());
+        writer.WriteBytes(formatBlock);
     }
     else if (nPaletteBytes > 0)
     {
-        file.insert(file.end(), image.palette.get(), image.palette.get() + nPaletteBytes);
+        writer.WriteBytes({image.palette.get(), nPaletteBytes});
     }
-    file.insert(file.end(), frames.begin(), frames.end());
+    writer.WriteBytes(frames);
     if ((image.flags & IMG_HOTSPOT) != 0)
     {
-        Append(file, static_cast<u32>(image.hotX) << 16 | image.hotY);
+        writer.WriteU32(static_cast<u32>(image.hotX) << 16 | image.hotY);
     }
     return file;
 }
@@ -529,11 +484,10 @@ std::vector<u8> EncodePps(const ImageRecord& image, std::span<const u8, IMG_FORM
 int SavePpsFile(std::span<const u8> file, std::string path)
 {
     PpsHeader header;
-    if (file.size() < sizeof(PpsHeader))
+    if (!host::ByteReader(file).ReadRecord(header))
     {
         return 0;
     }
-    std::memcpy(&header, file.data(), sizeof(header));
     // A header that claims more bytes than the image holds would write past its end.
     if (std::memcmp(header.magic, "pps", 3) != 0 || header.fileSize > file.size())
     {

@@ -1,6 +1,7 @@
 #include "engine/core/PpsPlaneCoder.h"
 
 #include "engine/core/PpsFormat.h"
+#include "host/ByteReader.h"
 
 #include <cstring>
 #include <zlib.h>
@@ -117,42 +118,37 @@ std::vector<u8> RlePackTriples(std::span<const u8> plane)
 
 bool RleUnpack(std::span<const u8> coded, std::span<u8> out, u32 unit)
 {
-    size_t nIn = 0;
+    host::ByteReader reader(coded);
     size_t nOut = 0;
-    while (nIn < coded.size())
+    while (reader.GetRemaining() > 0)
     {
-        const u32 b0 = coded[nIn];
-        const u32 nKind = b0 & 3;
-        size_t n = b0 >> 2;
-        size_t nHead = 1;
-        if (nKind == KIND_LONG_RUN || nKind == KIND_LONG_LITERAL)
-        {
-            if (coded.size() - nIn < 2)
-            {
-                return false;
-            }
-            n |= static_cast<size_t>(coded[nIn + 1]) << 6;
-            nHead = 2;
-        }
-        const bool bRun = nKind == KIND_SHORT_RUN || nKind == KIND_LONG_RUN;
-        const size_t nData = bRun ? unit : n * unit;
-        if (coded.size() - nIn - nHead < nData || (out.size() - nOut) / unit < n)
+        u8 nHead = 0;
+        (void)reader.ReadU8(nHead);
+        const u32 nKind = nHead & 3;
+        size_t n = nHead >> 2;
+        u8 nHigh = 0;
+        if ((nKind == KIND_LONG_RUN || nKind == KIND_LONG_LITERAL) && !reader.ReadU8(nHigh))
         {
             return false;
         }
-        const u8* data = coded.data() + nIn + nHead;
+        n |= static_cast<size_t>(nHigh) << 6;
+        const bool bRun = nKind == KIND_SHORT_RUN || nKind == KIND_LONG_RUN;
+        std::span<const u8> data;
+        if (!reader.ReadView(bRun ? unit : n * unit, data) || (out.size() - nOut) / unit < n)
+        {
+            return false;
+        }
         if (bRun)
         {
             for (size_t k = 0; k < n; ++k)
             {
-                std::memcpy(out.data() + nOut + k * unit, data, unit);
+                std::memcpy(out.data() + nOut + k * unit, data.data(), unit);
             }
         }
         else
         {
-            std::memcpy(out.data() + nOut, data, nData);
+            std::memcpy(out.data() + nOut, data.data(), data.size());
         }
-        nIn += nHead + nData;
         nOut += n * unit;
     }
     return nOut == out.size();

@@ -88,10 +88,7 @@ int ResourceModule::OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t p2)
 bool ResourceModule::LoadFile(NameKey& keyOut, std::string_view path, const char* pName)
 {
     keyOut = {};
-    const std::string hostPath = host::ToHostPath(path);
-    if (host::IsFolder(path))
-        return false;
-    FilePointer pFile(std::fopen(hostPath.c_str(), "rb"));
+    FilePointer pFile = host::OpenFileForReading(path);
     if (!pFile)
         return false;
     const ResourceName name = MakeResourceName(path, pName);
@@ -154,8 +151,7 @@ void ResourceModule::ReportPackageFailure(const char* pText)
 u32 ResourceModule::LoadPackage(std::string_view path)
 {
     const PackageReader reader(path);
-    FilePointer pFile(reader.IsOpen() ? std::fopen(host::ToHostPath(reader.GetPath()).c_str(), "rb")
-                                      : nullptr);
+    FilePointer pFile = reader.IsOpen() ? host::OpenFileForReading(reader.GetPath()) : nullptr;
     if (!pFile)
     {
         const std::string text = "资源包" + std::string(path) + "加载失败!";

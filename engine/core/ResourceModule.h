@@ -3,9 +3,9 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/NameKey.h"
 #include "engine/core/ResourceEntry.h"
+#include "host/Files.h"
 #include "host/Types.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <span>
@@ -52,11 +52,7 @@ public:
     [[nodiscard]] u32 GetOpenFileCount() const { return static_cast<u32>(m_openFiles.size()); }
 
 private:
-    struct FileCloser
-    {
-        void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-    };
-    using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+    using FilePointer = host::FilePointer;
 
     void ReplaceEntry(ResourceEntry entry);
     void ReportPackageFailure(const char* pText);

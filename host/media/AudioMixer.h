@@ -40,7 +40,8 @@ public:
     // Closes the device and frees every stream.
     void Free();
 
-    // A stream over the sound data (decoded at once, so the data need not stay); 0 on failure.
+    // A stream over WAVE, Ogg or MP3 data (decoded at once, so the data need not stay); 0 for
+    // data of any other kind and on failure.
     [[nodiscard]] u32 CreateStream(std::span<const u8> data);
     bool FreeStream(u32 nStream);
 

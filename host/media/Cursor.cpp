@@ -1,6 +1,9 @@
 #include "host/media/Cursor.h"
 
+#include "host/ByteReader.h"
 #include "host/Files.h"
+#include "host/Paths.h"
+#include "host/media/ImageDecoder.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -52,20 +55,50 @@ SDL_SystemCursor ToSdl(SystemCursor cursor)
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
-// The first image's hot spot of a .cur file: its directory entry holds it where an icon
-// keeps its planes and bit count.
-void ReadCurHotSpot(const u8* pData, u32 nSize, int& x, int& y)
+// The one decoder of each image type a cursor comes in, and the checks of the image decoder its
+// bytes pass first: bytes of another kind are refused, not guessed at (the library's guess runs
+// decoders the file never asked for).
+struct CursorLoader
 {
-    x = 0;
-    y = 0;
-    constexpr u32 ENTRY_HOTSPOT = 6 + 4;
-    if (nSize < ENTRY_HOTSPOT + 4 || pData[2] != 2 || pData[3] != 0)
-        return;
-    x = pData[ENTRY_HOTSPOT] | (pData[ENTRY_HOTSPOT + 1] << 8);
-    y = pData[ENTRY_HOTSPOT + 2] | (pData[ENTRY_HOTSPOT + 3] << 8);
+    std::string_view type;
+    ImageFormat format = ImageFormat::Bmp;
+    SDL_Surface* (*load)(SDL_RWops*) = nullptr;
+};
+
+const CursorLoader* CursorLoaderOf(std::string_view type)
+{
+    static const CursorLoader LOADERS[] = {{"cur", ImageFormat::Ico, IMG_LoadCUR_RW},
+                                           {"ico", ImageFormat::Ico, IMG_LoadICO_RW},
+                                           {"png", ImageFormat::Png, IMG_LoadPNG_RW},
+                                           {"bmp", ImageFormat::Bmp, IMG_LoadBMP_RW}};
+    for (const CursorLoader& loader : LOADERS)
+    {
+        if (EqualsNoCase(type, loader.type))
+            return &loader;
+    }
+    return nullptr;
 }
 
 } // namespace
+
+// The directory of a .cur file is an icon's: reserved, type 2, count, then 16-byte entries. The
+// first entry holds the hot spot where an icon keeps its planes and bit count.
+void ReadCursorHotSpot(std::span<const u8> file, int& nX, int& nY)
+{
+    nX = 0;
+    nY = 0;
+    constexpr u16 CURSOR_FILE_TYPE = 2;
+    constexpr std::size_t ENTRY_HOTSPOT = 6 + 4;
+    host::ByteReader reader(file);
+    u16 nType = 0;
+    u16 nHotX = 0;
+    u16 nHotY = 0;
+    if (!reader.Skip(2) || !reader.ReadU16(nType) || nType != CURSOR_FILE_TYPE ||
+        !reader.Seek(ENTRY_HOTSPOT) || !reader.ReadU16(nHotX) || !reader.ReadU16(nHotY))
+        return;
+    nX = nHotX;
+    nY = nHotY;
+}
 
 CursorHandle LoadSystemCursor(SystemCursor cursor)
 {
@@ -78,21 +111,24 @@ CursorHandle LoadSystemCursor(SystemCursor cursor)
     return pCursor;
 }
 
-CursorHandle LoadCursorFromMemory(const u8* pData, u32 nSize, std::string_view type)
+CursorHandle LoadCursorFromMemory(std::span<const u8> data, std::string_view type)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || pData == nullptr || nSize == 0)
+    const CursorLoader* pLoader = CursorLoaderOf(type);
+    std::string error;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || pLoader == nullptr ||
+        !CheckImageHeader(data, pLoader->format, error))
         return nullptr;
-    const std::string typeName(type);
-    SDL_RWops* pStream = SDL_RWFromConstMem(pData, static_cast<int>(nSize));
+    SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (pStream == nullptr)
         return nullptr;
-    SDL_Surface* pSurface = IMG_LoadTyped_RW(pStream, 1, typeName.c_str());
+    SDL_Surface* pSurface = pLoader->load(pStream);
+    SDL_RWclose(pStream);
     if (pSurface == nullptr)
         return nullptr;
     int nHotX = 0;
     int nHotY = 0;
-    if (SDL_strcasecmp(typeName.c_str(), "cur") == 0)
-        ReadCurHotSpot(pData, nSize, nHotX, nHotY);
+    if (EqualsNoCase(type, "cur"))
+        ReadCursorHotSpot(data, nHotX, nHotY);
     if (nHotX >= pSurface->w || nHotY >= pSurface->h)
     {
         nHotX = 0;
@@ -111,7 +147,7 @@ CursorHandle LoadCursorFromFile(std::string_view systemPath)
     const std::size_t nDot = systemPath.rfind('.');
     const std::string_view type =
         nDot == std::string_view::npos ? std::string_view() : systemPath.substr(nDot + 1);
-    return LoadCursorFromMemory(data.data(), static_cast<u32>(data.size()), type);
+    return LoadCursorFromMemory(data, type);
 }
 
 void SetCursor(CursorHandle cursor)

@@ -1,8 +1,11 @@
 #include "host/media/ImageDecoder.h"
 
+#include "host/ByteReader.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <zlib.h>
@@ -168,12 +171,9 @@ DecodeStatus FromSurface(SDL_Surface* pSurface, DecodedImage& out, std::string& 
     return DecodeStatus::Ok;
 }
 
-// One image of a GIF as the walk found it: where its control block and its own bytes lie.
+// One image of a GIF as the walk found it: its place, its colours and its code stream.
 struct GifImage
 {
-    std::size_t controlStart = 0; // 0: none
-    std::size_t start = 0;
-    std::size_t end = 0;
     u32 delay = 0; // 1/100 s as stored
     u32 left = 0;
     u32 top = 0;
@@ -181,122 +181,145 @@ struct GifImage
     u32 height = 0;
     i32 transparent = -1;
     bool interlaced = false;
-    std::size_t paletteStart = 0; // the image's own colour table, or the global one
-    u32 paletteCount = 0;
-    std::size_t lzwStart = 0; // the code size byte
+    std::span<const u8> palette;    // R, G, B: the image's own colour table, or the global one
+    std::span<const u8> codeStream; // the code size byte and the data sub-blocks
+
+    [[nodiscard]] u32 GetPaletteCount() const { return static_cast<u32>(palette.size() / 3); }
 };
 
 struct GifWalk
 {
     std::vector<GifImage> images;
-    std::size_t headerEnd = 0; // screen descriptor and global colour table
     u32 screenWidth = 1;
     u32 screenHeight = 1;
     bool oversized = false; // more than the engine keeps
     bool complete = false;  // every block up to the trailer was read
 };
 
+// A colour table of 2 << (packed & 7) entries when the packed field's top bit is set.
+[[nodiscard]] bool ReadGifPalette(host::ByteReader& reader, u8 nPacked, std::span<const u8>& out)
+{
+    out = {};
+    if ((nPacked & 0x80) == 0)
+        return true;
+    return reader.ReadView(std::size_t{3} << ((nPacked & 0x07) + 1), out);
+}
+
+// Skips a chain of sub-blocks up to its terminator; false when it runs past the end.
+[[nodiscard]] bool SkipGifSubBlocks(host::ByteReader& reader)
+{
+    u8 nSize = 0;
+    while (reader.ReadU8(nSize) && nSize != 0)
+    {
+        if (!reader.Skip(nSize))
+            return false;
+    }
+    return reader.IsOk();
+}
+
+// A graphic control extension at the reader (its block size byte): delay and transparent index.
+void ReadGifControl(host::ByteReader reader, GifImage& pending)
+{
+    u8 nSize = 0;
+    u8 nPacked = 0;
+    u16 nDelay = 0;
+    u8 nTransparent = 0;
+    if (!reader.ReadU8(nSize) || nSize != 4 || !reader.ReadU8(nPacked) || !reader.ReadU16(nDelay) ||
+        !reader.ReadU8(nTransparent))
+        return;
+    pending.delay = nDelay;
+    pending.transparent = (nPacked & 0x01) != 0 ? nTransparent : -1;
+}
+
 // Walks the blocks of a GIF within its bytes, without decoding any image.
 GifWalk WalkGif(std::span<const u8> data)
 {
     GifWalk walk;
-    constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
-    if (data.size() < SCREEN_DESCRIPTOR_END || std::memcmp(data.data(), "GIF8", 4) != 0)
+    host::ByteReader reader(data);
+    std::span<const u8> signature;
+    u16 nScreenWidth = 0;
+    u16 nScreenHeight = 0;
+    u8 nScreenPacked = 0;
+    std::span<const u8> globalPalette;
+    if (!reader.ReadView(6, signature) || std::memcmp(signature.data(), "GIF8", 4) != 0 ||
+        !reader.ReadU16(nScreenWidth) || !reader.ReadU16(nScreenHeight) || !reader.ReadU8(nScreenPacked) ||
+        !reader.Skip(2) || !ReadGifPalette(reader, nScreenPacked, globalPalette))
         return walk;
-    walk.screenWidth = std::max<u32>(data[6] | (u32{data[7]} << 8), 1);
-    walk.screenHeight = std::max<u32>(data[8] | (u32{data[9]} << 8), 1);
-    std::size_t i = SCREEN_DESCRIPTOR_END;
-    if ((data[10] & 0x80) != 0)
-        i += std::size_t{3} << ((data[10] & 0x07) + 1);
-    walk.headerEnd = i;
-    // Skips a chain of sub-blocks; false when it runs past the end.
-    const auto skipBlocks = [&data, &i]
-    {
-        while (i < data.size() && data[i] != 0)
-            i += std::size_t{data[i]} + 1;
-        if (i >= data.size())
-            return false;
-        ++i;
-        return true;
-    };
+    walk.screenWidth = std::max<u32>(nScreenWidth, 1);
+    walk.screenHeight = std::max<u32>(nScreenHeight, 1);
     const u64 nScreenPixels = u64{walk.screenWidth} * walk.screenHeight;
     u64 nTotalPixels = 0;
     GifImage pending;
-    while (i < data.size())
+    u8 nIntroducer = 0;
+    while (reader.ReadU8(nIntroducer))
     {
-        const u8 nIntroducer = data[i];
         if (nIntroducer == 0x3B)
         {
             walk.complete = true;
             break;
         }
-        if (nIntroducer == 0x21 && i + 1 < data.size())
+        if (nIntroducer == 0x21)
         {
-            if (data[i + 1] == 0xF9 && i + 7 < data.size() && data[i + 2] == 4)
-            {
-                pending.controlStart = i;
-                pending.delay = data[i + 4] | (u32{data[i + 5]} << 8);
-                pending.transparent = (data[i + 3] & 0x01) != 0 ? data[i + 6] : -1;
-            }
-            i += 2;
-            if (!skipBlocks())
+            u8 nLabel = 0;
+            if (!reader.ReadU8(nLabel))
                 break;
+            if (nLabel == 0xF9)
+                ReadGifControl(reader, pending);
+            if (!SkipGifSubBlocks(reader))
+                break;
+            continue;
         }
-        else if (nIntroducer == 0x2C && i + 10 < data.size())
-        {
-            // The frames are composed on a whole screen each: all of them count.
-            const u64 nImage = u64{std::max<u32>(data[i + 5] | (u32{data[i + 6]} << 8), 1)} *
-                               std::max<u32>(data[i + 7] | (u32{data[i + 8]} << 8), 1);
-            nTotalPixels += nImage + nScreenPixels;
-            if (nTotalPixels * 4 > MAX_GIF_BYTES)
-            {
-                walk.oversized = true;
-                break;
-            }
-            pending.start = i;
-            pending.left = data[i + 1] | (u32{data[i + 2]} << 8);
-            pending.top = data[i + 3] | (u32{data[i + 4]} << 8);
-            pending.width = data[i + 5] | (u32{data[i + 6]} << 8);
-            pending.height = data[i + 7] | (u32{data[i + 8]} << 8);
-            const u8 nPacked = data[i + 9];
-            pending.interlaced = (nPacked & 0x40) != 0;
-            i += 10;
-            if ((nPacked & 0x80) != 0)
-            {
-                pending.paletteStart = i;
-                pending.paletteCount = 2u << (nPacked & 0x07);
-                i += std::size_t{3} << ((nPacked & 0x07) + 1);
-            }
-            else if ((data[10] & 0x80) != 0)
-            {
-                pending.paletteStart = SCREEN_DESCRIPTOR_END;
-                pending.paletteCount = 2u << (data[10] & 0x07);
-            }
-            pending.lzwStart = i;
-            // LZW codes start at 2 to 8 bits; the decoder misreads any other size.
-            if (i >= data.size() || data[i] < 2 || data[i] > 8)
-                break;
-            ++i;
-            if (!skipBlocks())
-                break;
-            pending.end = i;
-            walk.images.push_back(pending);
-            pending = GifImage{};
-        }
-        else
+        if (nIntroducer != 0x2C)
             break;
+        u16 nLeft = 0;
+        u16 nTop = 0;
+        u16 nWidth = 0;
+        u16 nHeight = 0;
+        u8 nPacked = 0;
+        if (!reader.ReadU16(nLeft) || !reader.ReadU16(nTop) || !reader.ReadU16(nWidth) ||
+            !reader.ReadU16(nHeight) || !reader.ReadU8(nPacked))
+            break;
+        // The frames are composed on a whole screen each: all of them count.
+        nTotalPixels += u64{std::max<u32>(nWidth, 1)} * std::max<u32>(nHeight, 1) + nScreenPixels;
+        if (nTotalPixels * 4 > MAX_GIF_BYTES)
+        {
+            walk.oversized = true;
+            break;
+        }
+        pending.left = nLeft;
+        pending.top = nTop;
+        pending.width = nWidth;
+        pending.height = nHeight;
+        pending.interlaced = (nPacked & 0x40) != 0;
+        if (!ReadGifPalette(reader, nPacked, pending.palette))
+            break;
+        if (pending.palette.empty())
+            pending.palette = globalPalette;
+        // LZW codes start at 2 to 8 bits; the decoder misreads any other size.
+        const std::size_t nCodeStart = reader.GetOffset();
+        u8 nCodeSize = 0;
+        if (!reader.ReadU8(nCodeSize) || nCodeSize < 2 || nCodeSize > 8 || !SkipGifSubBlocks(reader))
+            break;
+        pending.codeStream = data.subspan(nCodeStart, reader.GetOffset() - nCodeStart);
+        walk.images.push_back(pending);
+        pending = GifImage{};
     }
     return walk;
 }
 
 // The palette indices of one image, rows in display order; false for a damaged code stream.
-bool DecodeGifIndices(std::span<const u8> data, const GifImage& image, std::vector<u8>& out)
+bool DecodeGifIndices(const GifImage& image, std::vector<u8>& out)
 {
-    const u32 nMinSize = data[image.lzwStart];
+    host::ByteReader stream(image.codeStream);
+    u8 nCodeSizeByte = 0;
+    if (!stream.ReadU8(nCodeSizeByte))
+        return false;
+    const u32 nMinSize = nCodeSizeByte;
     std::vector<u8> codes;
-    for (std::size_t i = image.lzwStart + 1; i < image.end && data[i] != 0; i += std::size_t{data[i]} + 1)
-        codes.insert(codes.end(), data.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                     data.begin() + static_cast<std::ptrdiff_t>(i + 1 + data[i]));
+    u8 nBlock = 0;
+    std::span<const u8> block;
+    while (stream.ReadU8(nBlock) && nBlock != 0 && stream.ReadView(nBlock, block))
+        codes.insert(codes.end(), block.begin(), block.end());
     const u32 nClear = 1u << nMinSize;
     const std::size_t nPixels = std::size_t{image.width} * image.height;
     std::vector<u16> prefix(4096, 0);
@@ -386,8 +409,7 @@ bool DecodeGifIndices(std::span<const u8> data, const GifImage& image, std::vect
 }
 
 // Every frame decoded and laid over the previous screen at its place.
-DecodeStatus DecodeGifFrames(std::span<const u8> data, const GifWalk& walk, DecodedImage& out,
-                             std::string& error)
+DecodeStatus DecodeGifFrames(const GifWalk& walk, DecodedImage& out, std::string& error)
 {
     out.width = walk.screenWidth;
     out.height = walk.screenHeight;
@@ -396,7 +418,7 @@ DecodeStatus DecodeGifFrames(std::span<const u8> data, const GifWalk& walk, Deco
     std::vector<u8> indices;
     for (const GifImage& image : walk.images)
     {
-        if (image.paletteCount == 0 || !DecodeGifIndices(data, image, indices))
+        if (image.palette.empty() || !DecodeGifIndices(image, indices))
         {
             error = "damaged GIF frame";
             return DecodeStatus::Corrupt;
@@ -406,9 +428,9 @@ DecodeStatus DecodeGifFrames(std::span<const u8> data, const GifWalk& walk, Deco
             for (u32 x = 0; x < image.width && image.left + x < out.width; ++x)
             {
                 const u8 nIndex = indices[std::size_t{y} * image.width + x];
-                if (static_cast<i32>(nIndex) == image.transparent || nIndex >= image.paletteCount)
+                if (static_cast<i32>(nIndex) == image.transparent || nIndex >= image.GetPaletteCount())
                     continue;
-                const u8* pColour = data.data() + image.paletteStart + std::size_t{nIndex} * 3;
+                const u8* pColour = image.palette.data() + std::size_t{nIndex} * 3;
                 u8* pTarget = screen.data() + ((std::size_t{image.top} + y) * out.width + image.left + x) * 4;
                 pTarget[0] = pColour[2];
                 pTarget[1] = pColour[1];
@@ -424,12 +446,11 @@ DecodeStatus DecodeGifFrames(std::span<const u8> data, const GifWalk& walk, Deco
 }
 
 // A single-image GIF keeps its palette and transparent index.
-DecodeStatus DecodeGifIndexed(std::span<const u8> data, const GifWalk& walk, DecodedImage& out,
-                              std::string& error)
+DecodeStatus DecodeGifIndexed(const GifWalk& walk, DecodedImage& out, std::string& error)
 {
     const GifImage& image = walk.images[0];
     std::vector<u8> indices;
-    if (image.paletteCount == 0 || !DecodeGifIndices(data, image, indices))
+    if (image.palette.empty() || !DecodeGifIndices(image, indices))
     {
         error = "damaged GIF image";
         return DecodeStatus::Corrupt;
@@ -438,12 +459,11 @@ DecodeStatus DecodeGifIndexed(std::span<const u8> data, const GifWalk& walk, Dec
     out.height = walk.screenHeight;
     out.frameCount = 1;
     out.indexed = true;
-    out.palette.assign(data.begin() + static_cast<std::ptrdiff_t>(image.paletteStart),
-                       data.begin() +
-                           static_cast<std::ptrdiff_t>(image.paletteStart + image.paletteCount * 3));
-    out.transparentIndex = image.transparent >= 0 && static_cast<u32>(image.transparent) < image.paletteCount
-                               ? image.transparent
-                               : -1;
+    out.palette.assign(image.palette.begin(), image.palette.end());
+    out.transparentIndex =
+        image.transparent >= 0 && static_cast<u32>(image.transparent) < image.GetPaletteCount()
+            ? image.transparent
+            : -1;
     // Outside the image the screen shows the transparent index, or index 0.
     out.pixels.assign(std::size_t{out.width} * out.height,
                       static_cast<u8>(out.transparentIndex >= 0 ? out.transparentIndex : 0));
@@ -456,56 +476,86 @@ DecodeStatus DecodeGifIndexed(std::span<const u8> data, const GifWalk& walk, Dec
     return DecodeStatus::Ok;
 }
 
-u32 ReadBigEndian32(std::span<const u8> data, std::size_t i)
+// What a PCX header says of its image; the decoder trusts it to size its rows.
+struct PcxHeader
 {
-    return (u32{data[i]} << 24) | (u32{data[i + 1]} << 16) | (u32{data[i + 2]} << 8) | data[i + 3];
+    u8 nBitsPerPixel = 0;
+    u16 nMinX = 0;
+    u16 nMinY = 0;
+    u16 nMaxX = 0;
+    u16 nMaxY = 0;
+    u8 nPlanes = 0;
+    u16 nBytesPerLine = 0;
+};
+
+[[nodiscard]] bool ReadPcxHeader(std::span<const u8> data, PcxHeader& out)
+{
+    constexpr std::size_t PCX_HEADER_SIZE = 128;
+    constexpr std::size_t PCX_PLANES_OFFSET = 65;
+    host::ByteReader reader(data);
+    return reader.CanRead(PCX_HEADER_SIZE) && reader.Skip(3) && reader.ReadU8(out.nBitsPerPixel) &&
+           reader.ReadU16(out.nMinX) && reader.ReadU16(out.nMinY) && reader.ReadU16(out.nMaxX) &&
+           reader.ReadU16(out.nMaxY) && reader.Seek(PCX_PLANES_OFFSET) && reader.ReadU8(out.nPlanes) &&
+           reader.ReadU16(out.nBytesPerLine);
 }
 
-u32 ReadLittleEndian16(std::span<const u8> data, std::size_t i)
+// The 128-byte header must describe rows of some bytes in at least one plane.
+[[nodiscard]] bool PcxHeaderConsistent(const PcxHeader& header)
 {
-    return data[i] | (u32{data[i + 1]} << 8);
+    const u32 nBits = header.nBitsPerPixel;
+    return header.nMaxX >= header.nMinX && header.nMaxY >= header.nMinY && header.nPlanes >= 1 &&
+           header.nPlanes <= 4 && (nBits == 1 || nBits == 2 || nBits == 4 || nBits == 8) &&
+           u32{header.nBytesPerLine} * 8 >= (u32{header.nMaxX} - header.nMinX + 1) * nBits;
 }
 
 // The size a file's header claims, checked before the decoder makes room for it; formats
-// whose header is not read here are checked once decoded.
+// whose header is not read here are checked once decoded. A header too short to hold the
+// size is left to the decoder, which refuses it.
 bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
 {
+    host::ByteReader reader(data);
     u32 nWidth = 1;
     u32 nHeight = 1;
-    if (format == ImageFormat::Png && data.size() >= 24)
+    if (format == ImageFormat::Png)
     {
-        nWidth = ReadBigEndian32(data, 16);
-        nHeight = ReadBigEndian32(data, 20);
+        u32 nPngWidth = 0;
+        u32 nPngHeight = 0;
+        if (reader.Seek(16) && reader.ReadU32BigEndian(nPngWidth) && reader.ReadU32BigEndian(nPngHeight))
+        {
+            nWidth = nPngWidth;
+            nHeight = nPngHeight;
+        }
     }
-    else if (format == ImageFormat::Bmp && data.size() >= 26)
+    else if (format == ImageFormat::Bmp)
     {
-        nWidth = ReadLittleEndian16(data, 18) | (ReadLittleEndian16(data, 20) << 16);
-        const i32 nSigned =
-            static_cast<i32>(ReadLittleEndian16(data, 22) | (ReadLittleEndian16(data, 24) << 16));
-        nHeight = nSigned < 0 ? static_cast<u32>(-static_cast<i64>(nSigned)) : static_cast<u32>(nSigned);
+        u32 nBmpWidth = 0;
+        i32 nBmpHeight = 0;
+        if (reader.Seek(18) && reader.ReadU32(nBmpWidth) && reader.ReadI32(nBmpHeight))
+        {
+            nWidth = nBmpWidth;
+            // Rows stored top first have a negative height.
+            nHeight = nBmpHeight < 0 ? static_cast<u32>(-static_cast<i64>(nBmpHeight))
+                                     : static_cast<u32>(nBmpHeight);
+        }
     }
     else if (format == ImageFormat::Pcx)
     {
-        // The 128-byte header must describe rows of some bytes in at least one plane.
-        constexpr std::size_t PCX_HEADER_SIZE = 128;
-        if (data.size() < PCX_HEADER_SIZE || ReadLittleEndian16(data, 8) < ReadLittleEndian16(data, 4) ||
-            ReadLittleEndian16(data, 10) < ReadLittleEndian16(data, 6) || data[65] == 0 || data[65] > 4 ||
-            (data[3] != 1 && data[3] != 2 && data[3] != 4 && data[3] != 8) ||
-            u32{ReadLittleEndian16(data, 66)} * 8 <
-                (ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1) * u32{data[3]})
+        PcxHeader header;
+        if (!ReadPcxHeader(data, header) || !PcxHeaderConsistent(header))
             return false;
-        nWidth = ReadLittleEndian16(data, 8) - ReadLittleEndian16(data, 4) + 1;
-        nHeight = ReadLittleEndian16(data, 10) - ReadLittleEndian16(data, 6) + 1;
+        nWidth = u32{header.nMaxX} - header.nMinX + 1;
+        nHeight = u32{header.nMaxY} - header.nMinY + 1;
     }
-    else if (format == ImageFormat::Tga && data.size() >= 16)
+    else if (format == ImageFormat::Tga || format == ImageFormat::Gif)
     {
-        nWidth = ReadLittleEndian16(data, 12);
-        nHeight = ReadLittleEndian16(data, 14);
-    }
-    else if (format == ImageFormat::Gif && data.size() >= 10)
-    {
-        nWidth = ReadLittleEndian16(data, 6);
-        nHeight = ReadLittleEndian16(data, 8);
+        u16 nWord1 = 0;
+        u16 nWord2 = 0;
+        if (reader.Seek(format == ImageFormat::Tga ? 12 : 6) && reader.ReadU16(nWord1) &&
+            reader.ReadU16(nWord2))
+        {
+            nWidth = nWord1;
+            nHeight = nWord2;
+        }
     }
     return SizeAcceptable(nWidth == 0 ? 1 : nWidth, nHeight == 0 ? 1 : nHeight, 1, 4);
 }
@@ -515,24 +565,74 @@ bool HeaderSizeAcceptable(std::span<const u8> data, ImageFormat format)
 bool PngChunksIntact(std::span<const u8> data)
 {
     constexpr std::size_t SIGNATURE_SIZE = 8;
-    std::size_t i = SIGNATURE_SIZE;
-    while (i + 12 <= data.size())
+    constexpr std::size_t TYPE_SIZE = 4;
+    host::ByteReader reader(data);
+    if (!reader.Skip(SIGNATURE_SIZE))
+        return false;
+    u32 nLength = 0;
+    std::span<const u8> typeAndData;
+    u32 nCrc = 0;
+    while (reader.ReadU32BigEndian(nLength) &&
+           reader.ReadView(std::size_t{nLength} + TYPE_SIZE, typeAndData) && reader.ReadU32BigEndian(nCrc))
     {
-        const u32 nLength = ReadBigEndian32(data, i);
-        if (nLength > data.size() - i - 12)
+        if (crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())) != nCrc)
             return false;
-        const u8* pType = data.data() + i + 4;
-        const uLong nCrc = crc32(0, pType, static_cast<uInt>(nLength + 4));
-        if (nCrc != ReadBigEndian32(data, i + 8 + nLength))
-            return false;
-        if (std::memcmp(pType, "IEND", 4) == 0)
+        if (std::memcmp(typeAndData.data(), "IEND", TYPE_SIZE) == 0)
             return true;
-        i += 12 + std::size_t{nLength};
     }
     return false;
 }
 
+// An icon or cursor directory whose entries all point at an image within the data; a bitmap
+// image's own header (width, then height counting both masks) names an acceptable size, for the
+// decoder makes room for it before it reads a row.
+bool IconDirectoryIntact(std::span<const u8> data)
+{
+    constexpr std::size_t ENTRY_SIZE = 16;
+    constexpr std::size_t ENTRY_OFFSET_FIELD = 12;
+    constexpr u32 BITMAP_HEADER_SIZE = 40;
+    host::ByteReader reader(data);
+    u16 nType = 0;
+    u16 nCount = 0;
+    if (!reader.Skip(2) || !reader.ReadU16(nType) || !reader.ReadU16(nCount) || nCount == 0)
+        return false;
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        std::span<const u8> entry;
+        u32 nOffset = 0;
+        if (!reader.ReadView(ENTRY_SIZE, entry) ||
+            !host::ByteReader(entry.subspan(ENTRY_OFFSET_FIELD)).ReadU32(nOffset))
+            return false;
+        host::ByteReader image(data);
+        u32 nHeaderSize = 0;
+        if (!image.Seek(nOffset) || !image.ReadU32(nHeaderSize))
+            return false;
+        i32 nWidth = 0;
+        i32 nHeight = 0;
+        if (nHeaderSize == BITMAP_HEADER_SIZE &&
+            (!image.ReadI32(nWidth) || !image.ReadI32(nHeight) || nWidth <= 0 ||
+             !SizeAcceptable(static_cast<u32>(nWidth), static_cast<u32>(std::abs(i64{nHeight}) / 2), 1, 4)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool CheckImageHeader(std::span<const u8> data, ImageFormat format, std::string& error)
+{
+    if (data.empty() || data.size() > 0x7FFFFFFF)
+        error = "no image data";
+    else if (format == ImageFormat::Png && !PngChunksIntact(data))
+        error = "damaged PNG chunks";
+    else if (format == ImageFormat::Ico && !IconDirectoryIntact(data))
+        error = "damaged icon directory";
+    else if (!HeaderSizeAcceptable(data, format))
+        error = "image too large";
+    else
+        return true;
+    return false;
+}
 
 bool AnimationDecodingAvailable()
 {
@@ -548,21 +648,8 @@ DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedIm
         error = "unsupported format";
         return DecodeStatus::Unsupported;
     }
-    if (data.empty() || data.size() > 0x7FFFFFFF)
-    {
-        error = "no image data";
+    if (!CheckImageHeader(data, format, error))
         return DecodeStatus::Corrupt;
-    }
-    if (format == ImageFormat::Png && !PngChunksIntact(data))
-    {
-        error = "damaged PNG chunks";
-        return DecodeStatus::Corrupt;
-    }
-    if (!HeaderSizeAcceptable(data, format))
-    {
-        error = "image too large";
-        return DecodeStatus::Corrupt;
-    }
     // GIFs are decoded here: the platform's decoder mishandles damaged code streams.
     if (format == ImageFormat::Gif)
     {
@@ -572,8 +659,8 @@ DecodeStatus DecodeImage(std::span<const u8> data, ImageFormat format, DecodedIm
             error = walk.oversized ? "image too large" : "damaged GIF structure";
             return DecodeStatus::Corrupt;
         }
-        return walk.images.size() > 1 ? DecodeGifFrames(data, walk, out, error)
-                                      : DecodeGifIndexed(data, walk, out, error);
+        return walk.images.size() > 1 ? DecodeGifFrames(walk, out, error)
+                                      : DecodeGifIndexed(walk, out, error);
     }
     SDL_RWops* pStream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (pStream == nullptr)

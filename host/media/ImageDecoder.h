@@ -55,4 +55,9 @@ struct DecodedImage
                                        std::string& error);
 [[nodiscard]] bool AnimationDecodingAvailable();
 
+// What a file of the format must pass before any decoder sees it: a structure that would mislead
+// the decoder is refused, and so is a size above what the engine keeps. An icon's checks hold
+// for a cursor file too. False with the reason in error.
+[[nodiscard]] bool CheckImageHeader(std::span<const u8> data, ImageFormat format, std::string& error);
+
 } // namespace host

@@ -1,12 +1,13 @@
 #include "platform/comm/CommSocket.h"
 
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "host/Paths.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/Crc32.h"
 #include "platform/comm/MessageTarget.h"
 #include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
-#include "platform/comm/WireBytes.h"
 
 #include <cstring>
 #include <thread>
@@ -37,22 +38,13 @@ private:
     std::atomic<int>& m_nBusy;
 };
 
-FrameHeader ReadHeader(std::span<const u8> frame)
+// Drops what is still owed of a refused frame from the front of nAvailable bytes; answers
+// how many bytes went.
+std::size_t SkipRefusedBytes(ConnectionRecord& record, std::size_t nAvailable)
 {
-    FrameHeader header;
-    u32 words[13] = {};
-    for (u32 i = 0; i < 13 && FRAME_LENGTH_SIZE + 4 * i + 4 <= frame.size(); ++i)
-        words[i] = LoadU32(frame.data() + FRAME_LENGTH_SIZE + 4 * i);
-    std::memcpy(&header, words, sizeof(header));
-    return header;
-}
-
-void StoreHeader(u8* pOut, const FrameHeader& header)
-{
-    u32 words[13];
-    std::memcpy(words, &header, sizeof(words));
-    for (u32 i = 0; i < 13; ++i)
-        StoreU32(pOut + 4 * i, words[i]);
+    const auto nSkipped = static_cast<std::size_t>(std::min<u64>(record.nRefusedBytesLeft, nAvailable));
+    record.nRefusedBytesLeft -= nSkipped;
+    return nSkipped;
 }
 
 } // namespace
@@ -87,14 +79,12 @@ bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment)
 std::vector<u8> BuildMessageBytes(const RequestRecord& request)
 {
     const u32 nLength = request.pData ? request.nLength : 0;
-    std::vector<u8> bytes(sizeof(RequestHead) + 4 + static_cast<std::size_t>(nLength));
-    u32 head[6];
-    std::memcpy(head, &request.head, sizeof(head));
-    for (u32 i = 0; i < 6; ++i)
-        StoreU32(bytes.data() + 4 * i, head[i]);
-    StoreU32(bytes.data() + sizeof(RequestHead), nLength);
-    if (nLength > 0)
-        std::memcpy(bytes.data() + sizeof(RequestHead) + 4, request.pData.get(), nLength);
+    std::vector<u8> bytes;
+    bytes.reserve(sizeof(RequestHead) + 4 + static_cast<std::size_t>(nLength));
+    host::ByteWriter writer(bytes);
+    writer.WriteRecord(request.head);
+    writer.WriteU32(nLength);
+    writer.WriteBytes({request.pData.get(), nLength});
     return bytes;
 }
 
@@ -104,38 +94,33 @@ bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& 
 {
     pContext.reset();
     pRecord.reset();
-    if (buffer.size() < CONTEXT_SIZE)
-        return false;
+    host::ByteReader prefix(buffer);
     auto pNewContext = std::make_unique<MessageContext>();
-    pNewContext->nSocket = LoadU32(buffer.data());
-    pNewContext->nMessageId = LoadU32(buffer.data() + 4);
-    pNewContext->nWantsReply = LoadU32(buffer.data() + 8);
-    pNewContext->nSerial = LoadU32(buffer.data() + 12);
+    if (!prefix.ReadRecord(*pNewContext))
+        return false;
 
-    std::vector<u8> chunks(buffer.begin() + CONTEXT_SIZE, buffer.end());
+    const std::span<const u8> rest = prefix.GetRest();
+    std::vector<u8> chunks(rest.begin(), rest.end());
     std::vector<u8> message;
     if (DecomposePacket(chunks, message, nMaxChunk) == 0)
         return false;
     CPacketFilter filter(pKey, nKeyBits, nCipherFlags, nZipFlags);
     if (!filter.Process(message, FILTER_MODE_DECODE))
         return false;
-    if (message.size() < sizeof(RequestHead) + 4)
-        return false;
+    host::ByteReader reader(message);
     auto pNewRecord = std::make_unique<RequestRecord>();
-    u32 head[6];
-    for (u32 i = 0; i < 6; ++i)
-        head[i] = LoadU32(message.data() + 4 * i);
-    std::memcpy(&pNewRecord->head, head, sizeof(head));
-    const i32 nLength = static_cast<i32>(LoadU32(message.data() + sizeof(RequestHead)));
-    if (nLength < 0)
+    i32 nLength = 0;
+    if (!reader.ReadRecord(pNewRecord->head) || !reader.ReadI32(nLength) || nLength < 0)
         return false;
-    const std::size_t nAvailable = message.size() - sizeof(RequestHead) - 4;
-    const u32 nCopy = static_cast<u32>(std::min<std::size_t>(static_cast<std::size_t>(nLength), nAvailable));
-    if (nCopy > 0)
+    // A length beyond the bytes that came is cut to them.
+    std::span<const u8> data;
+    (void)reader.ReadView(std::min<std::size_t>(static_cast<std::size_t>(nLength), reader.GetRemaining()),
+                          data);
+    if (!data.empty())
     {
-        pNewRecord->pData = std::make_unique<u8[]>(nCopy);
-        std::memcpy(pNewRecord->pData.get(), message.data() + sizeof(RequestHead) + 4, nCopy);
-        pNewRecord->nLength = nCopy;
+        pNewRecord->pData = std::make_unique<u8[]>(data.size());
+        std::memcpy(pNewRecord->pData.get(), data.data(), data.size());
+        pNewRecord->nLength = static_cast<u32>(data.size());
     }
     pContext = std::move(pNewContext);
     pRecord = std::move(pNewRecord);
@@ -373,7 +358,7 @@ bool CCommSocket::OnRead()
             pRecord->receiveBuffer.clear();
             continue;
         }
-        AppendBytes(pRecord->receiveBuffer, data);
+        pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), data.begin(), data.end());
         if (!ProcessReceiveBuffer(*pRecord))
             return false;
     }
@@ -451,22 +436,27 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
 bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
 {
     std::vector<u8>& buffer = record.receiveBuffer;
-    std::size_t nOffset = 0;
+    std::size_t nOffset = SkipRefusedBytes(record, buffer.size());
     bool bOk = true;
     while (buffer.size() - nOffset > FRAME_LENGTH_SIZE)
     {
-        const u32 nLength = LoadU32(buffer.data() + nOffset);
-        // A length of 0 or below, or one beyond any frame, is refused before we wait for (or
-        // keep) its bytes: the stream cannot be followed past it and waiting would buffer
-        // without bound. A short length the rule refuses is removed with its frame below, and
-        // what follows it stays for the next read.
+        host::ByteReader stream(std::span<const u8>(buffer).subspan(nOffset));
+        u32 nLength = 0;
+        (void)stream.ReadU32(nLength);
+        // A length beyond any frame is refused at once, not waited for, and with it every byte
+        // it announces: those still to come are skipped as they arrive, so nothing inside the
+        // refused frame is ever read as a frame. Past a length of 0 or below the stream cannot
+        // be followed at all: nothing more of it is read. A short length the rule refuses is
+        // removed with its frame below, and what follows it stays for the next read.
         if (static_cast<i32>(nLength) <= 0 || nLength > static_cast<u64>(m_nMaxFragment) + FRAME_OVERHEAD)
         {
-            nOffset = buffer.size();
+            record.nRefusedBytesLeft =
+                static_cast<i32>(nLength) <= 0 ? UINT64_MAX : u64{nLength} + FRAME_LENGTH_SIZE;
+            nOffset += SkipRefusedBytes(record, buffer.size() - nOffset);
             bOk = false;
             break;
         }
-        if (buffer.size() - nOffset - FRAME_LENGTH_SIZE < nLength)
+        if (!stream.CanRead(nLength))
             break;
         const std::span<u8> frame(buffer.data() + nOffset, nLength + FRAME_LENGTH_SIZE);
         nOffset += frame.size();
@@ -482,30 +472,33 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
 
 bool CCommSocket::CheckFrame(std::span<u8> frame)
 {
-    if (frame.size() < FRAME_LENGTH_SIZE)
+    host::ByteReader reader(frame);
+    u32 nLength = 0;
+    if (!reader.ReadU32(nLength) || nLength != reader.GetRemaining() ||
+        !IsFrameLengthAllowed(nLength, m_nMaxFragment))
         return false;
-    const u32 nLength = static_cast<u32>(frame.size() - FRAME_LENGTH_SIZE);
-    if (!IsFrameLengthAllowed(nLength, m_nMaxFragment))
-        return false;
-    if (frame.size() < FRAME_CRC_OFFSET + 4 || LoadU32(frame.data() + FRAME_HAS_CRC_OFFSET) == 0)
+    u32 nHasCrc = 0;
+    u32 nSaved = 0;
+    if (!reader.Seek(FRAME_HAS_CRC_OFFSET) || !reader.ReadU32(nHasCrc) || !reader.ReadU32(nSaved) ||
+        nHasCrc == 0)
         return true;
-    const u32 nSaved = LoadU32(frame.data() + FRAME_CRC_OFFSET);
-    StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 0);
-    StoreU32(frame.data() + FRAME_CRC_OFFSET, 0);
+    host::ByteWriter crcWords(frame.subspan(FRAME_HAS_CRC_OFFSET));
+    crcWords.WriteU32(0);
+    crcWords.WriteU32(0);
     return ComputeCrc32(frame.data(), frame.size()) == nSaved;
 }
 
 bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& record)
 {
-    // A frame shorter than its header and data-length word cannot be read as one.
-    if (frame.size() < FRAME_LENGTH_SIZE + FRAME_OVERHEAD)
+    // A frame shorter than its header and data-length word, or whose data would run past its
+    // end, cannot be read as one.
+    host::ByteReader reader(frame);
+    FrameHeader header;
+    u32 nDataLength = 0;
+    std::span<const u8> data;
+    if (!reader.Skip(FRAME_LENGTH_SIZE) || !reader.ReadRecord(header) || !reader.ReadU32(nDataLength) ||
+        !reader.ReadView(nDataLength, data))
         return false;
-    const FrameHeader header = ReadHeader(frame);
-    const u32 nDataLength = LoadU32(frame.data() + FRAME_LENGTH_SIZE + FRAME_HEADER_SIZE);
-    const std::size_t nRoom = frame.size() - FRAME_LENGTH_SIZE - FRAME_OVERHEAD;
-    if (nDataLength > nRoom)
-        return false;
-    const std::span<const u8> data = frame.subspan(FRAME_LENGTH_SIZE + FRAME_OVERHEAD, nDataLength);
     if (header.nKind != FRAME_KIND_MESSAGE && header.nKind != FRAME_KIND_REPLY)
         return false;
     if (static_cast<i32>(header.nMessageId) <= 0 || static_cast<i32>(header.nFragment) <= 0)
@@ -584,18 +577,19 @@ bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& r
 
 void CCommSocket::AppendFragment(std::vector<u8>& buffer, const FrameHeader& header, std::span<const u8> data)
 {
+    host::ByteWriter writer(buffer);
     if (header.nFragment == 1)
     {
         buffer.clear();
-        AppendU32(buffer, static_cast<u32>(m_hSocket.load()));
-        AppendU32(buffer, header.nMessageId);
-        AppendU32(buffer, header.nWantsReply);
-        AppendU32(buffer, GetSerial());
-        AppendU32(buffer, 0);
-        AppendU32(buffer, 0);
+        MessageContext context;
+        context.nSocket = static_cast<u32>(m_hSocket.load());
+        context.nMessageId = header.nMessageId;
+        context.nWantsReply = header.nWantsReply;
+        context.nSerial = GetSerial();
+        writer.WriteRecord(context);
     }
-    AppendU32(buffer, static_cast<u32>(data.size()));
-    AppendBytes(buffer, data);
+    writer.WriteU32(static_cast<u32>(data.size()));
+    writer.WriteBytes(data);
 }
 
 void CCommSocket::PostMessageRecord(std::span<const u8> data)
@@ -702,19 +696,18 @@ bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32
     if (nWantsReply != 0)
         SetPendingReply(header.nMessageId, *pRecord);
     const std::lock_guard sending(m_sendLock);
-    std::size_t nOffset = 0;
-    while (chunks.size() - nOffset > 4)
+    host::ByteReader walk(chunks);
+    while (walk.GetRemaining() > 4)
     {
-        const u32 nChunk = LoadU32(chunks.data() + nOffset);
-        nOffset += 4;
-        if (chunks.size() - nOffset < nChunk)
+        u32 nChunk = 0;
+        std::span<const u8> chunk;
+        if (!walk.ReadU32(nChunk) || !walk.ReadView(nChunk, chunk))
             return false;
         header.nSequence = ++pRecord->nSequenceCounter;
-        header.nLastFragment = chunks.size() - nOffset - nChunk <= 4 ? 1 : 0;
+        header.nLastFragment = walk.GetRemaining() <= 4 ? 1 : 0;
         ++header.nFragment;
-        if (!SendFrame(chunks.subspan(nOffset, nChunk), header, nForceCrc))
+        if (!SendFrame(chunk, header, nForceCrc))
             return false;
-        nOffset += nChunk;
     }
     return true;
 }
@@ -724,20 +717,22 @@ bool CCommSocket::SendFrame(std::span<const u8> data, FrameHeader& header, u32 n
     const host::SocketHandle hSocket = m_hSocket.load();
     if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE || !IsConnected())
         return false;
-    const u32 nLength = static_cast<u32>(data.size()) + FRAME_OVERHEAD;
-    std::vector<u8> frame(FRAME_LENGTH_SIZE + FRAME_OVERHEAD);
-    StoreU32(frame.data(), nLength);
+    std::vector<u8> frame;
+    frame.reserve(FRAME_LENGTH_SIZE + FRAME_OVERHEAD + data.size());
+    host::ByteWriter writer(frame);
+    writer.WriteU32(static_cast<u32>(data.size()) + FRAME_OVERHEAD);
     header.nHasCrc = 0;
     header.nCrc = 0;
-    StoreHeader(frame.data() + FRAME_LENGTH_SIZE, header);
-    StoreU32(frame.data() + FRAME_LENGTH_SIZE + FRAME_HEADER_SIZE, static_cast<u32>(data.size()));
-    AppendBytes(frame, data);
+    writer.WriteRecord(header);
+    writer.WriteU32(static_cast<u32>(data.size()));
+    writer.WriteBytes(data);
     if (nForceCrc == 1 || m_nAlwaysCrc != 0)
     {
         header.nCrc = ComputeCrc32(frame.data(), frame.size());
         header.nHasCrc = 1;
-        StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 1);
-        StoreU32(frame.data() + FRAME_CRC_OFFSET, header.nCrc);
+        host::ByteWriter crcWords(std::span<u8>(frame).subspan(FRAME_HAS_CRC_OFFSET));
+        crcWords.WriteU32(header.nHasCrc);
+        crcWords.WriteU32(header.nCrc);
     }
     return SendAll(frame) == frame.size();
 }
@@ -748,8 +743,9 @@ bool CCommSocket::SendRaw(std::span<const u8> data, std::string_view, u32)
     if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE || !IsConnected())
         return false;
     std::vector<u8> frame;
-    AppendU32(frame, static_cast<u32>(data.size()));
-    AppendBytes(frame, data);
+    host::ByteWriter writer(frame);
+    writer.WriteU32(static_cast<u32>(data.size()));
+    writer.WriteBytes(data);
     const std::lock_guard sending(m_sendLock);
     return SendAll(frame) == frame.size();
 }

@@ -18,6 +18,8 @@ struct ConnectionRecord
 
     // Raw stream bytes not yet framed (worker thread only).
     std::vector<u8> receiveBuffer;
+    // Bytes of a refused frame still to come, skipped as they arrive (worker thread only).
+    u64 nRefusedBytesLeft = 0;
 
     // Message reassembly (worker thread only).
     std::vector<u8> messageBuffer;

@@ -1,8 +1,9 @@
 #include "platform/comm/PacketChunks.h"
 
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/CommMessages.h"
-#include "platform/comm/WireBytes.h"
 
 #include <span>
 
@@ -17,11 +18,12 @@ u32 ComposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nChunkSize)
     const std::span<const u8> bytes(source);
     u32 nChunks = 0;
     out.reserve(bytes.size() + (bytes.size() / nChunkSize + 1) * 4);
+    host::ByteWriter writer(out);
     for (std::size_t nOffset = 0; nOffset < bytes.size(); nOffset += nChunkSize)
     {
         const std::size_t nPiece = std::min<std::size_t>(nChunkSize, bytes.size() - nOffset);
-        AppendU32(out, static_cast<u32>(nPiece));
-        AppendBytes(out, bytes.subspan(nOffset, nPiece));
+        writer.WriteU32(static_cast<u32>(nPiece));
+        writer.WriteBytes(bytes.subspan(nOffset, nPiece));
         ++nChunks;
     }
     source.clear();
@@ -31,13 +33,12 @@ u32 ComposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nChunkSize)
 u32 DecomposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nMaxChunk)
 {
     out.clear();
-    const std::span<const u8> bytes(source);
-    std::size_t nOffset = 0;
+    host::ByteReader reader(source);
     u32 nChunks = 0;
-    while (bytes.size() - nOffset > 4)
+    while (reader.GetRemaining() > 4)
     {
-        const i32 nLength = static_cast<i32>(LoadU32(bytes.data() + nOffset));
-        nOffset += 4;
+        i32 nLength = 0;
+        (void)reader.ReadI32(nLength);
         if (nLength > static_cast<i32>(nMaxChunk))
         {
             CommLog("packet length error! len = %ld", static_cast<long>(nLength));
@@ -46,16 +47,16 @@ u32 DecomposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nMaxChunk
             return 0;
         }
         // A negative length, or a chunk that claims more than arrived, is broken chunking.
-        if (nLength < 0 || static_cast<std::size_t>(nLength) > bytes.size() - nOffset ||
-            out.size() + static_cast<std::size_t>(nLength) > COMM_MAX_MESSAGE_SIZE)
+        std::span<const u8> chunk;
+        if (nLength < 0 || !reader.ReadView(static_cast<std::size_t>(nLength), chunk) ||
+            out.size() + chunk.size() > COMM_MAX_MESSAGE_SIZE)
         {
             CommLog("packet decompose error! len = %ld", static_cast<long>(nLength));
             source.clear();
             out.clear();
             return 0;
         }
-        AppendBytes(out, bytes.subspan(nOffset, static_cast<std::size_t>(nLength)));
-        nOffset += static_cast<std::size_t>(nLength);
+        out.insert(out.end(), chunk.begin(), chunk.end());
         ++nChunks;
     }
     source.clear();

@@ -1,9 +1,8 @@
 #include "platform/comm/PacketFilter.h"
 
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "host/Files.h"
-#include "platform/comm/WireBytes.h"
-
-#include <cstring>
 
 namespace
 {
@@ -12,32 +11,27 @@ void PutHeader(std::vector<u8>& buffer, u32 nFlags, u32 nInputLength, std::span<
 {
     std::vector<u8> out;
     out.reserve(sizeof(PacketFilterHeader) + stored.size());
-    AppendU32(out, nFlags);
-    AppendU32(out, nInputLength);
-    AppendU32(out, 0);
-    AppendU32(out, 0);
-    AppendU32(out, static_cast<u32>(stored.size()));
-    AppendBytes(out, stored);
+    host::ByteWriter writer(out);
+    PacketFilterHeader header;
+    header.nFlags = nFlags;
+    header.nInputLength = nInputLength;
+    header.nStoredLength = static_cast<u32>(stored.size());
+    writer.WriteRecord(header);
+    writer.WriteBytes(stored);
     buffer.swap(out);
 }
 
 void PrependPlainHeader(std::vector<u8>& buffer)
 {
-    const u32 nLength = static_cast<u32>(buffer.size());
-    u8 header[sizeof(PacketFilterHeader)] = {};
-    StoreU32(header + 4, nLength);
-    StoreU32(header + 16, nLength);
-    buffer.insert(buffer.begin(), header, header + sizeof(header));
+    const std::vector<u8> plain = std::move(buffer);
+    PutHeader(buffer, 0, static_cast<u32>(plain.size()), plain);
 }
 
 [[nodiscard]] bool TakeHeader(std::vector<u8>& buffer, PacketFilterHeader& header)
 {
-    header = {};
-    if (buffer.size() < sizeof(PacketFilterHeader))
+    host::ByteReader reader(buffer);
+    if (!reader.ReadRecord(header))
         return false;
-    header.nFlags = LoadU32(buffer.data());
-    header.nInputLength = LoadU32(buffer.data() + 4);
-    header.nStoredLength = LoadU32(buffer.data() + 16);
     buffer.erase(buffer.begin(), buffer.begin() + sizeof(PacketFilterHeader));
     return true;
 }
@@ -155,8 +149,9 @@ bool CPacketFilter::FileTransform(std::string_view sourcePath, std::string_view 
                               source.begin() + static_cast<std::ptrdiff_t>(nOffset + nPiece));
         if (!CipherTransform(piece, nMode))
             return false;
-        AppendU32(target, static_cast<u32>(piece.size()));
-        AppendBytes(target, piece);
+        host::ByteWriter writer(target);
+        writer.WriteU32(static_cast<u32>(piece.size()));
+        writer.WriteBytes(piece);
     }
     return host::WriteWholeFile(targetPath, target);
 }

@@ -1,7 +1,10 @@
 #include "platform/comm/ProxySocket.h"
 
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "platform/comm/Base64Coder.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -19,6 +22,16 @@ constexpr u8 SOCKS5_ADDRESS_IPV6 = 4;
 constexpr u32 SOCKS5_REPLY_HEAD = 5;
 constexpr u32 SOCKS4_REPLY_LENGTH = 8;
 constexpr u32 SOCKS5_METHOD_REPLY_LENGTH = 2;
+
+// The first bytes of a reply: version (or method reply version) and status.
+using ReplyHead = std::array<u8, 2>;
+
+[[nodiscard]] ReplyHead ReadReplyHead(std::span<const u8> reply)
+{
+    ReplyHead head{};
+    (void)host::ByteReader(reply).ReadBytes(head);
+    return head;
+}
 
 void AppendNetworkBytes(std::vector<u8>& out, const void* pValue, std::size_t nBytes)
 {
@@ -345,7 +358,8 @@ void CProxySocket::HandleSocks4Reply()
             Fail(PROXY_ERROR_REQUEST);
         return;
     }
-    if (m_reply[0] != 0 || m_reply[1] != SOCKS4_GRANTED)
+    const ReplyHead head = ReadReplyHead(GetReply());
+    if (head[0] != 0 || head[1] != SOCKS4_GRANTED)
     {
         Fail(PROXY_ERROR_REQUEST);
         return;
@@ -357,12 +371,13 @@ void CProxySocket::HandleSocks4Reply()
     }
     if (m_nStep == 1)
     {
+        // Port and address stay in network order, as they lie.
+        host::ByteReader reader(GetReply());
         u32 nAddress = 0;
         u16 nNetPort = 0;
-        std::memcpy(&nAddress, m_reply.data() + 4, 4);
-        std::memcpy(&nNetPort, m_reply.data() + 2, 2);
         u16 nProxyPort = 0;
-        if (nAddress == 0 && !GetPeerName(nAddress, nProxyPort))
+        if (!reader.Skip(sizeof(ReplyHead)) || !reader.ReadRecord(nNetPort) || !reader.ReadRecord(nAddress) ||
+            (nAddress == 0 && !GetPeerName(nAddress, nProxyPort)))
         {
             Fail(PROXY_ERROR_REQUEST);
             return;
@@ -378,26 +393,28 @@ void CProxySocket::HandleSocks4Reply()
 
 u32 CProxySocket::GetSocks5ReplyLength(const u8* pReply, u32 nReceived)
 {
-    if (pReply == nullptr || nReceived < SOCKS5_REPLY_HEAD || pReply[0] != SOCKS5_VERSION || pReply[1] != 0)
+    std::array<u8, SOCKS5_REPLY_HEAD> head{};
+    if (pReply == nullptr || !host::ByteReader({pReply, nReceived}).ReadBytes(head) ||
+        head[0] != SOCKS5_VERSION || head[1] != 0)
         return 0;
-    switch (pReply[3])
+    switch (head[3])
     {
     case SOCKS5_ADDRESS_IPV4:
         return 10;
-    case SOCKS5_ADDRESS_NAME:
-        return 7 + static_cast<u32>(pReply[4]);
     case SOCKS5_ADDRESS_IPV6:
         return 22;
     default:
-        return 7 + static_cast<u32>(pReply[4]);
+        // A name, and any type we do not know, counts its length in byte 4.
+        return 7 + static_cast<u32>(head[4]);
     }
 }
 
 u32 CProxySocket::GetSocks5BindReplyLength(const u8* pReply, u32 nReceived)
 {
-    if (pReply == nullptr || nReceived < SOCKS5_REPLY_HEAD || pReply[1] != 0)
+    std::array<u8, SOCKS5_REPLY_HEAD> head{};
+    if (pReply == nullptr || !host::ByteReader({pReply, nReceived}).ReadBytes(head) || head[1] != 0)
         return 0;
-    return pReply[3] == SOCKS5_ADDRESS_IPV6 ? 22 : 10;
+    return head[3] == SOCKS5_ADDRESS_IPV6 ? 22 : 10;
 }
 
 void CProxySocket::SendSocks5Connect()
@@ -408,22 +425,24 @@ void CProxySocket::SendSocks5Connect()
         Fail(PROXY_ERROR_REQUEST);
         return;
     }
-    // version, operation, reserved, address type, address (name with its length), port
-    const std::size_t nAddress = bByName ? 1 + m_targetName.size() : 4;
-    std::vector<u8> request(4 + nAddress + 2);
-    request[0] = SOCKS5_VERSION;
-    request[1] = static_cast<u8>(m_nOperation == PROXY_OP_CONNECT ? 1 : 2);
-    request[3] = bByName ? SOCKS5_ADDRESS_NAME : SOCKS5_ADDRESS_IPV4;
+    // version, operation, reserved, address type, address (name with its length), port; the
+    // address and port go in network order, as they are kept
+    std::vector<u8> request;
+    host::ByteWriter writer(request);
+    writer.WriteU8(SOCKS5_VERSION);
+    writer.WriteU8(static_cast<u8>(m_nOperation == PROXY_OP_CONNECT ? 1 : 2));
+    writer.WriteU8(0);
+    writer.WriteU8(bByName ? SOCKS5_ADDRESS_NAME : SOCKS5_ADDRESS_IPV4);
     if (bByName)
     {
-        request[4] = static_cast<u8>(m_targetName.size());
-        std::memcpy(request.data() + 5, m_targetName.data(), m_targetName.size());
+        writer.WriteU8(static_cast<u8>(m_targetName.size()));
+        writer.WriteBytes({reinterpret_cast<const u8*>(m_targetName.data()), m_targetName.size()});
     }
     else
     {
-        std::memcpy(request.data() + 4, &m_nTargetAddress, 4);
+        writer.WriteRecord(m_nTargetAddress);
     }
-    std::memcpy(request.data() + 4 + nAddress, &m_nTargetPort, 2);
+    writer.WriteRecord(m_nTargetPort);
     if (!SendWhole(request))
     {
         Fail(PROXY_ERROR_REQUEST);
@@ -440,7 +459,7 @@ void CProxySocket::HandleSocks5Reply()
     const bool bComplete = GatherReply(bFailed);
     if (m_nStep == 2)
     {
-        if (bFailed || (bComplete && m_reply[1] != 0))
+        if (bFailed || (bComplete && ReadReplyHead(GetReply())[1] != 0))
             Fail(PROXY_ERROR_AUTH_FAILED);
         else if (bComplete)
             SendSocks5Connect();
@@ -455,11 +474,12 @@ void CProxySocket::HandleSocks5Reply()
         return;
     if (m_nStep == 1)
     {
-        if (m_reply[0] != SOCKS5_VERSION || m_reply[1] == SOCKS5_METHOD_REFUSED)
+        const ReplyHead head = ReadReplyHead(GetReply());
+        if (head[0] != SOCKS5_VERSION || head[1] == SOCKS5_METHOD_REFUSED)
             Fail(PROXY_ERROR_NO_METHOD);
-        else if (m_reply[1] == SOCKS5_METHOD_NONE)
+        else if (head[1] == SOCKS5_METHOD_NONE)
             SendSocks5Connect();
-        else if (m_reply[1] != SOCKS5_METHOD_PASSWORD)
+        else if (head[1] != SOCKS5_METHOD_PASSWORD)
             Fail(PROXY_ERROR_UNKNOWN_METHOD);
         else if (!m_bUseCredentials)
             Fail(PROXY_ERROR_NO_CREDENTIALS);
@@ -504,12 +524,16 @@ void CProxySocket::HandleSocks5Reply()
     }
     if (m_nStep == 3)
     {
+        // version, status, reserved, address type, then an IPv4 address and port in network order
+        host::ByteReader reader(GetReply());
+        u8 nType = 0;
         u32 nAddress = 0;
         u16 nNetPort = 0;
-        if (m_reply[3] == SOCKS5_ADDRESS_IPV4)
+        if (!reader.Skip(3) || !reader.ReadU8(nType) || nType != SOCKS5_ADDRESS_IPV4 ||
+            !reader.ReadRecord(nAddress) || !reader.ReadRecord(nNetPort))
         {
-            std::memcpy(&nAddress, m_reply.data() + 4, 4);
-            std::memcpy(&nNetPort, m_reply.data() + 8, 2);
+            nAddress = 0;
+            nNetPort = 0;
         }
         m_nStep = 4;
         m_nReceived = 0;

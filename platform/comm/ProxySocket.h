@@ -3,6 +3,7 @@
 #include "host/Types.h"
 #include "platform/comm/AsyncTcpSocket.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,8 @@ private:
     // Reads toward the expected reply length; true once it is complete. On a read error other
     // than would-block, sets bFailed.
     [[nodiscard]] bool GatherReply(bool& bFailed);
+    // The bytes of the reply received so far.
+    [[nodiscard]] std::span<const u8> GetReply() const { return {m_reply.data(), m_nReceived}; }
     [[nodiscard]] bool SendWhole(const std::vector<u8>& request);
     void SendFirstRequest();
     void SendSocks5Connect();

@@ -39,6 +39,19 @@ TEST(ByteReaderTest, ReadsLittleEndianFieldsInOrder)
     EXPECT_FALSE(reader.IsAtEnd());
 }
 
+TEST(ByteReaderTest, ReadsBigEndianWordsMostSignificantFirst)
+{
+    const std::array<u8, 7> bytes{0x12, 0x34, 0x00, 0x00, 0x00, 0x06, 0xFF};
+    host::ByteReader reader(bytes);
+    u16 nWord = 0;
+    u32 nLong = 0;
+    ASSERT_TRUE(reader.ReadU16BigEndian(nWord) && reader.ReadU32BigEndian(nLong));
+    EXPECT_EQ(nWord, 0x1234);
+    EXPECT_EQ(nLong, 6u);
+    EXPECT_FALSE(reader.ReadU16BigEndian(nWord)) << "one byte left";
+    EXPECT_EQ(nWord, 0u);
+}
+
 TEST(ByteReaderTest, FirstFailureSticksAndClearsOutputs)
 {
     const std::array<u8, 6> bytes{1, 0, 0, 0, 2, 0};

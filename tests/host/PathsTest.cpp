@@ -4,6 +4,7 @@
 #include "tests/support/ProgramFolderScope.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -41,6 +42,27 @@ TEST_F(PathsTest, AppendAndListFolder)
     EXPECT_EQ(host::ListFolder(""), std::vector<std::string>{"log.txt"});
     EXPECT_FALSE(host::ReadWholeFile("nothing.here", read));
     EXPECT_TRUE(read.empty());
+}
+
+// A FIFO with no writer would hold an open for reading for ever; it is refused at once.
+TEST_F(PathsTest, OnlyRegularFilesAreOpenedForReading)
+{
+    ASSERT_TRUE(host::MakeFolders("folder"));
+    ASSERT_EQ(mkfifo(host::ToHostPath("pipe").c_str(), 0600), 0);
+    const u8 byte = 1;
+    ASSERT_TRUE(host::WriteWholeFile("file", std::span(&byte, 1)));
+    for (const char* pszName : {"pipe", "folder", "missing"})
+    {
+        std::vector<u8> read = {9};
+        EXPECT_FALSE(host::ReadWholeFile(pszName, read)) << pszName;
+        EXPECT_TRUE(read.empty()) << pszName;
+        EXPECT_FALSE(host::OpenFileForReading(pszName)) << pszName;
+        EXPECT_FALSE(host::IsRegularFile(pszName)) << pszName;
+    }
+    const host::FilePointer pFile = host::OpenFileForReading("file");
+    ASSERT_TRUE(pFile);
+    EXPECT_EQ(std::fgetc(pFile.get()), 1);
+    EXPECT_TRUE(host::IsRegularFile("file"));
 }
 
 TEST(EqualsNoCaseTest, FoldsAsciiOnly)

@@ -1,11 +1,13 @@
 #include "tests/peers/TestFrameServer.h"
 
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "platform/comm/CommRecords.h"
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/Crc32.h"
 #include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
-#include "platform/comm/WireBytes.h"
+#include "tests/support/WireWords.h"
 
 #include <cstring>
 
@@ -15,39 +17,22 @@ namespace
 constexpr u32 ACCEPT_POLL_MS = 20;
 constexpr u32 READ_POLL_MS = 10;
 
-void StoreHeaderWords(u8* pOut, const FrameHeader& header)
-{
-    u32 words[13];
-    std::memcpy(words, &header, sizeof(words));
-    for (u32 i = 0; i < 13; ++i)
-        StoreU32(pOut + 4 * i, words[i]);
-}
-
-FrameHeader LoadHeaderWords(const u8* pIn)
-{
-    u32 words[13];
-    for (u32 i = 0; i < 13; ++i)
-        words[i] = LoadU32(pIn + 4 * i);
-    FrameHeader header;
-    std::memcpy(&header, words, sizeof(header));
-    return header;
-}
-
 std::vector<u8> MakeFrame(const FrameHeader& header, std::span<const u8> data, bool bWithCrc)
 {
-    std::vector<u8> frame(4 + FRAME_OVERHEAD);
-    StoreU32(frame.data(), static_cast<u32>(data.size()) + FRAME_OVERHEAD);
+    std::vector<u8> frame;
+    host::ByteWriter writer(frame);
+    writer.WriteU32(static_cast<u32>(data.size()) + FRAME_OVERHEAD);
     FrameHeader copy = header;
     copy.nHasCrc = 0;
     copy.nCrc = 0;
-    StoreHeaderWords(frame.data() + 4, copy);
-    StoreU32(frame.data() + 4 + FRAME_HEADER_SIZE, static_cast<u32>(data.size()));
-    AppendBytes(frame, data);
+    writer.WriteRecord(copy);
+    writer.WriteU32(static_cast<u32>(data.size()));
+    writer.WriteBytes(data);
     if (bWithCrc)
     {
         const u32 nCrc = ComputeCrc32(frame.data(), frame.size());
-        StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 1);
-        StoreU32(frame.data() + FRAME_CRC_OFFSET, nCrc);
+        SetWordAt(frame, FRAME_HAS_CRC_OFFSET, 1);
+        SetWordAt(frame, FRAME_CRC_OFFSET, nCrc);
     }
     return frame;
 }
@@ -148,13 +133,15 @@ bool TestFrameServer::ParseClientBytes()
     bool bOk = true;
     while (m_input.size() - nOffset >= 4)
     {
-        const u32 nLength = LoadU32(m_input.data() + nOffset);
+        host::ByteReader stream(std::span<const u8>(m_input).subspan(nOffset));
+        u32 nLength = 0;
+        (void)stream.ReadU32(nLength);
         if (nLength > 1024 * 1024)
         {
             bOk = false;
             break;
         }
-        if (m_input.size() - nOffset - 4 < nLength)
+        if (!stream.CanRead(nLength))
             break;
         std::vector<u8> frame(m_input.begin() + static_cast<std::ptrdiff_t>(nOffset),
                               m_input.begin() + static_cast<std::ptrdiff_t>(nOffset + 4 + nLength));
@@ -169,29 +156,27 @@ bool TestFrameServer::ParseClientBytes()
             m_changed.notify_all();
             continue;
         }
-        if (nLength < FRAME_OVERHEAD)
+        host::ByteReader reader(frame);
+        FrameHeader header;
+        u32 nData = 0;
+        std::span<const u8> data;
+        if (!reader.Skip(4) || !reader.ReadRecord(header) || !reader.ReadU32(nData) ||
+            !reader.ReadView(nData, data))
         {
             bOk = false;
             break;
         }
-        const FrameHeader header = LoadHeaderWords(frame.data() + 4);
         if (header.nHasCrc != 0)
         {
-            StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 0);
-            StoreU32(frame.data() + FRAME_CRC_OFFSET, 0);
+            SetWordAt(frame, FRAME_HAS_CRC_OFFSET, 0);
+            SetWordAt(frame, FRAME_CRC_OFFSET, 0);
             if (ComputeCrc32(frame.data(), frame.size()) != header.nCrc)
             {
                 bOk = false;
                 break;
             }
         }
-        const u32 nData = LoadU32(frame.data() + 4 + FRAME_HEADER_SIZE);
-        if (nData > nLength - FRAME_OVERHEAD)
-        {
-            bOk = false;
-            break;
-        }
-        HandleFrame(header, std::span<const u8>(frame).subspan(4 + FRAME_OVERHEAD, nData));
+        HandleFrame(header, data);
     }
     m_input.erase(m_input.begin(), m_input.begin() + static_cast<std::ptrdiff_t>(nOffset));
     return bOk;
@@ -207,18 +192,27 @@ void TestFrameServer::HandleFrame(const FrameHeader& header, std::span<const u8>
         m_partial.nWantsReply = header.nWantsReply;
     }
     m_partial.headers.push_back(header);
-    AppendBytes(m_partialChunks, data);
+    m_partialChunks.insert(m_partialChunks.end(), data.begin(), data.end());
     if (header.nLastFragment == 0)
         return;
     CPacketFilter filter(m_key.data(), 128, FILTER_AES, 0);
-    if (!filter.Process(m_partialChunks, FILTER_MODE_DECODE) || m_partialChunks.size() < 28)
+    if (!filter.Process(m_partialChunks, FILTER_MODE_DECODE))
     {
         ++m_nProtocolErrors;
         return;
     }
-    m_partial.nCode = LoadU32(m_partialChunks.data() + 4);
-    const u32 nLength = std::min<u32>(LoadU32(m_partialChunks.data() + 24), m_partialChunks.size() - 28);
-    m_partial.data.assign(m_partialChunks.begin() + 28, m_partialChunks.begin() + 28 + nLength);
+    host::ByteReader reader(m_partialChunks);
+    RequestHead head;
+    u32 nLength = 0;
+    std::span<const u8> requestData;
+    if (!reader.ReadRecord(head) || !reader.ReadU32(nLength) ||
+        !reader.ReadView(std::min<std::size_t>(nLength, reader.GetRemaining()), requestData))
+    {
+        ++m_nProtocolErrors;
+        return;
+    }
+    m_partial.nCode = head.nCode;
+    m_partial.data.assign(requestData.begin(), requestData.end());
     Handler handler;
     {
         const std::lock_guard lock(m_lock);
@@ -310,7 +304,8 @@ std::vector<u8> TestFrameServer::BuildFrames(const CryptKey& key, u32 nKind, u32
     CPacketFilter filter(key.data(), 128, FILTER_AES, 0);
     (void)filter.Process(message, FILTER_MODE_ENCODE);
     if (options.fault == Fault::Undecodable)
-        StoreU32(message.data() + 16, LoadU32(message.data() + 16) + 16);
+        SetWordAt(message, offsetof(PacketFilterHeader, nStoredLength),
+                  GetWordAt(message, offsetof(PacketFilterHeader, nStoredLength)) + 16);
     std::vector<u8> chunks;
     (void)ComposePacket(message, chunks, options.nFragmentSize);
 
@@ -322,35 +317,33 @@ std::vector<u8> TestFrameServer::BuildFrames(const CryptKey& key, u32 nKind, u32
         header.nMessageId = nMessageId - 1;
     if (options.fault == Fault::NewerReplyId)
         header.nMessageId = nMessageId + 1;
-    std::size_t nOffset = 0;
-    while (chunks.size() - nOffset > 4)
+    host::ByteReader walk(chunks);
+    u32 nChunk = 0;
+    std::span<const u8> chunk;
+    while (walk.GetRemaining() > 4 && walk.ReadU32(nChunk) && walk.ReadView(nChunk, chunk))
     {
-        const u32 nChunk = LoadU32(chunks.data() + nOffset);
-        nOffset += 4;
         header.nSequence = s_nSequence++;
         ++header.nFragment;
-        header.nLastFragment = chunks.size() - nOffset - nChunk <= 4 ? 1 : 0;
-        std::vector<u8> frame =
-            MakeFrame(header, std::span<const u8>(chunks).subspan(nOffset, nChunk), options.bWithCrc);
-        nOffset += nChunk;
+        header.nLastFragment = walk.GetRemaining() <= 4 ? 1 : 0;
+        std::vector<u8> frame = MakeFrame(header, chunk, options.bWithCrc);
         const bool bFirst = header.nFragment == 1;
         if (options.fault == Fault::SkippedFragment && header.nFragment == 2)
             continue;
         if (bFirst && options.fault == Fault::BadCrc)
             frame.back() ^= 0x01;
         if (bFirst && options.fault == Fault::TruncatedFrame)
-            StoreU32(frame.data() + 4 + FRAME_HEADER_SIZE, nChunk + 1000);
+            SetWordAt(frame, 4 + FRAME_HEADER_SIZE, nChunk + 1000);
         if (bFirst && options.fault == Fault::ShortFrame)
         {
             frame.resize(4 + FRAME_SHORT_LENGTH);
-            StoreU32(frame.data(), FRAME_SHORT_LENGTH);
-            StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 0);
+            SetWordAt(frame, 0, FRAME_SHORT_LENGTH);
+            SetWordAt(frame, FRAME_HAS_CRC_OFFSET, 0);
         }
         if (bFirst && options.fault == Fault::BadLength)
-            StoreU32(frame.data(), 5000);
+            SetWordAt(frame, 0, 5000);
         if (bFirst && options.fault == Fault::NegativeLength)
-            StoreU32(frame.data(), 0x80000000u);
-        AppendBytes(stream, frame);
+            SetWordAt(frame, 0, 0x80000000u);
+        stream.insert(stream.end(), frame.begin(), frame.end());
     }
     return stream;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/NameKey.h"
 #include "host/Files.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WireWords.h"
 #include "tools/PackageBuilder.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ std::vector<u8> SampleImage()
 
 void SetWord(std::vector<u8>& image, std::size_t nOffset, u32 nValue)
 {
-    WriteLittleEndian32(std::span(image).subspan(nOffset).first<4>(), nValue);
+    SetWordAt(image, nOffset, nValue);
 }
 
 std::size_t RecordField(u32 nIndex, u32 nWord)
@@ -116,38 +117,55 @@ TEST_F(PackageReaderTest, CorruptPackagesAreRefused)
     {
         const char* pName;
         std::function<void(std::vector<u8>&)> corrupt;
+        PackageRefusal refusal;
+        u32 nEntry;
     };
     const Case cases[] = {
-        {"shorter than the header", [](std::vector<u8>& image) { image.resize(PACKAGE_HEADER_SIZE - 1); }},
+        {"shorter than the header", [](std::vector<u8>& image) { image.resize(PACKAGE_HEADER_SIZE - 1); },
+         PackageRefusal::ShortHeader, 0},
         {"more entries than records",
-         [](std::vector<u8>& image) { SetWord(image, PACKAGE_ENTRY_COUNT_OFFSET, 6); }},
+         [](std::vector<u8>& image) { SetWord(image, PACKAGE_ENTRY_COUNT_OFFSET, 6); },
+         PackageRefusal::MoreEntriesThanRecords, 0},
         {"records past the end",
          [](std::vector<u8>& image)
          {
              SetWord(image, PACKAGE_ENTRY_COUNT_OFFSET, 0x7FFFFFFF);
              SetWord(image, PACKAGE_RECORD_COUNT_OFFSET, 0x7FFFFFFF);
-         }},
-        {"directory cut short", [](std::vector<u8>& image) { image.resize(RecordField(4, 3)); }},
+         },
+         PackageRefusal::DirectoryPastEnd, 0},
+        {"directory cut short", [](std::vector<u8>& image) { image.resize(RecordField(4, 3)); },
+         PackageRefusal::DirectoryPastEnd, 0},
         {"offset past the end",
-         [](std::vector<u8>& image) { SetWord(image, RecordField(2, 3), 0xFFFFFFF0u); }},
-        {"size past the end", [](std::vector<u8>& image) { SetWord(image, RecordField(4, 4), 5); }},
+         [](std::vector<u8>& image) { SetWord(image, RecordField(2, 3), 0xFFFFFFF0u); },
+         PackageRefusal::EntryPastEnd, 2},
+        {"size past the end", [](std::vector<u8>& image) { SetWord(image, RecordField(4, 4), 5); },
+         PackageRefusal::EntryPastEnd, 4},
         {"offset plus size wraps",
          [](std::vector<u8>& image)
          {
              SetWord(image, RecordField(1, 3), 0xFFFFFFFFu);
              SetWord(image, RecordField(1, 4), 2);
-         }},
-        {"last entry cut short", [](std::vector<u8>& image) { image.pop_back(); }},
+         },
+         PackageRefusal::EntryPastEnd, 1},
+        {"last entry cut short", [](std::vector<u8>& image) { image.pop_back(); },
+         PackageRefusal::EntryPastEnd, 4},
     };
     for (const Case& c : cases)
     {
         std::vector<u8> image = SampleImage();
         c.corrupt(image);
-        EXPECT_FALSE(MemoryPackageReader(image).IsOpen()) << c.pName;
-        EXPECT_FALSE(PackageReader(WriteFile(image)).IsOpen()) << c.pName;
+        const MemoryPackageReader memoryReader(image);
+        const PackageReader fileReader(WriteFile(image));
+        for (const PackageReader* pReader : {static_cast<const PackageReader*>(&memoryReader), &fileReader})
+        {
+            EXPECT_FALSE(pReader->IsOpen()) << c.pName;
+            EXPECT_EQ(pReader->GetRefusal(), c.refusal) << c.pName;
+            EXPECT_EQ(pReader->GetRefusedEntry(), c.nEntry) << c.pName;
+        }
     }
-    EXPECT_FALSE(PackageReader(m_folder.GetPath() + "/none.qvr").IsOpen());
-    EXPECT_FALSE(MemoryPackageReader(std::span<const u8>()).IsOpen());
+    EXPECT_EQ(PackageReader(m_folder.GetPath() + "/none.qvr").GetRefusal(), PackageRefusal::CannotOpen);
+    EXPECT_EQ(PackageReader(m_folder.GetPath()).GetRefusal(), PackageRefusal::NotRegularFile);
+    EXPECT_EQ(MemoryPackageReader(std::span<const u8>()).GetRefusal(), PackageRefusal::CannotOpen);
 }
 
 TEST_F(PackageReaderTest, FewerEntriesThanRecordsWalksOnlyTheEntries)

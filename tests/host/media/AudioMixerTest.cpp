@@ -2,6 +2,7 @@
 
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WaveData.h"
+#include "tests/support/WireWords.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -72,10 +73,30 @@ TEST(AudioMixerTest, DataThatIsNoSoundMakesNoStream)
     const std::vector<u8> noise = {'n', 'o', 'i', 's', 'e'};
     EXPECT_EQ(mixer.CreateStream(noise), 0u);
     EXPECT_EQ(mixer.CreateStream(junk), 0u);
+    // Bytes of no kind the game plays are not guessed at: the library would take these for a
+    // tracker module and render it without end.
+    std::vector<u8> unknown(1856, 0);
+    unknown[0] = 'R';
+    EXPECT_EQ(mixer.CreateStream(unknown), 0u);
     EXPECT_EQ(mixer.CreateStream({}), 0u);
     std::vector<u8> cut = MakeWaveFile(50);
     cut.resize(30);
     EXPECT_EQ(mixer.CreateStream(cut), 0u);
+}
+
+// A damaged length may announce gigabytes the file does not hold; the sound is what is there.
+TEST(AudioMixerTest, WaveWhoseChunksRunPastItsEndPlaysWhatIsThere)
+{
+    host::AudioMixer mixer;
+    ASSERT_TRUE(mixer.Init(44100));
+    std::vector<u8> wave = MakeWaveFile(100);
+    constexpr std::size_t RIFF_LENGTH_AT = 4;
+    constexpr std::size_t DATA_LENGTH_AT = 40;
+    SetWordAt(wave, RIFF_LENGTH_AT, 0xFFFFFFF0u);
+    SetWordAt(wave, DATA_LENGTH_AT, 0xFFFF0100u);
+    const u32 nStream = mixer.CreateStream(wave);
+    ASSERT_NE(nStream, 0u);
+    EXPECT_NEAR(mixer.GetLength(nStream), 0.1, 0.01);
 }
 
 TEST(AudioMixerTest, WithoutADeviceNothingOpens)

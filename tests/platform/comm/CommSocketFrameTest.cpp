@@ -1,11 +1,12 @@
+#include "host/ByteWriter.h"
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/Crc32.h"
 #include "platform/comm/CryptKeys.h"
-#include "platform/comm/WireBytes.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
+#include "tests/support/WireWords.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,19 @@ protected:
     static std::vector<u8> FrameOfLength(u32 nLength, bool bWithCrc)
     {
         std::vector<u8> frame(4 + nLength, 0);
-        StoreU32(frame.data(), nLength);
+        SetWordAt(frame, 0, nLength);
         if (nLength >= FRAME_OVERHEAD)
         {
-            StoreU32(frame.data() + 4, FRAME_KIND_MESSAGE);
-            StoreU32(frame.data() + 4 + 24, 1);
-            StoreU32(frame.data() + 4 + 28, 1);
-            StoreU32(frame.data() + 4 + 32, 1);
-            StoreU32(frame.data() + 4 + FRAME_HEADER_SIZE, nLength - FRAME_OVERHEAD);
+            SetWordAt(frame, 4, FRAME_KIND_MESSAGE);
+            SetWordAt(frame, 4 + 24, 1);
+            SetWordAt(frame, 4 + 28, 1);
+            SetWordAt(frame, 4 + 32, 1);
+            SetWordAt(frame, 4 + FRAME_HEADER_SIZE, nLength - FRAME_OVERHEAD);
         }
         if (bWithCrc)
         {
-            StoreU32(frame.data() + FRAME_CRC_OFFSET, ComputeCrc32(frame.data(), frame.size()));
-            StoreU32(frame.data() + FRAME_HAS_CRC_OFFSET, 1);
+            SetWordAt(frame, FRAME_CRC_OFFSET, ComputeCrc32(frame.data(), frame.size()));
+            SetWordAt(frame, FRAME_HAS_CRC_OFFSET, 1);
         }
         return frame;
     }
@@ -74,7 +75,7 @@ TEST_F(FrameReaderTest, LengthRuleAndHeaderSizeDecideBeforeAnythingIsRead)
     EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
     // A huge length is refused at once, not waited for.
     std::vector<u8> huge(8, 0);
-    StoreU32(huge.data(), 0x7FFFFFF0);
+    SetWordAt(huge, 0, 0x7FFFFFF0);
     EXPECT_FALSE(Feed(huge));
     EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
@@ -95,10 +96,45 @@ TEST_F(FrameReaderTest, FrameRefusedByTheLengthRuleIsRemovedAloneAndTheNextReadG
     EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
 }
 
+TEST_F(FrameReaderTest, OverlongFrameIsSkippedWholeAsItArrives)
+{
+    std::vector<u8> stream(4 + 5000, 0);
+    SetWordAt(stream, 0, 5000);
+    // Its rest would read as a frame of its own.
+    const std::vector<u8> inside = FrameOfLength(100, true);
+    std::copy(inside.begin(), inside.end(), stream.begin() + 100);
+    const std::vector<u8> good =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 78, std::vector<u8>(10, 2), {});
+    stream.insert(stream.end(), good.begin(), good.end());
+
+    EXPECT_FALSE(Feed({stream.begin(), stream.begin() + 100}));
+    EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+    EXPECT_TRUE(Feed({stream.begin() + 100, stream.begin() + 3000}));
+    EXPECT_TRUE(Feed({stream.begin() + 3000, stream.end()}));
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
+    EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+}
+
+TEST_F(FrameReaderTest, NothingIsReadPastALengthOfZeroOrBelow)
+{
+    for (const u32 nLength : {0u, 0x80000000u})
+    {
+        std::vector<u8> stream(8, 0);
+        SetWordAt(stream, 0, nLength);
+        EXPECT_FALSE(Feed(stream)) << nLength;
+        EXPECT_TRUE(Feed(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 79, {}, {})));
+        EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+        EXPECT_EQ(m_owner.GetPendingCount(), 0u);
+        m_pRecord = m_socket.AddConnection("", 0);
+    }
+}
+
 TEST_F(FrameReaderTest, CrcIsCheckedOnlyWhenAnnounced)
 {
     std::vector<u8> frame = FrameOfLength(100, false);
-    StoreU32(frame.data() + FRAME_CRC_OFFSET, 0x12345678);
+    SetWordAt(frame, FRAME_CRC_OFFSET, 0x12345678);
     EXPECT_TRUE(Feed(frame));
     std::vector<u8> checked = FrameOfLength(100, true);
     checked.back() ^= 0x40;
@@ -130,22 +166,24 @@ TEST(BuildDeliveryTest, RefusesShortAndNegativeRecords)
 
     // Context, one chunk holding a plain filter header pair around a record of length -1.
     std::vector<u8> message(28, 0);
-    StoreU32(message.data() + 24, 0xFFFFFFFF);
+    SetWordAt(message, 24, 0xFFFFFFFF);
     std::vector<u8> filtered;
     for (int nStep = 0; nStep < 2; ++nStep)
     {
         filtered.clear();
+        host::ByteWriter writer(filtered);
         for (const u32 nWord :
              {0u, static_cast<u32>(message.size()), 0u, 0u, static_cast<u32>(message.size())})
-            AppendU32(filtered, nWord);
-        AppendBytes(filtered, message);
+            writer.WriteU32(nWord);
+        writer.WriteBytes(message);
         message = filtered;
     }
     std::vector<u8> buffer(24, 0);
-    AppendU32(buffer, static_cast<u32>(filtered.size()));
-    AppendBytes(buffer, filtered);
+    host::ByteWriter writer(buffer);
+    writer.WriteU32(static_cast<u32>(filtered.size()));
+    writer.WriteBytes(filtered);
     EXPECT_FALSE(BuildDelivery(buffer, pContext, pRecord, nullptr, 128, 0, 0, 4000));
-    StoreU32(buffer.data() + 28 + 40 + 24, 5); // length 5 with no data: cut to what is there
+    SetWordAt(buffer, 28 + 40 + 24, 5); // length 5 with no data: cut to what is there
     ASSERT_TRUE(BuildDelivery(buffer, pContext, pRecord, nullptr, 128, 0, 0, 4000));
     EXPECT_EQ(pRecord->nLength, 0u);
 }

@@ -1,14 +1,14 @@
 #include "platform/comm/CommSocket.h"
 
+#include "host/ByteWriter.h"
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/comm/MessageHandleTarget.h"
-#include "platform/comm/WireBytes.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
-#include "tests/peers/MessageQueueTarget.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WireWords.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -63,7 +63,7 @@ std::vector<std::vector<u8>> SplitFrames(const std::vector<u8>& stream)
     std::size_t nOffset = 0;
     while (stream.size() - nOffset >= 4)
     {
-        const u32 nLength = LoadU32(stream.data() + nOffset);
+        const u32 nLength = GetWordAt(stream, nOffset);
         frames.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(nOffset),
                             stream.begin() + static_cast<std::ptrdiff_t>(nOffset + 4 + nLength));
         nOffset += 4 + nLength;
@@ -581,6 +581,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"OlderReplyId", TestFrameServer::Fault::OlderReplyId, 4000, false},
                       FaultCase{"Undecodable", TestFrameServer::Fault::Undecodable, 4000, false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.pszName); });
+
+// A frame whose length is over the limit is refused at its length word; the rest of it, when
+// it comes, is skipped as part of it, never read as frames of its own.
+TEST_F(CommSocketTest, RestOfAnOverlongFrameIsSkippedNotReadAsFrames)
+{
+    ASSERT_TRUE(ConnectClient());
+    constexpr u32 OVERLONG = 5000;
+    std::vector<u8> refused;
+    host::ByteWriter writer(refused);
+    writer.WriteU32(OVERLONG);
+    writer.WriteZeros(OVERLONG);
+    // Inside it, past what the first send carries, lies what would read as a whole notification.
+    const std::vector<u8> smuggled =
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 666, Pattern(10), {});
+    constexpr std::size_t FIRST_SEND = 100;
+    std::copy(smuggled.begin(), smuggled.end(), refused.begin() + FIRST_SEND);
+
+    m_server.SendRawBytes(std::span<const u8>(refused).first(FIRST_SEND));
+    ExpectLocalRecord(COMM_CODE_ERROR);
+    m_server.SendRawBytes(std::span<const u8>(refused).subspan(FIRST_SEND));
+    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 77, Pattern(3), {}));
+
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    EXPECT_EQ(delivery.pRecord->head.nCode, 77u);
+    EXPECT_EQ(RecordData(*delivery.pRecord), Pattern(3));
+}
 
 TEST_F(CommSocketTest, ReplyNobodyAwaitsIsAProtocolError)
 {

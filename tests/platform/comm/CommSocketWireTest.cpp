@@ -2,8 +2,8 @@
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/CryptKeys.h"
-#include "platform/comm/WireBytes.h"
 #include "tests/peers/MessageQueueTarget.h"
+#include "tests/support/WireWords.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -48,7 +48,7 @@ std::vector<u32> Words(std::span<const u8> bytes, std::size_t nWords)
 {
     std::vector<u32> words;
     for (std::size_t i = 0; i < nWords; ++i)
-        words.push_back(LoadU32(bytes.data() + 4 * i));
+        words.push_back(GetWordAt(bytes, 4 * i));
     return words;
 }
 
@@ -84,12 +84,12 @@ TEST(CommSocketWireTest, GreetingThenOneFrameOfTheFilteredRequest)
     // behind the cipher header 84 data bytes; L = 84 + 56.
     std::vector<u8> frame = ReadExactly(hPeer, 4 + 140);
     ASSERT_EQ(frame.size(), 144u);
-    EXPECT_EQ(LoadU32(frame.data()), 140u);
+    EXPECT_EQ(GetWordAt(frame, 0), 140u);
     const std::vector<u32> header = Words(std::span<const u8>(frame).subspan(4), 14);
     const u32 nCrc = header[3];
     EXPECT_EQ(header, (std::vector<u32>{1, 1, 1, nCrc, 0, 0, 1, 1, 1, 0, 0, 0, 0, 84}));
-    StoreU32(frame.data() + 12, 0);
-    StoreU32(frame.data() + 16, 0);
+    SetWordAt(frame, FRAME_HAS_CRC_OFFSET, 0);
+    SetWordAt(frame, FRAME_CRC_OFFSET, 0);
     EXPECT_EQ(crc32(0, frame.data(), static_cast<uInt>(frame.size())), nCrc);
 
     const std::span<const u8> data = std::span<const u8>(frame).subspan(60);

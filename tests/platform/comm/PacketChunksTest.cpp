@@ -3,8 +3,8 @@
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "platform/comm/CommLog.h"
-#include "platform/comm/WireBytes.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WireWords.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(PacketChunksTest, ComposeCutsAtTheChunkSize)
         for (const u32 nLength : lengths)
         {
             ASSERT_GE(out.size(), nOffset + 4);
-            EXPECT_EQ(LoadU32(out.data() + nOffset), nLength);
+            EXPECT_EQ(GetWordAt(out, nOffset), nLength);
             nOffset += 4 + nLength;
         }
         EXPECT_EQ(out.size(), nOffset);
@@ -79,9 +79,8 @@ TEST_F(DecomposeFailureTest, BrokenChunkingFailsAndIsLogged)
     };
     auto chunk = [](u32 nLength, std::size_t nBytes)
     {
-        std::vector<u8> bytes;
-        AppendU32(bytes, nLength);
-        bytes.resize(4 + nBytes, 0x11);
+        std::vector<u8> bytes(4 + nBytes, 0x11);
+        SetWordAt(bytes, 0, nLength);
         return bytes;
     };
     const Case cases[] = {

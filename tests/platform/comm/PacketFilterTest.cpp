@@ -2,7 +2,7 @@
 
 #include "platform/comm/ByteStreams.h"
 #include "platform/comm/CommMessages.h"
-#include "platform/comm/WireBytes.h"
+#include "tests/support/WireWords.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -25,7 +25,7 @@ std::vector<u32> HeaderWords(const std::vector<u8>& buffer)
 {
     std::vector<u32> words;
     for (u32 i = 0; i < 5; ++i)
-        words.push_back(LoadU32(buffer.data() + 4 * i));
+        words.push_back(GetWordAt(buffer, 4 * i));
     return words;
 }
 
@@ -83,12 +83,12 @@ TEST(PacketFilterTest, DecodingRefusesInconsistentHeaders)
     auto altered = [&](u32 nWord, u32 nValue)
     {
         std::vector<u8> copy = good;
-        StoreU32(copy.data() + 4 * nWord, nValue);
+        SetWordAt(copy, 4 * nWord, nValue);
         return copy;
     };
     std::vector<u8> ragged = good;
     ragged.pop_back();
-    StoreU32(ragged.data() + 16, static_cast<u32>(ragged.size() - 20));
+    SetWordAt(ragged, 16, static_cast<u32>(ragged.size() - 20));
     const std::vector<std::vector<u8>> cases = {
         altered(1, 49),          // claims more input than the ciphertext holds
         altered(1, 0x80000000u), // negative input length
@@ -119,7 +119,7 @@ TEST(PacketFilterTest, DecodingFollowsTheHeadersNotTheFilter)
     std::vector<u8> repetitive(5000, 'a');
     buffer = repetitive;
     ASSERT_TRUE(zip.ZipTransform(buffer, FILTER_ENCODE));
-    EXPECT_EQ(LoadU32(buffer.data()), FILTER_ZLIB);
+    EXPECT_EQ(GetWordAt(buffer, 0), FILTER_ZLIB);
     EXPECT_LT(buffer.size(), 1000u);
     CPacketFilter noZip(KEY, 128, FILTER_AES, 0);
     ASSERT_TRUE(noZip.ZipTransform(buffer, FILTER_DECODE));

@@ -346,6 +346,33 @@ TEST_F(TextPrimitiveTest, ShortTextIsOneCentredLine)
     EXPECT_EQ(drawn.size(), 4u);
 }
 
+TEST_F(TextPrimitiveTest, FittedTextAdvancesByTheFittedSize)
+{
+    // The fit chooses two lines of size 32, pitch 2, from x 16 and y 12; the canvas's own
+    // font is 50 pixels.
+    MakeCanvas(100, 100);
+    canvas.DrawFittedText("宋体宋体", 0, 0, 0);
+    EXPECT_EQ(drawn.size(), 4u);
+    const std::string line = std::string(16, '.') + std::string(32, 'x') + std::string(4, '.') +
+                             std::string(32, 'x') + std::string(16, '.');
+    EXPECT_EQ(Row(12), line);
+    EXPECT_EQ(Row(56), line);
+}
+
+TEST_F(TextPrimitiveTest, FittingIntoATinyCanvasEnds)
+{
+    // The box leaves a size of 0, which is drawn as 1: the shortened "中.." takes one
+    // character a line from y 2, and the third line is below the canvas.
+    MakeCanvas(1, 4);
+    canvas.DrawFittedText("中文字符", 0, 0, 0);
+    EXPECT_EQ(drawn, (std::vector<u32>{0xD6D0, '.'}));
+    MakeCanvas(4, 1);
+    canvas.DrawFittedText("中文字符", 0, 0, 0);
+    canvas.DrawFittedText("abcdefgh", 0, 0, 0);
+    // One double-byte character of size 1 on each line.
+    EXPECT_EQ(canvas.MeasureTextHeight("中文字符", 1), 4);
+}
+
 TEST_F(TextPrimitiveTest, ResizeCanvasResamplesAndRefusesEmptySizes)
 {
     MakeCanvas(2, 1);
@@ -407,12 +434,14 @@ TEST_F(TextPrimitiveTest, FontSettersKeepTheirLimits)
     EXPECT_EQ(canvas.GetPenColor(), RED);
     EXPECT_EQ(canvas.GetFontBlock().m_nAlpha, 127);
     // Drawing restores the renderer's own style.
+    ASSERT_EQ(renderer.SelectFont(16, 400, "黑体", 0, 0), 1);
     FontStyle before;
     renderer.GetFontStyle(before);
     canvas.DrawText(0, 0, "a");
     FontStyle after;
     renderer.GetFontStyle(after);
     EXPECT_EQ(after.m_nSize, before.m_nSize);
+    EXPECT_STREQ(after.m_szFaceName, before.m_szFaceName);
 }
 
 } // namespace

@@ -27,12 +27,6 @@ host::FontUnderline ToUnderline(int nUnderline)
     return nUnderline != 0 ? host::FontUnderline::Yes : host::FontUnderline::No;
 }
 
-int ClampLayout(i64 nValue)
-{
-    return static_cast<int>(
-        std::clamp<i64>(nValue, -TextRenderer::MAX_LAYOUT_VALUE, TextRenderer::MAX_LAYOUT_VALUE));
-}
-
 std::string_view FaceNameOf(const FontStyle& style)
 {
     return std::string_view(style.m_szFaceName, strnlen(style.m_szFaceName, FontStyle::FACE_NAME_SIZE));
@@ -109,20 +103,26 @@ void TextRenderer::SetFontStyle(const FontStyle& style)
 {
     SelectFont(style.m_nSize, style.m_nWeight, FaceNameOf(style), style.m_nItalic, style.m_nUnderline);
     SetTextColor(style.m_nColour);
-    m_style = style;
-    ClampStyle();
+    m_style = ClampStyle(style);
 }
 
-void TextRenderer::ClampStyle()
+int TextRenderer::ClampLayout(i64 nValue)
 {
-    // The font just selected has the clamped size, and a double-byte character advances by it.
-    m_style.m_nSize = std::clamp(m_style.m_nSize, MIN_FONT_SIZE, MAX_FONT_SIZE);
-    m_style.m_nAdvance = m_style.m_nSize;
-    m_style.m_nPitch = ClampLayout(m_style.m_nPitch);
-    m_style.m_nRowSpace = ClampLayout(m_style.m_nRowSpace);
-    m_style.m_nLeftMargin = ClampLayout(m_style.m_nLeftMargin);
-    m_style.m_nRightMargin = ClampLayout(m_style.m_nRightMargin);
-    m_style.m_nAlpha = std::clamp(m_style.m_nAlpha, 0, 255);
+    return static_cast<int>(std::clamp<i64>(nValue, -MAX_LAYOUT_VALUE, MAX_LAYOUT_VALUE));
+}
+
+FontStyle TextRenderer::ClampStyle(FontStyle style)
+{
+    // The font selected for a style has the clamped size, and a double-byte character advances
+    // by it.
+    style.m_nSize = std::clamp(style.m_nSize, MIN_FONT_SIZE, MAX_FONT_SIZE);
+    style.m_nAdvance = style.m_nSize;
+    style.m_nPitch = ClampLayout(style.m_nPitch);
+    style.m_nRowSpace = ClampLayout(style.m_nRowSpace);
+    style.m_nLeftMargin = ClampLayout(style.m_nLeftMargin);
+    style.m_nRightMargin = ClampLayout(style.m_nRightMargin);
+    style.m_nAlpha = std::clamp(style.m_nAlpha, 0, 255);
+    return style;
 }
 
 void TextRenderer::SetTextColor(u32 nColour)
@@ -143,6 +143,7 @@ void TextRenderer::BeginText(int nX, int nY)
     if (m_style.m_nLeftMargin >= 1 && nX < m_style.m_nLeftMargin)
         m_nPenX = m_style.m_nLeftMargin;
     m_nLineStartX = m_nPenX;
+    m_nLineFirstX = m_nPenX;
     m_lineStartStyle = m_style;
     m_nLineHeight = 1;
     m_nLineBottom = nY + 1;
@@ -247,13 +248,23 @@ TextRenderer::WalkStep TextRenderer::WalkCharacter(std::string_view text)
     if (IsFirstPassOfDrawing())
         return WalkStep::EndLine;
     if (m_bDrawingPass &&
-        m_style.m_nRowSpace + m_nLineTop + m_style.m_nSize + m_nLineHeight > m_nTargetHeight)
+        (m_style.m_nRowSpace + m_nLineTop + m_style.m_nSize + m_nLineHeight > m_nTargetHeight ||
+         IsNextLineThisOne()))
         return WalkStep::EndText;
     StartNextLine();
     // A character that fits no line at all ends the text instead of opening lines for ever.
     if (m_nPenX + nAdvance > m_nTargetWidth || m_nPenX + nPitch + nAdvance > nLimit)
         return WalkStep::EndText;
     return WalkStep::Continue;
+}
+
+bool TextRenderer::IsNextLineThisOne() const
+{
+    // A <leftmargin> tag of the line can move its drawing to the right of where it was laid
+    // out, so that its first character no longer fits. When nothing of the line was drawn and
+    // the next line would begin as this one did, it would be laid out and drawn the same way,
+    // line after line.
+    return m_nIndex == m_nLineStartIndex && m_nLineFirstX == m_style.m_nLeftMargin;
 }
 
 void TextRenderer::EndLine()
@@ -277,6 +288,7 @@ void TextRenderer::StartNextLine()
     m_nLineTop = ClampLayout(i64{m_nLineTop} + m_style.m_nRowSpace + m_nLineHeight);
     m_nPenX = m_style.m_nLeftMargin;
     m_nLineStartX = m_style.m_nLeftMargin;
+    m_nLineFirstX = m_style.m_nLeftMargin;
     m_nLineHeight = m_bMeasureOnly ? 1 : m_style.m_nSize;
     m_nLineBottom = m_nLineTop + m_nLineHeight;
     m_nLineStartIndex = m_nIndex;

@@ -45,6 +45,12 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
+    // A layout value held within MAX_LAYOUT_VALUE.
+    [[nodiscard]] static int ClampLayout(i64 nValue);
+    // The style as the renderer draws it: a size of 1 to 300 that is also the advance, spacing
+    // and margins within the layout's limit, an alpha of 0 to 255.
+    [[nodiscard]] static FontStyle ClampStyle(FontStyle style);
+
     int Create();
     void Destroy();
     void Lock() { m_lock.lock(); }
@@ -95,14 +101,14 @@ private:
     // A line's end: the first pass of a drawing goes back to draw the line; otherwise the next
     // line starts.
     void EndLine();
+    // True when the line ending in a drawing pass would be followed by its own repetition.
+    [[nodiscard]] bool IsNextLineThisOne() const;
     void StartNextLine();
     void RewindLine();
     void DrawGlyph(u32 nCode, int nAdvance);
     void BlendGlyph(int nX, int nY, int nAdvance);
     [[nodiscard]] bool IsFirstPassOfDrawing() const { return !m_bMeasureOnly && !m_bDrawingPass; }
     void SetFaceName(std::string_view faceName);
-    // Brings a copied style inside the limits the walk relies on.
-    void ClampStyle();
     static void ShortenText(std::string& text);
 
     std::unique_ptr<GlyphSource> m_pGlyphs;
@@ -127,7 +133,8 @@ private:
     int m_nLineBottom = 0;
     std::size_t m_nIndex = 0;
     std::size_t m_nLineStartIndex = 0;
-    int m_nLineStartX = 0;
+    int m_nLineStartX = 0; // where the line is drawn from; a <leftmargin> tag may move it right
+    int m_nLineFirstX = 0; // where the line was begun
     bool m_bDrawingPass = false;
     bool m_bMeasureOnly = false;
     FontStyle m_lineStartStyle;

@@ -360,6 +360,10 @@ TEST_F(TextRendererTest, ExtremeMarkupAndStylesEndTheWalk)
         {"a", 0, 200, 0, {}},
         {"a", 12, 200, -12, {}},
         {"ab", 0, 200, -1, {}},
+        // A left margin tag moves the line's drawing right of where its first character fits.
+        {"<rightmargin=90>a<leftmargin=5>b", 12, 0, -12, {}},
+        {"<rightmargin=90>a<leftmargin=5>b", 12, 0, 0, {}},
+        {"<rightmargin=90>a<leftmargin=2>b", 12, 0, -12, {'a', 'b'}},
         // Values at the ends of the integers.
         {"<pitch=2147483647>ab", 12, 0, 0, {}},
         {"<pitch=-2147483648>abc", 12, 0, 0, {'a', 'b', 'c'}},

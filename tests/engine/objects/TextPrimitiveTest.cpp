@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,26 @@ TEST_F(TextPrimitiveTest, CentredTextStartsHalfItsWidthLeftOfTheCentre)
     const std::string row = Row(10);
     EXPECT_EQ(row.find('x'), 50u - 12u);
     EXPECT_EQ(row.rfind('x'), 50u + 12u - 1u);
+}
+
+TEST_F(TextPrimitiveTest, CentredTextAndLinesTakeAnySpacingAndPosition)
+{
+    constexpr i32 LOW = std::numeric_limits<i32>::min();
+    constexpr i32 HIGH = std::numeric_limits<i32>::max();
+    MakeCanvas(40, 24);
+    canvas.SetSpacing(HIGH, HIGH);
+    EXPECT_EQ(canvas.MeasureCenteredWidth("ab\xb0\xa1"), TextRenderer::MAX_LAYOUT_VALUE);
+    canvas.DrawTextCentered(HIGH, LOW, "ab\xb0\xa1");
+    canvas.DrawTextLines("ab宋cdefgh", HIGH);
+    canvas.SetMargins(LOW, LOW);
+    canvas.SetFont(LOW, 400, "宋体");
+    canvas.DrawTextLines("ab宋cdefgh", LOW);
+    FontStyle font = canvas.GetFontBlock();
+    font.m_nPitch = LOW;
+    canvas.SetFontBlock(font);
+    EXPECT_EQ(canvas.MeasureCenteredWidth(std::string(8, 'a')), -TextRenderer::MAX_LAYOUT_VALUE);
+    canvas.DrawTextCentered(LOW, HIGH, std::string(8, 'a'));
+    canvas.DrawTextLines(std::string(8, 'a'), 0);
 }
 
 TEST_F(TextPrimitiveTest, LinesThatDoNotFitEndInAnEllipsis)

@@ -82,10 +82,10 @@ void TextRenderer::SetFaceName(std::string_view faceName)
 
 int TextRenderer::SelectFont(int nSize, int nWeight, std::string_view faceName, int nItalic, int nUnderline)
 {
+    nSize = std::clamp(nSize, MIN_FONT_SIZE, MAX_FONT_SIZE);
     if (m_bHasFont && nSize == m_style.m_nSize && nWeight == m_style.m_nWeight &&
         nItalic == m_style.m_nItalic && nUnderline == m_style.m_nUnderline && faceName == FaceNameOf(m_style))
         return 0;
-    nSize = std::min(nSize, MAX_FONT_SIZE);
     m_style.m_nSize = nSize;
     m_style.m_nAdvance = nSize;
     m_style.m_nWeight = nWeight;
@@ -103,7 +103,26 @@ void TextRenderer::SetFontStyle(const FontStyle& style)
 {
     SelectFont(style.m_nSize, style.m_nWeight, FaceNameOf(style), style.m_nItalic, style.m_nUnderline);
     SetTextColor(style.m_nColour);
-    m_style = style;
+    m_style = ClampStyle(style);
+}
+
+int TextRenderer::ClampLayout(i64 nValue)
+{
+    return static_cast<int>(std::clamp<i64>(nValue, -MAX_LAYOUT_VALUE, MAX_LAYOUT_VALUE));
+}
+
+FontStyle TextRenderer::ClampStyle(FontStyle style)
+{
+    // The font selected for a style has the clamped size, and a double-byte character advances
+    // by it.
+    style.m_nSize = std::clamp(style.m_nSize, MIN_FONT_SIZE, MAX_FONT_SIZE);
+    style.m_nAdvance = style.m_nSize;
+    style.m_nPitch = ClampLayout(style.m_nPitch);
+    style.m_nRowSpace = ClampLayout(style.m_nRowSpace);
+    style.m_nLeftMargin = ClampLayout(style.m_nLeftMargin);
+    style.m_nRightMargin = ClampLayout(style.m_nRightMargin);
+    style.m_nAlpha = std::clamp(style.m_nAlpha, 0, 255);
+    return style;
 }
 
 void TextRenderer::SetTextColor(u32 nColour)
@@ -124,6 +143,7 @@ void TextRenderer::BeginText(int nX, int nY)
     if (m_style.m_nLeftMargin >= 1 && nX < m_style.m_nLeftMargin)
         m_nPenX = m_style.m_nLeftMargin;
     m_nLineStartX = m_nPenX;
+    m_nLineFirstX = m_nPenX;
     m_lineStartStyle = m_style;
     m_nLineHeight = 1;
     m_nLineBottom = nY + 1;
@@ -139,9 +159,9 @@ void TextRenderer::DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int n
     if (m_style.m_nSize >= MAX_FONT_SIZE)
         return;
     m_pTarget = pTarget;
-    m_nTargetWidth = nWidth;
-    m_nTargetHeight = nHeight;
-    BeginText(nX, nY);
+    m_nTargetWidth = ClampLayout(nWidth);
+    m_nTargetHeight = ClampLayout(nHeight);
+    BeginText(ClampLayout(nX), ClampLayout(nY));
     bool bEndedEarly = false;
     for (;;)
     {
@@ -175,8 +195,10 @@ void TextRenderer::DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int n
             EndLine();
         else if (step == WalkStep::EndText)
         {
-            // Each line is laid out before it is drawn, so the line the text ends on is drawn first.
-            if (IsFirstPassOfDrawing())
+            // Each line is laid out before it is drawn, so the line the text ends on is drawn
+            // first. A line with nothing on it has nothing to draw: going back to its start
+            // would only end the text there again.
+            if (IsFirstPassOfDrawing() && m_nIndex != m_nLineStartIndex)
             {
                 RewindLine();
                 continue;
@@ -215,7 +237,7 @@ TextRenderer::WalkStep TextRenderer::WalkCharacter(std::string_view text)
     if (m_nPenX + nPitch + nAdvance <= nLimit)
     {
         if (m_nPenX != m_nLineStartX)
-            m_nPenX += nPitch;
+            m_nPenX = ClampLayout(i64{m_nPenX} + nPitch);
         DrawGlyph(nCode, nAdvance);
         m_nWidestX = std::max(m_nWidestX, m_nPenX + m_style.m_nRightMargin);
         m_nIndex += bWide ? 2 : 1;
@@ -226,13 +248,23 @@ TextRenderer::WalkStep TextRenderer::WalkCharacter(std::string_view text)
     if (IsFirstPassOfDrawing())
         return WalkStep::EndLine;
     if (m_bDrawingPass &&
-        m_style.m_nRowSpace + m_nLineTop + m_style.m_nSize + m_nLineHeight > m_nTargetHeight)
+        (m_style.m_nRowSpace + m_nLineTop + m_style.m_nSize + m_nLineHeight > m_nTargetHeight ||
+         IsNextLineThisOne()))
         return WalkStep::EndText;
     StartNextLine();
     // A character that fits no line at all ends the text instead of opening lines for ever.
     if (m_nPenX + nAdvance > m_nTargetWidth || m_nPenX + nPitch + nAdvance > nLimit)
         return WalkStep::EndText;
     return WalkStep::Continue;
+}
+
+bool TextRenderer::IsNextLineThisOne() const
+{
+    // A <leftmargin> tag of the line can move its drawing to the right of where it was laid
+    // out, so that its first character no longer fits. When nothing of the line was drawn and
+    // the next line would begin as this one did, it would be laid out and drawn the same way,
+    // line after line.
+    return m_nIndex == m_nLineStartIndex && m_nLineFirstX == m_style.m_nLeftMargin;
 }
 
 void TextRenderer::EndLine()
@@ -253,9 +285,10 @@ void TextRenderer::RewindLine()
 
 void TextRenderer::StartNextLine()
 {
-    m_nLineTop += m_style.m_nRowSpace + m_nLineHeight;
+    m_nLineTop = ClampLayout(i64{m_nLineTop} + m_style.m_nRowSpace + m_nLineHeight);
     m_nPenX = m_style.m_nLeftMargin;
     m_nLineStartX = m_style.m_nLeftMargin;
+    m_nLineFirstX = m_style.m_nLeftMargin;
     m_nLineHeight = m_bMeasureOnly ? 1 : m_style.m_nSize;
     m_nLineBottom = m_nLineTop + m_nLineHeight;
     m_nLineStartIndex = m_nIndex;
@@ -280,7 +313,7 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
         BlendGlyph(m_nPenX, m_nLineBottom - m_style.m_nSize, nAdvance);
         std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(nRows) * GLYPH_SECTION_SIZE, 0u);
     }
-    m_nPenX += nAdvance;
+    m_nPenX = ClampLayout(i64{m_nPenX} + nAdvance);
 }
 
 void TextRenderer::BlendGlyph(int nX, int nY, int nAdvance)
@@ -331,7 +364,8 @@ int TextRenderer::MeasureTextHeight(int nWidth, std::string_view text)
     m_nLineBottom = 1;
     DrawText(nullptr, nWidth, MEASURE_HEIGHT, 0, 0, text, 0);
     m_bMeasureOnly = false;
-    m_nTextBottom = m_nLineBottom;
+    // Negative row spaces can lift the last line above the text's top.
+    m_nTextBottom = std::max(m_nLineBottom, 0);
     return m_nTextBottom;
 }
 
@@ -431,22 +465,21 @@ int TextRenderer::ApplyMarkupTag(std::string_view name, std::string_view value)
     else if (name == "italic" || name == "/italic")
         reselect(now.m_nSize, now.m_nWeight, face, name == "italic" ? 1 : 0, now.m_nUnderline);
     else if (name == "rowspace")
-        m_style.m_nRowSpace = nValue;
+        m_style.m_nRowSpace = ClampLayout(nValue);
     else if (name == "/rowspace")
         m_style.m_nRowSpace = start.m_nRowSpace;
     else if (name == "pitch")
-        m_style.m_nPitch = nValue;
+        m_style.m_nPitch = ClampLayout(nValue);
     else if (name == "/pitch")
         m_style.m_nPitch = start.m_nPitch;
     else if (name == "rightmargin")
-        m_style.m_nRightMargin = nValue;
+        m_style.m_nRightMargin = ClampLayout(nValue);
     else if (name == "/rightmargin")
         m_style.m_nRightMargin = start.m_nRightMargin;
     else if (name == "leftmargin")
     {
-        m_style.m_nLeftMargin = nValue;
-        if (nValue > m_nLineStartX)
-            m_nLineStartX = nValue;
+        m_style.m_nLeftMargin = ClampLayout(nValue);
+        m_nLineStartX = std::max(m_nLineStartX, m_style.m_nLeftMargin);
     }
     else if (name == "/leftmargin")
         m_style.m_nLeftMargin = start.m_nLeftMargin;
@@ -484,20 +517,27 @@ void TextRenderer::ShortenText(std::string& text)
     text += "..";
 }
 
-TextOffset TextRenderer::FitTextToBox(int nWidth, int nHeight, std::string& text, FontStyle& style, int nLeft,
-                                      int nTop, int nSize)
+TextOffset TextRenderer::FitTextToBox(int nBoxWidth, int nBoxHeight, std::string& text, FontStyle& style,
+                                      int nFixedLeft, int nFixedTop, int nFixedSize)
 {
+    // The box's sums and products are taken in 64 bits over values held within the layout's
+    // limit, so no box, margin, size or text length can overflow them.
+    const i64 nWidth = ClampLayout(nBoxWidth);
+    const i64 nHeight = ClampLayout(nBoxHeight);
+    const i64 nLeft = ClampLayout(nFixedLeft);
+    const i64 nTop = ClampLayout(nFixedTop);
+    const i64 nSize = ClampLayout(nFixedSize);
     TextOffset offset;
     bool bShortened = false;
     while (!text.empty())
     {
-        int n = static_cast<int>(text.size());
-        int s = nLeft != 0 ? (2 * nWidth - 4 * nLeft) / n : 2 * nWidth / (n + 2);
-        const int t = nTop != 0 ? nHeight - 2 * nTop : nHeight * 2 / 3;
+        i64 n = static_cast<i64>(text.size());
+        i64 s = nLeft != 0 ? (2 * nWidth - 4 * nLeft) / n : 2 * nWidth / (n + 2);
+        const i64 t = nTop != 0 ? nHeight - 2 * nTop : nHeight * 2 / 3;
         s = std::min(s, t);
-        int nMargin = nLeft != 0 ? nLeft : s / 2;
-        int nSizeNow = (nSize != 0 ? nSize : s) / 2 * 2;
-        const int nMinSize = std::max(12, std::min(nWidth, nHeight) / 5);
+        i64 nMargin = nLeft != 0 ? nLeft : s / 2;
+        i64 nSizeNow = (nSize != 0 ? nSize : s) / 2 * 2;
+        const i64 nMinSize = std::max<i64>(12, std::min(nWidth, nHeight) / 5);
         if (nSize != 0)
         {
             while (nWidth - 2 * nMargin - nSizeNow * n / 2 < 0)
@@ -509,12 +549,12 @@ TextOffset TextRenderer::FitTextToBox(int nWidth, int nHeight, std::string& text
                 }
                 ShortenText(text);
                 bShortened = true;
-                n = static_cast<int>(text.size());
+                n = static_cast<i64>(text.size());
             }
         }
 
-        int nNarrow = 0;
-        int nWide = 0;
+        i64 nNarrow = 0;
+        i64 nWide = 0;
         for (std::size_t nIndex = 0; nIndex < text.size(); ++nIndex)
         {
             if (static_cast<u8>(text[nIndex]) >= FIRST_DOUBLE_BYTE && nIndex + 1 < text.size())
@@ -530,37 +570,38 @@ TextOffset TextRenderer::FitTextToBox(int nWidth, int nHeight, std::string& text
             --nWide;
         else
             --nNarrow;
-        const int nUnits = nNarrow + 2 * nWide;
-        int nTextWidth = nSizeNow * n / 2;
-        const int nMarginFit = std::max(nMargin, (nWidth - nTextWidth) / (nNarrow + 2 + 2 * nWide));
-        offset.nY = (nHeight - nSizeNow) / 2;
-        int nPitch = 0;
+        const i64 nUnits = nNarrow + 2 * nWide;
+        i64 nTextWidth = nSizeNow * n / 2;
+        const i64 nMarginFit = std::max(nMargin, (nWidth - nTextWidth) / (nNarrow + 2 + 2 * nWide));
+        i64 nY = (nHeight - nSizeNow) / 2;
+        i64 nPitch = 0;
         if ((n > 2 || (n > 1 && nNarrow > 0)) && nUnits != 0)
             nPitch = (nWidth - 2 * nMarginFit - nTextWidth) / nUnits;
-        int nRowSpace = 0;
-        offset.nX = (nWidth - nUnits * nPitch - nTextWidth) / 2;
+        i64 nRowSpace = 0;
+        i64 nX = (nWidth - nUnits * nPitch - nTextWidth) / 2;
 
         if (bOnlyWide && n % 4 == 0 && !bShortened && nSize == 0)
         {
-            int s2 = nLeft != 0 ? (4 * nWidth - 8 * nLeft) / n : 2 * nWidth / (n / 2 + 2);
-            const int t2 = nTop != 0 ? (nHeight - 2 * nTop) / 2 : nHeight / 3;
+            i64 s2 = nLeft != 0 ? (4 * nWidth - 8 * nLeft) / n : 2 * nWidth / (n / 2 + 2);
+            const i64 t2 = nTop != 0 ? (nHeight - 2 * nTop) / 2 : nHeight / 3;
             s2 = std::min(s2, t2);
             nMargin = nLeft != 0 ? nLeft : s2 / 2;
             if (nSizeNow <= s2)
             {
                 nSizeNow = s2 / 2 * 2;
-                const int k = (nNarrow != 0 ? nNarrow - 1 : 2 * nWide - 2) / 2;
+                const i64 k = (nNarrow != 0 ? nNarrow - 1 : 2 * nWide - 2) / 2;
                 nTextWidth = nSizeNow * n / 4;
-                const int nMargin2 = std::max(nMargin, (nWidth - nTextWidth) / (k + 2));
-                offset.nY = std::max(nTop, (nHeight - 4 * (s2 / 2)) / 3);
+                const i64 nMargin2 = std::max(nMargin, (nWidth - nTextWidth) / (k + 2));
+                nY = std::max(nTop, (nHeight - 4 * (s2 / 2)) / 3);
                 nPitch = (n < 5 || k == 0) ? 0 : (nWidth - 2 * nMargin2 - nTextWidth) / k;
-                offset.nX = (nWidth - k * nPitch - nTextWidth) / 2;
-                nRowSpace = nHeight - 2 * (nSizeNow + offset.nY);
+                nX = (nWidth - k * nPitch - nTextWidth) / 2;
+                nRowSpace = nHeight - 2 * (nSizeNow + nY);
             }
         }
-        style.m_nSize = nSizeNow;
-        style.m_nPitch = nPitch;
-        style.m_nRowSpace = nRowSpace;
+        offset = {ClampLayout(nX), ClampLayout(nY)};
+        style.m_nSize = ClampLayout(nSizeNow);
+        style.m_nPitch = ClampLayout(nPitch);
+        style.m_nRowSpace = ClampLayout(nRowSpace);
         style.m_nLeftMargin = offset.nX;
 
         // A fixed size stays below the minimum however often it is tried again.

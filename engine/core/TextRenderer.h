@@ -31,7 +31,11 @@ class TextRenderer
 {
 public:
     static constexpr int GLYPH_SECTION_SIZE = 300;
+    static constexpr int MIN_FONT_SIZE = 1;
     static constexpr int MAX_FONT_SIZE = 300;
+    // Markup and style values, the target's size and every coordinate of the layout are held
+    // within this, so that no sum the walk or the fitting makes can overflow.
+    static constexpr int MAX_LAYOUT_VALUE = 1 << 28;
     static constexpr u32 DEFAULT_COLOUR = 0xFF7D327D;
     static constexpr int MAX_TAG_LENGTH = 256;
 
@@ -40,6 +44,12 @@ public:
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // A layout value held within MAX_LAYOUT_VALUE.
+    [[nodiscard]] static int ClampLayout(i64 nValue);
+    // The style as the renderer draws it: a size of 1 to 300 that is also the advance, spacing
+    // and margins within the layout's limit, an alpha of 0 to 255.
+    [[nodiscard]] static FontStyle ClampStyle(FontStyle style);
 
     int Create();
     void Destroy();
@@ -54,18 +64,19 @@ public:
 
     // Lays out and draws the text into a target of nWidth × nHeight BGRA pixels; nFlags is not read.
     void DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int nY, std::string_view text, u32 nFlags);
-    // The bottom of the last line of the text laid out in nWidth pixels.
+    // The bottom of the last line of the text laid out in nWidth pixels; never negative.
     [[nodiscard]] int MeasureTextHeight(int nWidth, std::string_view text);
 
     // The text between "<" and ">"; 1 when the tag was applied.
     int ApplyMarkup(std::string_view tag);
     int ApplyMarkupTag(std::string_view name, std::string_view value);
 
-    // Chooses size, pitch, row space and left margin for a short text in a box of nWidth ×
-    // nHeight, writes them into the style and answers the text's offset. Non-zero nLeft, nTop
-    // and nSize fix the side margin, the top margin and the size. The text may be shortened.
-    TextOffset FitTextToBox(int nWidth, int nHeight, std::string& text, FontStyle& style, int nLeft, int nTop,
-                            int nSize);
+    // Chooses size, pitch, row space and left margin for a short text in a box of nBoxWidth ×
+    // nBoxHeight, writes them into the style and answers the text's offset. Non-zero
+    // nFixedLeft, nFixedTop and nFixedSize fix the side margin, the top margin and the size.
+    // The text may be shortened.
+    TextOffset FitTextToBox(int nBoxWidth, int nBoxHeight, std::string& text, FontStyle& style,
+                            int nFixedLeft, int nFixedTop, int nFixedSize);
 
     void ClearScripts();
     [[nodiscard]] const std::vector<std::string>& GetScripts() const { return m_scripts; }
@@ -90,6 +101,8 @@ private:
     // A line's end: the first pass of a drawing goes back to draw the line; otherwise the next
     // line starts.
     void EndLine();
+    // True when the line ending in a drawing pass would be followed by its own repetition.
+    [[nodiscard]] bool IsNextLineThisOne() const;
     void StartNextLine();
     void RewindLine();
     void DrawGlyph(u32 nCode, int nAdvance);
@@ -120,7 +133,8 @@ private:
     int m_nLineBottom = 0;
     std::size_t m_nIndex = 0;
     std::size_t m_nLineStartIndex = 0;
-    int m_nLineStartX = 0;
+    int m_nLineStartX = 0; // where the line is drawn from; a <leftmargin> tag may move it right
+    int m_nLineFirstX = 0; // where the line was begun
     bool m_bDrawingPass = false;
     bool m_bMeasureOnly = false;
     FontStyle m_lineStartStyle;

@@ -663,22 +663,21 @@ void TextPrimitive::DrawText(i32 x, i32 y, std::string_view text)
 i32 TextPrimitive::MeasureCenteredWidth(std::string_view text) const
 {
     text = UpToNul(text);
-    const i32 nSize = m_font.m_nSize;
-    const i32 nPitch = m_font.m_nPitch;
-    i32 nWidth = 0;
+    const FontStyle font = TextRenderer::ClampStyle(m_font);
+    i64 nWidth = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         if (IsLeadByte(text[i]))
         {
-            nWidth += nSize + 2 * nPitch;
+            nWidth += font.m_nSize + 2 * i64{font.m_nPitch};
             ++i; // the trail byte; a lone lead byte at the end stops the walk here
         }
         else
         {
-            nWidth += (nSize + 1) / 2 + nPitch;
+            nWidth += (font.m_nSize + 1) / 2 + font.m_nPitch;
         }
     }
-    return nWidth;
+    return TextRenderer::ClampLayout(nWidth);
 }
 
 void TextPrimitive::DrawTextCentered(i32 cx, i32 cy, std::string_view text)
@@ -687,13 +686,17 @@ void TextPrimitive::DrawTextCentered(i32 cx, i32 cy, std::string_view text)
     {
         return;
     }
-    DrawText(cx - MeasureCenteredWidth(text) / 2, cy - m_font.m_nSize / 2, text);
+    const i32 nSize = TextRenderer::ClampStyle(m_font).m_nSize;
+    DrawText(TextRenderer::ClampLayout(i64{cx} - MeasureCenteredWidth(text) / 2),
+             TextRenderer::ClampLayout(i64{cy} - nSize / 2), text);
 }
 
-void TextPrimitive::DrawLineCentred(i32 cy, std::string_view line)
+void TextPrimitive::DrawLineCentred(i64 cy, std::string_view line)
 {
     m_pRenderer->SetFontStyle(m_font);
-    DrawTextLocked(GetCanvasWidth() / 2 - MeasureCenteredWidth(line) / 2, cy - m_font.m_nSize / 2, line);
+    const i32 nSize = TextRenderer::ClampStyle(m_font).m_nSize;
+    DrawTextLocked(GetCanvasWidth() / 2 - MeasureCenteredWidth(line) / 2,
+                   TextRenderer::ClampLayout(cy - nSize / 2), line);
 }
 
 void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
@@ -704,12 +707,15 @@ void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
     }
     text = UpToNul(text);
     const RendererSession session(*m_pRenderer, m_font);
-    const i32 nSize = m_font.m_nSize;
-    const i32 nHeight = GetCanvasHeight();
-    const i32 nAvail = GetCanvasWidth() - m_font.m_nRightMargin;
-    const i32 nLastCentre = nHeight - nSize + nSize / 2;
-    i32 nRunning = m_font.m_nLeftMargin;
-    i32 nCentre = y + nSize / 2;
+    // Lines are measured as the renderer draws them; the running sums are wide enough for any
+    // spacing over any text.
+    const FontStyle font = TextRenderer::ClampStyle(m_font);
+    const i64 nSize = font.m_nSize;
+    const i64 nHeight = GetCanvasHeight();
+    const i64 nAvail = GetCanvasWidth() - i64{font.m_nRightMargin};
+    const i64 nLastCentre = nHeight - nSize + nSize / 2;
+    i64 nRunning = font.m_nLeftMargin;
+    i64 nCentre = y + nSize / 2;
     std::string line;
     std::vector<std::size_t> leadOffsets; // where double-byte characters start in the line
     std::size_t i = 0;
@@ -728,10 +734,10 @@ void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
         }
         const bool bDouble = IsLeadByte(text[i]) && i + 1 < text.size();
         const std::size_t nBytes = bDouble ? 2 : 1;
-        const i32 nCharWidth = bDouble ? nSize + 2 * m_font.m_nPitch : (nSize + 1) / 2 + m_font.m_nPitch;
+        const i64 nCharWidth = bDouble ? nSize + 2 * i64{font.m_nPitch} : (nSize + 1) / 2 + font.m_nPitch;
         if (nRunning + nCharWidth > nAvail && !line.empty())
         {
-            const bool bNextDoesNotFit = nHeight - 2 * nSize - m_font.m_nRowSpace < nCentre - nSize / 2;
+            const bool bNextDoesNotFit = nHeight - 2 * nSize - font.m_nRowSpace < nCentre - nSize / 2;
             if (bNextDoesNotFit && line.size() > 2)
             {
                 const std::size_t n = line.size();
@@ -749,14 +755,14 @@ void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
                 return;
             }
             DrawLineCentred(nCentre, line);
-            nCentre += nSize + m_font.m_nRowSpace;
+            nCentre += nSize + font.m_nRowSpace;
             if (nCentre > nLastCentre)
             {
                 return;
             }
             line.clear();
             leadOffsets.clear();
-            nRunning = m_font.m_nLeftMargin;
+            nRunning = font.m_nLeftMargin;
         }
         if (bDouble)
         {

@@ -113,7 +113,7 @@ private:
     void DrawStretched(const ResourceRecord& record, bool bVertical);
     // With the renderer locked and this font set.
     void DrawTextLocked(i32 x, i32 y, std::string_view text);
-    void DrawLineCentred(i32 cy, std::string_view line);
+    void DrawLineCentred(i64 cy, std::string_view line);
 
     Picture m_picture;
     std::unique_ptr<ImageRecord> m_pCanvas;

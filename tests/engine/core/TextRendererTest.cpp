@@ -1,6 +1,8 @@
 #include "engine/core/TextRenderer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -339,6 +341,115 @@ TEST_F(TextRendererTest, ACharacterWiderThanAnyLineEndsTheText)
     EXPECT_LE(m_renderer.MeasureTextHeight(WIDTH, "abc"), 2);
 }
 
+struct WalkCase
+{
+    std::string text;
+    int nSize;
+    int nLeftMargin;
+    int nRowSpace;
+    std::vector<u32> glyphs;
+};
+
+// Each of these once looped for ever or overflowed a sum of the layout.
+TEST_F(TextRendererTest, ExtremeMarkupAndStylesEndTheWalk)
+{
+    constexpr int SIDE = 100;
+    const std::vector<WalkCase> cases = {
+        // A character that fits no line, where a new line does not move down.
+        {"<rowspace=-12><rightmargin=200>a", 12, 0, 0, {}},
+        {"a", 0, 200, 0, {}},
+        {"a", 12, 200, -12, {}},
+        {"ab", 0, 200, -1, {}},
+        // A left margin tag moves the line's drawing right of where its first character fits.
+        {"<rightmargin=90>a<leftmargin=5>b", 12, 0, -12, {}},
+        {"<rightmargin=90>a<leftmargin=5>b", 12, 0, 0, {}},
+        {"<rightmargin=90>a<leftmargin=2>b", 12, 0, -12, {'a', 'b'}},
+        // Values at the ends of the integers.
+        {"<pitch=2147483647>ab", 12, 0, 0, {}},
+        {"<pitch=-2147483648>abc", 12, 0, 0, {'a', 'b', 'c'}},
+        {"<rightmargin=-2147483648>ab<break>c", 12, 0, 0, {'a', 'b', 'c'}},
+        // Line feeds go on below the target; only a character that fits no more checks the height.
+        {"a\n<rowspace=2147483647>b\nc\nd", 12, 0, 0, {'a', 'b', 'c', 'd'}},
+        {"<rowspace=-2147483648>a\nb\nc", 12, 0, 0, {'a', 'b', 'c'}},
+        {"<size=-2147483648>ab", 12, 0, 0, {'a', 'b'}},
+        {"<leftmargin=2147483647>a\nb", 12, 0, 0, {}},
+        {"<leftmargin=-2147483648>a\nb", 12, 0, 0, {'a', 'b'}},
+    };
+    for (const WalkCase& item : cases)
+    {
+        Style(item.nSize);
+        FontStyle style;
+        m_renderer.GetFontStyle(style);
+        style.m_nLeftMargin = item.nLeftMargin;
+        style.m_nRowSpace = item.nRowSpace;
+        m_renderer.SetFontStyle(style);
+        std::vector<u32> pixels(SIDE * SIDE, 0);
+        m_log.glyphs.clear();
+        m_renderer.DrawText(pixels.data(), SIDE, SIDE, 0, 0, item.text, 0);
+        EXPECT_EQ(m_log.glyphs, item.glyphs) << item.text;
+        m_renderer.SetFontStyle(style);
+        EXPECT_GE(m_renderer.MeasureTextHeight(SIDE, item.text), 0) << item.text;
+    }
+}
+
+TEST_F(TextRendererTest, TargetsAndPositionsAtTheEndsOfTheIntegers)
+{
+    constexpr int LOW = std::numeric_limits<int>::min();
+    constexpr int HIGH = std::numeric_limits<int>::max();
+    for (const int nSide : {LOW, -1, 0, HIGH})
+    {
+        m_renderer.DrawText(nullptr, nSide, nSide, 0, 0, "ab\n<break>c", 0);
+        EXPECT_GE(m_renderer.MeasureTextHeight(nSide, "ab\nc"), 0);
+    }
+    std::vector<u32> pixels(WIDTH * HEIGHT, 0);
+    for (const auto& [nX, nY] :
+         std::vector<std::pair<int, int>>{{LOW, LOW}, {HIGH, HIGH}, {LOW, HIGH}, {0, LOW}})
+        m_renderer.DrawText(pixels.data(), WIDTH, HEIGHT, nX, nY, "<pitch=-9>ab\n<break>cd", 0);
+    // Every glyph lay outside the target, and none of its pixels was written.
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), WIDTH * HEIGHT);
+    EXPECT_FALSE(m_log.glyphs.empty());
+}
+
+TEST_F(TextRendererTest, FontSizesBelowOneAreOne)
+{
+    const auto expectSizeOne = [this](const char* pWhat)
+    {
+        FontStyle style;
+        m_renderer.GetFontStyle(style);
+        EXPECT_EQ(style.m_nSize, 1) << pWhat;
+        EXPECT_EQ(style.m_nAdvance, 1) << pWhat;
+        EXPECT_EQ(m_log.fonts.back().nSize, 1) << pWhat;
+    };
+    EXPECT_EQ(m_renderer.SelectFont(0, 400, "宋体", 0, 0), 1);
+    expectSizeOne("SelectFont 0");
+    Style(12);
+    Style(-5);
+    expectSizeOne("a style of size -5");
+    Style(12);
+    Draw("<size=-2147483648>a");
+    expectSizeOne("a size tag");
+    // The glyph source never sees a size below 1.
+    for (const FontChoice& font : m_log.fonts)
+        EXPECT_GE(font.nSize, 1);
+}
+
+TEST_F(TextRendererTest, AStyleAdvancesDoubleByteCharactersByItsSize)
+{
+    FontStyle style;
+    m_renderer.GetFontStyle(style);
+    style.m_nSize = 20;
+    style.m_nAdvance = 12; // what a style keeps from an earlier size
+    m_renderer.SetFontStyle(style);
+    Draw("宋宋", 0, 0);
+    EXPECT_EQ(RowSpans(10), (std::vector<Span>{{0, 19}, {20, 39}}));
+}
+
+TEST_F(TextRendererTest, MeasureTextHeightIsNeverNegative)
+{
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, "<rowspace=-5>a\nb"), 19);
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, "<rowspace=-50>a\nb\nc"), 0);
+}
+
 struct FitCase
 {
     int nWidth;
@@ -393,6 +504,33 @@ TEST_F(TextRendererTest, AFixedSizeBelowTheMinimumIsAnsweredOnce)
     EXPECT_EQ(style.m_nSize, 10);
     EXPECT_EQ(text, "abcdefgh");
     EXPECT_EQ(offset.nY, 95);
+}
+
+TEST_F(TextRendererTest, FitTextToBoxTakesAnyBoxMarginAndSize)
+{
+    constexpr int LOW = std::numeric_limits<int>::min();
+    constexpr int HIGH = std::numeric_limits<int>::max();
+    struct Box
+    {
+        int nWidth, nHeight, nLeft, nTop, nSize;
+    };
+    const std::vector<Box> boxes = {
+        {HIGH, HIGH, 0, 0, 0},    {HIGH, HIGH, LOW, LOW, 0}, {HIGH, 40, HIGH, HIGH, 0},
+        {LOW, LOW, 0, 0, 0},      {100, 40, 0, 0, HIGH},     {100, 40, 0, 0, LOW},
+        {HIGH, HIGH, 0, 0, HIGH}, {1, 4, 0, 0, 0},           {100, 40, LOW, HIGH, 12},
+    };
+    for (const Box& box : boxes)
+        for (const char* pText : {"中文字符", "中文字符中文字符", "abcdefgh", "ab", "a"})
+        {
+            std::string text = pText;
+            FontStyle style;
+            m_renderer.GetFontStyle(style);
+            const TextOffset offset =
+                m_renderer.FitTextToBox(box.nWidth, box.nHeight, text, style, box.nLeft, box.nTop, box.nSize);
+            EXPECT_LE(text.size(), std::string_view(pText).size());
+            m_renderer.SetFontStyle(style);
+            Draw(text, offset.nX, offset.nY);
+        }
 }
 
 TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)

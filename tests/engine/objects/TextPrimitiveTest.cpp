@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,26 @@ TEST_F(TextPrimitiveTest, CentredTextStartsHalfItsWidthLeftOfTheCentre)
     EXPECT_EQ(row.rfind('x'), 50u + 12u - 1u);
 }
 
+TEST_F(TextPrimitiveTest, CentredTextAndLinesTakeAnySpacingAndPosition)
+{
+    constexpr i32 LOW = std::numeric_limits<i32>::min();
+    constexpr i32 HIGH = std::numeric_limits<i32>::max();
+    MakeCanvas(40, 24);
+    canvas.SetSpacing(HIGH, HIGH);
+    EXPECT_EQ(canvas.MeasureCenteredWidth("ab\xb0\xa1"), TextRenderer::MAX_LAYOUT_VALUE);
+    canvas.DrawTextCentered(HIGH, LOW, "ab\xb0\xa1");
+    canvas.DrawTextLines("ab宋cdefgh", HIGH);
+    canvas.SetMargins(LOW, LOW);
+    canvas.SetFont(LOW, 400, "宋体");
+    canvas.DrawTextLines("ab宋cdefgh", LOW);
+    FontStyle font = canvas.GetFontBlock();
+    font.m_nPitch = LOW;
+    canvas.SetFontBlock(font);
+    EXPECT_EQ(canvas.MeasureCenteredWidth(std::string(8, 'a')), -TextRenderer::MAX_LAYOUT_VALUE);
+    canvas.DrawTextCentered(LOW, HIGH, std::string(8, 'a'));
+    canvas.DrawTextLines(std::string(8, 'a'), 0);
+}
+
 TEST_F(TextPrimitiveTest, LinesThatDoNotFitEndInAnEllipsis)
 {
     // Font size 12: lines of at most six single-byte characters in 40 pixels.
@@ -344,6 +365,33 @@ TEST_F(TextPrimitiveTest, ShortTextIsOneCentredLine)
     EXPECT_EQ(row.find('x'), 20u);
     EXPECT_EQ(row.rfind('x'), 39u);
     EXPECT_EQ(drawn.size(), 4u);
+}
+
+TEST_F(TextPrimitiveTest, FittedTextAdvancesByTheFittedSize)
+{
+    // The fit chooses two lines of size 32, pitch 2, from x 16 and y 12; the canvas's own
+    // font is 50 pixels.
+    MakeCanvas(100, 100);
+    canvas.DrawFittedText("宋体宋体", 0, 0, 0);
+    EXPECT_EQ(drawn.size(), 4u);
+    const std::string line = std::string(16, '.') + std::string(32, 'x') + std::string(4, '.') +
+                             std::string(32, 'x') + std::string(16, '.');
+    EXPECT_EQ(Row(12), line);
+    EXPECT_EQ(Row(56), line);
+}
+
+TEST_F(TextPrimitiveTest, FittingIntoATinyCanvasEnds)
+{
+    // The box leaves a size of 0, which is drawn as 1: the shortened "中.." takes one
+    // character a line from y 2, and the third line is below the canvas.
+    MakeCanvas(1, 4);
+    canvas.DrawFittedText("中文字符", 0, 0, 0);
+    EXPECT_EQ(drawn, (std::vector<u32>{0xD6D0, '.'}));
+    MakeCanvas(4, 1);
+    canvas.DrawFittedText("中文字符", 0, 0, 0);
+    canvas.DrawFittedText("abcdefgh", 0, 0, 0);
+    // One double-byte character of size 1 on each line.
+    EXPECT_EQ(canvas.MeasureTextHeight("中文字符", 1), 4);
 }
 
 TEST_F(TextPrimitiveTest, ResizeCanvasResamplesAndRefusesEmptySizes)
@@ -407,12 +455,14 @@ TEST_F(TextPrimitiveTest, FontSettersKeepTheirLimits)
     EXPECT_EQ(canvas.GetPenColor(), RED);
     EXPECT_EQ(canvas.GetFontBlock().m_nAlpha, 127);
     // Drawing restores the renderer's own style.
+    ASSERT_EQ(renderer.SelectFont(16, 400, "黑体", 0, 0), 1);
     FontStyle before;
     renderer.GetFontStyle(before);
     canvas.DrawText(0, 0, "a");
     FontStyle after;
     renderer.GetFontStyle(after);
     EXPECT_EQ(after.m_nSize, before.m_nSize);
+    EXPECT_STREQ(after.m_szFaceName, before.m_szFaceName);
 }
 
 } // namespace

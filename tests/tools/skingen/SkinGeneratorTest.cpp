@@ -4,8 +4,8 @@
 #include "engine/core/ResourceModule.h"
 #include "host/Files.h"
 #include "host/GbkText.h"
-#include "host/media/ImageDecoder.h"
 #include "host/Profile.h"
+#include "host/media/ImageDecoder.h"
 #include "tests/tools/skingen/GeneratedSkins.h"
 #include "tools/skingen/SkinTable.h"
 

@@ -1,7 +1,7 @@
 #include "tools/skingen/SoundSynth.h"
 
-#include "host/media/AudioMixer.h"
 #include "host/GbkText.h"
+#include "host/media/AudioMixer.h"
 #include "tests/tools/skingen/GeneratedSkins.h"
 #include "tools/skingen/SkinTable.h"
 

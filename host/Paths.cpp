@@ -1,5 +1,7 @@
 #include "host/Paths.h"
 
+#include "host/GbkText.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -59,6 +61,64 @@ std::string MatchEntry(const std::string& folder, const std::string& name)
     return found;
 }
 
+// Names on disk are UTF-8 while the system's paths are GBK: a component that is GBK text with
+// characters beyond ASCII is looked for under its UTF-8 name first, then as its raw bytes (a
+// name this machine made, such as a folder of the user's, may be UTF-8 already).
+bool IsWideGbk(std::string_view part)
+{
+    bool bWide = false;
+    for (std::size_t i = 0; i < part.size(); ++i)
+    {
+        const auto nLead = static_cast<unsigned char>(part[i]);
+        if (nLead < 0x80)
+            continue;
+        if (i + 1 >= part.size())
+            return false;
+        const auto nTrail = static_cast<unsigned char>(part[++i]);
+        if (GbkCodeToCodePoint(nLead * 256u + nTrail) == 0)
+            return false;
+        bWide = true;
+    }
+    return bWide;
+}
+
+std::string MatchComponent(const std::string& folder, const std::string& part, bool& bFound)
+{
+    const std::string wide = IsWideGbk(part) ? GbkToUtf8(part) : std::string();
+    for (const std::string* pName : {&wide, &part})
+    {
+        if (pName->empty())
+            continue;
+        const std::string entry = MatchEntry(folder, *pName);
+        if (Exists(folder + (folder.ends_with('/') ? "" : "/") + entry))
+        {
+            bFound = true;
+            return entry;
+        }
+    }
+    bFound = false;
+    return wide.empty() ? part : wide;
+}
+
+// Splits at '/' and '\\' only where a character starts: a GBK trail byte may be 0x5C.
+std::vector<std::string> SplitSystemPath(std::string_view path)
+{
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < path.size(); ++i)
+    {
+        const char ch = path[i];
+        if (ch == '/' || ch == '\\')
+        {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back() += ch;
+        if (static_cast<unsigned char>(ch) >= 0x81 && i + 1 < path.size())
+            parts.back() += path[++i];
+    }
+    return parts;
+}
+
 char FoldAscii(char ch)
 {
     return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
@@ -90,26 +150,25 @@ std::string GetSystemFolder()
 
 std::string ToHostPath(std::string_view path)
 {
-    std::string unified(path);
-    for (char& ch : unified)
-    {
-        if (ch == '\\')
-            ch = '/';
-    }
-    const bool bAbsolute = unified.starts_with('/');
+    const bool bAbsolute = path.starts_with('/') || path.starts_with('\\');
     std::string result = bAbsolute ? std::string() : GetProgramFolder();
-    std::size_t nPos = bAbsolute ? 1 : 0;
     bool bMissing = false;
-    while (nPos <= unified.size())
+    for (const std::string& part : SplitSystemPath(path))
     {
-        const std::size_t nEnd = std::min(unified.find('/', nPos), unified.size());
-        const std::string part = unified.substr(nPos, nEnd - nPos);
-        nPos = nEnd + 1;
         if (part.empty() || part == ".")
             continue;
-        const std::string entry = (bMissing || part == "..") ? part : MatchEntry(result, part);
+        std::string entry = part;
+        if (!bMissing && part != "..")
+        {
+            bool bFound = false;
+            entry = MatchComponent(result.empty() ? std::string("/") : result, part, bFound);
+            bMissing = !bFound;
+        }
+        else if (bMissing && IsWideGbk(part))
+        {
+            entry = GbkToUtf8(part);
+        }
         result += (result.ends_with('/') ? "" : "/") + entry;
-        bMissing = bMissing || !Exists(result);
     }
     return result.empty() ? std::string("/") : result;
 }

@@ -73,3 +73,36 @@ TEST(EqualsNoCaseTest, FoldsAsciiOnly)
 }
 
 } // namespace
+
+// Sources compile to GBK; names on disk are spelt in UTF-8 through u8 literals.
+std::string Utf8(const char8_t* pText)
+{
+    return reinterpret_cast<const char*>(pText);
+}
+
+TEST_F(PathsTest, GbkNamesLieOnDiskInUtf8AndListBackAsGbk)
+{
+    // "聊天框资源包" in the system's GBK bytes, and "衆" whose trail byte is 0x5C.
+    const std::string chat = "\xC1\xC4\xCC\xEC\xBF\xF2\xD7\xCA\xD4\xB4\xB0\xFC";
+    const std::string crowd = "\xD0\x5C";
+    ASSERT_TRUE(host::MakeFolders(m_folder.GetPath() + "/skins"));
+    const u8 byte = 1;
+    ASSERT_TRUE(host::WriteWholeFile("skins\\" + chat + ".qvr", std::span(&byte, 1)));
+    EXPECT_TRUE(host::IsRegularFile(m_folder.GetPath() + Utf8(u8"/skins/聊天框资源包.qvr")))
+        << "the name on disk is UTF-8";
+    EXPECT_EQ(host::ListFolder("skins"), std::vector<std::string>{chat + ".qvr"});
+
+    EXPECT_EQ(host::ToHostPath("replays\\" + crowd + "\\a.kvrep"),
+              m_folder.GetPath() + Utf8(u8"/replays/衆/a.kvrep"))
+        << "a trail byte of 0x5C separates nothing";
+}
+
+TEST_F(PathsTest, UnconvertibleAndUtf8NamesKeepTheirBytes)
+{
+    const std::string existing = m_folder.GetPath() + Utf8(u8"/已有");
+    ASSERT_EQ(mkdir(existing.c_str(), 0700), 0) << "made by another program, in UTF-8";
+    EXPECT_EQ(host::ToHostPath(existing + "/x"), existing + "/x")
+        << "an existing UTF-8 folder is found by its own bytes";
+    const std::string lone = "a\xC1";
+    EXPECT_EQ(host::ToHostPath(lone), m_folder.GetPath() + "/" + lone) << "no GBK text: bytes kept";
+}

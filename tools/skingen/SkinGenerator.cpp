@@ -2,7 +2,6 @@
 
 #include "engine/core/PpsCodec.h"
 #include "host/Files.h"
-#include "host/GbkText.h"
 #include "tools/PackageBuilder.h"
 #include "tools/skingen/ImageFiles.h"
 #include "tools/skingen/MidiSong.h"
@@ -135,7 +134,8 @@ bool SkinGenerator::WriteAll(std::string_view programFolder, unsigned nThreads, 
     }
     const auto write = [&](std::string_view relative, std::span<const u8> bytes)
     {
-        const std::string path = folder + "/" + host::GbkToUtf8(relative);
+        // The system's GBK path; host/ gives it its UTF-8 name on disk.
+        const std::string path = folder + "/" + std::string(relative);
         if (!bytes.empty() && host::WriteWholeFile(path, bytes))
             return true;
         error = "cannot write " + path;

@@ -2,7 +2,6 @@
 
 #include "engine/core/NameKey.h"
 #include "engine/core/PpsCodec.h"
-#include "host/GbkText.h"
 #include "tools/skingen/SkinTable.h"
 
 #include <memory>
@@ -25,8 +24,8 @@ GeneratedSkins::GeneratedSkins()
 
 std::string GeneratedSkins::GetPath(std::string_view relative)
 {
-    // Names on disk are UTF-8, the system's paths GBK.
-    return std::string(QV_PROGRAM_FOLDER) + "/" + host::GbkToUtf8(relative);
+    // A system path in GBK, as the game names its packages; host/ finds the UTF-8 name on disk.
+    return std::string(QV_PROGRAM_FOLDER) + "/" + std::string(relative);
 }
 
 engine::NameKey GeneratedSkins::GetKey(const skingen::SkinRow& row)

@@ -6,9 +6,11 @@
 #include "engine/core/ModuleIds.h"
 #include "engine/core/MusicModule.h"
 #include "engine/core/NameKey.h"
+#include "engine/core/PaintModule.h"
 #include "engine/core/Picture.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/InputModule.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
@@ -246,6 +248,29 @@ void EngineObject::ReportMissingResource(std::string_view name)
     {
         const std::string text(name);
         WriteRunLog("res \"%s\" does not exists!", text.c_str());
+    }
+}
+
+ResourceRecord EngineObject::FindResource(std::string_view name, i32 nFrame)
+{
+    ResourceRecord record;
+    if (auto* pPaint = dynamic_cast<PaintModule*>(GetPaintModule()))
+    {
+        pPaint->GetResourceRecord(record, name, nFrame);
+    }
+    if (record.image == nullptr)
+    {
+        ReportMissingResource(name);
+    }
+    return record;
+}
+
+void EngineObject::SetCursor(host::CursorHandle cursor)
+{
+    auto* pInput = dynamic_cast<InputModule*>(GetInputModule());
+    if (pInput != nullptr && cursor != nullptr)
+    {
+        pInput->SetCursorHandle(cursor);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Rect.h"
+#include "engine/core/ResourceRecord.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/TweenActions.h"
 #include "host/Types.h"
+#include "host/media/Cursor.h"
 
 #include <span>
 #include <string_view>
@@ -54,6 +56,11 @@ public:
     [[nodiscard]] u8* GetResourceData(std::string_view name);
     // Writes the run-log line for a picture that no package holds, one line per call.
     void ReportMissingResource(std::string_view name);
+    // Frame nFrame of the named picture (source offsets 0, the frame's size). A picture that
+    // cannot be found gives a record without an image, and the run log names it.
+    [[nodiscard]] ResourceRecord FindResource(std::string_view name, i32 nFrame);
+    // The input module shows the cursor from now on; a null cursor changes nothing.
+    void SetCursor(host::CursorHandle cursor);
 
     EngineNode* CreateNode();
     ImagePrimitive* CreateImage(const ResourceRecord& record);

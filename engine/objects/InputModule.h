@@ -32,6 +32,8 @@ public:
     static constexpr u32 POOL_CHUNK_BLOCKS = 64;
     static constexpr u32 DEFAULT_HOVER_DELAY_MS = 500;
     static constexpr u32 DOUBLE_CLICK_MS = 500;
+    // The object that decides the cursor when it exists; widgets send it their cursor requests.
+    static constexpr const char* CURSOR_OBJECT_NAME = "object_cursor";
 
     InputModule();
     ~InputModule() override;

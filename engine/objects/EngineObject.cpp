@@ -2,13 +2,16 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/InputState.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
 #include "engine/core/MusicModule.h"
 #include "engine/core/NameKey.h"
+#include "engine/core/PaintModule.h"
 #include "engine/core/Picture.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/InputModule.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
@@ -157,6 +160,35 @@ Rect EngineObject::GetScreenRect() const
 {
     const ObjectModule* pModule = GetObjectModule();
     return pModule != nullptr ? pModule->GetScreenRect() : Rect{};
+}
+
+i32 EngineObject::GetScreenWidth() const
+{
+    const auto* pPaint = dynamic_cast<const PaintModule*>(GetPaintModule());
+    return pPaint != nullptr ? pPaint->GetSurfaceWidth() : 0;
+}
+
+i32 EngineObject::GetScreenHeight() const
+{
+    const auto* pPaint = dynamic_cast<const PaintModule*>(GetPaintModule());
+    return pPaint != nullptr ? pPaint->GetSurfaceHeight() : 0;
+}
+
+void EngineObject::GetInputState(InputState& out) const
+{
+    out = InputState{};
+    if (const auto* pInput = dynamic_cast<const InputModule*>(GetInputModule()))
+    {
+        pInput->GetInputState(out);
+    }
+}
+
+void EngineObject::SetCursor(host::CursorHandle cursor)
+{
+    if (auto* pInput = dynamic_cast<InputModule*>(GetInputModule()))
+    {
+        pInput->SetCursorHandle(cursor);
+    }
 }
 
 u32 EngineObject::GetTime() const

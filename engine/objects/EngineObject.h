@@ -4,6 +4,7 @@
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/TweenActions.h"
 #include "host/Types.h"
+#include "host/media/Cursor.h"
 
 #include <span>
 #include <string_view>
@@ -38,6 +39,13 @@ public:
 
     // The visible world rectangle (empty without an object module).
     [[nodiscard]] Rect GetScreenRect() const;
+    // The paint surface's size in pixels; 0 without a paint module.
+    [[nodiscard]] i32 GetScreenWidth() const;
+    [[nodiscard]] i32 GetScreenHeight() const;
+    // A copy of the input module's current state; all zero without one.
+    void GetInputState(InputState& out) const;
+    // The input module shows this cursor from now on.
+    void SetCursor(host::CursorHandle cursor);
     [[nodiscard]] u32 GetTime() const;
     void SetIntProperty(int nKey, int nValue);
     [[nodiscard]] int GetIntProperty(int nKey) const;

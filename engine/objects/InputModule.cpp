@@ -15,8 +15,6 @@ namespace engine
 namespace
 {
 
-constexpr const char* CURSOR_OBJECT_NAME = "object_cursor";
-
 [[nodiscard]] bool IsInputCode(u32 nCode)
 {
     return nCode >= EV_INPUT_FIRST && nCode <= EV_INPUT_LAST;

@@ -8,6 +8,7 @@
 #include "host/media/Cursor.h"
 
 #include <memory>
+#include <string_view>
 
 namespace engine
 {
@@ -32,6 +33,8 @@ public:
     static constexpr u32 POOL_CHUNK_BLOCKS = 64;
     static constexpr u32 DEFAULT_HOVER_DELAY_MS = 500;
     static constexpr u32 DOUBLE_CLICK_MS = 500;
+    // The object that chooses the cursor, when the game made one.
+    static constexpr std::string_view CURSOR_OBJECT_NAME = "object_cursor";
 
     InputModule();
     ~InputModule() override;

@@ -8,6 +8,7 @@
 #include "host/Types.h"
 #include "host/media/PixelSection.h"
 #include "tests/support/window/EngineWindowFixture.h"
+#include "tests/support/window/EventRecorder.h"
 
 #include <functional>
 #include <string_view>
@@ -45,6 +46,13 @@ public:
         for (const Received& r : received)
             codes.push_back(r.event.nCode);
         return codes;
+    }
+    [[nodiscard]] std::vector<Arrival> Arrivals() const
+    {
+        std::vector<Arrival> arrivals;
+        for (const Received& r : received)
+            arrivals.push_back({r.time, r.event.nCode});
+        return arrivals;
     }
 
     std::vector<Received> received;

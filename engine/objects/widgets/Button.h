@@ -58,7 +58,7 @@ public:
     virtual void OnClick();
     virtual void ShowPressedFrame();
     virtual void ShowNormalFrame();
-    // View coordinates, as the input state carries them.
+    // A point as the input state carries it, tested as the input module tests its clicks.
     [[nodiscard]] virtual bool HitTestBody(i32 x, i32 y);
     virtual void SetFrame(i32 nFrame);
     [[nodiscard]] virtual i32 GetFrame();

@@ -40,7 +40,7 @@ public:
     virtual void OnClick();
     virtual void Redraw(Look look);
     virtual void SetClickEvent(const EngineEvent* pEvent);
-    // View coordinates, as the input state carries them.
+    // A point as the input state carries it, tested as the input module tests its clicks.
     [[nodiscard]] virtual bool HitTestText(i32 x, i32 y);
     // The caption's colour; the normal look is drawn again.
     virtual void SetTextColor(u32 nColor);

@@ -2,6 +2,7 @@
 
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
 #include "tests/engine/objects/widgets/WidgetFixture.h"
 
 #include <cmath>
@@ -156,6 +157,25 @@ TEST_F(TooltipTest, LeavingDuringTheFadeLeavesNoTipAndNoAction)
     MouseTo(100, 120);
     EXPECT_TRUE(m_pTip->IsShown());
     EXPECT_EQ(m_pTip->GetAlpha(), 0.0) << "entering again fades in anew";
+}
+
+TEST_F(TooltipTest, ATipOnAButtonShowsAsTheButtonTakesTheMouse)
+{
+    auto* pButton = Add(std::make_unique<Button>());
+    const ResourceRecord record = Record("btn");
+    pButton->Create(&record, nullptr, 0, 0);
+    pButton->MoveTo(200, 150);
+    pButton->Show();
+    m_pTip->Attach(pButton, TEN_CHARS, MAX_WIDTH);
+    Pass();
+    MouseTo(200, 150);
+    EXPECT_EQ(pButton->GetFrame(), Button::FRAME_HOVER);
+    EXPECT_TRUE(m_pTip->IsShown());
+    EXPECT_DOUBLE_EQ(m_pTip->GetBottom(), pButton->GetTop()) << "placed by the button's picture";
+    EXPECT_DOUBLE_EQ(m_pTip->GetLeft(), pButton->GetX());
+    MouseTo(20, 20);
+    EXPECT_EQ(pButton->GetFrame(), Button::FRAME_NORMAL);
+    EXPECT_FALSE(m_pTip->IsShown());
 }
 
 TEST_F(TooltipTest, AGoneOwnerOrNoneShowsNothing)

@@ -27,6 +27,8 @@ public:
     static constexpr double PRESSED_DARKENING = 0.5;
     static constexpr double DISABLED_DARKENING = 0.2;
 
+    using EngineNode::Create;
+
     int OnEvent(const EngineEvent& event) override;
 
     // Makes the canvas (the background colour clears it; 0xFF00FF leaves it transparent),

@@ -6,6 +6,7 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/JokerPools.h"
 #include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileFunctions.h"
 
 namespace
@@ -28,6 +29,8 @@ struct StandardSearch
     u32 ruleFlags = 0;
     HuResult& result;
     i64 nTiles = 0; // natural tiles left in counts
+    // Without jokers, the hand's splits: a branch whose rest cannot split is left out.
+    PlainHandSplits* pSplits = nullptr;
 };
 
 i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth);
@@ -55,6 +58,26 @@ struct MeldTry
     i32 jokerPos = 0;
     i32 honourGap = 0;
 };
+
+SplitPair PairLeft(PairTaken pairTaken)
+{
+    return pairTaken == PairTaken::No ? SplitPair::AtMostOne : SplitPair::None;
+}
+
+// The search below a meld, its tiles already out of the counts; left out, with the same
+// answer, when the suit tables say the rest cannot split.
+i32 SearchRest(StandardSearch& s, const MeldTry& meld, PairTaken below, i32 nDepth)
+{
+    if (s.pSplits == nullptr)
+    {
+        return Search(s, below, nDepth + 1);
+    }
+    const PlainHandSplits::PartState kept =
+        meld.nSameFace > 0 ? s.pSplits->Take(meld.face, meld.nSameFace) : s.pSplits->Take(meld.natural);
+    const i32 nResult = s.pSplits->CanSplit(PairLeft(below)) ? Search(s, below, nDepth + 1) : 0;
+    s.pSplits->Restore(kept);
+    return nResult;
+}
 
 i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDepth)
 {
@@ -96,7 +119,7 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
     i32 nSaved2 = 0;
     TakeJokers(nSaved1, nSaved2, s.pool1, s.pool2, meld.nJokers);
     const PairTaken below = meld.kind == HU_MELD_PAIR ? PairTaken::Yes : pairTaken;
-    const i32 nResult = Search(s, below, nDepth + 1);
+    const i32 nResult = SearchRest(s, meld, below, nDepth);
     const i32 nUsed1 = nSaved1 - s.pool1;
     const i32 nUsed2 = nSaved2 - s.pool2;
     RestoreJokerPools(nSaved1, nSaved2, s.pool1, s.pool2);
@@ -286,6 +309,31 @@ i64 CountTiles(const TileCounts& counts)
     return nTiles;
 }
 
+// The same search as DecomposeStandardHand, and so the same split, with the dead branches
+// left out where the suit tables can judge the hand: no jokers, no honour runs.
+i32 SearchStandardSplit(TileCounts& counts, i32& pool1, i32& pool2, TileFace jokerFace1, TileFace jokerFace2,
+                        u32 ruleFlags, HuResult& result)
+{
+    StandardSearch search{counts,     pool1,     pool2,  jokerFace1,
+                          jokerFace2, ruleFlags, result, CountTiles(counts)};
+    const i32 nDepth = result.nMeldCount < 0 ? 0 : result.nMeldCount;
+    std::optional<PlainHandSplits> splits;
+    if (pool1 == 0 && pool2 == 0 && (ruleFlags & RULE_HONOUR_RUNS) == 0)
+    {
+        splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs);
+    }
+    if (!splits.has_value())
+    {
+        return Search(search, PairTaken::No, nDepth);
+    }
+    if (!splits->CanSplit(PairLeft(PairTaken::No)))
+    {
+        return 0;
+    }
+    search.pSplits = &*splits;
+    return Search(search, PairTaken::No, nDepth);
+}
+
 } // namespace
 
 i32 DecomposeStandardHand(TileCounts& counts, i32& pool1, i32& pool2, TileFace jokerFace1,
@@ -349,6 +397,5 @@ i32 DecomposeHand(const TileCounts& counts, i32 pool1, i32 pool2, TileId joker1,
     {
         return MJ_HU;
     }
-    return DecomposeStandardHand(work, pool1, pool2, jokerFace1, jokerFace2, face, ruleFlags, patternFlags,
-                                 result, PairTaken::No);
+    return SearchStandardSplit(work, pool1, pool2, jokerFace1, jokerFace2, ruleFlags, result);
 }

@@ -68,6 +68,82 @@ bool IsShapeAllowed(u32 shapeAllow, u32 bit)
     return shapeAllow == 0 || (shapeAllow & bit) != 0;
 }
 
+using ShapeChecker = i32 (*)(const TileCounts&, TileId, TileId, TileId, u32, u32, HuResult&, u32, u32);
+
+i32 CheckSevenPairsAllowing(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                            u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                            u32 /*shapeAllow*/)
+{
+    return CheckHuSevenPairs(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+}
+
+i32 CheckAllSeparateAllowing(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                             u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                             u32 /*shapeAllow*/)
+{
+    return CheckHuAllSeparate(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+}
+
+i32 CheckSevenHonoursAllowing(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                              u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                              u32 /*shapeAllow*/)
+{
+    return CheckHuSevenHonours(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+}
+
+// The shape checkers, the last five of CheckHu's order, each with the shape it tests and the
+// shapeAllow bit that gates it (0 for none).
+struct WholeHandChecker
+{
+    ShapeChecker check = nullptr;
+    u32 shape = 0;
+    u32 allowBit = 0;
+};
+
+constexpr WholeHandChecker WHOLE_HAND_CHECKERS[] = {
+    {CheckSevenPairsAllowing, HU_SEVEN_PAIRS, 0},
+    {CheckAllSeparateAllowing, HU_ALL_SEPARATE, 0},
+    {CheckSevenHonoursAllowing, HU_SEVEN_HONOURS, 0},
+    {CheckHuAllHonours, HU_ALL_HONOURS, HU_ALLOW_ALL_HONOURS},
+    {CheckHuAll258, HU_ALL_258, HU_ALLOW_ALL_258},
+};
+
+// Whether the shapes the pattern word does not allow are left out, as far as they can be.
+enum class SkipDisallowed
+{
+    No,
+    Yes,
+};
+
+i32 CheckHuWholeHands(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                      u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow, SkipDisallowed skip)
+{
+    // A shape the pattern word does not allow never holds, and its check leaves the record as
+    // every such check does: only the last check made decides what a failure leaves, so of the
+    // shapes not allowed only a last one is still checked.
+    const WholeHandChecker* pLast = nullptr;
+    for (const WholeHandChecker& checker : WHOLE_HAND_CHECKERS)
+    {
+        if (checker.allowBit == 0 || IsShapeAllowed(shapeAllow, checker.allowBit))
+        {
+            pLast = &checker;
+        }
+    }
+    for (const WholeHandChecker& checker : WHOLE_HAND_CHECKERS)
+    {
+        if (skip == SkipDisallowed::Yes && (patternFlags & checker.shape) == 0 && &checker != pLast)
+        {
+            continue;
+        }
+        if (checker.check(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                          shapeAllow) != 0)
+        {
+            return MJ_HU;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 i32 CheckHuShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
@@ -104,11 +180,23 @@ i32 CheckHuShape(const TileCounts& counts, TileId tile, TileId joker1, TileId jo
 i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
             u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
 {
+    // Every wait checker starts with the same shape check: made once, it answers for all six.
+    if (CheckHuShape(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context) != 0 &&
+        CheckHuWaitsOfShape(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context) != 0)
+    {
+        return MJ_HU;
+    }
+    return CheckHuWholeHands(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                             shapeAllow, SkipDisallowed::Yes);
+}
+
+i32 CheckHuInTurn(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                  u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
+{
     using WaitChecker = i32 (*)(const TileCounts&, TileId, TileId, TileId, u32, u32, HuResult&, u32);
     constexpr WaitChecker CHECKERS[] = {
         CheckHuWithJokerPairWait, CheckHuWithPairWait, CheckHuWithPungWait,
         CheckHuWithClosedWait,    CheckHuWithEdgeWait, CheckHuWithTwoSidedWait,
-        CheckHuSevenPairs,        CheckHuAllSeparate,  CheckHuSevenHonours,
     };
     for (const WaitChecker check : CHECKERS)
     {
@@ -117,14 +205,8 @@ i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
             return MJ_HU;
         }
     }
-    if (CheckHuAllHonours(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
-                          shapeAllow) != 0 ||
-        CheckHuAll258(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context, shapeAllow) !=
-            0)
-    {
-        return MJ_HU;
-    }
-    return 0;
+    return CheckHuWholeHands(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                             shapeAllow, SkipDisallowed::No);
 }
 
 i32 CheckHuSevenPairs(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,

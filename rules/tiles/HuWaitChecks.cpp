@@ -12,6 +12,7 @@
 #include "rules/tiles/TileFunctions.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -792,4 +793,41 @@ i32 CheckHuWithTwoSidedWait(const TileCounts& counts, TileId tile, TileId joker1
 {
     return RunWaitCheck(TwoSidedWait, WAIT_TWO_SIDED, counts, tile, joker1, joker2, ruleFlags, patternFlags,
                         result, context);
+}
+
+i32 CheckHuWaitsOfShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                        u32 patternFlags, HuResult& result, u32 context)
+{
+    const WaitInput w = MakeInput(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+    if (!HasWinningTile(w))
+    {
+        return 0;
+    }
+    // The joker pair stands on the pair wait; when it fails, the pair wait checker that comes
+    // next would find the very record the pair wait left.
+    if (SetWait(w, PairWait(w), WAIT_PAIR) != 0)
+    {
+        if (w.HasJokers() && !w.IsFromOtherSeat())
+        {
+            const HuResult pairWait = result;
+            if (SetWait(w, PairWithJoker(w), WAIT_JOKER_PAIR) != 0)
+            {
+                return MJ_HU;
+            }
+            result = pairWait;
+        }
+        return MJ_HU;
+    }
+    constexpr std::pair<WaitRule, u32> RULES[] = {{PungWait, WAIT_PUNG},
+                                                  {ClosedWait, WAIT_CLOSED},
+                                                  {EdgeWait, WAIT_EDGE},
+                                                  {TwoSidedWait, WAIT_TWO_SIDED}};
+    for (const auto& [rule, wait] : RULES)
+    {
+        if (SetWait(w, rule(w), wait) != 0)
+        {
+            return MJ_HU;
+        }
+    }
+    return 0;
 }

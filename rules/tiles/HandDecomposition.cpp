@@ -31,6 +31,8 @@ struct StandardSearch
     i64 nTiles = 0; // natural tiles left in counts
     // Without jokers, the hand's splits: a branch whose rest cannot split is left out.
     PlainHandSplits* pSplits = nullptr;
+    // No face below it holds a tile: melds only take tiles away.
+    TileFace lowest = 1;
 };
 
 i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth);
@@ -64,24 +66,49 @@ SplitPair PairLeft(PairTaken pairTaken)
     return pairTaken == PairTaken::No ? SplitPair::AtMostOne : SplitPair::None;
 }
 
-// The search below a meld, its tiles already out of the counts; left out, with the same
-// answer, when the suit tables say the rest cannot split.
-i32 SearchRest(StandardSearch& s, const MeldTry& meld, PairTaken below, i32 nDepth)
+bool HasTiles(const StandardSearch& s, const MeldTry& meld)
+{
+    if (meld.nSameFace > 0)
+    {
+        return CountOf(s, meld.face) >= meld.nSameFace;
+    }
+    for (const TileFace f : meld.natural)
+    {
+        if (f != FACE_NONE && CountOf(s, f) <= 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Without jokers the suit tables say whether the rest below a meld can split at all; a meld
+// whose rest cannot is not tried, which changes no answer. Takes the meld out of the splits
+// when it is tried.
+bool IsRestHopeless(StandardSearch& s, const MeldTry& meld, PairTaken below, PlainHandSplits::PartState& kept)
 {
     if (s.pSplits == nullptr)
     {
-        return Search(s, below, nDepth + 1);
+        return false;
     }
-    const PlainHandSplits::PartState kept =
-        meld.nSameFace > 0 ? s.pSplits->Take(meld.face, meld.nSameFace) : s.pSplits->Take(meld.natural);
-    const i32 nResult = s.pSplits->CanSplit(PairLeft(below)) ? Search(s, below, nDepth + 1) : 0;
+    kept = meld.nSameFace > 0 ? s.pSplits->Take(meld.face, meld.nSameFace) : s.pSplits->Take(meld.natural);
+    if (s.pSplits->CanSplit(PairLeft(below)))
+    {
+        return false;
+    }
     s.pSplits->Restore(kept);
-    return nResult;
+    return true;
 }
 
 i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDepth)
 {
-    if (JokersLeft(s) < meld.nJokers)
+    if (JokersLeft(s) < meld.nJokers || !HasTiles(s, meld))
+    {
+        return 0;
+    }
+    const PairTaken below = meld.kind == HU_MELD_PAIR ? PairTaken::Yes : pairTaken;
+    PlainHandSplits::PartState kept;
+    if (IsRestHopeless(s, meld, below, kept))
     {
         return 0;
     }
@@ -89,22 +116,11 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
     i32 nTaken = 0;
     if (meld.nSameFace > 0)
     {
-        if (CountOf(s, meld.face) < meld.nSameFace)
-        {
-            return 0;
-        }
         s.counts[static_cast<std::size_t>(meld.face)] -= meld.nSameFace;
         nTaken = meld.nSameFace;
     }
     else
     {
-        for (const TileFace f : meld.natural)
-        {
-            if (f != FACE_NONE && CountOf(s, f) <= 0)
-            {
-                return 0;
-            }
-        }
         for (const TileFace f : meld.natural)
         {
             if (f != FACE_NONE)
@@ -115,11 +131,13 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
         }
     }
     s.nTiles -= nTaken;
-    i32 nSaved1 = 0;
-    i32 nSaved2 = 0;
-    TakeJokers(nSaved1, nSaved2, s.pool1, s.pool2, meld.nJokers);
-    const PairTaken below = meld.kind == HU_MELD_PAIR ? PairTaken::Yes : pairTaken;
-    const i32 nResult = SearchRest(s, meld, below, nDepth);
+    i32 nSaved1 = s.pool1;
+    i32 nSaved2 = s.pool2;
+    if (meld.nJokers > 0)
+    {
+        TakeJokers(nSaved1, nSaved2, s.pool1, s.pool2, meld.nJokers);
+    }
+    const i32 nResult = Search(s, below, nDepth + 1);
     const i32 nUsed1 = nSaved1 - s.pool1;
     const i32 nUsed2 = nSaved2 - s.pool2;
     RestoreJokerPools(nSaved1, nSaved2, s.pool1, s.pool2);
@@ -134,6 +152,10 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
         {
             ++s.counts[taken[i]];
         }
+    }
+    if (s.pSplits != nullptr)
+    {
+        s.pSplits->Restore(kept);
     }
     if (nResult == 0)
     {
@@ -188,7 +210,7 @@ MeldTry RunOf(TileFace face, TileFace first, TileFace second, TileFace third, i3
 
 TileFace LowestFace(const StandardSearch& s)
 {
-    for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
+    for (TileFace f = s.lowest; f < TILE_FACE_SLOTS; ++f)
     {
         if (s.counts[static_cast<std::size_t>(f)] > 0)
         {
@@ -259,19 +281,9 @@ i32 TryHonourRuns(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
     return 0;
 }
 
-i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
+// The melds of the lowest face f, in their order.
+i32 TryMeldsOf(StandardSearch& s, TileFace f, PairTaken pairTaken, i32 nDepth)
 {
-    // A split the record cannot hold is no split: every meld takes at most four tiles and
-    // the record holds HU_MAX_MELDS entries.
-    if (s.nTiles + JokersLeft(s) > static_cast<i64>(HU_MAX_MELDS - nDepth) * MAX_MELD_TILES)
-    {
-        return 0;
-    }
-    const TileFace f = LowestFace(s);
-    if (f == FACE_NONE)
-    {
-        return TryJokersOnly(s, pairTaken, nDepth);
-    }
     const i32 nHeld = CountOf(s, f);
     if (nHeld == KONG_SIZE && TryMeld(s, SetOf(HU_MELD_KONG, f, KONG_SIZE, 0), pairTaken, nDepth) != 0)
     {
@@ -297,6 +309,26 @@ i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
         return TryHonourRuns(s, pairTaken, nDepth);
     }
     return 0;
+}
+
+i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
+{
+    // A split the record cannot hold is no split: every meld takes at most four tiles and
+    // the record holds HU_MAX_MELDS entries.
+    if (s.nTiles + JokersLeft(s) > static_cast<i64>(HU_MAX_MELDS - nDepth) * MAX_MELD_TILES)
+    {
+        return 0;
+    }
+    const TileFace f = LowestFace(s);
+    if (f == FACE_NONE)
+    {
+        return TryJokersOnly(s, pairTaken, nDepth);
+    }
+    const TileFace from = s.lowest;
+    s.lowest = f;
+    const i32 nResult = TryMeldsOf(s, f, pairTaken, nDepth);
+    s.lowest = from;
+    return nResult;
 }
 
 i64 CountTiles(const TileCounts& counts)

@@ -111,14 +111,14 @@ int PlainHandSplits::PartOf(TileFace face)
 
 std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, SplitMelds melds)
 {
-    // Checked without a branch per face: most hands asked about are plain.
-    bool bPlain = true;
+    // Counted without a branch per face, so that the loop runs on vectors: most hands asked
+    // about are plain. A negative count compares as a large one.
+    u32 nOutside = 0;
     for (std::size_t face = 0; face < counts.size(); ++face)
     {
-        // A negative count compares as a large one.
-        bPlain &= static_cast<u32>(counts[face]) <= static_cast<u32>(PLAIN_MAXIMA[face]);
+        nOutside += static_cast<u32>(counts[face]) > static_cast<u32>(PLAIN_MAXIMA[face]) ? 1 : 0;
     }
-    if (!bPlain)
+    if (nOutside != 0)
     {
         return std::nullopt;
     }
@@ -203,14 +203,23 @@ PlainHandSplits::PartState PlainHandSplits::SetPattern(int nPart, u32 pattern)
 
 PlainHandSplits::PartKind PlainHandSplits::KindOf(u8 splits) const
 {
-    const bool bKongs = m_melds == SplitMelds::WithKongs;
-    const bool bNoPair = (splits & (bKongs ? SETS_NO_PAIR : MELDS_NO_PAIR)) != 0;
-    const bool bOnePair = (splits & (bKongs ? SETS_ONE_PAIR : MELDS_ONE_PAIR)) != 0;
-    if (bNoPair)
+    // Per set of melds, what each of the 16 values of a table entry makes of its part.
+    static constexpr auto KINDS = []
     {
-        return bOnePair ? PartKind::Either : PartKind::NoPairOnly;
-    }
-    return bOnePair ? PartKind::PairOnly : PartKind::NoSplit;
+        std::array<std::array<PartKind, 16>, 2> kinds{};
+        for (u8 bits = 0; bits < 16; ++bits)
+        {
+            for (std::size_t nSet = 0; nSet < 2; ++nSet)
+            {
+                const bool bNoPair = (bits & (nSet == 0 ? SETS_NO_PAIR : MELDS_NO_PAIR)) != 0;
+                const bool bOnePair = (bits & (nSet == 0 ? SETS_ONE_PAIR : MELDS_ONE_PAIR)) != 0;
+                kinds[nSet][bits] = bNoPair ? (bOnePair ? PartKind::Either : PartKind::NoPairOnly)
+                                            : (bOnePair ? PartKind::PairOnly : PartKind::NoSplit);
+            }
+        }
+        return kinds;
+    }();
+    return KINDS[m_melds == SplitMelds::WithKongs ? 0 : 1][splits & 0xF];
 }
 
 // Every part splits, at most one of them only with the pair; exactly one pair needs such a

@@ -297,7 +297,8 @@ TEST(HuCheckExact, RandomQuestionsWithJokersAndRuleBitsAsTheCheckersInTurn)
         q.ruleFlags = RULE_JOKERS;
         for (const u32 bit : RULE_BITS)
             q.ruleFlags |= sampler.Pick(3) == 0 ? bit : 0;
-        if (sampler.Pick(5) == 0)
+        // A third without jokers, where the suit tables answer the shape check.
+        if (sampler.Pick(3) == 0)
             q.ruleFlags &= ~RULE_JOKERS;
         q.joker1 = sampler.Pick(4) == 0 ? TILE_NONE : anyTile(sampler);
         q.joker2 = sampler.Pick(2) == 0 ? TILE_NONE : anyTile(sampler);
@@ -307,6 +308,8 @@ TEST(HuCheckExact, RandomQuestionsWithJokersAndRuleBitsAsTheCheckersInTurn)
         for (const u32 shape : SHAPES)
             q.patternFlags |= sampler.Pick(2) == 0 ? shape : 0;
         q.context = CONTEXTS[static_cast<std::size_t>(sampler.Pick(4))];
+        // Now and then a context that asks for one shape only.
+        q.context |= sampler.Pick(8) == 0 ? SHAPES[static_cast<std::size_t>(sampler.Pick(5))] : 0;
         q.shapeAllow = static_cast<u32>(sampler.Pick(4));
         first = CheckDifference(q);
     }

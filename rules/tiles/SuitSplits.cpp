@@ -104,6 +104,11 @@ constexpr u32 UnitOf(TileFace face)
 
 } // namespace
 
+void BuildSuitSplitTables()
+{
+    (void)Table();
+}
+
 int PlainHandSplits::PartOf(TileFace face)
 {
     return face < FACE_HONOUR_FIRST ? face / 10 : SUITS + face - FACE_WIND_FIRST;

@@ -23,6 +23,10 @@ enum class SplitPair
     ExactlyOne,
 };
 
+// Builds the per-suit tables now (once per process, safely from any thread) rather than at the
+// first judgement that needs them.
+void BuildSuitSplitTables();
+
 // A plain hand judged part by part (each suit, each honour face), kept so that the same hand
 // with one tile more, or one meld fewer, is judged by a single table lookup.
 class PlainHandSplits

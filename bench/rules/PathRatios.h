@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// The rule benchmarks come in pairs, "<what>/reference" (the algorithm as specified) and
+// The rule benchmarks come in pairs, "<what>/reference" (the algorithm as written out) and
 // "<what>/fast", each counting what it judged in the counter "per_second". After the console
 // table this prints every pair's rates and their ratio, fast over reference.
 class PathRatioReporter : public benchmark::ConsoleReporter

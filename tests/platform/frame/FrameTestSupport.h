@@ -102,12 +102,14 @@ public:
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
     [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
     [[nodiscard]] CGameViewBase* GetGameView() override { return pView; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
     void ShowEnterFailure(std::string_view text) override { enterFailures.emplace_back(text); }
 
     u32 nSeats = 4;
     bool bMatchMode = false;
     bool bQuickCatch = false;
     CGameViewBase* pView = nullptr;
+    CGameTableData* pTableData = nullptr;
     std::array<u8, 16> bufferA{};
     std::array<u8, 16> bufferB{};
     std::vector<std::string> enterFailures;

@@ -18,4 +18,8 @@ using ProcessId = i32; // 0 = none
 // signals a parent may ignore; it is reaped when it ends. 0 when it could not be started.
 [[nodiscard]] ProcessId StartProcess(std::string_view path, std::span<const std::string> arguments);
 
+// Waits up to nTimeoutMs for a program StartProcess started to end; its exit code (128 + the
+// signal when a signal ended it). Each child's code is told once.
+[[nodiscard]] bool WaitProcessExit(ProcessId pid, u32 nTimeoutMs, int& nExitCode);
+
 } // namespace host

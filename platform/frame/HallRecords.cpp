@@ -10,6 +10,8 @@ namespace
 bool ProcessCopyData(std::span<const u8> in, std::vector<u8>& out, const CryptKey& key, u32 nDirection)
 {
     out.clear();
+    if (in.empty())
+        return true;
     const u32 nFlags = FILTER_AES | nDirection;
     u32 nFilterSize = 0;
     const CAesHelper aes;

@@ -6,6 +6,7 @@
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/RecordFields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -93,8 +94,13 @@ std::vector<u8> TestHall::BuildTableEnterData(const RoomRecord& room, TableRecor
         writer.WriteRecord(record);
     for (const PlayerRecord& record : onlookers)
         writer.WriteRecord(record);
+    // The list fills its 360 bytes; the hall need not end it inside them.
     if (room.nHasHallList != 0)
-        writer.WriteFixedText(hallList, HALL_LIST_SIZE);
+    {
+        const std::string_view list = hallList.substr(0, std::min(hallList.size(), HALL_LIST_SIZE));
+        writer.WriteBytes({reinterpret_cast<const u8*>(list.data()), list.size()});
+        writer.WriteZeros(HALL_LIST_SIZE - list.size());
+    }
     return bytes;
 }
 

@@ -59,7 +59,7 @@ public:
     void SetObserver(std::function<void(const Received&)> observer);
 
     // Table-mode enter data: the room, the table with the counts of the records, the records,
-    // and the '|' list (360 bytes) when the room says it has one.
+    // and the '|' list (its first 360 bytes, zero-padded) when the room says it has one.
     [[nodiscard]] static std::vector<u8> BuildTableEnterData(const RoomRecord& room, TableRecord table,
                                                              std::span<const PlayerRecord> seated,
                                                              std::span<const PlayerRecord> onlookers,

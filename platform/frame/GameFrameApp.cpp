@@ -420,6 +420,7 @@ bool CGameFrameApp::StoreHallTableData(std::span<const u8> data)
     {
         PlayerRecord record;
         (void)reader.ReadRecord(record);
+        EndPlayerTexts(record);
         const i32 nChair = static_cast<i32>(record.nChair);
         if (bHideKind12 && nChair != GetMyChair() && record.nKind == PLAYER_KIND_HIDDEN)
             continue;
@@ -433,6 +434,7 @@ bool CGameFrameApp::StoreHallTableData(std::span<const u8> data)
     {
         PlayerRecord record;
         (void)reader.ReadRecord(record);
+        EndPlayerTexts(record);
         if (PlayerRecord* pOnlooker = GetOnlookerRecord(static_cast<i32>(i)))
             *pOnlooker = record;
     }
@@ -464,6 +466,7 @@ bool CGameFrameApp::StoreHallMatchData(std::span<const u8> data)
         return Refuse("hall match data", data.size());
     GetRoomRecord() = match.room;
     GetTableRecord() = match.table;
+    EndPlayerTexts(match.me);
     *GetSeatRecord(0) = match.me;
     GetMatchExtension() = match.extension;
     GetCommandLineFields().nChair = 0;

@@ -239,8 +239,10 @@ void CGameFrameWnd::OnHallRecord(u32 nKind, std::span<const u8> payload)
     case COPYDATA_ONLOOKER_ENTERED:
     {
         PlayerRecord record;
-        if (reader.ReadRecord(record))
-            OnHallLookerEntered(record);
+        if (!reader.ReadRecord(record))
+            break;
+        EndPlayerTexts(record);
+        OnHallLookerEntered(record);
         break;
     }
     case COPYDATA_PLAYER_LEFT:
@@ -253,8 +255,10 @@ void CGameFrameWnd::OnHallRecord(u32 nKind, std::span<const u8> payload)
     case COPYDATA_USER_DETAILS:
     {
         PlayerRecord record;
-        if (reader.ReadRecord(record))
-            OnHallUserDetails(record);
+        if (!reader.ReadRecord(record))
+            break;
+        EndPlayerTexts(record);
+        OnHallUserDetails(record);
         break;
     }
     default:

@@ -140,6 +140,19 @@ TEST_F(HallEnterDataTest, MyRecordMustBeThereAsTheCommandLineSaysIAm)
     EXPECT_TRUE(app.StoreHallTableData(Build(std::span(&onlooking, 1))));
 }
 
+TEST_F(HallEnterDataTest, TextsThatFillTheirFieldsAreEndedInsideThem)
+{
+    PlayerRecord me = Seated(ME, MY_CHAIR);
+    // 31 single bytes and the lead byte of a character: no terminator anywhere.
+    std::memset(me.szNickname, 'n', sizeof(me.szNickname));
+    me.szNickname[31] = static_cast<char>(0xB0);
+    std::memset(me.szMark, 'm', sizeof(me.szMark));
+    ASSERT_TRUE(app.StoreHallTableData(Build(std::span(&me, 1))));
+    EXPECT_EQ(GetTextField(app.GetSeatRecord(1)->szNickname), std::string(31, 'n'));
+    EXPECT_EQ(GetTextField(app.GetSeatRecord(1)->szMark), std::string(15, 'm'));
+    EXPECT_EQ(app.GetSeatRecord(1)->szNickname[31], '\0');
+}
+
 TEST_F(HallEnterDataTest, MatchDataPutsMeAtChairZero)
 {
     HallMatchData match;

@@ -18,11 +18,15 @@ public:
 
     // Links the body; a body set before is let go (and removed, deferred, when it was linked
     // with LINK_OWNED). Later input bindings of the control reach the body too.
-    void SetBody(EngineNode* pBody, u32 nLinkFlags);
+    virtual void SetBody(EngineNode* pBody, u32 nLinkFlags);
     // Interactive or not; the control's own handler then gets EV_ENABLED or EV_DISABLED.
-    void Enable(Toggle on);
+    virtual void Enable(Toggle on);
     // The body, or the control itself when it has none.
-    [[nodiscard]] EngineNode* GetBody();
+    [[nodiscard]] virtual EngineNode* GetBody();
+    // Two spare slots after GetBody, kept in their place for the classes built on a control;
+    // they do nothing, and no control replaces them.
+    virtual void ReservedSlot1(u32 /*nValue*/) {}
+    virtual void ReservedSlot2() {}
 
     // Always the body's, once there is one.
     u32 AttachChild(EngineNode* pChild, u32 nLinkFlags) override;

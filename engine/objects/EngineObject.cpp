@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/InputState.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
 #include "engine/core/MusicModule.h"
@@ -159,6 +160,27 @@ Rect EngineObject::GetScreenRect() const
 {
     const ObjectModule* pModule = GetObjectModule();
     return pModule != nullptr ? pModule->GetScreenRect() : Rect{};
+}
+
+i32 EngineObject::GetScreenWidth() const
+{
+    const auto* pPaint = dynamic_cast<const PaintModule*>(GetPaintModule());
+    return pPaint != nullptr ? pPaint->GetSurfaceWidth() : 0;
+}
+
+i32 EngineObject::GetScreenHeight() const
+{
+    const auto* pPaint = dynamic_cast<const PaintModule*>(GetPaintModule());
+    return pPaint != nullptr ? pPaint->GetSurfaceHeight() : 0;
+}
+
+void EngineObject::GetInputState(InputState& out) const
+{
+    out = InputState{};
+    if (const auto* pInput = dynamic_cast<const InputModule*>(GetInputModule()))
+    {
+        pInput->GetInputState(out);
+    }
 }
 
 u32 EngineObject::GetTime() const

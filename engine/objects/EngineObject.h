@@ -40,6 +40,11 @@ public:
 
     // The visible world rectangle (empty without an object module).
     [[nodiscard]] Rect GetScreenRect() const;
+    // The paint surface's size in pixels; 0 without a paint module.
+    [[nodiscard]] i32 GetScreenWidth() const;
+    [[nodiscard]] i32 GetScreenHeight() const;
+    // A copy of the input module's current state; all zero without one.
+    void GetInputState(InputState& out) const;
     [[nodiscard]] u32 GetTime() const;
     void SetIntProperty(int nKey, int nValue);
     [[nodiscard]] int GetIntProperty(int nKey) const;

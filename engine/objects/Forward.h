@@ -15,6 +15,7 @@ class TextPrimitive;
 struct Action;
 struct ActionGroup;
 struct EngineEvent;
+struct InputState;
 struct NodeState;
 struct DrawItem;
 struct ResourceRecord;

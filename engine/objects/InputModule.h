@@ -8,6 +8,7 @@
 #include "host/media/Cursor.h"
 
 #include <memory>
+#include <string_view>
 
 namespace engine
 {

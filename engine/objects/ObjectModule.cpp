@@ -366,17 +366,16 @@ void ObjectModule::DeliverQueuedEvent(EngineEvent* pCopy)
     DeliverOrDrop(*pCopy);
 }
 
-void ObjectModule::DeliverOrDrop(const EngineEvent& event)
+ObjectModule::Delivery ObjectModule::DeliverOrDrop(const EngineEvent& event)
 {
     if (FindObjectById(event.nTarget) != nullptr)
     {
         DeliverEvent(event);
+        return Delivery::Delivered;
     }
-    else
-    {
-        // Nobody will take the block the event carries.
-        FreeEventBlock(event.p1);
-    }
+    // Nobody will take the block the event carries.
+    FreeEventBlock(event.p1);
+    return Delivery::TargetGone;
 }
 
 void ObjectModule::SendEventAndRelease(EngineEvent* pEvent, uintptr_t pCallback)
@@ -385,13 +384,13 @@ void ObjectModule::SendEventAndRelease(EngineEvent* pEvent, uintptr_t pCallback)
     {
         return;
     }
-    DeliverEvent(*pEvent);
+    const Delivery delivery = DeliverOrDrop(*pEvent);
     if (pCallback == 0)
     {
         delete pEvent;
         return;
     }
-    reinterpret_cast<ReleaseCallback>(pCallback)(0, pEvent, 0);
+    reinterpret_cast<ReleaseCallback>(pCallback)(*this, pEvent, delivery);
 }
 
 u8* ObjectModule::NewEventBlock(std::size_t nSize)

@@ -34,8 +34,16 @@ public:
     static constexpr u32 POOL_CHUNK_BLOCKS = 64;
     static constexpr double INPUT_Z_FLOOR = -9999999.99999;
 
-    // The release callback of MC_SEND_EVENT_RELEASE: (0, the event, 0).
-    using ReleaseCallback = void (*)(uintptr_t, EngineEvent*, uintptr_t);
+    // Whether an event reached its target's handler or was dropped because the target is gone.
+    enum class Delivery
+    {
+        Delivered,
+        TargetGone
+    };
+    // The release callback of MC_SEND_EVENT_RELEASE: it takes the event's block back after the
+    // delivery and learns how it went, so that a sender can tell an event nobody received (whose
+    // event block the module has freed already).
+    using ReleaseCallback = void (*)(ObjectModule& module, EngineEvent* pEvent, Delivery delivery);
 
     ObjectModule();
     ~ObjectModule() override;
@@ -71,7 +79,7 @@ public:
     int DeliverEvent(const EngineEvent& event);
     int QueueEvent(const EngineEvent& event);
     // Delivers the event, or frees the block it carries when its target is gone.
-    void DeliverOrDrop(const EngineEvent& event);
+    Delivery DeliverOrDrop(const EngineEvent& event);
 
     // Tween actions and their groups: records made here are handed back with MC_ADD_ACTION,
     // groups with MC_BEGIN_GROUP or MC_NEXT_GROUP. Null before Load and after Unload.

@@ -16,4 +16,9 @@ extern const std::vector<u8> OPAQUE_INDEXED_PNG;
 // 4 x 4, three frames all red, all green, all blue, delays 0, 5 and 10 hundredths.
 extern const std::vector<u8> ANIMATED_GIF;
 
+// A BMP file of 24-bit pixels; colours are 0x00BBGGRR, rows top first.
+[[nodiscard]] std::vector<u8> MakeBmp24(u32 nWidth, u32 nHeight, const std::vector<u32>& colors);
+// The same picture as an 8-bit BMP with a palette of the distinct colours.
+[[nodiscard]] std::vector<u8> MakeBmp8(u32 nWidth, u32 nHeight, const std::vector<u32>& colors);
+
 } // namespace test

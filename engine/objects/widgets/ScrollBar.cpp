@@ -6,6 +6,7 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,6 +235,42 @@ void ScrollBar::PlaceArrowButtons()
         }
         m_pSecondButton->Invalidate();
     }
+}
+
+void ScrollBar::CreateUpButton(const ResourceRecord& record)
+{
+    CreateArrowButton(record, Orientation::Vertical, ArrowEnd::First, EV_SCROLL_LINE_UP);
+}
+
+void ScrollBar::CreateDownButton(const ResourceRecord& record)
+{
+    CreateArrowButton(record, Orientation::Vertical, ArrowEnd::Second, EV_SCROLL_LINE_DOWN);
+}
+
+void ScrollBar::CreateLeftButton(const ResourceRecord& record)
+{
+    CreateArrowButton(record, Orientation::Horizontal, ArrowEnd::First, EV_SCROLL_PAGE_UP);
+}
+
+void ScrollBar::CreateRightButton(const ResourceRecord& record)
+{
+    CreateArrowButton(record, Orientation::Horizontal, ArrowEnd::Second, EV_SCROLL_PAGE_DOWN);
+}
+
+void ScrollBar::CreateArrowButton(const ResourceRecord& record, Orientation needed, ArrowEnd end, u32 nCode)
+{
+    if (m_orientation != needed || m_pTrack == nullptr)
+    {
+        return;
+    }
+    Button* pButton = AddObject(std::make_unique<Button>());
+    if (pButton == nullptr)
+    {
+        return;
+    }
+    const EngineEvent click = MakeEngineEvent(m_nOwnerId, nCode);
+    pButton->Create(&record, &click, 0, NODE_FLAG_PIXEL_HIT);
+    AdoptArrowButton(*pButton, end);
 }
 
 void ScrollBar::AdoptArrowButton(Control& button, ArrowEnd end)

@@ -40,25 +40,31 @@ public:
 
     // Makes track and thumb of width x height; required before anything else. The option word
     // is kept for derived bars.
-    void Create(u32 nOwnerId, i32 nWidth, i32 nHeight, Orientation orientation, u32 nOption);
+    virtual void Create(u32 nOwnerId, i32 nWidth, i32 nHeight, Orientation orientation, u32 nOption);
     // The grip picture, centred on the thumb once and moving with it afterwards.
-    void SetPatternImage(const ResourceRecord& record);
-    void SetBackImage(const ResourceRecord& record);
+    virtual void SetPatternImage(const ResourceRecord& record);
+    // Arrow buttons beyond the track's ends, whose clicks go straight to the owner: up and down
+    // for a vertical bar, left and right for a horizontal one; the other two make nothing.
+    virtual void CreateUpButton(const ResourceRecord& record);
+    virtual void CreateDownButton(const ResourceRecord& record);
+    virtual void CreateLeftButton(const ResourceRecord& record);
+    virtual void CreateRightButton(const ResourceRecord& record);
+    virtual void SetBackImage(const ResourceRecord& record);
     // The thumb picture's frames: 0 normal, 1 hover, 2 pressed.
-    void SetThumbImage(const ResourceRecord& record);
-
+    virtual void SetThumbImage(const ResourceRecord& record);
     // The track's length along the bar plus the arrow buttons'.
-    [[nodiscard]] i32 GetTotalLength() const;
-    [[nodiscard]] i32 GetThumbLength() const;
+    [[nodiscard]] virtual i32 GetTotalLength() const;
+    [[nodiscard]] virtual i32 GetThumbLength() const;
     // Kept for the owner; a unit of 0 or below leaves the one before.
-    void SetScrollUnit(double fUnit);
-    [[nodiscard]] double GetScrollUnit() const { return m_fScrollUnit; }
+    virtual void SetScrollUnit(double fUnit);
     // Stores the values (the position is not clamped) and, with a total other than 0, sizes
     // and places the thumb and places the arrow buttons. A unit of 0 or below keeps the unit.
-    void SetScrollInfo(double fPosition, double fPage, double fTotal, double fUnit);
+    virtual void SetScrollInfo(double fPosition, double fPage, double fTotal, double fUnit);
     // EV_SCROLL_CHANGED to the owner, at once.
-    void SendScrollEvent();
-    void Redraw();
+    virtual void SendScrollEvent();
+    virtual void Redraw();
+
+    [[nodiscard]] double GetScrollUnit() const { return m_fScrollUnit; }
     void SetMinThumbLength(double fLength) { m_fMinThumbLength = fLength; }
 
     // The size of the whole bar, arrow buttons included; a size that leaves no track is ignored.
@@ -86,6 +92,7 @@ protected:
     void AdoptArrowButton(Control& button, ArrowEnd end);
 
 private:
+    void CreateArrowButton(const ResourceRecord& record, Orientation needed, ArrowEnd end, u32 nCode);
     [[nodiscard]] bool IsVertical() const { return m_orientation == Orientation::Vertical; }
     // Along the bar's axis.
     [[nodiscard]] static double LengthOf(const EngineNode& node, Orientation orientation);

@@ -186,11 +186,13 @@ TEST_F(ObjectModuleTest, FreeParamFreesOnlyEventBlocks)
 
 int g_nReleased = 0;
 EngineEvent* g_pReleased = nullptr;
+ObjectModule::Delivery g_lastDelivery = ObjectModule::Delivery::Delivered;
 
-void CountRelease(uintptr_t, EngineEvent* pEvent, uintptr_t)
+void CountRelease(ObjectModule&, EngineEvent* pEvent, ObjectModule::Delivery delivery)
 {
     ++g_nReleased;
     g_pReleased = pEvent;
+    g_lastDelivery = delivery;
 }
 
 TEST_F(ObjectModuleTest, SendEventReleaseDeletesOrCallsBack)
@@ -206,7 +208,27 @@ TEST_F(ObjectModuleTest, SendEventReleaseDeletesOrCallsBack)
                      reinterpret_cast<uintptr_t>(&CountRelease));
     EXPECT_EQ(g_nReleased, 1);
     EXPECT_EQ(g_pReleased, pKept.get());
+    EXPECT_EQ(g_lastDelivery, ObjectModule::Delivery::Delivered);
     EXPECT_EQ(pTarget->received.size(), 2u);
+}
+
+TEST_F(ObjectModuleTest, SendEventReleaseToAGoneTargetFreesTheBlockAndSaysSo)
+{
+    const u32 nGone = MakeNode(0, 0, 1, 1)->GetId();
+    pModule->RemoveObject(nGone);
+    const auto newBlock = [&] { return reinterpret_cast<uintptr_t>(pModule->NewEventBlock(8)); };
+
+    auto* pDeleted = new EngineEvent(MakeEngineEvent(nGone, 80000001, newBlock()));
+    pModule->OnEvent(MC_SEND_EVENT_RELEASE, reinterpret_cast<uintptr_t>(pDeleted), 0);
+    EXPECT_EQ(pModule->GetEventBlockCount(), 0u);
+
+    auto pKept = std::make_unique<EngineEvent>(MakeEngineEvent(nGone, 80000002, newBlock()));
+    g_nReleased = 0;
+    pModule->OnEvent(MC_SEND_EVENT_RELEASE, reinterpret_cast<uintptr_t>(pKept.get()),
+                     reinterpret_cast<uintptr_t>(&CountRelease));
+    EXPECT_EQ(g_nReleased, 1);
+    EXPECT_EQ(g_lastDelivery, ObjectModule::Delivery::TargetGone);
+    EXPECT_EQ(pModule->GetEventBlockCount(), 0u);
 }
 
 TEST_F(ObjectModuleTest, CommandsSendPostAndRemove)

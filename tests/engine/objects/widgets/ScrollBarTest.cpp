@@ -48,20 +48,15 @@ public:
             reports.push_back({GetTime(), pValues[0], pValues[1], pValues[2]});
             return 1;
         }
+        codes.push_back(event.nCode);
         return EngineObject::OnEvent(event);
     }
 
     std::vector<ScrollReport> reports;
+    std::vector<u32> codes; // every other event
 };
 
-// The arrow buttons are the button widget's; until the bar makes them itself, a control with a
-// picture body stands in for each.
-class TestScrollBar : public ScrollBar
-{
-public:
-    using ScrollBar::AdoptArrowButton;
-    using ScrollBar::ArrowEnd;
-};
+using TestScrollBar = ScrollBar;
 
 constexpr u32 THUMB_NORMAL_RGB = 0xA00000;
 constexpr u32 THUMB_HOVER_RGB = 0x00A000;
@@ -92,15 +87,6 @@ protected:
         pBar->Show();
         pBar->Invalidate();
         return pBar;
-    }
-
-    Control* MakeArrowStandIn()
-    {
-        auto* pButton = Add(std::make_unique<Control>());
-        ImagePrimitive* pBody = pButton->CreateImage(Picture("BarArrow"));
-        pButton->SetBody(pBody, LINK_ALL);
-        pButton->Show();
-        return pButton;
     }
 
     void ClickAt(i32 x, i32 y)
@@ -274,22 +260,32 @@ TEST_F(ScrollBarTest, ArrowButtonsSitBeyondTheTrackEndsInEitherOrientation)
         Orientation orientation;
         double firstX, firstY, secondX, secondY;
         double trackLength;
+        u32 firstCode, secondCode;
     };
     // Buttons of 12 x 16 take 32 of a vertical bar's 100 and 24 of a horizontal one's.
     const Case cases[] = {
-        {Orientation::Vertical, 100, 78, 100, 162, 68},
-        {Orientation::Horizontal, 116, 200, 204, 200, 76},
+        {Orientation::Vertical, 100, 78, 100, 162, 68, EV_SCROLL_LINE_UP, EV_SCROLL_LINE_DOWN},
+        {Orientation::Horizontal, 116, 200, 204, 200, 76, EV_SCROLL_PAGE_UP, EV_SCROLL_PAGE_DOWN},
     };
     for (const Case& c : cases)
     {
         TestScrollBar* pBar = MakeBar(c.orientation);
         const bool bVertical = c.orientation == Orientation::Vertical;
         pBar->SetScrollInfo(0, 50, 200, 1.0);
-        Control* pFirst = MakeArrowStandIn();
-        Control* pSecond = MakeArrowStandIn();
-        pBar->AdoptArrowButton(*pFirst, TestScrollBar::ArrowEnd::First);
-        pBar->AdoptArrowButton(*pSecond, TestScrollBar::ArrowEnd::Second);
-        EXPECT_EQ(pFirst->GetZ(), pBar->GetTrack()->GetZ() + 0.1);
+        // The makers of the other orientation make nothing.
+        const ResourceRecord arrow = Picture("BarArrow");
+        bVertical ? pBar->CreateLeftButton(arrow) : pBar->CreateUpButton(arrow);
+        bVertical ? pBar->CreateRightButton(arrow) : pBar->CreateDownButton(arrow);
+        EXPECT_EQ(pBar->GetFirstButton(), nullptr);
+        EXPECT_EQ(pBar->GetSecondButton(), nullptr);
+        bVertical ? pBar->CreateUpButton(arrow) : pBar->CreateLeftButton(arrow);
+        bVertical ? pBar->CreateDownButton(arrow) : pBar->CreateRightButton(arrow);
+        Control* pFirst = pBar->GetFirstButton();
+        Control* pSecond = pBar->GetSecondButton();
+        ASSERT_NE(pFirst, nullptr);
+        ASSERT_NE(pSecond, nullptr);
+        EXPECT_EQ(pFirst->GetType(), 8u) << "a button";
+        EXPECT_NEAR(pFirst->GetZ(), pBar->GetTrack()->GetZ() + 0.1, 1e-9);
         pBar->Resize(bVertical ? 12 : 100, bVertical ? 100 : 12);
         const TextPrimitive& track = *pBar->GetTrack();
         EXPECT_EQ(bVertical ? track.GetHeight() : track.GetWidth(), c.trackLength);
@@ -302,6 +298,15 @@ TEST_F(ScrollBarTest, ArrowButtonsSitBeyondTheTrackEndsInEitherOrientation)
         EXPECT_EQ(pSecond->GetY(), c.secondY);
         EXPECT_EQ(bVertical ? pBar->GetThumb()->GetTop() : pBar->GetThumb()->GetLeft(),
                   (bVertical ? track.GetTop() : track.GetLeft()) + 1.0);
+
+        // Their clicks go straight to the owner once they are shown with the bar.
+        pBar->Show();
+        pBar->Invalidate();
+        Step();
+        pOwner->codes.clear();
+        ClickAt(static_cast<i32>(c.firstX), static_cast<i32>(c.firstY));
+        ClickAt(static_cast<i32>(c.secondX), static_cast<i32>(c.secondY));
+        EXPECT_EQ(pOwner->codes, (std::vector<u32>{c.firstCode, c.secondCode}));
 
         // No room left for a track: the size is ignored.
         pBar->Resize(bVertical ? 12 : 20, bVertical ? 30 : 12);

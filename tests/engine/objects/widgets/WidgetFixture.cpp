@@ -1,0 +1,156 @@
+#include "tests/engine/objects/widgets/WidgetFixture.h"
+
+#include "engine/core/ImageRecord.h"
+#include "engine/core/InputState.h"
+#include "engine/core/ModuleCommands.h"
+#include "engine/core/ModuleIds.h"
+#include "engine/core/MusicModule.h"
+#include "engine/core/PaintModule.h"
+#include "engine/core/PpsCodec.h"
+#include "host/Messages.h"
+#include "host/media/InputInjection.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/WaveData.h"
+#include "tools/PackageBuilder.h"
+
+#include <array>
+#include <string>
+
+namespace engine::test
+{
+namespace
+{
+
+// A .pps picture of frames stacked one under another, frame f all of colour rgb[f] (0xRRGGBB),
+// with a transparent corner of `corner` pixels at each frame's top left.
+std::vector<u8> MakeFramesPps(u16 nWidth, u16 nHeight, const std::vector<u32>& rgb, i32 nCorner)
+{
+    ImageRecord image;
+    image.width = nWidth;
+    image.height = nHeight;
+    image.frameCount = static_cast<u16>(rgb.size());
+    image.colorKey = 0x00FF00FF;
+    image.flags = IMG_ALPHA;
+    image.size = u32{nWidth} * nHeight * 4 * image.frameCount;
+    image.pixels = std::make_unique<u8[]>(image.size);
+    for (u32 f = 0; f < image.frameCount; ++f)
+    {
+        for (i32 y = 0; y < nHeight; ++y)
+        {
+            for (i32 x = 0; x < nWidth; ++x)
+            {
+                u8* p = image.pixels.get() + ((f * nHeight + y) * nWidth + x) * 4;
+                const bool bCorner = x < nCorner && y < nCorner;
+                p[0] = static_cast<u8>(rgb[f]);
+                p[1] = static_cast<u8>(rgb[f] >> 8);
+                p[2] = static_cast<u8>(rgb[f] >> 16);
+                p[3] = bCorner ? 0 : 255;
+            }
+        }
+    }
+    constexpr std::array<u8, IMG_FORMAT_BLOCK_SIZE> NO_BLOCK{};
+    return EncodePps(image, NO_BLOCK, 1);
+}
+
+} // namespace
+
+void WidgetFixture::SetUp()
+{
+    EngineWindowFixture::SetUp();
+    StartEngine();
+    const std::vector<u32> buttonFrames(std::begin(BUTTON_FRAME_RGB), std::end(BUTTON_FRAME_RGB));
+    const std::vector<u8> package =
+        tools::BuildPackageImage({{"btn.pps", MakeFramesPps(BUTTON_W, BUTTON_H, buttonFrames, CORNER)},
+                                  {"chk.pps", MakeFramesPps(CHECK_SIZE, CHECK_SIZE, {0x000000, 0xFFFFFF}, 0)},
+                                  {std::string(SOUND_LEAVE) + ".wav", MakeWaveFile(30)},
+                                  {std::string(SOUND_ENTER) + ".wav", MakeWaveFile(30)},
+                                  {std::string(SOUND_PRESS) + ".wav", MakeWaveFile(30)}});
+    ASSERT_FALSE(package.empty());
+    ASSERT_TRUE(GetRoot().LoadPackageFromMemory(package));
+    m_nTime = GetObjects().GetLastTickTime();
+}
+
+u32 WidgetFixture::Pass()
+{
+    m_nTime += PASS_MS;
+    UpdateAt(m_nTime);
+    return m_nTime;
+}
+
+InputModule& WidgetFixture::GetInput()
+{
+    return *static_cast<InputModule*>(GetCore().FindModule(MODULE_ID_INPUT));
+}
+
+MusicModule& WidgetFixture::GetMusic()
+{
+    return *static_cast<MusicModule*>(GetCore().FindModule(MODULE_ID_MUSIC));
+}
+
+InputState WidgetFixture::GetInputState()
+{
+    InputState state;
+    GetInput().GetInputState(state);
+    return state;
+}
+
+void WidgetFixture::PumpThenPass(const std::function<bool(const InputState&)>& condition)
+{
+    const bool bSeen = WaitUntil(
+        [&]
+        {
+            host::PumpMessages();
+            return condition(GetInputState());
+        });
+    EXPECT_TRUE(bSeen) << "the input never reached the input module";
+    Pass();
+}
+
+void WidgetFixture::MouseTo(i32 x, i32 y)
+{
+    host::InjectMouseMove(*GetWindow().GetWindow(), x, y);
+    PumpThenPass([&](const InputState& s) { return s.mouseX == x && s.mouseY == y; });
+}
+
+void WidgetFixture::Press(i32 x, i32 y)
+{
+    host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Left, true, x, y);
+    PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_LBUTTON) != 0; });
+}
+
+void WidgetFixture::Release(i32 x, i32 y)
+{
+    host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Left, false, x, y);
+    PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_LBUTTON) == 0; });
+}
+
+void WidgetFixture::TypeKey(std::string_view name, u32 nVirtualKey)
+{
+    host::InjectKey(*GetWindow().GetWindow(), name, true);
+    host::InjectKey(*GetWindow().GetWindow(), name, false);
+    PumpThenPass([&](const InputState& s) { return s.keyUp == nVirtualKey; });
+}
+
+ResourceRecord WidgetFixture::Record(std::string_view name, i32 nFrame)
+{
+    ResourceRecord record;
+    static_cast<PaintModule*>(GetCore().FindModule(MODULE_ID_PAINT))->GetResourceRecord(record, name, nFrame);
+    EXPECT_NE(record.image, nullptr) << name << " is not in the package";
+    return record;
+}
+
+const host::PixelSection& WidgetFixture::Present()
+{
+    GetCore().SendEvent(MODULE_ID_PAINT, MC_PAINT_PRESENT);
+    EXPECT_TRUE(GetWindow().GetWindow()->ReadPresented(m_presented));
+    return m_presented;
+}
+
+u32 WidgetFixture::PresentedPixel(i32 x, i32 y)
+{
+    const host::PixelSection& shot = Present();
+    const u8* p = shot.GetPixels() + (static_cast<std::size_t>(y) * shot.GetWidth() + x) * 4;
+    return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
+}
+
+} // namespace engine::test

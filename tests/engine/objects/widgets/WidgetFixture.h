@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "engine/core/ResourceRecord.h"
+#include "engine/objects/EngineObject.h"
+#include "engine/objects/InputModule.h"
+#include "engine/objects/ObjectModule.h"
+#include "host/Types.h"
+#include "host/media/PixelSection.h"
+#include "tests/support/window/EngineWindowFixture.h"
+#include "tests/support/window/EventRecorder.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace engine
+{
+class MusicModule;
+}
+
+namespace engine::test
+{
+
+// An event as its receiver saw it, with the engine time of the pass it arrived in.
+struct Received
+{
+    u32 time = 0;
+    EngineEvent event;
+};
+
+// Keeps every event it receives; a hook, when set, runs inside the handler.
+class OwnerRecorder : public EngineObject
+{
+public:
+    int OnEvent(const EngineEvent& event) override
+    {
+        received.push_back({GetTime(), event});
+        if (onEvent)
+            onEvent(event);
+        return EngineObject::OnEvent(event);
+    }
+    [[nodiscard]] std::vector<u32> Codes() const
+    {
+        std::vector<u32> codes;
+        for (const Received& r : received)
+            codes.push_back(r.event.nCode);
+        return codes;
+    }
+    [[nodiscard]] std::vector<Arrival> Arrivals() const
+    {
+        std::vector<Arrival> arrivals;
+        for (const Received& r : received)
+            arrivals.push_back({r.time, r.event.nCode});
+        return arrivals;
+    }
+
+    std::vector<Received> received;
+    std::function<void(const EngineEvent&)> onEvent;
+};
+
+// Widgets in a real engine window on SDL's offscreen driver, with pictures and sounds from a
+// package the builder made, input injected through the window system, and the engine's time
+// stepped by the test: every helper that injects input ends with the one engine pass that
+// delivers it, so an event sent by a widget arrives in that pass and a posted one in the next.
+class WidgetFixture : public EngineWindowFixture
+{
+protected:
+    static constexpr u32 PASS_MS = 20;
+    // "btn": four frames of 40 x 20, each one colour, its top-left 6 x 6 transparent.
+    static constexpr i32 BUTTON_W = 40;
+    static constexpr i32 BUTTON_H = 20;
+    static constexpr i32 CORNER = 6;
+    static constexpr u32 BUTTON_FRAME_RGB[4] = {0xC02010, 0x10C020, 0x2010C0, 0x808080};
+    // "chk": two frames of 16 x 16.
+    static constexpr i32 CHECK_SIZE = 16;
+    // Sound names of the package.
+    static constexpr std::string_view SOUND_LEAVE = "SndLeaveButton";
+    static constexpr std::string_view SOUND_ENTER = "SndTouchButton";
+    static constexpr std::string_view SOUND_PRESS = "SndHitButton";
+
+    void SetUp() override;
+
+    // One engine pass, PASS_MS after the last one; answers its time.
+    u32 Pass();
+    [[nodiscard]] u32 Now() const { return m_nTime; }
+
+    void MouseTo(i32 x, i32 y);
+    void Press(i32 x, i32 y);
+    void Release(i32 x, i32 y);
+    // Down and up of a key by its window-system name ("Return").
+    void TypeKey(std::string_view name, u32 nVirtualKey);
+
+    [[nodiscard]] ResourceRecord Record(std::string_view name, i32 nFrame = 0);
+    [[nodiscard]] InputModule& GetInput();
+    [[nodiscard]] MusicModule& GetMusic();
+    [[nodiscard]] InputState GetInputState();
+    // The frame the window shows now, as 0xRRGGBB at a window point.
+    [[nodiscard]] u32 PresentedPixel(i32 x, i32 y);
+    [[nodiscard]] const host::PixelSection& Present();
+
+private:
+    // Runs the window's loop until the input module has the condition, then delivers the pass.
+    void PumpThenPass(const std::function<bool(const InputState&)>& condition);
+
+    u32 m_nTime = 0;
+    host::PixelSection m_presented;
+};
+
+} // namespace engine::test

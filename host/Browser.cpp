@@ -1,16 +1,10 @@
 #include "host/Browser.h"
 
+#include "host/Process.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace host
 {
@@ -19,7 +13,6 @@ namespace
 {
 
 constexpr const char* OPENER_PROGRAM = "xdg-open";
-constexpr const char* NULL_DEVICE = "/dev/null";
 constexpr std::array<std::string_view, 2> SCHEMES = {"http://", "https://"};
 // A refused address in the log is cut to this many bytes.
 constexpr std::size_t MAX_LOGGED_LENGTH = 200;
@@ -68,57 +61,6 @@ std::string LoggedForm(std::string_view url)
     return text;
 }
 
-void ReapInBackground(pid_t nChild)
-{
-    std::thread(
-        [nChild]
-        {
-            int nStatus = 0;
-            while (waitpid(nChild, &nStatus, 0) < 0 && errno == EINTR)
-            {
-            }
-        })
-        .detach();
-}
-
-// The standard streams on the null device and no other descriptor of this process.
-bool PrepareFileActions(posix_spawn_file_actions_t& actions)
-{
-    if (posix_spawn_file_actions_init(&actions) != 0)
-    {
-        return false;
-    }
-    bool bOk = posix_spawn_file_actions_addopen(&actions, 0, NULL_DEVICE, O_RDONLY, 0) == 0 &&
-               posix_spawn_file_actions_addopen(&actions, 1, NULL_DEVICE, O_WRONLY, 0) == 0 &&
-               posix_spawn_file_actions_addopen(&actions, 2, NULL_DEVICE, O_WRONLY, 0) == 0;
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    bOk = bOk && posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
-#endif
-    if (!bOk)
-    {
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    return bOk;
-}
-
-// The child starts with no signal blocked, whatever this thread blocks for its own handling.
-bool PrepareAttributes(posix_spawnattr_t& attributes)
-{
-    if (posix_spawnattr_init(&attributes) != 0)
-    {
-        return false;
-    }
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    const bool bOk = posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
-                     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0;
-    if (!bOk)
-    {
-        posix_spawnattr_destroy(&attributes);
-    }
-    return bOk;
-}
-
 } // namespace
 
 bool IsBrowsableUrl(std::string_view url)
@@ -150,30 +92,12 @@ bool OpenUrlInBrowser(std::string_view url)
         std::fprintf(stderr, "browser: refused to open \"%s\"\n", LoggedForm(url).c_str());
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    if (!PrepareFileActions(actions))
+    const std::string arguments[] = {std::string(url)};
+    if (StartProgramOnPath(OPENER_PROGRAM, arguments, StandardStreams::NullDevice) == 0)
     {
+        std::fprintf(stderr, "browser: %s could not be started\n", OPENER_PROGRAM);
         return false;
     }
-    posix_spawnattr_t attributes;
-    if (!PrepareAttributes(attributes))
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        return false;
-    }
-    std::string program(OPENER_PROGRAM);
-    std::string address(url);
-    std::array<char*, 3> argv = {program.data(), address.data(), nullptr};
-    pid_t nChild = 0;
-    const int nError = posix_spawnp(&nChild, OPENER_PROGRAM, &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (nError != 0)
-    {
-        std::fprintf(stderr, "browser: %s could not be started (error %d)\n", OPENER_PROGRAM, nError);
-        return false;
-    }
-    ReapInBackground(nChild);
     return true;
 }
 

@@ -18,9 +18,9 @@ constexpr std::size_t MAX_BROWSER_URL_LENGTH = 1023;
 [[nodiscard]] std::string UrlWithoutQuery(std::string_view url);
 
 // Opens the address in the desktop's browser: xdg-open, found on PATH, gets it as its one
-// argument (no shell), with its standard streams on /dev/null; the child is reaped in the
-// background. False when the address is refused (logged without its query) or the opener
-// cannot be started.
+// argument (no shell), with its standard streams on /dev/null, and is reaped when it ends
+// (StartProgramOnPath). False when the address is refused (logged without its query) or the
+// opener cannot be started.
 bool OpenUrlInBrowser(std::string_view url);
 
 } // namespace host

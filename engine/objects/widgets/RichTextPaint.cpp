@@ -28,6 +28,8 @@ constexpr int PROPERTY_VERTICAL_BAR = 22;
 constexpr int PROPERTY_HORIZONTAL_BAR = 27;
 constexpr int BAR_PICTURE_THUMB = 1;
 constexpr int BAR_PICTURE_PATTERN = 2;
+constexpr int BAR_PICTURE_FIRST_BUTTON = 3;
+constexpr int BAR_PICTURE_SECOND_BUTTON = 4;
 constexpr i32 BAR_INITIAL_LENGTH = 100;
 constexpr u32 LINK_SCROLL_BAR = 0x190A3;
 constexpr double BAR_DEPTH = 0.2;
@@ -143,6 +145,16 @@ void RichText::CreateScrollBars()
     pBar->SetBackImage(back);
     pBar->SetThumbImage(picture(BAR_PICTURE_THUMB));
     pBar->SetPatternImage(picture(BAR_PICTURE_PATTERN));
+    if (bHorizontal)
+    {
+        pBar->CreateLeftButton(picture(BAR_PICTURE_FIRST_BUTTON));
+        pBar->CreateRightButton(picture(BAR_PICTURE_SECOND_BUTTON));
+    }
+    else
+    {
+        pBar->CreateUpButton(picture(BAR_PICTURE_FIRST_BUTTON));
+        pBar->CreateDownButton(picture(BAR_PICTURE_SECOND_BUTTON));
+    }
 }
 
 void RichText::Show()
@@ -215,8 +227,7 @@ void RichText::AfterAdd()
 {
     if (HasOption(RTO_AUTO_HEIGHT))
     {
-        const Rect screen = GetScreenRect();
-        const double fRoom = (screen.bottom - screen.top) - GetHeight();
+        const double fRoom = GetScreenHeight() - GetHeight();
         if (m_nContentHeight < fRoom && m_nViewHeight != m_nContentHeight && m_pTextCanvas != nullptr)
         {
             // The text grows downwards: its top edge stays where it was.

@@ -255,6 +255,42 @@ TEST_F(RichTextLayoutTest, ASingleLineBoxScrollsSidewaysByTheViewAlsoFromItsBars
     EXPECT_EQ(pBox->GetScrollX(), 0);
 }
 
+TEST_F(RichTextLayoutTest, TheArrowButtonsOfEitherBarScrollTheBox)
+{
+    RichText* pLines = MakeBox(200, 100, RTO_SCROLLBARS);
+    for (int i = 0; i < 20; ++i)
+    {
+        pLines->AddText("line\r\n");
+    }
+    Settle();
+    ASSERT_TRUE(pLines->IsVerticalBarShown());
+    // The down arrow ends at the box's bottom right corner, the up arrow at its top.
+    const i32 nBarX = BOX_LEFT + 200 - BAR_WIDTH / 2;
+    MoveMouse(nBarX, BOX_TOP + 100 - 3);
+    PressLeft(nBarX, BOX_TOP + 100 - 3);
+    ReleaseLeft(nBarX, BOX_TOP + 100 - 3);
+    EXPECT_EQ(pLines->GetScrollY(), 42);
+    MoveMouse(nBarX, BOX_TOP + 3);
+    PressLeft(nBarX, BOX_TOP + 3);
+    ReleaseLeft(nBarX, BOX_TOP + 3);
+    EXPECT_EQ(pLines->GetScrollY(), 0);
+    pLines->Hide();
+
+    RichText* pLine = MakeBox(70, 30, RTO_SINGLE_LINE | RTO_SCROLLBARS);
+    pLine->AddText(Repeat("abcdefghij", 3));
+    Settle();
+    ASSERT_TRUE(pLine->IsHorizontalBarShown());
+    const i32 nBarY = BOX_TOP + 30 - BAR_WIDTH / 2;
+    MoveMouse(BOX_LEFT + 70 - 3, nBarY);
+    PressLeft(BOX_LEFT + 70 - 3, nBarY);
+    ReleaseLeft(BOX_LEFT + 70 - 3, nBarY);
+    EXPECT_EQ(pLine->GetScrollX(), 70) << "the right arrow scrolls a view's width";
+    MoveMouse(BOX_LEFT + 3, nBarY);
+    PressLeft(BOX_LEFT + 3, nBarY);
+    ReleaseLeft(BOX_LEFT + 3, nBarY);
+    EXPECT_EQ(pLine->GetScrollX(), 0);
+}
+
 TEST_F(RichTextLayoutTest, HiddenElementsTakeNoRoom)
 {
     RichText* pBox = MakeBox(200, 100, 0);

@@ -125,6 +125,7 @@ void RichText::SetOptions(u32 nOptions)
     {
         BindEventToSelf(nCode);
     }
+    EnableLinks(HasOption(RTO_LINKS) ? Toggle::On : Toggle::Off);
     if (HasOption(RTO_SELECTABLE))
     {
         EnableSelection(Toggle::On);
@@ -189,6 +190,11 @@ void RichText::SetExtraObject(EngineNode* pObject)
 void RichText::EnableLinks(Toggle on)
 {
     m_nOptions = on == Toggle::On ? m_nOptions | RTO_LINKS : m_nOptions & ~RTO_LINKS;
+    // A link shows the hand cursor in any box: a press on it reaches the box, selectable or not.
+    if (on == Toggle::On && m_pTextCanvas != nullptr)
+    {
+        m_pTextCanvas->BindEvent(EV_LBUTTON_DOWN, GetId(), EV_LBUTTON_DOWN, 0, 0);
+    }
 }
 
 void RichText::SetViewSize(i32 nWidth, i32 nHeight)

@@ -1,7 +1,10 @@
 #include "tests/engine/objects/widgets/RichTextFixture.h"
 
+#include "engine/core/ModuleCommands.h"
+#include "engine/core/ModuleIds.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Messages.h"
+#include "host/media/HostWindow.h"
 #include "host/media/InputInjection.h"
 
 namespace engine::test
@@ -55,7 +58,8 @@ void RichTextFixture::SetUp()
                        {"Pic3", 10, 10, {0x111111, 0x222222, 0x333333}},
                        {"Emote", 16, 16, {0xC0C000, 0xC000C0}},
                        {"LinkButton", 20, 10, {0xAA0000, 0x00AA00, 0x0000AA, 0x555555}},
-                       {"HoverPic", 40, 20, {0xFFAA00}}});
+                       {"HoverPic", 40, 20, {0xFFAA00}},
+                       {"Row", 200, 20, {0x101010, 0x202020, 0x303030, 0x404040, 0x505050}}});
 }
 
 void RichTextFixture::Place(RichText& box, i32 nWidth, i32 nHeight)
@@ -127,6 +131,24 @@ void RichTextFixture::DoubleClickAt(const RichText& box, i32 x, i32 y)
     ClickAt(box, x, y);
     PressLeft(point.x, point.y);
     ReleaseLeft(point.x, point.y);
+}
+
+const host::PixelSection& RichTextFixture::Present()
+{
+    GetCore().SendEvent(MODULE_ID_PAINT, MC_PAINT_PRESENT);
+    EXPECT_TRUE(GetWindow().GetWindow()->ReadPresented(m_presented));
+    return m_presented;
+}
+
+u32 RichTextFixture::PresentedPixel(i32 x, i32 y) const
+{
+    if (x < 0 || y < 0 || x >= m_presented.GetWidth() || y >= m_presented.GetHeight())
+    {
+        ADD_FAILURE() << "no presented pixel at " << x << ", " << y;
+        return 0;
+    }
+    const u8* p = m_presented.GetPixels() + (static_cast<std::size_t>(y) * m_presented.GetWidth() + x) * 4;
+    return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
 }
 
 } // namespace engine::test

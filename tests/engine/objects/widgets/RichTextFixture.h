@@ -2,6 +2,7 @@
 
 #include "engine/objects/widgets/RichText.h"
 #include "host/Types.h"
+#include "host/media/PixelSection.h"
 #include "tests/engine/objects/widgets/WidgetWindowFixture.h"
 
 #include <memory>
@@ -63,6 +64,13 @@ protected:
     void PressAt(const RichText& box, i32 x, i32 y);
     void ClickAt(const RichText& box, i32 x, i32 y);
     void DoubleClickAt(const RichText& box, i32 x, i32 y);
+    // The frame as the window shows it once the engine presented it.
+    const host::PixelSection& Present();
+    // A pixel of the last presented frame, 0xRRGGBB; 0 (and a failure) outside it.
+    [[nodiscard]] u32 PresentedPixel(i32 x, i32 y) const;
+
+private:
+    host::PixelSection m_presented;
 };
 
 } // namespace engine::test

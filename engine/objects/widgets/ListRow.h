@@ -29,6 +29,8 @@ public:
     static constexpr u32 FRAME_HOVER = 3;
     static constexpr u32 FRAME_SELECTED = 4;
 
+    // The registration hook stays beside the row's own Create.
+    using EngineNode::Create;
     virtual void Create(u32 nListId, const ResourceRecord& record, i32 nWidth, i32 nHeight);
     // A copy of the record; an empty one means the row holds no data (and gets no panel).
     virtual void SetData(std::span<const u8> data);

@@ -29,10 +29,10 @@ namespace
 constexpr int PROPERTY_FONT_SIZE = 5;
 constexpr i32 DEFAULT_FONT_SIZE = 14;
 // Links of the box's parts: the background is the body; the text canvas rides on it; the
-// selection overlay and the caret ride on the text canvas.
+// selection overlay and the caret ride on the text canvas. Each part goes with the one it rides
+// on, the overlay too, so that a box removed leaves none of them behind.
 constexpr u32 LINK_TEXT_CANVAS = 0x1980A3;
-constexpr u32 LINK_SELECTION = 0x19C0A2;
-constexpr u32 LINK_CARET = 0x1C0A3;
+constexpr u32 LINK_SELECTION = 0x19C0A2 | LINK_OWNED;
 constexpr double PART_DEPTH = 0.01;
 constexpr i32 SELECTION_INITIAL_SIZE = 10;
 constexpr std::string_view INITIAL_FACES[] = {"宋体", "黑体", "幼圆"};
@@ -504,7 +504,7 @@ void RichText::Clear()
     }
     m_pPool->Reset();
     UpdateScrollBars();
-    if (m_pCaret != nullptr && m_pCaret->IsShown())
+    if (IsCaretShown())
     {
         PlaceCaret(nullptr);
     }

@@ -89,6 +89,8 @@ public:
     ~RichText() override;
 
     using EngineNode::AddObject;
+    // The registration hook stays beside the box's own Create.
+    using EngineNode::Create;
 
     // Set-up. Register the box with its owner first.
     virtual void Create(i32 nWidth, i32 nHeight, u32 nOptions, i32 nCreationValue);
@@ -293,8 +295,26 @@ private:
         i32 nBottom = 0;
     };
 
+    enum class SelectionEnd
+    {
+        Start,
+        End
+    };
+    enum class HalfHit
+    {
+        None,
+        Left,
+        Right
+    };
+
     [[nodiscard]] RichTextElement* NewElement();
     void DeleteSelection();
+    void FinishDeletion();
+    // A selection of at least one element gives way to the caret at one of its ends.
+    bool CollapseSelection(SelectionEnd end);
+    [[nodiscard]] bool IsCaretShown() const;
+    // Which half of the element a point of its line band falls in, spacing included on the right.
+    [[nodiscard]] HalfHit HitHalf(const RichTextElement& element, i32 x, i32 y) const;
     // The size SetViewSize takes for the present view: the view with a shown bar's room.
     [[nodiscard]] i32 FullViewWidth() const;
     [[nodiscard]] i32 FullViewHeight() const;

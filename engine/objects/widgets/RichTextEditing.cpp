@@ -159,20 +159,30 @@ bool RichText::ComesBefore(const RichTextElement* pA, const RichTextElement* pB)
     return false;
 }
 
+bool RichText::CollapseSelection(SelectionEnd end)
+{
+    if (!HasSelection() || m_pSelectionStart == m_pSelectionEnd)
+    {
+        return false;
+    }
+    RichTextElement* pCaret = end == SelectionEnd::Start ? m_pSelectionStart : m_pSelectionEnd;
+    ClearSelection();
+    PlaceCaret(pCaret);
+    return true;
+}
+
+bool RichText::IsCaretShown() const
+{
+    return m_pCaret != nullptr && m_pCaret->IsShown();
+}
+
 void RichText::CaretLeft()
 {
-    if (m_bDragging)
+    if (m_bDragging || CollapseSelection(SelectionEnd::Start))
     {
         return;
     }
-    if (HasSelection() && m_pSelectionStart != m_pSelectionEnd)
-    {
-        RichTextElement* pStart = m_pSelectionStart;
-        ClearSelection();
-        PlaceCaret(pStart);
-        return;
-    }
-    if (m_pCaret == nullptr || !m_pCaret->IsShown() || m_pCaretElement == m_pFirst)
+    if (!IsCaretShown() || m_pCaretElement == m_pFirst)
     {
         return;
     }
@@ -199,18 +209,11 @@ void RichText::CaretLeft()
 
 void RichText::CaretRight()
 {
-    if (m_bDragging)
+    if (m_bDragging || CollapseSelection(SelectionEnd::End))
     {
         return;
     }
-    if (HasSelection() && m_pSelectionStart != m_pSelectionEnd)
-    {
-        RichTextElement* pEnd = m_pSelectionEnd;
-        ClearSelection();
-        PlaceCaret(pEnd);
-        return;
-    }
-    if (m_pCaret == nullptr || !m_pCaret->IsShown() || m_pCaretElement == nullptr)
+    if (!IsCaretShown() || m_pCaretElement == nullptr)
     {
         return;
     }
@@ -260,13 +263,8 @@ void RichText::CaretUp()
     {
         return;
     }
-    if (HasSelection() && m_pSelectionStart != m_pSelectionEnd)
-    {
-        RichTextElement* pStart = m_pSelectionStart;
-        ClearSelection();
-        PlaceCaret(pStart);
-    }
-    if (m_pCaret == nullptr || !m_pCaret->IsShown())
+    static_cast<void>(CollapseSelection(SelectionEnd::Start));
+    if (!IsCaretShown())
     {
         return;
     }
@@ -320,14 +318,9 @@ void RichText::CaretDown()
     {
         return;
     }
-    if (HasSelection() && m_pSelectionStart != m_pSelectionEnd)
-    {
-        RichTextElement* pEnd = m_pSelectionEnd;
-        ClearSelection();
-        PlaceCaret(pEnd);
-    }
+    static_cast<void>(CollapseSelection(SelectionEnd::End));
     const RichTextElement* e = m_pCaretElement;
-    if (m_pCaret == nullptr || !m_pCaret->IsShown() || e == nullptr)
+    if (!IsCaretShown() || e == nullptr)
     {
         return;
     }
@@ -358,6 +351,20 @@ void RichText::CaretDown()
     PlaceCaret(t);
 }
 
+RichText::HalfHit RichText::HitHalf(const RichTextElement& e, i32 x, i32 y) const
+{
+    if (e.nLineTop > y || y >= e.GetBottom() + LineGap(e.GetLineHeight()))
+    {
+        return HalfHit::None;
+    }
+    const i32 nMiddle = e.nX + e.nWidth / 2;
+    if (e.nX <= x && x < nMiddle)
+    {
+        return HalfHit::Left;
+    }
+    return nMiddle <= x && x < e.nX + e.GetAdvance() ? HalfHit::Right : HalfHit::None;
+}
+
 RichTextElement* RichText::CaretElementAt(i32 x, i32 y) const
 {
     const bool bMultiLine = !HasOption(RTO_SINGLE_LINE);
@@ -367,15 +374,9 @@ RichTextElement* RichText::CaretElementAt(i32 x, i32 y) const
         {
             continue;
         }
-        const bool bInBand = e->nLineTop <= y && y < e->GetBottom() + LineGap(e->GetLineHeight());
-        const i32 nMiddle = e->nX + e->nWidth / 2;
-        if (bInBand && e->nX <= x && x < nMiddle)
+        if (const HalfHit hit = HitHalf(*e, x, y); hit != HalfHit::None)
         {
-            return e;
-        }
-        if (bInBand && nMiddle <= x && x < e->nX + e->GetAdvance())
-        {
-            return NextShown(e);
+            return hit == HalfHit::Left ? e : NextShown(e);
         }
         if (bMultiLine && e->Has(RTE_NEWLINE) && y < e->GetBottom())
         {
@@ -398,15 +399,9 @@ RichTextElement* RichText::SelectionEndAt(i32 x, i32 y) const
         {
             return e;
         }
-        const bool bInBand = e->nLineTop <= y && y < e->GetBottom() + LineGap(e->GetLineHeight());
-        const i32 nMiddle = e->nX + e->nWidth / 2;
-        if (bInBand && e->nX <= x && x < nMiddle)
+        if (const HalfHit hit = HitHalf(*e, x, y); hit != HalfHit::None)
         {
-            return e;
-        }
-        if (bInBand && nMiddle <= x && x < e->nX + e->GetAdvance())
-        {
-            return NextShown(e);
+            return hit == HalfHit::Left ? e : NextShown(e);
         }
     }
     return nullptr;
@@ -712,6 +707,12 @@ void RichText::DeleteSelection()
     ClearSelection();
 }
 
+void RichText::FinishDeletion()
+{
+    Recount();
+    RequestRedraw();
+}
+
 void RichText::DeleteElement(RichTextElement* pElement)
 {
     if (pElement != nullptr)
@@ -735,11 +736,10 @@ void RichText::Backspace()
     {
         DeleteSelection();
         PlaceCaret(m_pCaretElement);
-        Recount();
-        RequestRedraw();
+        FinishDeletion();
         return;
     }
-    if (m_pCaret == nullptr || !m_pCaret->IsShown() || m_pCaretElement == m_pFirst)
+    if (!IsCaretShown() || m_pCaretElement == m_pFirst)
     {
         return;
     }
@@ -753,8 +753,7 @@ void RichText::Backspace()
         m_nScrollX = std::max(m_nScrollX - p->nWidth, 0);
     }
     DeleteRange(p, p->pNext);
-    Recount();
-    RequestRedraw();
+    FinishDeletion();
 }
 
 void RichText::DeleteForward()
@@ -767,11 +766,10 @@ void RichText::DeleteForward()
     {
         DeleteSelection();
         PlaceCaret(m_pCaretElement);
-        Recount();
-        RequestRedraw();
+        FinishDeletion();
         return;
     }
-    if (m_pCaret == nullptr || !m_pCaret->IsShown())
+    if (!IsCaretShown())
     {
         return;
     }
@@ -779,8 +777,7 @@ void RichText::DeleteForward()
     {
         DeleteRange(m_pCaretElement, m_pCaretElement->pNext);
     }
-    Recount();
-    RequestRedraw();
+    FinishDeletion();
 }
 
 void RichText::RemoveObjectElement(u32 nObjectId, ObjectRemoval removal)

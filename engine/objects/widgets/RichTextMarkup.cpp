@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr u32 LINK_COLOR = 0xFF0000; // blue
-constexpr double EMBED_DEPTH = 0.01;
 constexpr std::size_t PICTURE_ARGS_WITH_SIZE = 4;
 constexpr std::string_view PICTURE_DESCRIPTION = "[图片]";
 

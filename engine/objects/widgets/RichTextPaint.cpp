@@ -431,7 +431,7 @@ void RichText::Repaint(PixelReuse reuse)
     {
         return;
     }
-    if (m_pCaret != nullptr && m_pCaret->IsShown())
+    if (IsCaretShown())
     {
         PlaceCaret(m_pCaretElement);
     }

@@ -226,5 +226,22 @@ TEST_F(RichTextEditingTest, APasswordNeverReachesTheClipboard)
     EXPECT_EQ(host::GetClipboardText(), "before");
 }
 
+TEST_F(RichTextEditingTest, ARemovedBoxLeavesNoneOfItsPartsBehind)
+{
+    Settle();
+    const u32 nObjects = GetObjects().GetObjectCount();
+    RichEdit* pEdit = MakeEdit(100, 40, RTO_SCROLLBARS | RTO_LINKS);
+    pEdit->AddText("abc\r\n\r\n\r\n\r\ndef");
+    auto* pBox = MakeBox(100, 40, RTO_SELECTABLE | RTO_SCROLLBARS | RTO_LINKS);
+    pBox->AddText(
+        "<url_text=http://a.cn,链接,HoverPic><z=Pic3>\r\n<m=Emote>\r\n<url_btn=http://b.cn,LinkButton>");
+    ASSERT_GT(GetObjects().GetObjectCount(), nObjects + 20);
+    GetRoot().RemoveObject(pEdit, EngineObject::Removal::Now);
+    GetRoot().RemoveObject(pBox, EngineObject::Removal::Now);
+    Settle();
+    Settle();
+    EXPECT_EQ(GetObjects().GetObjectCount(), nObjects);
+}
+
 } // namespace
 } // namespace engine::test

@@ -204,6 +204,27 @@ TEST_F(RichTextLayoutTest, ABoxShownLaterShowsNoBarItsTextDoesNotNeed)
     EXPECT_FALSE(pBox->GetVerticalScrollBar()->IsShown());
 }
 
+TEST_F(RichTextLayoutTest, AScaledBoxTakesItsNewSizeLessAShownBarAsItsView)
+{
+    RichText* pBox = MakeBox(100, 50, RTO_SCROLLBARS);
+    pBox->AddText(Repeat("字", 10));
+    EXPECT_EQ(pBox->GetLastElement()->nLineTop, 16) << "seven characters fit 100 pixels";
+    pBox->Scale(2.0, 1.0);
+    EXPECT_EQ(pBox->GetViewWidth(), 200);
+    EXPECT_EQ(pBox->GetViewHeight(), 50);
+    EXPECT_EQ(pBox->GetLastElement()->nLineTop, 0) << "the text is laid out again for the wider view";
+
+    for (int i = 0; i < 5; ++i)
+    {
+        pBox->AddText("\r\nline");
+    }
+    Settle();
+    ASSERT_TRUE(pBox->IsVerticalBarShown());
+    pBox->Scale(0.5, 2.0);
+    EXPECT_EQ(pBox->GetViewWidth(), 100 - BAR_WIDTH);
+    EXPECT_EQ(pBox->GetViewHeight(), 100);
+}
+
 TEST_F(RichTextLayoutTest, ScrollingMovesByThreeFirstLinesWithinTheDocument)
 {
     RichText* pBox = MakeBox(200, 100, 0);

@@ -1,4 +1,5 @@
 #include "engine/objects/ObjectEvents.h"
+#include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/RichText.h"
 #include "engine/objects/widgets/ScrollBar.h"
 #include "tests/engine/objects/widgets/RichTextFixture.h"
@@ -310,6 +311,18 @@ TEST_F(RichTextLayoutTest, TheArrowButtonsOfEitherBarScrollTheBox)
     PressLeft(BOX_LEFT + 3, nBarY);
     ReleaseLeft(BOX_LEFT + 3, nBarY);
     EXPECT_EQ(pLine->GetScrollX(), 0);
+}
+
+TEST_F(RichTextLayoutTest, AnAutoHeightViewGrowsWithItsTextDownwardsFromItsTopEdge)
+{
+    RichText* pBox = MakeBox(200, 20, RTO_AUTO_HEIGHT);
+    const double fTop = pBox->GetTextCanvas()->GetTop();
+    pBox->AddText("one\r\ntwo\r\nthree");
+    EXPECT_EQ(pBox->GetViewHeight(), 2 * 16 + 14);
+    EXPECT_EQ(pBox->GetTextCanvas()->GetTop(), fTop);
+    pBox->AddText("\r\nfour");
+    EXPECT_EQ(pBox->GetViewHeight(), 3 * 16 + 14);
+    EXPECT_EQ(pBox->GetTextCanvas()->GetTop(), fTop);
 }
 
 TEST_F(RichTextLayoutTest, HiddenElementsTakeNoRoom)

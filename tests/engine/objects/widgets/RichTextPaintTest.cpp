@@ -125,6 +125,22 @@ TEST_F(RichTextPaintTest, APasswordShowsOneStarPerByte)
     EXPECT_NE(secret, std::vector<u32>(secret.size(), WHITE));
 }
 
+TEST_F(RichTextPaintTest, TheBackgroundIsAColourOrAPicture)
+{
+    RichText* pBox = MakeBox(60, 40, 0);
+    pBox->SetBackgroundColor(0x0080FF);
+    Settle();
+    Present();
+    EXPECT_EQ(PresentedPixel(BOX_LEFT + 40, BOX_TOP + 35), 0xFF8000U);
+    pBox->SetBackgroundImage("Pic30");
+    Settle();
+    Present();
+    EXPECT_TRUE(IsNear(PresentedPixel(BOX_LEFT + 5, BOX_TOP + 5), 0x00C000));
+    EXPECT_EQ(PresentedPixel(BOX_LEFT + 40, BOX_TOP + 35), 0x000000U)
+        << "transparent where the picture is not";
+    EXPECT_EQ(pBox->GetOptions() & (RTO_BACK_IMAGE | RTO_BACK_COLOR), RTO_BACK_IMAGE);
+}
+
 TEST_F(RichTextPaintTest, AnEmbeddedPictureIsShownAtItsElement)
 {
     RichText* pBox = MakeBox(200, 60, 0);

@@ -1,9 +1,10 @@
 // Messages of 100 B, 4000 B and 64 KiB through the socket's sending side (record, filter with
-// AES, chunks, frames with CRC-32, up to the socket's send) and receiving side (frame check,
-// reassembly, decompose, decode, record), each timed side by side with the anchor: raw EVP
-// AES-128-ECB and zlib crc32 over the same bytes. Path and anchor alternate batch by batch, so
-// the ratio (anchor time / path time; 1.0 = as fast as the bare cipher and checksum) holds on a
-// loaded machine too.
+// AES, frames with CRC-32, up to the socket's send) and receiving side (frame check, reassembly,
+// decompose, decode, record), each timed side by side with raw EVP AES-128-ECB and zlib crc32:
+// "ratio" over the message's own bytes (the goals' anchor), "wire_ratio" over the bytes the
+// protocol enciphers and checksums for it (headers, padding, one checksum per frame), which
+// leaves only the socket's own handling in the difference. Path and anchors alternate batch by
+// batch, so the ratios (anchor time / path time) hold on a loaded machine too.
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
@@ -17,6 +18,7 @@
 #include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <openssl/evp.h>
@@ -63,27 +65,41 @@ struct CipherContextFree
     void operator()(EVP_CIPHER_CTX* pContext) const { EVP_CIPHER_CTX_free(pContext); }
 };
 
-// The anchor: one EVP context made once, AES-128-ECB over the bytes (rounded up to whole
-// blocks) and crc32 over them.
+// EVP's own direction numbers.
+enum class CipherDirection : int
+{
+    Decipher = 0,
+    Encipher = 1
+};
+
+std::size_t RoundUpToBlock(std::size_t nBytes)
+{
+    return (nBytes + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
+}
+
+// An anchor: one EVP context made once, AES-128-ECB over nCipherBytes (whole blocks) and one
+// crc32 call over each of the lengths, all on the same bytes.
 class RawAesCrc
 {
 public:
-    RawAesCrc(const CryptKey& key, bool bEncrypt, std::size_t nBytes)
-        : m_pContext(EVP_CIPHER_CTX_new()), m_input(nBytes, 0x5A), m_output(nBytes + AES_BLOCK_SIZE),
-          m_nBlockBytes(static_cast<int>((nBytes + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE))
+    RawAesCrc(const CryptKey& key, CipherDirection direction, std::size_t nCipherBytes,
+              std::vector<std::size_t> crcLengths)
+        : m_pContext(EVP_CIPHER_CTX_new()),
+          m_input(std::max(nCipherBytes, *std::max_element(crcLengths.begin(), crcLengths.end())), 0x5A),
+          m_output(nCipherBytes), m_nCipherBytes(static_cast<int>(nCipherBytes)),
+          m_crcLengths(std::move(crcLengths))
     {
-        m_input.resize(static_cast<std::size_t>(m_nBlockBytes), 0);
         (void)EVP_CipherInit_ex(m_pContext.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr,
-                                bEncrypt ? 1 : 0);
+                                static_cast<int>(direction));
         EVP_CIPHER_CTX_set_padding(m_pContext.get(), 0);
-        m_nBytes = nBytes;
     }
 
     void Run()
     {
         int nDone = 0;
-        (void)EVP_CipherUpdate(m_pContext.get(), m_output.data(), &nDone, m_input.data(), m_nBlockBytes);
-        benchmark::DoNotOptimize(crc32(0, m_input.data(), static_cast<uInt>(m_nBytes)));
+        (void)EVP_CipherUpdate(m_pContext.get(), m_output.data(), &nDone, m_input.data(), m_nCipherBytes);
+        for (const std::size_t nLength : m_crcLengths)
+            benchmark::DoNotOptimize(crc32(0, m_input.data(), static_cast<uInt>(nLength)));
         benchmark::DoNotOptimize(m_output.data());
     }
 
@@ -91,9 +107,30 @@ private:
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> m_pContext;
     std::vector<u8> m_input;
     std::vector<u8> m_output;
-    int m_nBlockBytes = 0;
-    std::size_t m_nBytes = 0;
+    int m_nCipherBytes = 0;
+    std::vector<std::size_t> m_crcLengths;
 };
+
+// The goals' anchor: the cipher and the checksum over the message's own bytes.
+RawAesCrc MakeMessageAnchor(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
+{
+    return {key, direction, RoundUpToBlock(nBytes), {nBytes}};
+}
+
+// The cipher over the bytes the filter enciphers for the message (its record behind the
+// compression header) and one checksum per frame that carries it: the work the protocol asks
+// for, so that the ratio to it is what the socket's own handling costs.
+RawAesCrc MakeWireAnchor(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
+{
+    const std::size_t nPlain = sizeof(PacketFilterHeader) + sizeof(RequestHead) + 4 + nBytes;
+    const std::size_t nStored = nPlain - nPlain % AES_BLOCK_SIZE + AES_BLOCK_SIZE;
+    const std::size_t nFiltered = sizeof(PacketFilterHeader) + nStored;
+    std::vector<std::size_t> frames;
+    for (std::size_t nOffset = 0; nOffset < nFiltered; nOffset += FRAGMENT)
+        frames.push_back(FRAME_DATA_OFFSET + std::min<std::size_t>(FRAGMENT, nFiltered - nOffset));
+    return {key, direction, direction == CipherDirection::Encipher ? RoundUpToBlock(nPlain) : nStored,
+            std::move(frames)};
+}
 
 RequestRecord MakeRecord(std::size_t nBytes)
 {
@@ -143,27 +180,30 @@ std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, 
     return stream;
 }
 
-// Runs the path and the anchor in alternating batches; the benchmark's time is the path's,
-// and the counters give both per message and their ratio.
+// Runs the path and the two anchors in alternating batches; the benchmark's time is the path's,
+// and the counters give each per message and the anchors' time over the path's.
 template <typename Path>
-void RunBesideAnchor(benchmark::State& state, std::size_t nBytes, Path path, RawAesCrc& anchor)
+void RunBesideAnchors(benchmark::State& state, std::size_t nBytes, Path path, RawAesCrc& anchor,
+                      RawAesCrc& wireAnchor)
 {
     const std::size_t nBatch = std::max<std::size_t>(1, BATCH_BYTES / nBytes);
     const double fTick = 1.0 / static_cast<double>(host::GetPerformanceFrequency());
     double fPathSeconds = 0;
     double fAnchorSeconds = 0;
-    for (auto _ : state)
+    double fWireSeconds = 0;
+    auto timeBatch = [&](auto step)
     {
         const i64 nStart = host::GetPerformanceCounter();
         for (std::size_t i = 0; i < nBatch; ++i)
-            path();
-        const i64 nMiddle = host::GetPerformanceCounter();
-        for (std::size_t i = 0; i < nBatch; ++i)
-            anchor.Run();
-        const i64 nEnd = host::GetPerformanceCounter();
-        const double fPath = static_cast<double>(nMiddle - nStart) * fTick;
+            step();
+        return static_cast<double>(host::GetPerformanceCounter() - nStart) * fTick;
+    };
+    for (auto _ : state)
+    {
+        const double fPath = timeBatch(path);
+        fAnchorSeconds += timeBatch([&] { anchor.Run(); });
+        fWireSeconds += timeBatch([&] { wireAnchor.Run(); });
         fPathSeconds += fPath;
-        fAnchorSeconds += static_cast<double>(nEnd - nMiddle) * fTick;
         state.SetIterationTime(fPath);
     }
     const double fMessages = static_cast<double>(state.iterations()) * static_cast<double>(nBatch);
@@ -172,6 +212,7 @@ void RunBesideAnchor(benchmark::State& state, std::size_t nBytes, Path path, Raw
     state.counters["path_ns"] = fPathSeconds * 1e9 / fMessages;
     state.counters["anchor_ns"] = fAnchorSeconds * 1e9 / fMessages;
     state.counters["ratio"] = fPathSeconds > 0 ? fAnchorSeconds / fPathSeconds : 0;
+    state.counters["wire_ratio"] = fPathSeconds > 0 ? fWireSeconds / fPathSeconds : 0;
 }
 
 void BM_Send(benchmark::State& state)
@@ -192,9 +233,10 @@ void BM_Send(benchmark::State& state)
     const host::SocketHandle hPeer = host::AcceptSocket(hListen, WAIT_MS);
     const RequestRecord record = MakeRecord(nBytes);
     const MessageContext context;
-    RawAesCrc anchor(key, true, nBytes);
+    RawAesCrc anchor = MakeMessageAnchor(key, CipherDirection::Encipher, nBytes);
+    RawAesCrc wireAnchor = MakeWireAnchor(key, CipherDirection::Encipher, nBytes);
     bool bSent = true;
-    RunBesideAnchor(
+    RunBesideAnchors(
         state, nBytes,
         [&]
         {
@@ -202,7 +244,7 @@ void BM_Send(benchmark::State& state)
             u32 nNoReply = 0;
             bSent = socket.SendRequest(context, record, reply, nNoReply, 0, 0, 0, 0) && bSent;
         },
-        anchor);
+        anchor, wireAnchor);
     if (!bSent)
         state.SkipWithError("a message was not sent");
     socket.Close();
@@ -220,9 +262,10 @@ void BM_Receive(benchmark::State& state)
     CCommSocket socket(key.data(), 128, FILTER_AES, 0, 1, FRAGMENT);
     socket.SetOwner(nullptr, &owner);
     const auto pRecord = socket.AddConnection("", 0);
-    RawAesCrc anchor(key, false, nBytes);
+    RawAesCrc anchor = MakeMessageAnchor(key, CipherDirection::Decipher, nBytes);
+    RawAesCrc wireAnchor = MakeWireAnchor(key, CipherDirection::Decipher, nBytes);
     bool bRead = true;
-    RunBesideAnchor(
+    RunBesideAnchors(
         state, nBytes,
         [&]
         {
@@ -230,7 +273,7 @@ void BM_Receive(benchmark::State& state)
             pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), stream.begin(), stream.end());
             bRead = socket.ProcessReceiveBuffer(*pRecord) && bRead;
         },
-        anchor);
+        anchor, wireAnchor);
     if (!bRead || owner.m_nDelivered != static_cast<u64>(state.items_processed()))
         state.SkipWithError("a message was not delivered");
 }

@@ -153,19 +153,13 @@ TEST_F(ObjectHolderTest, TheCopyOutlivesTheHolderAndANotificationThatReachesNoOn
 TEST_F(ObjectHolderTest, CursorRequestsGoToTheCursorObjectAtOnceOrElseToTheSystemCursors)
 {
     ObjectHolder* pHolder = AddButtonHolder("");
-    // SDL's offscreen driver has no system cursors (null handles); a real display has.
     const host::CursorHandle hand = host::LoadSystemCursor(host::SystemCursor::Hand);
     const host::CursorHandle arrow = host::LoadSystemCursor(host::SystemCursor::Arrow);
+    ASSERT_NE(hand, arrow);
     MoveMouse(50, 50);
-    if (hand != nullptr)
-    {
-        EXPECT_EQ(CurrentCursor(), hand);
-    }
+    EXPECT_EQ(CurrentCursor(), hand);
     MoveMouse(150, 150);
-    if (arrow != nullptr)
-    {
-        EXPECT_EQ(CurrentCursor(), arrow);
-    }
+    EXPECT_EQ(CurrentCursor(), arrow);
 
     std::vector<Arrival> log;
     auto* pCursor = Add(std::make_unique<EventRecorder>(log));

@@ -4,6 +4,7 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "host/ByteReader.h"
 #include "host/Messages.h"
+#include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommUtils.h"
@@ -249,10 +250,11 @@ void CGameFrameApp::PromptCarrySilver(std::span<const u8> data, SilverPrompt pro
     const i64 nCarriedSilver = static_cast<i32>(nCarried);
     const i64 nLimitSilver = static_cast<i32>(nLimit);
     const std::string text =
-        bLow ? FormatText("本房间最少需携带银子%lld两\r\n您只携带了%lld两\r\n仍少了%lld两,是否从保险箱划银？",
-                          static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
-                          static_cast<long long>(nLimitSilver - nCarriedSilver))
-             : FormatText(
+        bLow ? host::FormatText(
+                   "本房间最少需携带银子%lld两\r\n您只携带了%lld两\r\n仍少了%lld两,是否从保险箱划银？",
+                   static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
+                   static_cast<long long>(nLimitSilver - nCarriedSilver))
+             : host::FormatText(
                    "本房间最多可携带银子%lld两\r\n您携带了%lld两\r\n仍超了%lld两,是否将银子存入保险箱？",
                    static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
                    static_cast<long long>(nCarriedSilver - nLimitSilver));

@@ -1,5 +1,6 @@
 #include "tests/engine/objects/widgets/WidgetFixture.h"
 
+#include "engine/core/GdiPaintModule.h"
 #include "engine/core/ImageRecord.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ModuleCommands.h"
@@ -14,6 +15,7 @@
 #include "tools/PackageBuilder.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace engine::test
@@ -52,7 +54,49 @@ std::vector<u8> MakeFramesPps(u16 nWidth, u16 nHeight, const std::vector<u32>& r
     return EncodePps(image, NO_BLOCK, 1);
 }
 
+// A .pps picture of opaque solid frames, each lasting nDelay ms.
+std::vector<u8> MakeSolidPps(const PictureSpec& spec, u32 nDelay)
+{
+    ImageRecord image;
+    image.width = spec.width;
+    image.height = spec.height;
+    image.frameCount = static_cast<u16>(spec.frames.size());
+    image.colorKey = 0x00FF00FF;
+    image.flags = spec.frames.size() > 1 ? IMG_DELAYS : 0;
+    const u32 nFramePixels = u32{spec.width} * spec.height;
+    image.size = nFramePixels * image.frameCount * 4;
+    image.pixels = std::make_unique<u8[]>(image.size);
+    image.delays = std::make_unique<u32[]>(image.frameCount);
+    for (u32 nFrame = 0; nFrame < image.frameCount; ++nFrame)
+    {
+        image.delays[nFrame] = nDelay;
+        const u32 nColour = spec.frames[nFrame];
+        for (u32 i = 0; i < nFramePixels; ++i)
+        {
+            u8* p = image.pixels.get() + (nFrame * nFramePixels + i) * 4;
+            p[0] = static_cast<u8>(nColour);
+            p[1] = static_cast<u8>(nColour >> 8);
+            p[2] = static_cast<u8>(nColour >> 16);
+            p[3] = 0xFF;
+        }
+    }
+    constexpr std::array<u8, IMG_FORMAT_BLOCK_SIZE> NO_BLOCK{};
+    return EncodePps(image, NO_BLOCK, 1);
+}
+
 } // namespace
+
+bool IsNear(u32 nRgb, u32 nExpected)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+    {
+        const int nDiff =
+            static_cast<int>((nRgb >> nShift) & 0xFF) - static_cast<int>((nExpected >> nShift) & 0xFF);
+        if (nDiff < -1 || nDiff > 1)
+            return false;
+    }
+    return true;
+}
 
 void WidgetFixture::SetUp()
 {
@@ -68,6 +112,22 @@ void WidgetFixture::SetUp()
     ASSERT_FALSE(package.empty());
     ASSERT_TRUE(GetRoot().LoadPackageFromMemory(package));
     m_nTime = GetObjects().GetLastTickTime();
+}
+
+void WidgetFixture::LoadFiles(const std::vector<tools::PackageSource>& files)
+{
+    const std::vector<u8> package = tools::BuildPackageImage(files);
+    ASSERT_FALSE(package.empty());
+    ASSERT_TRUE(GetRoot().LoadPackageFromMemory(package));
+}
+
+void WidgetFixture::LoadPictures(const std::vector<PictureSpec>& pictures)
+{
+    std::vector<tools::PackageSource> sources;
+    for (const PictureSpec& spec : pictures)
+        sources.push_back({spec.name + ".pps", MakeSolidPps(spec, FRAME_DELAY_MS)});
+    LoadFiles(sources);
+    Pass();
 }
 
 u32 WidgetFixture::Pass()
@@ -144,6 +204,19 @@ const host::PixelSection& WidgetFixture::Present()
     GetCore().SendEvent(MODULE_ID_PAINT, MC_PAINT_PRESENT);
     EXPECT_TRUE(GetWindow().GetWindow()->ReadPresented(m_presented));
     return m_presented;
+}
+
+u32 WidgetFixture::ScreenPixel(i32 x, i32 y)
+{
+    const auto* pPaint = static_cast<GdiPaintModule*>(GetCore().FindModule(MODULE_ID_PAINT));
+    const host::PixelSection* pShot = pPaint->GetBackBuffer();
+    if (pShot == nullptr || x < 0 || y < 0 || x >= pShot->GetWidth() || y >= pShot->GetHeight())
+    {
+        ADD_FAILURE() << "no back buffer pixel at " << x << ", " << y;
+        return 0;
+    }
+    const u8* p = pShot->GetPixels() + (static_cast<std::size_t>(y) * pShot->GetWidth() + x) * 4;
+    return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
 }
 
 u32 WidgetFixture::PresentedPixel(i32 x, i32 y)

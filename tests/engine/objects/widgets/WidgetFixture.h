@@ -99,6 +99,9 @@ protected:
     void SetUp() override;
     // Loads a package of solid pictures, then runs one pass.
     void LoadPictures(const std::vector<PictureSpec>& pictures);
+    // Loads one picture of nFrames stacked frames whose pixels the function colours (0xAARRGGBB).
+    void LoadPixelPicture(std::string_view name, u16 nWidth, u16 nHeight, u16 nFrames,
+                          const std::function<u32(u32 nFrame, i32 x, i32 y)>& argb);
     // Loads a package of the given files.
     void LoadFiles(const std::vector<tools::PackageSource>& files);
 

@@ -94,9 +94,13 @@ TEST_F(EngineMessageBoxTest, ButtonsAndCountdownExistForWhatTheCreatorGave)
         EXPECT_EQ(pBox->GetCountdownText() != nullptr, c.nShown > 0);
         EXPECT_EQ(pBox->GetSeconds(), c.nShown);
         if (TextButton* pOk = pBox->GetOkButton())
+        {
             EXPECT_EQ(pOk->GetCaption(), "确定");
+        }
         if (TextButton* pCancel = pBox->GetCancelButton())
+        {
             EXPECT_EQ(pCancel->GetCaption(), "取消");
+        }
     }
 }
 

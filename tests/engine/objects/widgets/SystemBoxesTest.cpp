@@ -89,8 +89,10 @@ TEST_F(SystemBoxesTest, TheMessageBoxWidensWhileItIsTallerThanWide)
         EXPECT_EQ(w % 50, 0);
         EXPECT_TRUE(w >= h || w == 500) << w << " x " << h;
         if (w > 200)
+        {
             EXPECT_LT(w - 50, HeightAt(*pPanel, lines, w - 50))
                 << "one step narrower it was taller than wide";
+        }
         EXPECT_DOUBLE_EQ(pPanel->GetX(), WINDOW_WIDTH / 2);
         EXPECT_DOUBLE_EQ(pPanel->GetY(), WINDOW_HEIGHT / 2);
     }

@@ -31,17 +31,26 @@ const char* IconName(MessageBoxIcon icon)
     return "message";
 }
 
+MessageBoxAnswer Present(const MessageBoxRequest& request)
+{
+    if (Presenter())
+        return Presenter()(request);
+    const bool bQuestion = request.buttons == MessageBoxButtons::YesNo;
+    std::fprintf(stderr, "[%s box] %s: %s%s\n", IconName(request.icon), request.caption.c_str(),
+                 request.text.c_str(), bQuestion ? " (answered No)" : "");
+    return bQuestion ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+}
+
 } // namespace
 
 void ShowMessageBox(std::string_view text, std::string_view caption, MessageBoxIcon icon)
 {
-    MessageBoxRequest request{std::string(text), std::string(caption), icon};
-    if (Presenter())
-    {
-        Presenter()(request);
-        return;
-    }
-    std::fprintf(stderr, "[%s box] %s: %s\n", IconName(icon), request.caption.c_str(), request.text.c_str());
+    (void)Present({std::string(text), std::string(caption), icon, MessageBoxButtons::Ok});
+}
+
+MessageBoxAnswer AskYesNo(std::string_view text, std::string_view caption, MessageBoxIcon icon)
+{
+    return Present({std::string(text), std::string(caption), icon, MessageBoxButtons::YesNo});
 }
 
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter)

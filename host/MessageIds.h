@@ -48,9 +48,15 @@ constexpr u32 WM_MIDI_VOLUME = WM_USER + 23;
 // A message from the server, posted to the owner of a socket: wParam a new MessageContext,
 // lParam a new RequestRecord, both the receiver's to free.
 constexpr u32 WM_COMM_DATA = WM_USER + 1001;
+// Posted to the communication thread: wParam the window it relays WM_COMM_DATA to from now on.
+constexpr u32 WM_COMMTHREAD_SET_TARGET = WM_USER + 33101;
+// Posted to the communication thread: close the wait window and end.
+constexpr u32 WM_COMMTHREAD_QUIT = WM_USER + 33102;
 // Posted to the communication thread: wParam a heap copy of the wait window's text (the
 // thread frees it) or 0 to hide the text; lParam 0, or the seconds after which it hides itself.
 constexpr u32 WM_COMMTHREAD_WAIT_TEXT = WM_USER + 33104;
+// To the wait window: wParam a heap copy of the skin ini's path (the window frees it).
+constexpr u32 WM_WAITDLG_LOAD_SKIN = WM_USER + 33204;
 // The socket notifications that the worker of a socket receives.
 constexpr u32 WM_SOCKET_SELECT = 11025;
 // Posted once to a new worker to learn that it takes messages.
@@ -92,7 +98,10 @@ inline constexpr u32 MESSAGE_IDS[] = {WM_NULL,
                                       WM_CRC_RANGE,
                                       WM_MIDI_VOLUME,
                                       WM_COMM_DATA,
+                                      WM_COMMTHREAD_SET_TARGET,
+                                      WM_COMMTHREAD_QUIT,
                                       WM_COMMTHREAD_WAIT_TEXT,
+                                      WM_WAITDLG_LOAD_SKIN,
                                       WM_SOCKET_SELECT,
                                       WM_SOCKET_PING,
                                       WM_CRC_DONE};

@@ -1,5 +1,6 @@
 #include "host/Messages.h"
 
+#include "host/BlockedWait.h"
 #include "host/Clock.h"
 
 #include <condition_variable>
@@ -67,6 +68,7 @@ struct Registry
     std::map<MessageHandle, Receiver> receivers;
     MessageHandle nextHandle = 0x100;
     EventSource eventSource;
+    std::thread::id eventSourceThread; // the window system's calls stay on this thread
 };
 
 Registry& GetRegistry()
@@ -340,7 +342,7 @@ bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam, std::
 std::intptr_t SendMessage(MessageHandle handle, u32 message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     std::intptr_t nResult = 0;
-    static_cast<void>(SendMessageTimeout(handle, message, wParam, lParam, 0xFFFFFFFF, &nResult));
+    static_cast<void>(SendMessageTimeout(handle, message, wParam, lParam, WAIT_FOREVER, &nResult));
     return nResult;
 }
 
@@ -366,14 +368,24 @@ bool SendMessageTimeout(MessageHandle handle, u32 message, std::uintptr_t wParam
     pSent->message = msg;
     pReceiver->queue->entries.push_back({msg, pSent, nullptr});
     pReceiver->queue->wake.notify_all();
+    guard.unlock();
     const auto isDone = [&pSent] { return pSent->done; };
-    if (nTimeoutMs == 0xFFFFFFFF)
-        reg.sentDone.wait(guard, isDone);
-    else if (!reg.sentDone.wait_for(guard, std::chrono::milliseconds(nTimeoutMs), isDone))
-    {
-        // The owner still runs it later; its answer is no longer awaited.
+    const bool bDone = WaitDoingWork(nTimeoutMs,
+                                     [&](u32 nSliceMs)
+                                     {
+                                         std::unique_lock sliceGuard(reg.lock);
+                                         if (nSliceMs == WAIT_FOREVER)
+                                         {
+                                             reg.sentDone.wait(sliceGuard, isDone);
+                                             return true;
+                                         }
+                                         return reg.sentDone.wait_for(
+                                             sliceGuard, std::chrono::milliseconds(nSliceMs), isDone);
+                                     });
+    // Without an answer in time the owner still runs it later; the answer is no longer awaited.
+    if (!bDone)
         return false;
-    }
+    guard.lock();
     if (pSent->abandoned)
         return false;
     if (pResult != nullptr)
@@ -410,6 +422,7 @@ EventSource SetEventSource(EventSource source)
 {
     Registry& reg = GetRegistry();
     std::lock_guard guard(reg.lock);
+    reg.eventSourceThread = std::this_thread::get_id();
     return std::exchange(reg.eventSource, std::move(source));
 }
 
@@ -421,7 +434,8 @@ bool PumpMessages()
     {
         std::lock_guard guard(reg.lock);
         pQueue = QueueOfThisThread(reg);
-        source = reg.eventSource;
+        if (reg.eventSourceThread == std::this_thread::get_id())
+            source = reg.eventSource;
     }
     if (source)
         source();

@@ -93,7 +93,8 @@ bool PostMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0, s
 // handles); from another thread the caller waits until the owner has handled it.
 std::intptr_t SendMessage(MessageHandle handle, u32 message, std::uintptr_t wParam = 0,
                           std::intptr_t lParam = 0);
-// As SendMessage, but gives up after nTimeoutMs; false on time-out or an unknown handle.
+// As SendMessage, but gives up after nTimeoutMs; false on time-out or an unknown handle. A
+// sender waiting for another thread does its blocked-wait work meanwhile.
 [[nodiscard]] bool SendMessageTimeout(MessageHandle handle, u32 message, std::uintptr_t wParam,
                                       std::intptr_t lParam, u32 nTimeoutMs, std::intptr_t* pResult);
 
@@ -102,7 +103,8 @@ std::intptr_t SendMessage(MessageHandle handle, u32 message, std::uintptr_t wPar
 u32 SetTimer(MessageHandle handle, u32 nId, u32 nElapseMs, TimerProc proc = nullptr);
 bool KillTimer(MessageHandle handle, u32 nId);
 
-// The UI thread's source of window-system events; PumpMessages calls it each round.
+// The UI thread's source of window-system events: PumpMessages calls it each round on the
+// thread that set it, and only there.
 using EventSource = std::function<void()>;
 EventSource SetEventSource(EventSource source);
 

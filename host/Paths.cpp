@@ -31,6 +31,12 @@ std::string& ProgramFolder()
     return folder;
 }
 
+std::string& OwnProgramPath()
+{
+    static std::string path = "/proc/self/exe";
+    return path;
+}
+
 bool Exists(const std::string& path)
 {
     struct stat info
@@ -137,6 +143,16 @@ void SetProgramFolder(std::string_view folder)
     while (value.size() > 1 && value.ends_with('/'))
         value.pop_back();
     ProgramFolder() = value;
+}
+
+std::string GetOwnProgramPath()
+{
+    return OwnProgramPath();
+}
+
+void SetOwnProgramPath(std::string_view path)
+{
+    OwnProgramPath() = path;
 }
 
 std::string GetSystemFolder()

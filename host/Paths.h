@@ -13,6 +13,11 @@ namespace host
 // Points the program folder elsewhere; tests use it to work in a scratch folder.
 void SetProgramFolder(std::string_view folder);
 
+// The program file to start when the program starts itself again: "/proc/self/exe", the file
+// this process runs, unless pointed elsewhere (tests start a program of theirs).
+[[nodiscard]] std::string GetOwnProgramPath();
+void SetOwnProgramPath(std::string_view path);
+
 // The platform's per-user configuration folder: ${XDG_CONFIG_HOME:-~/.config}/lanvoro.
 [[nodiscard]] std::string GetSystemFolder();
 

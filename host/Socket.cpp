@@ -1,5 +1,7 @@
 #include "host/Socket.h"
 
+#include "host/BlockedWait.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -76,23 +78,28 @@ sockaddr_in MakeAddress(u32 nAddress, u16 nPort)
 bool WaitFor(SocketHandle hSocket, short nEvents, u32 nTimeoutMs)
 {
     pollfd entry{hSocket, nEvents, 0};
-    for (;;)
+    int nResult = 0;
+    const bool bReady = WaitDoingWork(nTimeoutMs,
+                                      [&](u32 nSliceMs)
+                                      {
+                                          const int nWaitMs =
+                                              nSliceMs == WAIT_FOREVER ? -1 : static_cast<int>(nSliceMs);
+                                          do
+                                              nResult = poll(&entry, 1, nWaitMs);
+                                          while (nResult < 0 && errno == EINTR);
+                                          return nResult != 0;
+                                      });
+    if (nResult < 0)
     {
-        const int nResult = poll(&entry, 1, static_cast<int>(nTimeoutMs));
-        if (nResult < 0 && errno == EINTR)
-            continue;
-        if (nResult < 0)
-        {
-            SetFromErrno();
-            return false;
-        }
-        if (nResult == 0)
-        {
-            t_nLastSocketError = SOCKET_ERROR_TIMED_OUT;
-            return false;
-        }
-        return true;
+        SetFromErrno();
+        return false;
     }
+    if (!bReady)
+    {
+        t_nLastSocketError = SOCKET_ERROR_TIMED_OUT;
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "host/SocketNotifier.h"
 
+#include "host/BlockedWait.h"
 #include "host/Clock.h"
 #include "host/SyncEvent.h"
 
@@ -213,9 +214,14 @@ SocketNotifier::Take SocketNotifier::TakeMessage(QueuedMessage& out, u32 nTimeou
                 return Take::TimedOut;
             nWait = static_cast<int>(nTimeoutMs - nElapsed);
         }
+        const bool bWork = HasBlockedWaitWork();
+        if (bWork && (nWait < 0 || nWait > static_cast<int>(BLOCKED_WAIT_SLICE_MS)))
+            nWait = static_cast<int>(BLOCKED_WAIT_SLICE_MS);
         const int nReady = poll(entries, entries[1].fd >= 0 ? 2 : 1, nWait);
         if (nReady < 0 && errno != EINTR)
             return Take::TimedOut;
+        if (nReady == 0 && bWork)
+            RunBlockedWaitWork();
         if (nReady <= 0)
             continue;
         if (entries[0].revents & POLLIN)

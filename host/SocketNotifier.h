@@ -77,7 +77,8 @@ public:
     // Takes posts again, with an empty queue.
     void Reopen();
 
-    // Waits at most nTimeoutMs (WAIT_FOREVER: no limit) for the next message.
+    // Waits at most nTimeoutMs (WAIT_FOREVER: no limit) for the next message, doing the thread's
+    // blocked-wait work meanwhile.
     [[nodiscard]] Take TakeMessage(QueuedMessage& out, u32 nTimeoutMs);
 
 private:

@@ -63,20 +63,30 @@ bool SyncEvent::TakeLocked()
 
 bool SyncEvent::Wait(u32 nTimeoutMs)
 {
-    std::unique_lock lock(EventLock());
-    if (!WaitUntil(lock, nTimeoutMs, [this] { return m_bSet; }))
-        return false;
-    return TakeLocked();
+    return WaitDoingWork(nTimeoutMs,
+                         [this](u32 nSliceMs)
+                         {
+                             std::unique_lock lock(EventLock());
+                             return WaitUntil(lock, nSliceMs, [this] { return m_bSet; }) && TakeLocked();
+                         });
 }
 
 int SyncEvent::WaitEither(SyncEvent& first, SyncEvent& second, u32 nTimeoutMs)
 {
-    std::unique_lock lock(EventLock());
-    if (!WaitUntil(lock, nTimeoutMs, [&] { return first.m_bSet || second.m_bSet; }))
-        return -1;
-    if (first.TakeLocked())
-        return 0;
-    return second.TakeLocked() ? 1 : -1;
+    int nFirstSet = -1;
+    (void)WaitDoingWork(nTimeoutMs,
+                        [&](u32 nSliceMs)
+                        {
+                            std::unique_lock lock(EventLock());
+                            if (!WaitUntil(lock, nSliceMs, [&] { return first.m_bSet || second.m_bSet; }))
+                                return false;
+                            if (first.TakeLocked())
+                                nFirstSet = 0;
+                            else if (second.TakeLocked())
+                                nFirstSet = 1;
+                            return true;
+                        });
+    return nFirstSet;
 }
 
 } // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/BlockedWait.h"
 #include "host/Types.h"
 
 #include <condition_variable>
@@ -7,8 +8,6 @@
 
 namespace host
 {
-
-constexpr u32 WAIT_FOREVER = 0xFFFFFFFF;
 
 enum class EventReset
 {
@@ -18,7 +17,8 @@ enum class EventReset
 
 // A signal one thread sets and others wait for, with or without automatic reset: what the
 // platform's event objects did for sockets and requests. All events share one lock, so a
-// thread can wait for whichever of two events comes first.
+// thread can wait for whichever of two events comes first. A waiting thread does its blocked-wait
+// work meanwhile.
 class SyncEvent
 {
 public:

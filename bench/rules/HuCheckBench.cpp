@@ -1,11 +1,15 @@
+#include "bench/rules/PathRatios.h"
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HandDecomposition.h"
 #include "rules/tiles/HuCheck.h"
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/tiles/TileFunctions.h"
+#include "tests/rules/tiles/HandSamples.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -105,22 +109,71 @@ void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
     state.counters["wins_per_pass"] = static_cast<double>(nWins) / static_cast<double>(state.iterations());
 }
 
-void BM_CheckHu(benchmark::State& state)
+// Ready hands of the three suits with the tile each wins on, the same ones every run.
+std::vector<PreparedHand> RandomReadyHands()
 {
-    const std::vector<PreparedHand> hands = Prepare(static_cast<int>(state.range(0)));
+    constexpr i32 READY_HANDS = 10000;
+    constexpr TileFace BASES[] = {0, 10, 20};
+    HandSampler sampler(2024);
+    std::vector<PreparedHand> prepared;
+    for (i32 i = 0; i < READY_HANDS; ++i)
+    {
+        const HandSampler::ReadyHand ready = sampler.DrawReadyHand(BASES);
+        PreparedHand p;
+        p.counts = ready.counts;
+        p.tile = FindTileOfFace(ready.winning, 0);
+        p.withTile = p.counts;
+        ++p.withTile[static_cast<std::size_t>(ready.winning)];
+        prepared.push_back(p);
+    }
+    return prepared;
+}
+
+enum class CheckPath
+{
+    Reference, // every checker in turn, each with its own shape check
+    Fast,
+};
+
+// One hand per iteration, round the set.
+void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, CheckPath path)
+{
     HuResult result;
-    i64 nWins = 0;
+    i64 nHands = 0;
     for (auto _ : state)
     {
-        for (const PreparedHand& hand : hands)
+        const PreparedHand& hand = hands[static_cast<std::size_t>(nHands++ % static_cast<i64>(hands.size()))];
+        const i32 nAnswer =
+            path == CheckPath::Fast
+                ? CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                          MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0)
+                : CheckHuInTurn(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                                MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+        benchmark::DoNotOptimize(nAnswer);
+        benchmark::DoNotOptimize(result);
+    }
+    CountPerSecond(state, static_cast<double>(nHands));
+}
+
+void RegisterCheckHuPairs()
+{
+    static const std::vector<std::pair<std::string, std::vector<PreparedHand>>> sets = {
+        {"wins", Prepare(SET_WINS)},
+        {"non-wins", Prepare(SET_NON_WINS)},
+        {"seven pairs", Prepare(SET_SEVEN_PAIRS)},
+        {"10000 random ready hands", RandomReadyHands()},
+    };
+    for (const auto& [name, hands] : sets)
+    {
+        for (const auto& [pszPath, path] :
+             {std::pair{"reference", CheckPath::Reference}, std::pair{"fast", CheckPath::Fast}})
         {
-            const i32 nAnswer = CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
-                                        MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
-            nWins += nAnswer == MJ_HU ? 1 : 0;
-            benchmark::DoNotOptimize(result);
+            const std::vector<PreparedHand>* pHands = &hands;
+            benchmark::RegisterBenchmark(("CheckHu/" + name + "/" + pszPath).c_str(),
+                                         [pHands, path](benchmark::State& state)
+                                         { CheckHuOn(state, *pHands, path); });
         }
     }
-    ReportHands(state, hands.size(), nWins);
 }
 
 void BM_CheckHuShape(benchmark::State& state)
@@ -160,8 +213,13 @@ void BM_DecomposeHand(benchmark::State& state)
 }
 
 // Arguments: 0 wins, 1 non-wins, 2 seven pairs.
-BENCHMARK(BM_CheckHu)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAIRS);
 BENCHMARK(BM_CheckHuShape)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAIRS);
 BENCHMARK(BM_DecomposeHand)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAIRS);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    RegisterCheckHuPairs();
+    return RunWithPathRatios(argc, argv);
+}

@@ -53,8 +53,8 @@ public:
 
     static void TimerProc(host::MessageHandle hWindow, u32 nId);
 
-    // The message map.
-    std::intptr_t WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The message map; a derived window handles its own messages and hands the rest on to it.
+    virtual std::intptr_t WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t lParam);
 
 protected:
     void OnPaint();

@@ -1,9 +1,11 @@
 #include "host/media/HostWindow.h"
 
+#include "host/BlockedWait.h"
 #include "host/GbkEncode.h"
 #include "host/GbkText.h"
 #include "host/MessageBox.h"
 #include "host/WindowAttention.h"
+#include "host/media/OverlayWindow.h"
 #include "host/media/PixelSection.h"
 #include "host/media/VirtualKeys.h"
 
@@ -49,7 +51,8 @@ u32 WindowIdOfEvent(const SDL_Event& event)
     }
 }
 
-// Hands every waiting event of the window system to its window.
+// Hands every waiting event of the window system to its window, then puts the overlay
+// windows' newest frames on the screen.
 void PumpWindowEvents()
 {
     SDL_Event event;
@@ -59,7 +62,10 @@ void PumpWindowEvents()
         const auto it = Windows().find(nId);
         if (it != Windows().end())
             it->second->HandleEvent(&event);
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            OnOverlayExposed(nId);
     }
+    PresentOverlayWindows();
 }
 
 SDL_MessageBoxFlags BoxFlags(MessageBoxIcon icon)
@@ -75,6 +81,35 @@ SDL_MessageBoxFlags BoxFlags(MessageBoxIcon icon)
         break;
     }
     return SDL_MESSAGEBOX_INFORMATION;
+}
+
+// A box of the window system; a box it cannot show answers as nobody there would: OK, or No.
+MessageBoxAnswer ShowSystemMessageBox(const MessageBoxRequest& request)
+{
+    const std::string caption = GbkToUtf8(request.caption);
+    const std::string text = GbkToUtf8(request.text);
+    if (request.buttons == MessageBoxButtons::Ok)
+    {
+        SDL_ShowSimpleMessageBox(BoxFlags(request.icon), caption.c_str(), text.c_str(), nullptr);
+        return MessageBoxAnswer::Ok;
+    }
+    const std::string yes = GbkToUtf8("是(Y)");
+    const std::string no = GbkToUtf8("否(N)");
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::Yes), yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(MessageBoxAnswer::No), no.c_str()},
+    };
+    const SDL_MessageBoxData box{static_cast<Uint32>(BoxFlags(request.icon)),
+                                 nullptr,
+                                 caption.c_str(),
+                                 text.c_str(),
+                                 SDL_arraysize(buttons),
+                                 buttons,
+                                 nullptr};
+    int nButton = static_cast<int>(MessageBoxAnswer::No);
+    if (SDL_ShowMessageBox(&box, &nButton) != 0 || nButton != static_cast<int>(MessageBoxAnswer::Yes))
+        return MessageBoxAnswer::No;
+    return MessageBoxAnswer::Yes;
 }
 
 // The key's lParam: repeat count, scan code, previous state and transition bits.
@@ -120,16 +155,12 @@ bool StartWindowSystem()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     SetEventSource(PumpWindowEvents);
+    // Overlay windows stay painted while this thread blocks; nothing else runs in such a wait.
+    SetBlockedWaitWork(PresentOverlayWindows);
     // A box on the screen where there is one to show it; the offscreen driver has none.
     if (HasDisplay())
     {
-        SetMessageBoxPresenter(
-            [](const MessageBoxRequest& request)
-            {
-                const std::string caption = GbkToUtf8(request.caption);
-                const std::string text = GbkToUtf8(request.text);
-                SDL_ShowSimpleMessageBox(BoxFlags(request.icon), caption.c_str(), text.c_str(), nullptr);
-            });
+        SetMessageBoxPresenter(ShowSystemMessageBox);
     }
     return true;
 }
@@ -140,6 +171,18 @@ bool HasDisplay()
         return false;
     const char* pDriver = SDL_GetCurrentVideoDriver();
     return pDriver != nullptr && std::strcmp(pDriver, "offscreen") != 0 && std::strcmp(pDriver, "dummy") != 0;
+}
+
+ScreenMetrics GetScreenMetrics()
+{
+    ScreenMetrics metrics;
+    SDL_DisplayMode mode{};
+    if (StartWindowSystem() && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    {
+        metrics.nWidth = mode.w;
+        metrics.nHeight = mode.h;
+    }
+    return metrics;
 }
 
 HostRect GetWorkArea()

@@ -109,9 +109,22 @@ private:
     const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
 };
 
-// Starts the window system once for the process (video and events); false without a display.
+// Starts the window system once for the process (video and events) on the thread that becomes
+// the UI thread; false without a display.
 [[nodiscard]] bool StartWindowSystem();
 [[nodiscard]] bool HasDisplay();
+
+// The first screen's size and the height of a window's title bar.
+struct ScreenMetrics
+{
+    i32 nWidth = 0;
+    i32 nHeight = 0;
+    // The window system tells no title-bar height before a window has one: the usual one.
+    i32 nCaptionHeight = 23;
+};
+
+// Starts the window system when it has not started; a size of 0 without a display.
+[[nodiscard]] ScreenMetrics GetScreenMetrics();
 
 // The desktop area not covered by panels, in screen coordinates.
 [[nodiscard]] HostRect GetWorkArea();

@@ -59,6 +59,17 @@ bool PixelSection::Resize(i32 nWidth, i32 nHeight)
     return true;
 }
 
+bool PixelSection::CopyFrom(const PixelSection& source)
+{
+    if (source.GetPixels() == nullptr)
+        return false;
+    if ((m_nWidth != source.m_nWidth || m_nHeight != source.m_nHeight) &&
+        !Resize(source.m_nWidth, source.m_nHeight))
+        return false;
+    std::memcpy(GetPixels(), source.GetPixels(), GetByteSize());
+    return true;
+}
+
 bool PixelSection::SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel)
 {
     return SetBitsInRect(pBits, nByteCount, nBitsPerPixel, {0, 0, m_nWidth, m_nHeight});

@@ -32,6 +32,9 @@ public:
         return static_cast<u32>(m_nWidth) * static_cast<u32>(m_nHeight) * 4;
     }
 
+    // Takes the size and the pixels of another section; false when it has none.
+    bool CopyFrom(const PixelSection& source);
+
     // Fills the section from packed pixels of a screen depth: 32 (B, G, R, x), 24 (B, G, R)
     // or 16 (RGB565 words); false for another depth or too few bytes.
     bool SetBits(const u8* pBits, u32 nByteCount, u32 nBitsPerPixel);

@@ -6,6 +6,8 @@
 // The library's message numbers are in host's one list, where no two can share a value; the
 // library names them without the namespace, as the Parts do.
 using host::WM_COMM_DATA;
+using host::WM_COMMTHREAD_QUIT;
+using host::WM_COMMTHREAD_SET_TARGET;
 using host::WM_COMMTHREAD_WAIT_TEXT;
 using host::WM_CRC_DONE;
 using host::WM_CRC_PROGRESS;

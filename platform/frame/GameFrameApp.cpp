@@ -1,23 +1,35 @@
 #include "platform/frame/GameFrameApp.h"
 
+#include "engine/core/ResourceModule.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/QuarvelWnd.h"
+#include "host/BlockedWait.h"
 #include "host/ByteReader.h"
+#include "host/Files.h"
+#include "host/MessageBox.h"
 #include "host/Messages.h"
+#include "host/Paths.h"
+#include "host/Process.h"
+#include "host/Profile.h"
 #include "host/TextFormat.h"
+#include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommUtils.h"
+#include "platform/comm/FrameUtilities.h"
+#include "platform/comm/HallPaths.h"
 #include "platform/comm/MessageTarget.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameText.h"
+#include "platform/frame/GameCommThread.h"
+#include "platform/frame/GameConnection.h"
+#include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -37,6 +49,25 @@ constexpr std::size_t SEAT_VALUE_SIZE = 5 * 4;
 constexpr std::size_t SEAT_NAME_ENTRY_SIZE = 52;
 constexpr i64 OWN_RANKING_BONUS = 10000000;
 constexpr i64 PROMOTED_RANKING_BONUS = 1000000;
+constexpr u32 MAX_FORCED_EXIT_REQUESTS = 2;
+constexpr std::size_t SKIN_COLOR_TEXT_MAX = 258;
+
+constexpr const char* HALL_ONLY_TEXT = "该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(frame2.0)";
+constexpr const char* COMM_THREAD_FAILED_TEXT = "通讯线程创建失败。";
+constexpr const char* CONNECTING_TEXT = "正在连接游戏服务器......";
+constexpr const char* SERVER_UNREACHABLE_TEXT = "无法连接游戏服务器，请稍后再试。";
+constexpr const char* PROXY_UNREACHABLE_FORMAT = "无法连接代理服务器【%s】，请检查设置是否正确。";
+
+// The skin's colours: key and default, in the order of the application's colour slots.
+struct SkinColorKey
+{
+    const char* pszKey;
+    u32 nDefault;
+};
+constexpr SkinColorKey SKIN_COLOR_KEYS[] = {
+    {"AdvHeader", 0x355808}, {"AdvText", 0},        {"AdvBk", 0xE5F1E1}, {"AdvGrid", 0xD9E6D8},
+    {"PlayerViewHeader", 0}, {"PlayerViewText", 0}, {"TitleText", 0},
+};
 
 bool Refuse(const char* pszWhat, std::size_t nBytes)
 {
@@ -73,16 +104,325 @@ CGameFrameApp* GetFrameApp()
 
 CGameFrameApp::CGameFrameApp(std::string_view gameCode, i32 nDefaultPort, i32 nVersionMajor,
                              i32 nVersionMinor)
-    : m_gameCode(gameCode), m_nDefaultPort(nDefaultPort), m_nVersionMajor(nVersionMajor),
-      m_nVersionMinor(nVersionMinor)
+    : m_nVersionMajor(nVersionMajor), m_nVersionMinor(nVersionMinor), m_nDefaultPort(nDefaultPort),
+      m_gameCode(gameCode)
 {
     s_pCurrentApp = this;
+    m_bSmallScreen = host::GetScreenMetrics().nWidth <= SMALL_SCREEN_WIDTH;
+    m_bMatchMode = host::GetProfileInt("Test", "IsMatch", 0, GetGameIniPath()) != 0;
+    m_skinIniPath = GetSkinIniPath();
+    ReadSkinColors();
 }
 
 CGameFrameApp::~CGameFrameApp()
 {
+    StopCommThread();
+    if (m_bRelaunchOnExit)
+        (void)RelaunchWithCommandLine();
+    m_pMainWindow.reset();
     CGameFrameApp* pThis = this;
     s_pCurrentApp.compare_exchange_strong(pThis, nullptr);
+}
+
+void CGameFrameApp::ReadSkinColors()
+{
+    static_assert(std::size(SKIN_COLOR_KEYS) == SKIN_COLOR_COUNT);
+    for (u32 i = 0; i < SKIN_COLOR_COUNT; ++i)
+    {
+        const std::string text =
+            host::GetProfileString("CommColors", SKIN_COLOR_KEYS[i].pszKey, "", m_skinIniPath);
+        m_skinColors[i] = ParseColorText(CutGbkText(text, SKIN_COLOR_TEXT_MAX), SKIN_COLOR_KEYS[i].nDefault);
+    }
+}
+
+bool CGameFrameApp::InitInstance()
+{
+    InitCommLog("Game", FRAME_LOG_FLAGS);
+    if (!ParseHallCommandLine())
+        return false;
+    // The control container, 3-D controls, the socket window class and the socket library need
+    // no start-up on this platform.
+    if (!StartCommThread())
+    {
+        host::ShowMessageBox(COMM_THREAD_FAILED_TEXT, m_gameCode, host::MessageBoxIcon::Error);
+        return false;
+    }
+    return ConnectGameServer();
+}
+
+int CGameFrameApp::ExitInstance()
+{
+    FreeCommLog();
+    StopCommThread();
+    return 0;
+}
+
+bool CGameFrameApp::ParseHallCommandLine()
+{
+    if (IsStandAlone())
+        return true;
+    if (ReadHallCommandLine(m_commandLine, m_nDefaultPort, GetCommandLineFields(), GetRoomRecord()))
+        return true;
+    if (host::AskYesNo(HALL_ONLY_TEXT, m_gameCode, host::MessageBoxIcon::Information) ==
+        host::MessageBoxAnswer::Yes)
+        LaunchGameHall();
+    return false;
+}
+
+bool CGameFrameApp::StartCommThread()
+{
+    if (!m_pCommThread)
+        m_pCommThread = std::make_unique<CGameCommThread>(m_skinIniPath);
+    if (!m_pCommThread->Start())
+        return false;
+    SetCommThread(m_pCommThread.get());
+    return true;
+}
+
+void CGameFrameApp::StopCommThread()
+{
+    if (!m_pCommThread)
+        return;
+    if (s_pCommThread.load() == m_pCommThread.get())
+        SetCommThread(nullptr);
+    (void)m_pCommThread->Stop(COMM_THREAD_QUIT_WAIT_MS);
+}
+
+bool CGameFrameApp::ConnectGameServer()
+{
+    if (IsStandAlone())
+        return true;
+    ShowStatusTip(CONNECTING_TEXT, engine::Toggle::On);
+    CGameConnection* pConnection = GetConnection();
+    u32 nProxyFailed = 0;
+    if (pConnection == nullptr || !ConnectToServer(*pConnection, nProxyFailed))
+    {
+        std::string text = SERVER_UNREACHABLE_TEXT;
+        if (pConnection != nullptr && nProxyFailed == 1)
+        {
+            std::string proxyHost;
+            pConnection->GetProxyHost(proxyHost);
+            text = host::FormatText(PROXY_UNREACHABLE_FORMAT, proxyHost.c_str());
+        }
+        return StopStartUp(text, m_pauses.nConnectFailureMs);
+    }
+    std::string text;
+    if (!pConnection->CheckGameVersion(text, m_nNewerMajor, m_nNewerMinor))
+        return StopStartUp(text, m_pauses.nVersionFailureMs);
+    if (!m_bKeepConnectTip)
+        ShowStatusTip({}, engine::Toggle::Off);
+    return true;
+}
+
+bool CGameFrameApp::ConnectToServer(CGameConnection& connection, u32& nProxyFailed)
+{
+    connection.LoadProxySettings(GetGameHallIniPath());
+    connection.InitCrypt();
+    connection.SetNotifyThread(m_pCommThread.get());
+    return connection.ConnectServer("", GetServerHost(), static_cast<u32>(GetServerPort()), nProxyFailed);
+}
+
+bool CGameFrameApp::StopStartUp(std::string_view text, u32 nPauseMs)
+{
+    ShowStatusTip(text, engine::Toggle::On);
+    host::Sleep(nPauseMs);
+    ReportToHall(0);
+    return false;
+}
+
+void CGameFrameApp::CloseConnection()
+{
+    if (CGameConnection* pConnection = GetConnection())
+        pConnection->Close();
+}
+
+std::unique_ptr<engine::CQuarvelWnd> CGameFrameApp::NewMainWindow()
+{
+    return std::make_unique<engine::CQuarvelWnd>();
+}
+
+std::unique_ptr<CGameViewBase> CGameFrameApp::CreateGameView()
+{
+    return std::make_unique<CGameViewBase>();
+}
+
+bool CGameFrameApp::CreateMainWindow()
+{
+    const host::ScreenMetrics screen = host::GetScreenMetrics();
+    const host::HostRect rect{0, 0, screen.nWidth, screen.nHeight - 2 * screen.nCaptionHeight};
+    m_pMainWindow = NewMainWindow();
+    if (!m_pMainWindow || !m_pMainWindow->Create(GetGameName(), 0, rect, false))
+    {
+        CommLog("main window not created: no window system");
+        m_pMainWindow.reset();
+        return false;
+    }
+    m_pMainWindow->Init(CreateGameView(), nullptr);
+    host::HostWindow& window = *m_pMainWindow->GetWindow();
+    window.Show(true);
+    // In front of the others: what setting it topmost and at once not topmost did.
+    window.SetFocus();
+    window.Invalidate(window.GetClientRect());
+    NotifyHallWindow(window.GetHandle());
+    return true;
+}
+
+void CGameFrameApp::NotifyHallWindow(host::MessageHandle hWindow)
+{
+    if (IMessageTarget* pThread = s_pCommThread.load())
+        (void)pThread->PostMessage(WM_COMMTHREAD_SET_TARGET, hWindow, 0, nullptr);
+    // The announcement to the hall window travels over the hall link.
+}
+
+void CGameFrameApp::ReportToHall(host::MessageHandle /*hWindow*/)
+{
+    // The exit report travels over the hall link; nothing goes in stand-alone mode or while a
+    // relaunch is pending.
+}
+
+bool CGameFrameApp::EnterGame()
+{
+    return IsMatchMode() ? EnterMatchGame() : EnterTableGame();
+}
+
+bool CGameFrameApp::EnterTableGame()
+{
+    return EnterThrough(&CGameConnection::Login);
+}
+
+bool CGameFrameApp::EnterMatchGame()
+{
+    return EnterThrough(&CGameConnection::EnterGame);
+}
+
+bool CGameFrameApp::EnterThrough(bool (CGameConnection::*pEnter)(std::string&))
+{
+    if (IsStandAlone())
+        return true;
+    CGameConnection* pConnection = GetConnection();
+    std::string text;
+    if (pConnection == nullptr || !(pConnection->*pEnter)(text))
+    {
+        CloseAfterPause(text, m_pauses.nEnterFailureMs);
+        return false;
+    }
+    ShowStatusTip("", engine::Toggle::Off);
+    return true;
+}
+
+void CGameFrameApp::CloseAfterPause(std::string_view text, u32 nPauseMs)
+{
+    ShowStatusTip(text, engine::Toggle::On);
+    host::Sleep(nPauseMs);
+    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
+        (void)host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(), host::WM_CLOSE);
+}
+
+void CGameFrameApp::SetReplayMode(engine::Toggle replay)
+{
+    m_bReplayMode = replay == engine::Toggle::On;
+    if (m_bReplayMode)
+        SetStandAloneFlag(engine::Toggle::On);
+}
+
+bool CGameFrameApp::IsReplayUploadEnabled() const
+{
+    return !m_bReplayMode && GetEnterRecord().nReplayUpload != 0;
+}
+
+bool CGameFrameApp::CanRequestForcedExit()
+{
+    if (IsRoomConfig2())
+        return false;
+    const CGameTableData* pTableData = GetTableData();
+    return pTableData == nullptr || pTableData->GetForcedExitRequests() < MAX_FORCED_EXIT_REQUESTS;
+}
+
+void CGameFrameApp::LeaveServer()
+{
+    if (CGameConnection* pConnection = GetConnection())
+        (void)pConnection->RequestAboutUser(GetMyUserId(), GetMyChair());
+    CloseConnection();
+}
+
+void CGameFrameApp::LaunchGameHall()
+{
+    std::string path;
+    GetHallExePath(path);
+    if (path.empty() || host::StartProcess(host::ToHostPath(path), {}) == 0)
+        CommLog("the hall program \"%s\" was not started", path.c_str());
+}
+
+bool CGameFrameApp::RelaunchWithCommandLine()
+{
+    GetCommandLineFields().nRelaunched = 1;
+    GetCommandLineFields().nLookOn = 0;
+    return StartProgramAgain(BuildRelaunchCommandLine(GetCommandLineFields(), GetRoomRecord()));
+}
+
+bool CGameFrameApp::RelaunchWithArgs(std::string_view args)
+{
+    GetCommandLineFields().nRelaunched = 1;
+    GetCommandLineFields().nLookOn = 0;
+    return StartProgramAgain(std::string(args));
+}
+
+bool CGameFrameApp::StartProgramAgain(const std::string& argument)
+{
+    const std::string arguments[] = {argument};
+    return host::StartProcess(host::GetOwnProgramPath(), arguments) != 0;
+}
+
+std::string CGameFrameApp::GetModuleFolder() const
+{
+    std::string folder;
+    GetProgramFolder(folder);
+    return folder;
+}
+
+std::string CGameFrameApp::GetTempFolder() const
+{
+    const std::string folder = GetModuleFolder() + "temp/";
+    if (!host::IsFolder(folder) && !host::MakeFolders(folder))
+        CommLog("temp folder %s not made", folder.c_str());
+    return folder;
+}
+
+std::string CGameFrameApp::GetSkinIniPath() const
+{
+    const std::string named = host::GetProfileString("SKIN", "Path", "", GetGameIniPath());
+    if (!named.empty() && host::FileExists(named))
+        return named;
+    const std::string beside = GetModuleFolder() + "skins/skin.ini";
+    return host::FileExists(beside) ? beside : std::string();
+}
+
+std::string CGameFrameApp::GetGameHallIniPath() const
+{
+    std::string folder;
+    GetHallFolder(folder);
+    return folder + "GameHall.ini";
+}
+
+std::string CGameFrameApp::GetUserDataPath() const
+{
+    std::string folder;
+    GetHallFolder(folder);
+    return host::FormatText("%susers/%d.dat", folder.c_str(), GetMyUserId());
+}
+
+std::string CGameFrameApp::GetPortraitFolder() const
+{
+    std::string folder;
+    GetHallFolder(folder);
+    return folder + "Share/Image/portrait/";
+}
+
+std::string CGameFrameApp::GetCharacterFolder(i32 nCharacterId) const
+{
+    std::string folder;
+    GetHallFolder(folder);
+    return host::FormatText("%sShare/Image/Character/%d/", folder.c_str(), nCharacterId);
 }
 
 CGameViewBase* CGameFrameApp::GetGameView()
@@ -106,9 +446,7 @@ engine::EngineObject* CGameFrameApp::GetSidePanel()
 
 std::string CGameFrameApp::GetGameIniPath() const
 {
-    std::string path;
-    GetProgramFolder(path);
-    return path + m_gameCode + ".ini";
+    return GetModuleFolder() + m_gameCode + ".ini";
 }
 
 void CGameFrameApp::FixUnknownChair()
@@ -213,10 +551,10 @@ void CGameFrameApp::OnEnterReply210539(std::span<const u8> /*data*/)
 void CGameFrameApp::ShowEnterFailure(std::string_view text)
 {
     ShowStatusTip(text, engine::Toggle::On);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ENTER_FAILURE_PAUSE_MS));
+    host::Sleep(m_pauses.nEnterRefusalMs);
     ShowStatusTip({}, engine::Toggle::Off);
     if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
-        host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(), host::WM_CLOSE);
+        (void)host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(), host::WM_CLOSE);
 }
 
 void CGameFrameApp::PromptCarrySilverLow(std::span<const u8> data)
@@ -744,18 +1082,29 @@ void ReleaseWaitText(const host::Message& message)
 
 void CGameFrameApp::ShowStatusTip(std::string_view text, engine::Toggle show)
 {
+    if (show == engine::Toggle::Off)
+    {
+        if (IMessageTarget* pThread = s_pCommThread.load())
+            (void)pThread->PostMessage(WM_COMMTHREAD_WAIT_TEXT, 0, 0, nullptr);
+        return;
+    }
+    PostWaitText(text, 0);
+}
+
+void CGameFrameApp::ShowTip(std::string_view text, u32 nSeconds)
+{
+    PostWaitText(text, nSeconds);
+}
+
+void CGameFrameApp::PostWaitText(std::string_view text, u32 nSeconds)
+{
     IMessageTarget* pThread = s_pCommThread.load();
     if (pThread == nullptr)
         return;
-    if (show == engine::Toggle::Off)
-    {
-        (void)pThread->PostMessage(WM_COMMTHREAD_WAIT_TEXT, 0, 0, nullptr);
-        return;
-    }
     // The thread frees the copy; two zero bytes end it.
     auto pCopy = std::make_unique<char[]>(text.size() + 2);
     std::copy(text.begin(), text.end(), pCopy.get());
-    if (pThread->PostMessage(WM_COMMTHREAD_WAIT_TEXT, reinterpret_cast<uintptr_t>(pCopy.get()), 0,
+    if (pThread->PostMessage(WM_COMMTHREAD_WAIT_TEXT, reinterpret_cast<uintptr_t>(pCopy.get()), nSeconds,
                              ReleaseWaitText))
         (void)pCopy.release();
 }

@@ -2,16 +2,20 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/NodeFlags.h"
+#include "host/Messages.h"
 #include "host/Types.h"
 #include "platform/frame/GameFrameData.h"
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+class CGameCommThread;
 class CGameConnection;
 class CGameNotifyHandler;
+class CGameTableData;
 class CGameViewBase;
 class IMessageTarget;
 
@@ -21,24 +25,63 @@ class CQuarvelWnd;
 class EngineObject;
 } // namespace engine
 
+// The pauses, in milliseconds, that keep a failure's text up before the client goes on.
+struct FramePauses
+{
+    u32 nConnectFailureMs = 2000;
+    u32 nVersionFailureMs = 3000;
+    u32 nEnterFailureMs = 2000;
+    u32 nEnterRefusalMs = 5000;
+};
+
 // The application base of every game of the platform: the process-wide state of a game client,
 // the frame data with its updates, and what the connection's replies and the notifications ask
 // of the application. The game derives from it and supplies the connection, the notification
 // handler, the table data and the root view. Other code reaches it through GetFrameApp.
+//
+// Its run: the program constructs it, calls InitInstance, runs the host message loop when that
+// succeeded, calls ExitInstance and destroys it, which starts the program again when a relaunch
+// was asked for.
 //
 // Update operations fed from the server take the record with its length; a record shorter
 // than what it announces is refused, logged and changes nothing.
 class CGameFrameApp : public CGameFrameData
 {
 public:
-    // Becomes the current application until it is destroyed.
+    static constexpr i32 SMALL_SCREEN_WIDTH = 800;
+    // How long StopCommThread waits for the thread before it goes on waiting and says so.
+    static constexpr u32 COMM_THREAD_QUIT_WAIT_MS = 1000;
+    // The communication log's flag word: the engine's day file, lines ended with CR LF.
+    static constexpr u32 FRAME_LOG_FLAGS = 0xA001D;
+
+    // Becomes the current application until it is destroyed. Reads the match mode of the game
+    // ini and the skin's colours.
     CGameFrameApp(std::string_view gameCode, i32 nDefaultPort, i32 nVersionMajor, i32 nVersionMinor);
     ~CGameFrameApp() override;
+
+    // Start-up: the log, the hall's command line, the communication thread and the server
+    // connection with its version check; false ends the program (the user has been told why).
+    [[nodiscard]] virtual bool InitInstance();
+    // Answers the program's exit code.
+    virtual int ExitInstance();
+    // argv[1] of the program: the hall's command line.
+    void SetCommandLine(std::string_view line) { m_commandLine = std::string(line); }
 
     [[nodiscard]] virtual bool IsGamePlaying() const { return m_bGamePlaying; }
     [[nodiscard]] virtual bool IsMatchMode() const { return m_bMatchMode; }
     virtual void SetGamePlaying() { m_bGamePlaying = true; }
     virtual void ClearGamePlaying() { m_bGamePlaying = false; }
+    // The match entry in match mode, else the table entry.
+    [[nodiscard]] virtual bool EnterGame();
+    // Both: nothing in stand-alone mode; a refusal's text stays up a while, then the main
+    // window is asked to close.
+    [[nodiscard]] virtual bool EnterMatchGame();
+    [[nodiscard]] virtual bool EnterTableGame();
+    // Creates, shows and announces the main window with the game's root view; false when the
+    // window system gives no window.
+    [[nodiscard]] virtual bool CreateMainWindow();
+    // The root view; the games return their stage.
+    [[nodiscard]] virtual std::unique_ptr<CGameViewBase> CreateGameView();
     // The number of chairs at a table.
     [[nodiscard]] virtual u32 GetSeatCount() const = 0;
     [[nodiscard]] virtual CGameNotifyHandler* GetNotifyHandler() { return nullptr; }
@@ -47,10 +90,16 @@ public:
     // The game's buffers for table data from the server; empty in the base.
     [[nodiscard]] virtual std::span<u8> GetTableDataBufferA() { return {}; }
     [[nodiscard]] virtual std::span<u8> GetTableDataBufferB() { return {}; }
+    [[nodiscard]] virtual CGameTableData* GetTableData() { return nullptr; }
+    virtual void PlaySound(u32 /*nSoundId*/, u32 /*nFlags*/) {}
+    [[nodiscard]] virtual bool IsKeepSilence() const { return false; }
     // The root object of the main window; null without one.
     [[nodiscard]] virtual CGameViewBase* GetGameView();
     [[nodiscard]] virtual engine::EngineObject* GetMainGame();
     [[nodiscard]] virtual engine::EngineObject* GetSidePanel();
+    // True when the game took a typed chat line for itself, which then is not sent.
+    [[nodiscard]] virtual bool FilterChatText(std::string_view /*text*/) { return false; }
+    [[nodiscard]] virtual engine::EngineObject* GetPlayArea() { return nullptr; }
     // Sorts the match list (my entry first, then the promoted ones) and tells the screens.
     virtual void RefreshMatchRanking();
 
@@ -76,14 +125,26 @@ public:
     virtual void PromptCarrySilverLow(std::span<const u8> data);
     virtual void PromptCarrySilverHigh(std::span<const u8> data);
 
+    // Replay mode is stand-alone too.
+    virtual void SetReplayMode(engine::Toggle replay);
     [[nodiscard]] virtual bool IsRoomManage20000() const
     {
         return (GetRoomManage() & ROOM_MANAGE_20000) != 0;
     }
+    [[nodiscard]] virtual bool IsReplayUploadEnabled() const;
+    [[nodiscard]] virtual bool IsReplayMode() const { return m_bReplayMode; }
     [[nodiscard]] virtual bool IsRoomManage40000() const
     {
         return (GetRoomManage() & ROOM_MANAGE_40000) != 0;
     }
+    // Starts this program again, no onlooker any more and relaunched: with the rebuilt command
+    // line, or (RelaunchWithArgs) with the caller's argument string. False when it did not start.
+    virtual bool RelaunchWithCommandLine();
+    // The hall program (qosb.ini's ExePath), without arguments.
+    virtual void LaunchGameHall();
+    // Tells the server that I leave, without waiting, and closes the connection.
+    virtual void LeaveServer();
+    virtual bool RelaunchWithArgs(std::string_view args);
 
     // Conversions between the player layouts; fields not named keep their value.
     virtual void ConvertPlayerRecordA(TablePlayerRecord& table, const PlayerRecord& player);
@@ -94,11 +155,16 @@ public:
     [[nodiscard]] virtual bool ApplySeatEntries(std::span<const u8> record);
     // Notification 211700: word 2 table, word 3 my chair, word 4 count, from byte 68 the seats.
     [[nodiscard]] virtual bool ApplyTableUpdate(std::span<const u8> record);
+    // The hall's picture folders.
+    [[nodiscard]] virtual std::string GetPortraitFolder() const;
+    [[nodiscard]] virtual std::string GetCharacterFolder(i32 nCharacterId) const;
     virtual void ResetRoundHistory();
     virtual void AddRoundScores(std::span<const i32, MAX_SEATS> scores);
     virtual void RefreshAdvertBar();
     virtual void RefreshUserList();
     virtual void ClearLookOnPermissions();
+    // Not in rooms with configuration bit 0x2, and at most twice a game.
+    [[nodiscard]] virtual bool CanRequestForcedExit();
     // Seated, in a silver room with configuration bit 0x1000000: the safe box may be used.
     [[nodiscard]] virtual bool IsRoomConfig1000000() const;
     // Notification 211150: the enter record of a match round and its server records.
@@ -120,12 +186,60 @@ public:
 
     [[nodiscard]] i32 GetVersionMajor() const { return m_nVersionMajor; }
     [[nodiscard]] i32 GetVersionMinor() const { return m_nVersionMinor; }
+    // The server's version when the version check found it newer than mine; 0 otherwise.
+    [[nodiscard]] u32 GetNewerVersionMajor() const { return m_nNewerMajor; }
+    [[nodiscard]] u32 GetNewerVersionMinor() const { return m_nNewerMinor; }
     [[nodiscard]] const std::string& GetGameCode() const { return m_gameCode; }
     // The server port when the command line gives none.
     [[nodiscard]] i32 GetDefaultPort() const { return m_nDefaultPort; }
+    [[nodiscard]] engine::CQuarvelWnd* GetMainWindow() const { return m_pMainWindow.get(); }
+    [[nodiscard]] bool IsSmallScreen() const { return m_bSmallScreen; }
+    // No hall and no game server: nothing is read from the command line or sent anywhere.
+    [[nodiscard]] bool IsStandAlone() const { return m_bStandAlone; }
+    void SetStandAloneFlag(engine::Toggle standAlone) { m_bStandAlone = standAlone == engine::Toggle::On; }
+    // The destructor starts the program again; nothing more is reported to the hall.
+    void SetRelaunchOnExit(engine::Toggle relaunch) { m_bRelaunchOnExit = relaunch == engine::Toggle::On; }
+    // The connecting text stays up after a successful connect.
+    void SetKeepConnectTip(engine::Toggle keep) { m_bKeepConnectTip = keep == engine::Toggle::On; }
+    // Tests shorten the pauses.
+    void SetPauses(const FramePauses& pauses) { m_pauses = pauses; }
+
+    // Reads the hall's command line into the fields; without a usable one, offers to start the
+    // hall and answers false. Stand-alone mode reads nothing.
+    [[nodiscard]] bool ParseHallCommandLine();
+    // Connects to the game server named on the command line and checks the version; on failure
+    // the reason stays in the wait window for a while, the hall is told, and the answer is false.
+    [[nodiscard]] bool ConnectGameServer();
+    void CloseConnection();
+    [[nodiscard]] bool StartCommThread();
+    // Ends the communication thread; it has ended when this returns.
+    void StopCommThread();
+    [[nodiscard]] CGameCommThread* GetCommThread() const { return m_pCommThread.get(); }
+
+    // The hall learns of the main window, and the communication thread relays to it from now on.
+    void NotifyHallWindow(host::MessageHandle hWindow);
+    // Tells the hall that the client stops; 0 when start-up failed before the main window existed.
+    void ReportToHall(host::MessageHandle hWindow);
+
+    // The program's folder with its separator, and its temp folder (made when missing).
+    [[nodiscard]] std::string GetModuleFolder() const;
+    [[nodiscard]] std::string GetTempFolder() const;
     // The game's ini file beside the program, named after the game code.
     [[nodiscard]] std::string GetGameIniPath() const;
-    [[nodiscard]] engine::CQuarvelWnd* GetMainWindow() const { return m_pMainWindow.get(); }
+    // [SKIN] Path of the game ini when that file exists, else skins/skin.ini beside the program
+    // when it exists; else empty.
+    [[nodiscard]] std::string GetSkinIniPath() const;
+    [[nodiscard]] std::string GetGameHallIniPath() const;
+    // The hall's file of my settings.
+    [[nodiscard]] std::string GetUserDataPath() const;
+    // The skin's colours, 0x00BBGGRR.
+    [[nodiscard]] u32 GetAdvHeaderColor() const { return m_skinColors[SKIN_ADV_HEADER]; }
+    [[nodiscard]] u32 GetAdvTextColor() const { return m_skinColors[SKIN_ADV_TEXT]; }
+    [[nodiscard]] u32 GetAdvBkColor() const { return m_skinColors[SKIN_ADV_BK]; }
+    [[nodiscard]] u32 GetAdvGridColor() const { return m_skinColors[SKIN_ADV_GRID]; }
+    [[nodiscard]] u32 GetPlayerViewHeaderColor() const { return m_skinColors[SKIN_PLAYER_VIEW_HEADER]; }
+    [[nodiscard]] u32 GetPlayerViewTextColor() const { return m_skinColors[SKIN_PLAYER_VIEW_TEXT]; }
+    [[nodiscard]] u32 GetTitleTextColor() const { return m_skinColors[SKIN_TITLE_TEXT]; }
 
     // In match mode, the match seat value of a chair whose server record takes part; else -1.
     [[nodiscard]] i32 GetMatchSeatValue(i32 nChair);
@@ -143,35 +257,74 @@ public:
                          u32 nStyle, std::string_view emote, std::string_view caption1,
                          std::string_view caption2);
 
-    // The wait window's text on the communication thread; nothing while there is none.
+    // The wait window's text on the communication thread, until hidden; nothing while there is
+    // no thread.
     void ShowStatusTip(std::string_view text, engine::Toggle show);
+    // A text that hides itself after the seconds.
+    void ShowTip(std::string_view text, u32 nSeconds);
     // The communication thread that shows the status tips; set while it runs.
     static void SetCommThread(IMessageTarget* pThread);
 
 protected:
-    // The pause that keeps a refusal's text up before the window closes.
-    static constexpr u32 ENTER_FAILURE_PAUSE_MS = 5000;
+    // What a game's window class makes the main window of; a plain engine window here.
+    [[nodiscard]] virtual std::unique_ptr<engine::CQuarvelWnd> NewMainWindow();
 
 private:
+    enum SkinColor : u32
+    {
+        SKIN_ADV_HEADER,
+        SKIN_ADV_TEXT,
+        SKIN_ADV_BK,
+        SKIN_ADV_GRID,
+        SKIN_PLAYER_VIEW_HEADER,
+        SKIN_PLAYER_VIEW_TEXT,
+        SKIN_TITLE_TEXT,
+        SKIN_COLOR_COUNT
+    };
+
     enum class SilverPrompt
     {
         Low,
         High
     };
 
+    void ReadSkinColors();
+    // Start-up ends: the text stays up for the pause, and the hall is told.
+    [[nodiscard]] bool StopStartUp(std::string_view text, u32 nPauseMs);
+    [[nodiscard]] bool ConnectToServer(CGameConnection& connection, u32& nProxyFailed);
+    // The entry by the connection's request; a refusal's text stays up for the pause, then the
+    // main window is asked to close.
+    [[nodiscard]] bool EnterThrough(bool (CGameConnection::*pEnter)(std::string&));
+    void CloseAfterPause(std::string_view text, u32 nPauseMs);
+    void PostWaitText(std::string_view text, u32 nSeconds);
+    [[nodiscard]] bool StartProgramAgain(const std::string& argument);
     void PromptCarrySilver(std::span<const u8> data, SilverPrompt prompt);
     void SendToSidePanelChild(std::string_view name, u32 nCode);
     // A chair of -1 (not known yet) becomes 0.
     void FixUnknownChair();
 
-    std::string m_gameCode;
-    i32 m_nDefaultPort = 0;
+    bool m_bReplayMode = false;
+    bool m_bSmallScreen = false;
+    bool m_bStandAlone = false;
+    bool m_bKeepConnectTip = false;
+    bool m_bMatchMode = false;
+    bool m_bRelaunchOnExit = false;
+    u32 m_nNewerMajor = 0;
+    u32 m_nNewerMinor = 0;
     i32 m_nVersionMajor = 0;
     i32 m_nVersionMinor = 0;
-    bool m_bMatchMode = false;
+    i32 m_nDefaultPort = 0;
+    std::string m_gameCode;
+    std::unique_ptr<engine::CQuarvelWnd> m_pMainWindow;
     bool m_bJoinedRunningGame = false;
     bool m_bGamePlaying = false;
-    std::unique_ptr<engine::CQuarvelWnd> m_pMainWindow;
+    std::string m_commandLine;
+    std::string m_skinIniPath;
+    std::array<u32, SKIN_COLOR_COUNT> m_skinColors{};
+    FramePauses m_pauses;
+    // Stopped in the destructor; the object lives on to the end, since the connection may
+    // still hold it as its receiver.
+    std::unique_ptr<CGameCommThread> m_pCommThread;
 };
 
 // The current application: the one constructed last and not yet destroyed; null without one.

@@ -575,16 +575,6 @@ i32 CMahjongTable::SeatCount() const
     return m_nSeatCount;
 }
 
-u32 CMahjongTable::Options() const
-{
-    return m_nOptions;
-}
-
-u32 CMahjongTable::Status() const
-{
-    return m_nStatus;
-}
-
 i32 CMahjongTable::Banker() const
 {
     return m_nBanker;

@@ -319,9 +319,9 @@ protected:
     void SetEndKindWord(i32 nKind);
     [[nodiscard]] i32 GameSerial() const;
     void AddToGameSerial(i32 nStep);
-    [[nodiscard]] u32 Options() const;
+    [[nodiscard]] u32 Options() const { return m_nOptions; }
     [[nodiscard]] bool HasOption(u32 nBit) const { return (Options() & nBit) != 0; }
-    [[nodiscard]] u32 Status() const;
+    [[nodiscard]] u32 Status() const { return m_nStatus; }
     [[nodiscard]] bool HasStatus(u32 nBits) const { return (Status() & nBits) != 0; }
     [[nodiscard]] i32 WallIndex(i32 nPos) const;
     // The seat's counts as the hu check wants them: a self-drawn tile taken out again.

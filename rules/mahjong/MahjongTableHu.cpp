@@ -18,6 +18,8 @@ namespace
 
 constexpr int SHAPE_COUNTERS = 5;
 constexpr int SHAPE_HONOURS = 3;
+// The face numbering of the tile library: shape * 10 + value.
+constexpr i32 FACE_SHAPE_MULTIPLIER = 10;
 
 // The whole-hand kinds, whose meld entries name no faces.
 bool IsWholeHandKind(u32 nKind)
@@ -184,7 +186,11 @@ i32 CMahjongTable::FaceToShape(TileFace face, i32 nUseJoker)
     }
     if (m_nShapeMultiplier <= 0 || face < 0)
         return 0;
-    return std::clamp<i32>(face / m_nShapeMultiplier, 0, SHAPE_COUNTERS - 1);
+    // Faces are shape * 10 + value in every table of this game; the fan tests ask this for
+    // every face of every split, and a division by the constant is a multiplication.
+    const i32 nShape = m_nShapeMultiplier == FACE_SHAPE_MULTIPLIER ? face / FACE_SHAPE_MULTIPLIER
+                                                                   : face / m_nShapeMultiplier;
+    return std::clamp<i32>(nShape, 0, SHAPE_COUNTERS - 1);
 }
 
 i32 CMahjongTable::CountShapesPresent(std::span<const i32, 5> counters)

@@ -202,17 +202,26 @@ i32 CanAnGang(std::span<const TileId> hand, TileId joker1, TileId joker2, u32 ru
     return FindAnGangTiles(hand, TILE_NONE, joker1, joker2, ruleFlags, out);
 }
 
+std::optional<TileFace> GetAddedTileFace(TileId id, u32 ruleFlags)
+{
+    const TileCallbacks& callbacks = GetTileCallbacks();
+    const TileFace face = GetTileFace(id, ruleFlags);
+    if (callbacks.pfnGetTileShape(id, ruleFlags) != SHAPE_NONE &&
+        callbacks.pfnGetTileValue(id, ruleFlags) != 0 && IsCountsFace(face))
+    {
+        return face;
+    }
+    return std::nullopt;
+}
+
 i32 SplitJokersFromCounts(TileCounts& counts, TileId id, TileId joker1, TileId joker2, TileFace& face,
                           u32 ruleFlags, KeepNatural keepNatural, i32& jokers2)
 {
-    const TileCallbacks& callbacks = GetTileCallbacks();
-    face = FACE_NONE;
-    const TileFace tileFace = GetTileFace(id, ruleFlags);
-    if (callbacks.pfnGetTileShape(id, ruleFlags) != SHAPE_NONE &&
-        callbacks.pfnGetTileValue(id, ruleFlags) != 0 && IsCountsFace(tileFace))
+    const std::optional<TileFace> added = GetAddedTileFace(id, ruleFlags);
+    face = added.value_or(FACE_NONE);
+    if (added.has_value())
     {
-        ++counts[static_cast<std::size_t>(tileFace)];
-        face = tileFace;
+        ++counts[static_cast<std::size_t>(face)];
     }
     jokers2 = 0;
     i32 nJokers1 = 0;

@@ -2,6 +2,7 @@
 
 #include "rules/tiles/TileTypes.h"
 
+#include <optional>
 #include <span>
 
 // Whether a seat may pung, run, kong or lay out a flower with one tile, in two layers: a
@@ -42,6 +43,8 @@ enum class KeepNatural
 [[nodiscard]] i32 CanAnGang(std::span<const TileId> hand, TileId joker1, TileId joker2, u32 ruleFlags,
                             std::span<TileId> out);
 
+// The face SplitJokersFromCounts adds for id, none when id is no tile.
+[[nodiscard]] std::optional<TileFace> GetAddedTileFace(TileId id, u32 ruleFlags);
 // Adds the tile (when it is one) and takes the jokers out of counts; face receives the
 // tile's face (0 for no tile), jokers2 the second kind's jokers. Returns the first kind's.
 i32 SplitJokersFromCounts(TileCounts& counts, TileId id, TileId joker1, TileId joker2, TileFace& face,

@@ -6,6 +6,7 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/JokerPools.h"
 #include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileFunctions.h"
 
 namespace
@@ -28,6 +29,10 @@ struct StandardSearch
     u32 ruleFlags = 0;
     HuResult& result;
     i64 nTiles = 0; // natural tiles left in counts
+    // Without jokers, the hand's splits: a branch whose rest cannot split is left out.
+    PlainHandSplits* pSplits = nullptr;
+    // No face below it holds a tile: melds only take tiles away.
+    TileFace lowest = 1;
 };
 
 i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth);
@@ -56,9 +61,54 @@ struct MeldTry
     i32 honourGap = 0;
 };
 
+SplitPair PairLeft(PairTaken pairTaken)
+{
+    return pairTaken == PairTaken::No ? SplitPair::AtMostOne : SplitPair::None;
+}
+
+bool HasTiles(const StandardSearch& s, const MeldTry& meld)
+{
+    if (meld.nSameFace > 0)
+    {
+        return CountOf(s, meld.face) >= meld.nSameFace;
+    }
+    for (const TileFace f : meld.natural)
+    {
+        if (f != FACE_NONE && CountOf(s, f) <= 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Without jokers the suit tables say whether the rest below a meld can split at all; a meld
+// whose rest cannot is not tried, which changes no answer. Takes the meld out of the splits
+// when it is tried.
+bool IsRestHopeless(StandardSearch& s, const MeldTry& meld, PairTaken below, PlainHandSplits::PartState& kept)
+{
+    if (s.pSplits == nullptr)
+    {
+        return false;
+    }
+    kept = meld.nSameFace > 0 ? s.pSplits->Take(meld.face, meld.nSameFace) : s.pSplits->Take(meld.natural);
+    if (s.pSplits->CanSplit(PairLeft(below)))
+    {
+        return false;
+    }
+    s.pSplits->Restore(kept);
+    return true;
+}
+
 i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDepth)
 {
-    if (JokersLeft(s) < meld.nJokers)
+    if (JokersLeft(s) < meld.nJokers || !HasTiles(s, meld))
+    {
+        return 0;
+    }
+    const PairTaken below = meld.kind == HU_MELD_PAIR ? PairTaken::Yes : pairTaken;
+    PlainHandSplits::PartState kept;
+    if (IsRestHopeless(s, meld, below, kept))
     {
         return 0;
     }
@@ -66,22 +116,11 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
     i32 nTaken = 0;
     if (meld.nSameFace > 0)
     {
-        if (CountOf(s, meld.face) < meld.nSameFace)
-        {
-            return 0;
-        }
         s.counts[static_cast<std::size_t>(meld.face)] -= meld.nSameFace;
         nTaken = meld.nSameFace;
     }
     else
     {
-        for (const TileFace f : meld.natural)
-        {
-            if (f != FACE_NONE && CountOf(s, f) <= 0)
-            {
-                return 0;
-            }
-        }
         for (const TileFace f : meld.natural)
         {
             if (f != FACE_NONE)
@@ -92,10 +131,12 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
         }
     }
     s.nTiles -= nTaken;
-    i32 nSaved1 = 0;
-    i32 nSaved2 = 0;
-    TakeJokers(nSaved1, nSaved2, s.pool1, s.pool2, meld.nJokers);
-    const PairTaken below = meld.kind == HU_MELD_PAIR ? PairTaken::Yes : pairTaken;
+    i32 nSaved1 = s.pool1;
+    i32 nSaved2 = s.pool2;
+    if (meld.nJokers > 0)
+    {
+        TakeJokers(nSaved1, nSaved2, s.pool1, s.pool2, meld.nJokers);
+    }
     const i32 nResult = Search(s, below, nDepth + 1);
     const i32 nUsed1 = nSaved1 - s.pool1;
     const i32 nUsed2 = nSaved2 - s.pool2;
@@ -111,6 +152,10 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
         {
             ++s.counts[taken[i]];
         }
+    }
+    if (s.pSplits != nullptr)
+    {
+        s.pSplits->Restore(kept);
     }
     if (nResult == 0)
     {
@@ -165,7 +210,7 @@ MeldTry RunOf(TileFace face, TileFace first, TileFace second, TileFace third, i3
 
 TileFace LowestFace(const StandardSearch& s)
 {
-    for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
+    for (TileFace f = s.lowest; f < TILE_FACE_SLOTS; ++f)
     {
         if (s.counts[static_cast<std::size_t>(f)] > 0)
         {
@@ -236,19 +281,9 @@ i32 TryHonourRuns(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
     return 0;
 }
 
-i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
+// The melds of the lowest face f, in their order.
+i32 TryMeldsOf(StandardSearch& s, TileFace f, PairTaken pairTaken, i32 nDepth)
 {
-    // A split the record cannot hold is no split: every meld takes at most four tiles and
-    // the record holds HU_MAX_MELDS entries.
-    if (s.nTiles + JokersLeft(s) > static_cast<i64>(HU_MAX_MELDS - nDepth) * MAX_MELD_TILES)
-    {
-        return 0;
-    }
-    const TileFace f = LowestFace(s);
-    if (f == FACE_NONE)
-    {
-        return TryJokersOnly(s, pairTaken, nDepth);
-    }
     const i32 nHeld = CountOf(s, f);
     if (nHeld == KONG_SIZE && TryMeld(s, SetOf(HU_MELD_KONG, f, KONG_SIZE, 0), pairTaken, nDepth) != 0)
     {
@@ -276,6 +311,26 @@ i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
     return 0;
 }
 
+i32 Search(StandardSearch& s, PairTaken pairTaken, i32 nDepth)
+{
+    // A split the record cannot hold is no split: every meld takes at most four tiles and
+    // the record holds HU_MAX_MELDS entries.
+    if (s.nTiles + JokersLeft(s) > static_cast<i64>(HU_MAX_MELDS - nDepth) * MAX_MELD_TILES)
+    {
+        return 0;
+    }
+    const TileFace f = LowestFace(s);
+    if (f == FACE_NONE)
+    {
+        return TryJokersOnly(s, pairTaken, nDepth);
+    }
+    const TileFace from = s.lowest;
+    s.lowest = f;
+    const i32 nResult = TryMeldsOf(s, f, pairTaken, nDepth);
+    s.lowest = from;
+    return nResult;
+}
+
 i64 CountTiles(const TileCounts& counts)
 {
     i64 nTiles = 0;
@@ -284,6 +339,31 @@ i64 CountTiles(const TileCounts& counts)
         nTiles += counts[static_cast<std::size_t>(f)] > 0 ? counts[static_cast<std::size_t>(f)] : 0;
     }
     return nTiles;
+}
+
+// The same search as DecomposeStandardHand, and so the same split, with the dead branches
+// left out where the suit tables can judge the hand: no jokers, no honour runs.
+i32 SearchStandardSplit(TileCounts& counts, i32& pool1, i32& pool2, TileFace jokerFace1, TileFace jokerFace2,
+                        u32 ruleFlags, HuResult& result)
+{
+    StandardSearch search{counts,     pool1,     pool2,  jokerFace1,
+                          jokerFace2, ruleFlags, result, CountTiles(counts)};
+    const i32 nDepth = result.nMeldCount < 0 ? 0 : result.nMeldCount;
+    std::optional<PlainHandSplits> splits;
+    if (pool1 == 0 && pool2 == 0 && (ruleFlags & RULE_HONOUR_RUNS) == 0)
+    {
+        splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs);
+    }
+    if (!splits.has_value())
+    {
+        return Search(search, PairTaken::No, nDepth);
+    }
+    if (!splits->CanSplit(PairLeft(PairTaken::No)))
+    {
+        return 0;
+    }
+    search.pSplits = &*splits;
+    return Search(search, PairTaken::No, nDepth);
 }
 
 } // namespace
@@ -349,6 +429,5 @@ i32 DecomposeHand(const TileCounts& counts, i32 pool1, i32 pool2, TileId joker1,
     {
         return MJ_HU;
     }
-    return DecomposeStandardHand(work, pool1, pool2, jokerFace1, jokerFace2, face, ruleFlags, patternFlags,
-                                 result, PairTaken::No);
+    return SearchStandardSplit(work, pool1, pool2, jokerFace1, jokerFace2, ruleFlags, result);
 }

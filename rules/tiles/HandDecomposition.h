@@ -20,7 +20,8 @@ enum class PairTaken
 // The depth-first search for kongs, pungs, runs and at most one pair. It changes counts and
 // the pools while it searches and leaves them as they were. The first complete split wins;
 // its melds are appended in reverse order of the search. A split needs no pair, and four of
-// a kind is taken as a kong before anything else.
+// a kind is taken as a kong before anything else. This searches every branch; DecomposeHand
+// finds the same split with the branches that cannot end in one left out (SuitSplits.h).
 [[nodiscard]] i32 DecomposeStandardHand(TileCounts& counts, i32& pool1, i32& pool2, TileFace jokerFace1,
                                         TileFace jokerFace2, TileFace face, u32 ruleFlags, u32 patternFlags,
                                         HuResult& result, PairTaken pairTaken);

@@ -94,24 +94,24 @@ i32 CheckSevenPairsShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFac
     {
         return 0;
     }
+    // The size, the copies and the odd faces in one pass without branches, which runs on
+    // vectors: every wait check asks this. More copies than a face has cannot be pairs (such
+    // counts come from no real hand); a negative count compares as a large one. With every
+    // count in 0..4 the unsigned sum is the size itself.
     const i32 nJokers = OffsetFace(pool1, pool2);
-    const i64 nTotal = CountTiles(counts) + nJokers;
-    if (nTotal != FULL_HAND && nTotal != HAND_LESS_PAIR)
+    u32 nSize = 0;
+    u32 nOdd = 0;
+    u32 nOutside = 0;
+    for (std::size_t f = 1; f < counts.size(); ++f)
     {
-        return 0;
+        const u32 n = static_cast<u32>(counts[f]);
+        nSize += n;
+        nOdd += n & 1;
+        nOutside += n > static_cast<u32>(MAX_COPIES) ? 1 : 0;
     }
-    i32 nOdd = 0;
-    for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
-    {
-        const i32 n = CountOf(counts, f);
-        // More copies than a face has cannot be pairs; such counts come from no real hand.
-        if (n < 0 || n > MAX_COPIES)
-        {
-            return 0;
-        }
-        nOdd += n % 2;
-    }
-    if (nOdd > nJokers)
+    const i64 nTotal = static_cast<i64>(nSize) + nJokers;
+    if (nOutside != 0 || (nTotal != FULL_HAND && nTotal != HAND_LESS_PAIR) ||
+        static_cast<i64>(nOdd) > nJokers)
     {
         return 0;
     }

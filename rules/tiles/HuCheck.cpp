@@ -3,10 +3,15 @@
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/ClaimTests.h"
 #include "rules/tiles/HandDecomposition.h"
+#include "rules/tiles/HandShapes.h"
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/HuWaitChecks.h"
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitSplits.h"
+#include "rules/tiles/TileFunctions.h"
+
+#include <optional>
 
 namespace
 {
@@ -68,6 +73,132 @@ bool IsShapeAllowed(u32 shapeAllow, u32 bit)
     return shapeAllow == 0 || (shapeAllow & bit) != 0;
 }
 
+using ShapeChecker = i32 (*)(const TileCounts&, TileId, TileId, TileId, u32, u32, HuResult&, u32, u32);
+
+i32 CheckSevenPairsAllowing(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                            u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                            u32 /*shapeAllow*/)
+{
+    return CheckHuSevenPairs(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+}
+
+i32 CheckAllSeparateAllowing(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                             u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                             u32 /*shapeAllow*/)
+{
+    return CheckHuAllSeparate(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+}
+
+i32 CheckSevenHonoursAllowing(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                              u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                              u32 /*shapeAllow*/)
+{
+    return CheckHuSevenHonours(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+}
+
+// The shape checkers, the last five of CheckHu's order, each with the shape it tests and the
+// shapeAllow bit that gates it (0 for none).
+struct WholeHandChecker
+{
+    ShapeChecker check = nullptr;
+    u32 shape = 0;
+    u32 allowBit = 0;
+};
+
+constexpr WholeHandChecker WHOLE_HAND_CHECKERS[] = {
+    {CheckSevenPairsAllowing, HU_SEVEN_PAIRS, 0},
+    {CheckAllSeparateAllowing, HU_ALL_SEPARATE, 0},
+    {CheckSevenHonoursAllowing, HU_SEVEN_HONOURS, 0},
+    {CheckHuAllHonours, HU_ALL_HONOURS, HU_ALLOW_ALL_HONOURS},
+    {CheckHuAll258, HU_ALL_258, HU_ALLOW_ALL_258},
+};
+
+constexpr u32 WHOLE_HAND_SHAPES =
+    HU_SEVEN_PAIRS | HU_ALL_SEPARATE | HU_SEVEN_HONOURS | HU_ALL_HONOURS | HU_ALL_258;
+// The shapes whose check retries with a substitute, which the unrestricted check does not.
+constexpr u32 SUBSTITUTE_SHAPES = HU_ALL_SEPARATE | HU_SEVEN_HONOURS | HU_ALL_HONOURS;
+
+// The shape checkers in turn; those whose shape is not among possibleShapes cannot hold and are
+// left out. A failed check leaves the record as every failed check of the same hand does, so
+// only the last check made decides what a failure leaves: that one is always made.
+i32 CheckHuWholeHands(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                      u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow, u32 possibleShapes)
+{
+    const WholeHandChecker* pLast = nullptr;
+    for (const WholeHandChecker& checker : WHOLE_HAND_CHECKERS)
+    {
+        if (checker.allowBit == 0 || IsShapeAllowed(shapeAllow, checker.allowBit))
+        {
+            pLast = &checker;
+        }
+    }
+    for (const WholeHandChecker& checker : WHOLE_HAND_CHECKERS)
+    {
+        if ((possibleShapes & checker.shape) == 0 && &checker != pLast)
+        {
+            continue;
+        }
+        if (checker.check(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                          shapeAllow) != 0)
+        {
+            return MJ_HU;
+        }
+    }
+    return 0;
+}
+
+// The shapes that can still hold: those the pattern word allows, and, when the unrestricted
+// shape check failed (and the context restricts it to no shape), only those whose check has
+// the substitute retry that the unrestricted one lacks.
+u32 PossibleShapes(u32 ruleFlags, u32 patternFlags, u32 context, i32 nShapeCheck)
+{
+    u32 shapes = patternFlags & WHOLE_HAND_SHAPES;
+    if (nShapeCheck == 0 && (context & WHOLE_HAND_SHAPES) == 0)
+    {
+        shapes &= (ruleFlags & RULE_JOKER_SUBSTITUTE) != 0 ? SUBSTITUTE_SHAPES : 0;
+    }
+    return shapes;
+}
+
+// CheckHuShape's answer where the suit tables give it: no jokers, no honour runs, no whole-hand
+// shape but seven pairs allowed, none asked for, a plain hand. Its record is never what CheckHu
+// leaves (a wait checker or a shape checker writes that), so only the answer is needed.
+std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                                       u32 ruleFlags, u32 patternFlags, u32 context)
+{
+    if ((ruleFlags & (RULE_JOKERS | RULE_HONOUR_RUNS)) != 0 ||
+        (patternFlags & WHOLE_HAND_SHAPES & ~HU_SEVEN_PAIRS) != 0 || (context & WHOLE_HAND_SHAPES) != 0)
+    {
+        return std::nullopt;
+    }
+    if (((ruleFlags & RULE_SELF_DRAWN_ONLY) != 0 && (context & HU_ON_DISCARD) != 0) ||
+        ((ruleFlags & RULE_NO_ROB_KONG) != 0 && (context & HU_ROB_KONG) != 0))
+    {
+        return 0;
+    }
+    TileCounts hand = counts;
+    if (const std::optional<TileFace> face = GetAddedTileFace(tile, ruleFlags))
+    {
+        ++hand[static_cast<std::size_t>(*face)];
+    }
+    if (CountFlowersInCounts(hand, joker1, joker2, ruleFlags) > 0)
+    {
+        return 0;
+    }
+    const std::optional<PlainHandSplits> splits = PlainHandSplits::Of(hand, SplitMelds::WithKongs);
+    if (!splits.has_value())
+    {
+        return std::nullopt;
+    }
+    if (splits->CanSplit(SplitPair::AtMostOne))
+    {
+        return MJ_HU;
+    }
+    HuResult sevenPairs;
+    return CheckSevenPairsShape(hand, 0, 0, FACE_NONE, FACE_NONE, FACE_NONE, ruleFlags, patternFlags,
+                                sevenPairs);
+}
+
 } // namespace
 
 i32 CheckHuShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
@@ -104,11 +235,29 @@ i32 CheckHuShape(const TileCounts& counts, TileId tile, TileId joker1, TileId jo
 i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
             u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
 {
+    // Every wait checker starts with the same shape check: made once, it answers for all six,
+    // and from the suit tables where they can give its answer.
+    const std::optional<i32> byTables =
+        ShapeAnswerByTables(counts, tile, joker1, joker2, ruleFlags, patternFlags, context);
+    const i32 nShapeCheck = byTables.has_value() ? *byTables
+                                                 : CheckHuShape(counts, tile, joker1, joker2, ruleFlags,
+                                                                patternFlags, result, context);
+    if (nShapeCheck != 0 &&
+        CheckHuWaitsOfShape(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context) != 0)
+    {
+        return MJ_HU;
+    }
+    return CheckHuWholeHands(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                             shapeAllow, PossibleShapes(ruleFlags, patternFlags, context, nShapeCheck));
+}
+
+i32 CheckHuInTurn(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                  u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
+{
     using WaitChecker = i32 (*)(const TileCounts&, TileId, TileId, TileId, u32, u32, HuResult&, u32);
     constexpr WaitChecker CHECKERS[] = {
         CheckHuWithJokerPairWait, CheckHuWithPairWait, CheckHuWithPungWait,
         CheckHuWithClosedWait,    CheckHuWithEdgeWait, CheckHuWithTwoSidedWait,
-        CheckHuSevenPairs,        CheckHuAllSeparate,  CheckHuSevenHonours,
     };
     for (const WaitChecker check : CHECKERS)
     {
@@ -117,14 +266,8 @@ i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
             return MJ_HU;
         }
     }
-    if (CheckHuAllHonours(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
-                          shapeAllow) != 0 ||
-        CheckHuAll258(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context, shapeAllow) !=
-            0)
-    {
-        return MJ_HU;
-    }
-    return 0;
+    return CheckHuWholeHands(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                             shapeAllow, WHOLE_HAND_SHAPES);
 }
 
 i32 CheckHuSevenPairs(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,

@@ -17,6 +17,11 @@
 // HU_ALLOW_ALL_258 allow each.
 [[nodiscard]] i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
                           u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow);
+// CheckHu as its checkers stand, every one called in turn with its own shape check. CheckHu
+// answers the same and leaves the same record, with that shape check made once.
+[[nodiscard]] i32 CheckHuInTurn(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                                u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                                u32 shapeAllow);
 
 // CheckHuShape restricted to one whole-hand shape; on success its bit is set in the shape word.
 [[nodiscard]] i32 CheckHuSevenPairs(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,

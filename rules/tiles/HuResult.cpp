@@ -84,22 +84,6 @@ i32 AppendPattern(HuResult& result, u32 kind, TileFace face, const FacePattern& 
 
 } // namespace
 
-i32 MeldSize(u32 kind)
-{
-    switch (kind)
-    {
-    case HU_MELD_RUN:
-    case HU_MELD_PUNG:
-        return 3;
-    case HU_MELD_PAIR:
-        return 2;
-    case HU_MELD_KONG:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 void ClearHuResult(HuResult& result)
 {
     result = HuResult{};

@@ -60,7 +60,21 @@ static_assert(std::is_standard_layout_v<HuResult>);
 
 // The faces an entry of the kind fills: three for a run or pung, two for a pair, four for a
 // kong, 0 for the whole-hand kinds.
-[[nodiscard]] i32 MeldSize(u32 kind);
+[[nodiscard]] constexpr i32 MeldSize(u32 kind)
+{
+    switch (kind)
+    {
+    case HU_MELD_RUN:
+    case HU_MELD_PUNG:
+        return 3;
+    case HU_MELD_PAIR:
+        return 2;
+    case HU_MELD_KONG:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 void ClearHuResult(HuResult& result);
 

@@ -8,10 +8,14 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/JokerPools.h"
 #include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -33,6 +37,9 @@ struct WaitInput
     i32 value = 0;
     TileFace jokerFace1 = FACE_NONE;
     TileFace jokerFace2 = FACE_NONE;
+    // Set by CheckHu, where the record a failed check leaves does not matter: a rest without
+    // jokers that the suit tables cannot split is refused without decomposing it.
+    bool bTablesJudgeRests = false;
 
     bool HasJokers() const { return (ruleFlags & RULE_JOKERS) != 0; }
     bool HasJokerMelds() const { return (ruleFlags & RULE_JOKER_MELDS) != 0; }
@@ -128,8 +135,31 @@ bool TakeFromPools(const WaitInput& w, const Pools& pools, i32 n, TakenJoker& ta
     return true;
 }
 
+// Whether a rest without jokers may decompose at all: a whole-hand shape it might be (only
+// seven pairs is judged here, by its even counts) or a split the suit tables find.
+bool MayDecompose(const WaitInput& w, const TileCounts& rest)
+{
+    constexpr u32 OTHER_SHAPES = HU_ALL_SEPARATE | HU_SEVEN_HONOURS | HU_ALL_HONOURS | HU_ALL_258;
+    if ((w.ruleFlags & RULE_HONOUR_RUNS) != 0 || (w.patternFlags & OTHER_SHAPES) != 0 ||
+        (w.context & (OTHER_SHAPES | HU_SEVEN_PAIRS)) != 0)
+    {
+        return true;
+    }
+    if ((w.patternFlags & HU_SEVEN_PAIRS) != 0 &&
+        std::all_of(rest.begin(), rest.end(), [](i32 n) { return n % 2 == 0; }))
+    {
+        return true;
+    }
+    const std::optional<PlainHandSplits> splits = PlainHandSplits::Of(rest, SplitMelds::WithKongs);
+    return !splits.has_value() || splits->CanSplit(SplitPair::AtMostOne);
+}
+
 bool Decompose(const WaitInput& w, const TileCounts& rest, const Pools& pools)
 {
+    if (w.bTablesJudgeRests && pools.n1 == 0 && pools.n2 == 0 && !MayDecompose(w, rest))
+    {
+        return false;
+    }
     return DecomposeHand(rest, pools.n1, pools.n2, w.joker1, w.joker2, w.face, w.ruleFlags, w.patternFlags,
                          w.result, w.context) != 0;
 }
@@ -792,4 +822,42 @@ i32 CheckHuWithTwoSidedWait(const TileCounts& counts, TileId tile, TileId joker1
 {
     return RunWaitCheck(TwoSidedWait, WAIT_TWO_SIDED, counts, tile, joker1, joker2, ruleFlags, patternFlags,
                         result, context);
+}
+
+i32 CheckHuWaitsOfShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
+                        u32 patternFlags, HuResult& result, u32 context)
+{
+    WaitInput w = MakeInput(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
+    w.bTablesJudgeRests = true;
+    if (!HasWinningTile(w))
+    {
+        return 0;
+    }
+    // The joker pair stands on the pair wait; when it fails, the pair wait checker that comes
+    // next would find the very record the pair wait left.
+    if (SetWait(w, PairWait(w), WAIT_PAIR) != 0)
+    {
+        if (w.HasJokers() && !w.IsFromOtherSeat())
+        {
+            const HuResult pairWait = result;
+            if (SetWait(w, PairWithJoker(w), WAIT_JOKER_PAIR) != 0)
+            {
+                return MJ_HU;
+            }
+            result = pairWait;
+        }
+        return MJ_HU;
+    }
+    constexpr std::pair<WaitRule, u32> RULES[] = {{PungWait, WAIT_PUNG},
+                                                  {ClosedWait, WAIT_CLOSED},
+                                                  {EdgeWait, WAIT_EDGE},
+                                                  {TwoSidedWait, WAIT_TWO_SIDED}};
+    for (const auto& [rule, wait] : RULES)
+    {
+        if (SetWait(w, rule(w), wait) != 0)
+        {
+            return MJ_HU;
+        }
+    }
+    return 0;
 }

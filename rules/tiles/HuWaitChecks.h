@@ -26,3 +26,9 @@
 // An end of a run that could be completed at either end.
 [[nodiscard]] i32 CheckHuWithTwoSidedWait(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
                                           u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context);
+
+// CheckHu's six wait checkers, in its order, for a hand that has already passed CheckHuShape
+// with the same arguments: the answer and the record of the first that holds, as if each had
+// made that shape check itself.
+[[nodiscard]] i32 CheckHuWaitsOfShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                                      u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context);

@@ -55,11 +55,6 @@ i32 RestoreJokerPools(i32 saved1, i32 saved2, i32& pool1, i32& pool2)
     return 1;
 }
 
-i32 OffsetFace(i32 a, i32 b)
-{
-    return a >= 0 && b >= 0 ? a + b : 0;
-}
-
 i32 IsEitherFace(i32 v, i32 a, i32 b)
 {
     return v == a || v == b ? 1 : 0;

@@ -12,5 +12,8 @@ i32 TakeJokers(i32& saved1, i32& saved2, i32& pool1, i32& pool2, i32 n);
 TileFace TakeOneJoker(i32& pool1, i32& pool2, TileFace jokerFace1, TileFace jokerFace2);
 i32 RestoreJokerPools(i32 saved1, i32 saved2, i32& pool1, i32& pool2);
 // a + b when both are >= 0, else 0: the jokers left in the two pools.
-[[nodiscard]] i32 OffsetFace(i32 a, i32 b);
+[[nodiscard]] constexpr i32 OffsetFace(i32 a, i32 b)
+{
+    return a >= 0 && b >= 0 ? a + b : 0;
+}
 [[nodiscard]] i32 IsEitherFace(i32 v, i32 a, i32 b);

@@ -180,9 +180,11 @@ i32 CountFlowersInCounts(const TileCounts& counts, TileId joker1, TileId joker2,
     i32 nFlowers = 0;
     for (TileFace face = 0; face < TILE_FACE_SLOTS; ++face)
     {
-        if (pfnIsFlower(face, joker1, joker2, ruleFlags) != 0)
+        // An empty face adds nothing whatever the test says; most of a hand's faces are empty.
+        const i32 n = counts[static_cast<std::size_t>(face)];
+        if (n != 0 && pfnIsFlower(face, joker1, joker2, ruleFlags) != 0)
         {
-            nFlowers += counts[static_cast<std::size_t>(face)];
+            nFlowers += n;
         }
     }
     return nFlowers;

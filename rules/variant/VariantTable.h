@@ -3,11 +3,13 @@
 #include "host/Types.h"
 #include "rules/mahjong/MahjongTable.h"
 #include "rules/tiles/HuResult.h"
+#include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileTypes.h"
 #include "rules/variant/VariantRecords.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +38,15 @@ public:
     static constexpr i32 SEARCH_STOP = 8;
     static constexpr i32 HANDS_LOG_CODE = 229700;
 
+    // How the hu search reaches its answer. The fast path leaves out, by the suit tables, every
+    // candidate and every branch that cannot end in a split; the reference searches them all,
+    // as the search is written, and gives the same answers.
+    enum class HuSearchPath
+    {
+        Fast,
+        Reference,
+    };
+
     // What the hu search hands down its recursion.
     struct HuSearchState
     {
@@ -54,6 +65,9 @@ public:
         u32 nContext = 0;
         i32 nStop = 0;
         i32* pFrames = nullptr;
+        // On the fast path, for a hand the suit tables judge, its splits: a meld whose rest
+        // cannot split is not searched.
+        PlainHandSplits* pSplits = nullptr;
     };
 
     // One seat that could both pung and kong a discard, and the tile.
@@ -187,6 +201,7 @@ public:
     void SetFanMinimum(i32 nFans) { m_nFanMinimum = nFans; }
     void SetFanCap(i32 nFans) { m_nFanCap = nFans; }
     void SetSeatCounts(i32 nSeat, const TileCounts& counts);
+    void SetHuSearchPath(HuSearchPath ePath) { m_eHuSearchPath = ePath; }
 
     [[nodiscard]] i32 GetFanMinimum() const { return m_nFanMinimum; }
     [[nodiscard]] i32 GetFanCap() const { return m_nFanCap; }
@@ -241,10 +256,27 @@ protected:
     i32 TryMeld(HuSearchState& state, HuResult& work, u32 nKind, TileFace face,
                 std::span<const TileFace> natural, i32 nUsed1, i32 nUsed2, i32 nJokerPos, i32 nPairTaken);
     i32 FinishSearchFrame(HuSearchState& state);
+    // The pair a split of the rest still needs.
+    [[nodiscard]] static SplitPair PairLeft(i32 nPairTaken);
+    // The seat's hand as every candidate of the winning-tile search adds its one tile to it,
+    // judged once before the candidates.
+    struct CandidateBase
+    {
+        const TileCounts& counts;
+        PlainHandSplits splits;
+        i32 nOddFaces = 0;
+        TileFace oddFace = 0;
+    };
+    [[nodiscard]] std::optional<CandidateBase> GetCandidateBase(i32 nSeat, u32 nContext) const;
+    [[nodiscard]] bool CanCandidateWin(i32 nSeat, TileId tile, u32 nContext,
+                                       const std::optional<CandidateBase>& base);
+    [[nodiscard]] bool IsSevenPairsShape(const TileCounts& counts) const;
+    i32 SearchWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext);
     void FillClaimDisplay(VariantStateRecord& state, i32 nSeat) const;
 
     i32 m_nFanMinimum = 0;
     i32 m_nFanCap = FAN_CAP_DEFAULT;
+    HuSearchPath m_eHuSearchPath = HuSearchPath::Fast;
     i32 m_aClaimAnswered[SEATS] = {};
     i32 m_aClaimPriority[SEATS] = {};
     // The hands log: capacity, used length and the block itself.

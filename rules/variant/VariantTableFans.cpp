@@ -33,6 +33,19 @@ bool IsPungState(i32 nState)
     return nState == TILE_PUNG_HAND || nState == TILE_PUNG_CLAIMED;
 }
 
+// A style row judged on the result with the seat's laid-out melds collected (all kinds).
+// Without laid-out melds the collection adds nothing; it would only put the faces of each run
+// in order, which none of these rows reads, so the result is judged as it stands.
+template <typename Judge>
+i32 JudgeWithLaidOutMelds(CVariantTable& table, i32 nSeat, const HuResult& result, Judge judge)
+{
+    if (!table.HasAnyMeld(nSeat))
+        return judge(result);
+    HuResult all = result;
+    table.CollectMelds(nSeat, all, 7);
+    return judge(all);
+}
+
 } // namespace
 
 void CVariantTable::AddFan(HuResult& result, int nRow, i32 nFans, i32* pTotal, bool* pApplied)
@@ -194,13 +207,14 @@ i32 CVariantTable::TestWaitFans(i32 nSeat, TileId tile, HuResult* pResult, u32 n
             AddFan(r, nRow, FanValue(nRow), pTotal, nullptr);
     };
 
-    TileCounts ready = m_aReadyCounts[nSeat];
-    const i32 nReady = std::accumulate(ready.begin(), ready.end(), 0);
+    const TileCounts& fixed = m_aReadyCounts[nSeat];
+    const i32 nReady = std::accumulate(fixed.begin(), fixed.end(), 0);
     if (nReady == 0)
     {
         judge(r);
         return 1;
     }
+    TileCounts ready = fixed;
     // The concealed hand was fixed by a declaration: the win must be made of exactly those
     // tiles and the winning one.
     if ((m_nPatternWord & HU_SEVEN_PAIRS) != 0 && (r.dwShape & HU_SEVEN_PAIRS) != 0 && nReady != 1 &&
@@ -320,38 +334,44 @@ i32 CVariantTable::TestFanTwoFiveEight(i32 nSeat, TileId /*tile*/, const HuResul
 {
     if (pResult == nullptr)
         return 0;
-    HuResult all = *pResult;
-    CollectMelds(nSeat, all, 7);
-    for (i32 i = 0; i < EntryCount(all); ++i)
-    {
-        const HuMeld& meld = all.melds[i];
-        const TileFace face = meld.nFace[0];
-        const i32 nValue = face % 10;
-        if (meld.dwKind == HU_MELD_RUN || !IsSuitFace(face) || (nValue != 2 && nValue != 5 && nValue != 8))
-            return 0;
-    }
-    return 8;
+    return JudgeWithLaidOutMelds(*this, nSeat, *pResult,
+                                 [](const HuResult& all)
+                                 {
+                                     for (i32 i = 0; i < EntryCount(all); ++i)
+                                     {
+                                         const HuMeld& meld = all.melds[i];
+                                         const TileFace face = meld.nFace[0];
+                                         const i32 nValue = face % 10;
+                                         if (meld.dwKind == HU_MELD_RUN || !IsSuitFace(face) ||
+                                             (nValue != 2 && nValue != 5 && nValue != 8))
+                                             return 0;
+                                     }
+                                     return 8;
+                                 });
 }
 
 i32 CVariantTable::TestFanTerminals(i32 nSeat, TileId /*tile*/, const HuResult* pResult, u32 /*nContext*/)
 {
     if (pResult == nullptr)
         return 0;
-    HuResult all = *pResult;
-    CollectMelds(nSeat, all, 7);
-    for (i32 i = 0; i < EntryCount(all); ++i)
-    {
-        const HuMeld& meld = all.melds[i];
-        bool bQualifies = false;
-        if (meld.dwKind == HU_MELD_RUN)
-            bQualifies = IsTerminalFace(meld.nFace[0]) || IsTerminalFace(meld.nFace[1]) ||
-                         IsTerminalFace(meld.nFace[2]);
-        else if (meld.dwKind == HU_MELD_PUNG || meld.dwKind == HU_MELD_PAIR)
-            bQualifies = IsTerminalFace(meld.nFace[0]);
-        if (!bQualifies)
-            return 0;
-    }
-    return 8;
+    return JudgeWithLaidOutMelds(*this, nSeat, *pResult,
+                                 [](const HuResult& all)
+                                 {
+                                     for (i32 i = 0; i < EntryCount(all); ++i)
+                                     {
+                                         const HuMeld& meld = all.melds[i];
+                                         bool bQualifies = false;
+                                         if (meld.dwKind == HU_MELD_RUN)
+                                             bQualifies = IsTerminalFace(meld.nFace[0]) ||
+                                                          IsTerminalFace(meld.nFace[1]) ||
+                                                          IsTerminalFace(meld.nFace[2]);
+                                         else if (meld.dwKind == HU_MELD_PUNG || meld.dwKind == HU_MELD_PAIR)
+                                             bQualifies = IsTerminalFace(meld.nFace[0]);
+                                         if (!bQualifies)
+                                             return 0;
+                                     }
+                                     return 8;
+                                 });
 }
 
 i32 CVariantTable::IsDiscardAfterKong(i32 /*nSeat*/, TileId /*tile*/, const HuResult* /*pResult*/,
@@ -365,6 +385,13 @@ i32 CVariantTable::TestFanExposedReturn(i32 nSeat, TileId tile, const HuResult* 
 {
     if (!IsSeat(nSeat))
         return 0;
+    // The count is one per pung: without pungs it is 0 whatever the tiles.
+    if (m_aPungs[nSeat].empty())
+    {
+        if (pCount != nullptr)
+            *pCount = 0;
+        return 0;
+    }
     TileCounts counts{};
     CountSeatTiles(nSeat, counts, 5);
     const TileFace winFace = GetFaceOfTile(tile);
@@ -391,12 +418,27 @@ i32 CVariantTable::TestFanConcealedReturn(i32 nSeat, TileId tile, const HuResult
 {
     if (!IsSeat(nSeat))
         return 0;
+    const TileFace winFace = GetFaceOfTile(tile);
+    const bool bAddWin = (nContext & HU_SELF_DRAWN) == 0 && IsCountsFace(winFace);
+    i32 nCount = 0;
+    // Without pungs and runs the seat's tiles are its hand, and no face of it is punged.
+    if (m_aPungs[nSeat].empty() && m_aRuns[nSeat].empty())
+    {
+        const TileCounts& hand = m_aCounts[nSeat];
+        for (TileFace face = 1; face < PASSED_FACES; ++face)
+        {
+            const i32 n =
+                std::max(hand[static_cast<std::size_t>(face)], 0) + (bAddWin && face == winFace ? 1 : 0);
+            nCount += n >= 4 ? 1 : 0;
+        }
+        if (pCount != nullptr)
+            *pCount = nCount;
+        return nCount >= 1 ? 8 : 0;
+    }
     TileCounts counts{};
     CountSeatTiles(nSeat, counts, 5);
-    const TileFace winFace = GetFaceOfTile(tile);
-    if ((nContext & HU_SELF_DRAWN) == 0 && IsCountsFace(winFace))
+    if (bAddWin)
         ++counts[static_cast<std::size_t>(winFace)];
-    i32 nCount = 0;
     for (TileFace face = 0; face < PASSED_FACES; ++face)
     {
         if (counts[static_cast<std::size_t>(face)] < 4)
@@ -416,20 +458,22 @@ i32 CVariantTable::TestFanMissingSuit(i32 nSeat, TileId /*tile*/, const HuResult
 {
     if (pResult == nullptr)
         return 0;
-    HuResult all = *pResult;
-    CollectMelds(nSeat, all, 7);
-    i32 anShapes[SHAPE_SLOTS] = {};
-    for (i32 i = 0; i < EntryCount(all); ++i)
-    {
-        const HuMeld& meld = all.melds[i];
-        for (i32 k = 0; k < MeldSize(meld.dwKind); ++k)
-        {
-            if (meld.nFace[k] > 0)
-                ++anShapes[FaceToShape(meld.nFace[k], 0)];
-        }
-    }
-    CountMeldShapes(nSeat, 0, anShapes);
-    return CountShapesPresent(anShapes) < 3 ? 8 : 0;
+    return JudgeWithLaidOutMelds(*this, nSeat, *pResult,
+                                 [&](const HuResult& all)
+                                 {
+                                     i32 anShapes[SHAPE_SLOTS] = {};
+                                     for (i32 i = 0; i < EntryCount(all); ++i)
+                                     {
+                                         const HuMeld& meld = all.melds[i];
+                                         for (i32 k = 0; k < MeldSize(meld.dwKind); ++k)
+                                         {
+                                             if (meld.nFace[k] > 0)
+                                                 ++anShapes[FaceToShape(meld.nFace[k], 0)];
+                                         }
+                                     }
+                                     CountMeldShapes(nSeat, 0, anShapes);
+                                     return CountShapesPresent(anShapes) < 3 ? 8 : 0;
+                                 });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,10 +3,13 @@
 
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/ClaimTests.h"
+#include "rules/tiles/HandShapes.h"
 #include "rules/tiles/HuCheck.h"
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/HuResultHelpers.h"
 #include "rules/tiles/JokerFunctions.h"
+#include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileFunctions.h"
 #include "rules/variant/VariantTable.h"
 
@@ -29,19 +32,12 @@ constexpr std::array<std::array<TileFace, 3>, 5> HONOUR_RUNS = {
 
 bool AllZero(const TileCounts& counts)
 {
-    return std::all_of(counts.begin(), counts.end(), [](i32 n) { return n == 0; });
-}
-
-// Without jokers a tile can only complete a hand through a tile of its own face or of a face
-// at most two away: every other candidate is refused without a search.
-bool CanTouchHand(const TileCounts& counts, TileFace face)
-{
-    for (TileFace near = face - 2; near <= face + 2; ++near)
+    for (const i32 n : counts)
     {
-        if (FaceCount(counts, near) > 0)
-            return true;
+        if (n != 0)
+            return false;
     }
-    return false;
+    return true;
 }
 
 i32 WinValue(i32 nFans)
@@ -158,7 +154,22 @@ i32 CVariantTable::TestHuShape(const TileCounts& counts, TileId tile, TileId jok
     state.nContext = nContext;
     state.nStop = m_nFanCap;
     state.pFrames = &nFrames;
+    std::optional<PlainHandSplits> splits;
+    if (m_eHuSearchPath == HuSearchPath::Fast && state.nJokers1 == 0 && state.nJokers2 == 0 &&
+        (nRuleFlags & RULE_HONOUR_RUNS) == 0)
+        splits = PlainHandSplits::Of(state.counts, SplitMelds::WithoutKongs);
+    if (!splits.has_value())
+        return SearchHuDecomposition(state, work);
+    // A hand that cannot split ends the search in its first frame with a best of 0.
+    if (!splits->CanSplit(PairLeft(state.nPairTaken)))
+        return 0;
+    state.pSplits = &*splits;
     return SearchHuDecomposition(state, work);
+}
+
+SplitPair CVariantTable::PairLeft(i32 nPairTaken)
+{
+    return nPairTaken == 0 ? SplitPair::ExactlyOne : SplitPair::None;
 }
 
 i32 CVariantTable::FinishSearchFrame(HuSearchState& state)
@@ -176,14 +187,31 @@ i32 CVariantTable::TryMeld(HuSearchState& state, HuResult& work, u32 nKind, Tile
                            std::span<const TileFace> natural, i32 nUsed1, i32 nUsed2, i32 nJokerPos,
                            i32 nPairTaken)
 {
-    // A face named more than once (a pung, a pair) needs that many tiles of it in the hand.
-    for (TileFace f : natural)
-    {
-        if (!IsCountsFace(f) || Count(state.counts, f) < std::count(natural.begin(), natural.end(), f))
-            return 0;
-    }
     if (nUsed1 > state.nJokers1 || nUsed2 > state.nJokers2)
         return 0;
+    // A face named more than once (a pung, a pair) needs that many tiles of it in the hand;
+    // the faces of a meld are named in rising order.
+    for (std::size_t i = 0; i < natural.size(); ++i)
+    {
+        const TileFace f = natural[i];
+        std::size_t nNamed = 1;
+        while (i + nNamed < natural.size() && natural[i + nNamed] == f)
+            ++nNamed;
+        if (!IsCountsFace(f) || static_cast<std::size_t>(std::max(Count(state.counts, f), 0)) < nNamed)
+            return 0;
+        i += nNamed - 1;
+    }
+    // On the fast path a meld whose rest cannot split is not tried: its frames would answer 0.
+    std::optional<PlainHandSplits::PartState> kept;
+    if (state.pSplits != nullptr)
+    {
+        kept = state.pSplits->Take(natural);
+        if (!state.pSplits->CanSplit(PairLeft(nPairTaken)))
+        {
+            state.pSplits->Restore(*kept);
+            return 0;
+        }
+    }
     for (TileFace f : natural)
         --Count(state.counts, f);
     state.nJokers1 -= nUsed1;
@@ -215,6 +243,8 @@ i32 CVariantTable::TryMeld(HuSearchState& state, HuResult& work, u32 nKind, Tile
     state.nJokers2 += nUsed2;
     for (TileFace f : natural)
         ++Count(state.counts, f);
+    if (kept.has_value())
+        state.pSplits->Restore(*kept);
     return nResult == SEARCH_STOP ? SEARCH_STOP : 0;
 }
 
@@ -378,14 +408,25 @@ i32 CVariantTable::SameMeld(const HuMeld& a, const HuMeld& b)
 
 i32 CVariantTable::FindWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext)
 {
+    return SearchWinningTiles(nSeat, pBest, pTiles, nContext | HU_ON_DISCARD | HU_ACCEPT_ONE_FAN);
+}
+
+i32 CVariantTable::CalcBestWinValue(i32 nSeat, HuResult* pBest)
+{
+    return SearchWinningTiles(nSeat, pBest, nullptr, HU_ON_DISCARD | HU_ACCEPT_ONE_FAN);
+}
+
+i32 CVariantTable::SearchWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext)
+{
+    const std::optional<CandidateBase> base = GetCandidateBase(nSeat, nContext);
     i32 nBest = 0;
-    const bool bJokers = HasOption(RULE_JOKERS);
     for (TileId tile : CANDIDATES)
     {
-        if (!bJokers && IsSeat(nSeat) && !CanTouchHand(m_aCounts[nSeat], GetFaceOfTile(tile)))
+        // A candidate that leaves neither a split nor seven pairs would be evaluated to 0.
+        if (!CanCandidateWin(nSeat, tile, nContext, base))
             continue;
         HuResult result;
-        const i32 nFan = EvaluateHu(nSeat, tile, &result, nContext | HU_ON_DISCARD | HU_ACCEPT_ONE_FAN);
+        const i32 nFan = EvaluateHu(nSeat, tile, &result, nContext);
         if (nFan > nBest)
         {
             nBest = nFan;
@@ -398,24 +439,62 @@ i32 CVariantTable::FindWinningTiles(i32 nSeat, HuResult* pBest, std::vector<Tile
     return WinValue(nBest);
 }
 
-i32 CVariantTable::CalcBestWinValue(i32 nSeat, HuResult* pBest)
+std::optional<CVariantTable::CandidateBase> CVariantTable::GetCandidateBase(i32 nSeat, u32 nContext) const
 {
-    i32 nBest = 0;
-    const bool bJokers = HasOption(RULE_JOKERS);
-    for (TileId tile : CANDIDATES)
+    // A self-drawn tile is taken out of the hand before it is added: each candidate sees other
+    // counts. Jokers and honour runs are beyond the suit tables.
+    if (m_eHuSearchPath == HuSearchPath::Reference || !IsSeat(nSeat) || (nContext & HU_SELF_DRAWN) != 0 ||
+        HasOption(RULE_JOKERS | RULE_HONOUR_RUNS))
+        return std::nullopt;
+    const TileCounts& counts = GetCounts(nSeat);
+    std::optional<PlainHandSplits> splits = PlainHandSplits::Of(counts, SplitMelds::WithoutKongs);
+    if (!splits.has_value())
+        return std::nullopt;
+    CandidateBase base{counts, *splits};
+    for (TileFace face = 0; face < TILE_FACE_SLOTS; ++face)
     {
-        if (!bJokers && IsSeat(nSeat) && !CanTouchHand(m_aCounts[nSeat], GetFaceOfTile(tile)))
-            continue;
-        HuResult result;
-        const i32 nFan = EvaluateHu(nSeat, tile, &result, HU_ON_DISCARD | HU_ACCEPT_ONE_FAN);
-        if (nFan > nBest)
+        if (counts[static_cast<std::size_t>(face)] % 2 != 0)
         {
-            nBest = nFan;
-            if (pBest != nullptr)
-                *pBest = result;
+            ++base.nOddFaces;
+            base.oddFace = face;
         }
     }
-    return WinValue(nBest);
+    return base;
+}
+
+bool CVariantTable::CanCandidateWin(i32 nSeat, TileId tile, u32 nContext,
+                                    const std::optional<CandidateBase>& base)
+{
+    if (m_eHuSearchPath == HuSearchPath::Reference || !IsSeat(nSeat) ||
+        HasOption(RULE_JOKERS | RULE_HONOUR_RUNS))
+        return true;
+    // The tile goes in as the evaluation adds it.
+    const TileFace face = GetAddedTileFace(tile, Options()).value_or(FACE_NONE);
+    if (base.has_value() && face > 0 && face < FACE_HONOUR_FIRST && face % 10 != 0 &&
+        base->counts[static_cast<std::size_t>(face)] < 4)
+    {
+        if (base->splits.CanSplitWith(face, SplitPair::ExactlyOne))
+            return true;
+        // One more tile turns one face even: only a hand whose one odd face is this one.
+        if (base->nOddFaces != 1 || base->oddFace != face)
+            return false;
+        TileCounts counts = base->counts;
+        ++counts[static_cast<std::size_t>(face)];
+        return IsSevenPairsShape(counts);
+    }
+    TileCounts counts = CountsForHu(nSeat, tile, nContext);
+    TileFace added = 0;
+    i32 nJokers2 = 0;
+    (void)SplitJokersFromCounts(counts, tile, m_nJoker1, m_nJoker2, added, Options(), KeepNatural::No,
+                                nJokers2);
+    const std::optional<PlainHandSplits> splits = PlainHandSplits::Of(counts, SplitMelds::WithoutKongs);
+    return !splits.has_value() || splits->CanSplit(SplitPair::ExactlyOne) || IsSevenPairsShape(counts);
+}
+
+bool CVariantTable::IsSevenPairsShape(const TileCounts& counts) const
+{
+    HuResult scratch;
+    return CheckSevenPairsShape(counts, 0, 0, 0, 0, 0, Options(), m_nPatternWord, scratch) != 0;
 }
 
 i32 CVariantTable::IsReadyAfterDiscard(i32 nSeat, TileId tile)

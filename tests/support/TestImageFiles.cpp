@@ -2,10 +2,86 @@
 
 #include "host/ByteWriter.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace test
 {
+
+namespace
+{
+
+void AppendWord(std::vector<u8>& out, u32 nValue, u32 nBytes)
+{
+    for (u32 i = 0; i < nBytes; ++i)
+        out.push_back(static_cast<u8>(nValue >> (8 * i)));
+}
+
+// The file and info headers of a bottom-up BMP whose pixels follow the palette.
+std::vector<u8> BmpHeaders(u32 nWidth, u32 nHeight, u32 nBitsPerPixel, u32 nPaletteEntries, u32 nPixelBytes)
+{
+    const u32 nOffset = 14 + 40 + nPaletteEntries * 4;
+    std::vector<u8> out = {'B', 'M'};
+    AppendWord(out, nOffset + nPixelBytes, 4);
+    AppendWord(out, 0, 4);
+    AppendWord(out, nOffset, 4);
+    AppendWord(out, 40, 4);
+    AppendWord(out, nWidth, 4);
+    AppendWord(out, nHeight, 4);
+    AppendWord(out, 1, 2);
+    AppendWord(out, nBitsPerPixel, 2);
+    AppendWord(out, 0, 4);
+    AppendWord(out, nPixelBytes, 4);
+    AppendWord(out, 2835, 4);
+    AppendWord(out, 2835, 4);
+    AppendWord(out, nPaletteEntries, 4);
+    AppendWord(out, 0, 4);
+    return out;
+}
+
+} // namespace
+
+std::vector<u8> MakeBmp24(u32 nWidth, u32 nHeight, const std::vector<u32>& colors)
+{
+    const u32 nStride = (nWidth * 3 + 3) & ~3u;
+    std::vector<u8> out = BmpHeaders(nWidth, nHeight, 24, 0, nStride * nHeight);
+    for (u32 y = nHeight; y-- > 0;)
+    {
+        for (u32 x = 0; x < nWidth; ++x)
+        {
+            const u32 nColor = colors[y * nWidth + x];
+            out.insert(out.end(), {static_cast<u8>(nColor >> 16), static_cast<u8>(nColor >> 8),
+                                   static_cast<u8>(nColor)});
+        }
+        out.resize(out.size() + nStride - nWidth * 3, 0);
+    }
+    return out;
+}
+
+std::vector<u8> MakeBmp8(u32 nWidth, u32 nHeight, const std::vector<u32>& colors)
+{
+    std::vector<u32> palette;
+    for (const u32 nColor : colors)
+    {
+        if (std::find(palette.begin(), palette.end(), nColor) == palette.end())
+            palette.push_back(nColor);
+    }
+    const u32 nStride = (nWidth + 3) & ~3u;
+    std::vector<u8> out = BmpHeaders(nWidth, nHeight, 8, static_cast<u32>(palette.size()), nStride * nHeight);
+    for (const u32 nColor : palette)
+        out.insert(out.end(),
+                   {static_cast<u8>(nColor >> 16), static_cast<u8>(nColor >> 8), static_cast<u8>(nColor), 0});
+    for (u32 y = nHeight; y-- > 0;)
+    {
+        for (u32 x = 0; x < nWidth; ++x)
+        {
+            const auto it = std::find(palette.begin(), palette.end(), colors[y * nWidth + x]);
+            out.push_back(static_cast<u8>(it - palette.begin()));
+        }
+        out.resize(out.size() + nStride - nWidth, 0);
+    }
+    return out;
+}
 
 const std::vector<u8> INDEXED_PNG = {
     0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,

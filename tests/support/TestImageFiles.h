@@ -24,4 +24,9 @@ extern const std::vector<u8> ANIMATED_GIF;
 // per frame file, in order.
 [[nodiscard]] std::vector<u8> MakeAniFile(const std::vector<std::vector<u8>>& frames);
 
+// A BMP file of 24-bit pixels; colours are 0x00BBGGRR, rows top first.
+[[nodiscard]] std::vector<u8> MakeBmp24(u32 nWidth, u32 nHeight, const std::vector<u32>& colors);
+// The same picture as an 8-bit BMP with a palette of the distinct colours.
+[[nodiscard]] std::vector<u8> MakeBmp8(u32 nWidth, u32 nHeight, const std::vector<u32>& colors);
+
 } // namespace test

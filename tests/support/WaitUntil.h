@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/Messages.h"
 #include "host/Types.h"
 
 #include <thread>
@@ -17,4 +18,17 @@ template <typename Condition>
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// As WaitUntil, on a thread with windows: its messages are pumped between the looks.
+template <typename Condition>
+[[nodiscard]] bool PumpUntil(Condition condition, u32 nTimeoutMs = 5000)
+{
+    return WaitUntil(
+        [&]
+        {
+            (void)host::PumpMessages();
+            return condition();
+        },
+        nTimeoutMs);
 }

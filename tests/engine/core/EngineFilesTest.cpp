@@ -72,7 +72,11 @@ TEST_F(EngineFilesTest, FailedCreationIsShownInABox)
 {
     std::vector<std::string> shown;
     const host::MessageBoxPresenter previous = host::SetMessageBoxPresenter(
-        [&](const host::MessageBoxRequest& request) { shown.push_back(request.text); });
+        [&](const host::MessageBoxRequest& request)
+        {
+            shown.push_back(request.text);
+            return host::MessageBoxAnswer::Ok;
+        });
     std::string blocker = "blocker";
     ASSERT_TRUE(engine::WriteWholeFile(blocker, "x", 1));
     const std::string target = engine::GetExeDir() + "blocker\\inner";

@@ -102,8 +102,12 @@ protected:
     {
         m_saved = host::GetProgramFolder();
         host::SetProgramFolder(m_folder.GetPath());
-        m_previousPresenter = host::SetMessageBoxPresenter([this](const host::MessageBoxRequest& box)
-                                                           { m_boxes.push_back(box.text); });
+        m_previousPresenter = host::SetMessageBoxPresenter(
+            [this](const host::MessageBoxRequest& box)
+            {
+                m_boxes.push_back(box.text);
+                return host::MessageBoxAnswer::Ok;
+            });
         g_nReleased = 0;
     }
     void TearDown() override

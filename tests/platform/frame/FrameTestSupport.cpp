@@ -102,3 +102,9 @@ void AppendRecordBytes(std::vector<u8>& bytes, std::span<const u8> record)
 {
     bytes.insert(bytes.end(), record.begin(), record.end());
 }
+
+u32 SectionColor(const host::PixelSection& section, i32 x, i32 y)
+{
+    const u8* pPixel = section.GetPixels() + (static_cast<std::size_t>(y) * section.GetWidth() + x) * 4;
+    return pPixel[2] | u32{pPixel[1]} << 8 | u32{pPixel[0]} << 16;
+}

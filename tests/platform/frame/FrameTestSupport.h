@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
+#include "host/media/PixelSection.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameNotifyHandler.h"
@@ -101,12 +102,14 @@ public:
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
     [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
     [[nodiscard]] CGameViewBase* GetGameView() override { return pView; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
     void ShowEnterFailure(std::string_view text) override { enterFailures.emplace_back(text); }
 
     u32 nSeats = 4;
     bool bMatchMode = false;
     bool bQuickCatch = false;
     CGameViewBase* pView = nullptr;
+    CGameTableData* pTableData = nullptr;
     std::array<u8, 16> bufferA{};
     std::array<u8, 16> bufferB{};
     std::vector<std::string> enterFailures;
@@ -119,6 +122,9 @@ public:
                                       u32 nChair = 0);
 [[nodiscard]] TablePlayerRecord MakeSeat(u32 nUserId, std::string_view nickname, u32 nChair);
 [[nodiscard]] ServerPlayerRecord MakeServerPlayer(u32 nUserId, std::string_view nickname);
+
+// The colour of a section's pixel as 0x00BBGGRR.
+[[nodiscard]] u32 SectionColor(const host::PixelSection& section, i32 x, i32 y);
 
 // Little-endian words.
 [[nodiscard]] std::vector<u8> Words(std::initializer_list<u32> words);

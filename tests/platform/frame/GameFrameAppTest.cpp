@@ -4,6 +4,7 @@
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/MessageTarget.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/GameTableData.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
 #include "tests/platform/frame/FrameTestSupport.h"
@@ -657,13 +658,45 @@ TEST_F(GameFrameAppTest, StatusTipsGoToTheCommunicationThreadAsCopies)
     CGameFrameApp::SetCommThread(&thread);
     app.ShowStatusTip("正在连接", engine::Toggle::On);
     app.ShowStatusTip("ignored", engine::Toggle::Off);
+    app.ShowTip("十五秒", 15);
     thread.bRefusing = true;
     app.ShowStatusTip("refused copies are freed", engine::Toggle::On);
     CGameFrameApp::SetCommThread(nullptr);
-    ASSERT_EQ(thread.posts.size(), 2u);
+    ASSERT_EQ(thread.posts.size(), 3u);
     EXPECT_EQ(thread.posts[0].nMessage, WM_COMMTHREAD_WAIT_TEXT);
     EXPECT_EQ(thread.posts[0].text, "正在连接");
+    EXPECT_EQ(thread.posts[0].lParam, 0u);
     EXPECT_EQ(thread.posts[1].text, "(hide)");
+    EXPECT_EQ(thread.posts[2].text, "十五秒");
+    EXPECT_EQ(thread.posts[2].lParam, 15u);
+}
+
+TEST_F(GameFrameAppTest, ForcedExitIsOfferedTwiceAGameAndNeverInRoomsWithBit2)
+{
+    CGameTableData tableData;
+    EXPECT_TRUE(app.CanRequestForcedExit());
+    app.pTableData = &tableData;
+    for (const u32 nMade : {0u, 1u, 2u, 5u})
+    {
+        tableData.SetForcedExitRequests(nMade);
+        EXPECT_EQ(app.CanRequestForcedExit(), nMade < 2) << nMade;
+    }
+    tableData.SetForcedExitRequests(0);
+    app.GetRoomRecord().nConfig = ROOM_CONFIG_2;
+    EXPECT_FALSE(app.CanRequestForcedExit());
+}
+
+TEST_F(GameFrameAppTest, ReplayModeIsStandAloneAndUploadsNoReplay)
+{
+    app.GetEnterRecord().nReplayUpload = 1;
+    EXPECT_TRUE(app.IsReplayUploadEnabled());
+    app.SetReplayMode(engine::Toggle::On);
+    EXPECT_TRUE(app.IsReplayMode());
+    EXPECT_TRUE(app.IsStandAlone());
+    EXPECT_FALSE(app.IsReplayUploadEnabled());
+    app.SetReplayMode(engine::Toggle::Off);
+    EXPECT_FALSE(app.IsReplayMode());
+    EXPECT_TRUE(app.IsStandAlone());
 }
 
 TEST_F(GameFrameAppTest, TheApplicationIsReachedThroughOnePointer)

@@ -3,10 +3,13 @@
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/RuleFlags.h"
+#include "tests/rules/tiles/HandSamples.h"
+#include "tests/rules/tiles/HuTestSupport.h"
 #include "tests/rules/tiles/TestHands.h"
 
 #include <array>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -235,6 +238,62 @@ TEST(HandDecompositionTest, AHandWithAFlowerNeverDecomposesAndKeepsTheRecord)
     result.dwShape = 0x77;
     EXPECT_EQ(Decompose(CountsOf({41}), result), 0);
     EXPECT_EQ(result.dwShape, 0x77u);
+}
+
+// DecomposeHand leaves out the branches that cannot split; it must find the very split the
+// full search finds, and refuse what it refuses.
+std::string SplitDifference(const TileCounts& counts, u32 ruleFlags)
+{
+    HuResult fast;
+    const i32 nFast = DecomposeHand(counts, 0, 0, TILE_NONE, TILE_NONE, 0, ruleFlags, 0, fast, 0);
+    HuResult full;
+    TileCounts work = counts;
+    i32 nPool1 = 0;
+    i32 nPool2 = 0;
+    const i32 nFull = DecomposeStandardHand(work, nPool1, nPool2, 0, 0, 0, ruleFlags, 0, full, PairTaken::No);
+    if (nFast != nFull || WordsOf(fast) != WordsOf(full))
+        return "rules " + std::to_string(ruleFlags) + ", hand" + FacesText(counts);
+    return {};
+}
+
+TEST(HandDecompositionExact, EveryHandOfOneSuitSplitsAsInTheFullSearch)
+{
+    // 14 tiles as a hand with its winning tile, 12 and 11 as the rests the wait checks split.
+    for (const i32 nTiles : {14, 12, 11})
+    {
+        std::string first;
+        i32 nSplits = 0;
+        ForEachSuitHand(nTiles, 10,
+                        [&](const TileCounts& counts)
+                        {
+                            if (first.empty())
+                                first = SplitDifference(counts, MJ_OPTIONS_VARIANT);
+                            HuResult result;
+                            nSplits += DecomposeHand(counts, 0, 0, TILE_NONE, TILE_NONE, 0,
+                                                     MJ_OPTIONS_VARIANT, 0, result, 0) != 0;
+                        });
+        EXPECT_EQ(first, "") << nTiles << " tiles";
+        EXPECT_GT(nSplits, 1000) << nTiles << " tiles";
+    }
+}
+
+TEST(HandDecompositionExact, RandomHandsWithHonoursSplitAsInTheFullSearch)
+{
+    // Three suits and honours; honour runs, where the fast path steps aside; and counts beyond
+    // four of a face, which no table judges.
+    constexpr TileFace BASES[] = {0, 10, 20};
+    constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
+    const std::vector<TileFace> faces = FacesOf(BASES, HONOURS);
+    HandSampler sampler(104);
+    std::string first;
+    for (i32 i = 0; i < 20000 && first.empty(); ++i)
+    {
+        TileCounts counts = sampler.DrawHand(2 + 3 * sampler.Pick(5), faces);
+        if (i % 10 == 0)
+            counts[static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(34))])] += 3;
+        first = SplitDifference(counts, i % 3 == 0 ? RULE_HONOUR_RUNS : MJ_OPTIONS_VARIANT);
+    }
+    EXPECT_EQ(first, "");
 }
 
 } // namespace

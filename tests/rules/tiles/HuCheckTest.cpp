@@ -4,11 +4,13 @@
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/HuWaitChecks.h"
 #include "rules/tiles/RuleFlags.h"
+#include "tests/rules/tiles/HandSamples.h"
 #include "tests/rules/tiles/HuTestSupport.h"
 #include "tests/rules/tiles/TestHands.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -202,6 +204,130 @@ TEST(HuCheckTest, TilesThatAreNoTileReadNothingOutsideTheCounts)
         EXPECT_EQ(CheckHuShape(guarded->counts, tile, -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), MJ_HU);
     }
     EXPECT_TRUE(guarded->AreGuardsIntact());
+}
+
+// One question for the hu check: everything CheckHu takes.
+struct HuQuestion
+{
+    TileCounts counts{};
+    TileId tile = TILE_NONE;
+    TileId joker1 = TILE_NONE;
+    TileId joker2 = TILE_NONE;
+    u32 ruleFlags = RULES;
+    u32 patternFlags = PATTERNS;
+    u32 context = 0;
+    u32 shapeAllow = 0;
+};
+
+// CheckHu makes the shape check once; it must answer as the checkers called in turn, and
+// leave the same record, a failed one included. The record starts the same, not cleared.
+std::string CheckDifference(const HuQuestion& q)
+{
+    HuResult fast;
+    fast.dwShape = 0x5a5a;
+    fast.nMeldCount = 3;
+    HuResult inTurn = fast;
+    const i32 nFast = CheckHu(q.counts, q.tile, q.joker1, q.joker2, q.ruleFlags, q.patternFlags, fast,
+                              q.context, q.shapeAllow);
+    const i32 nInTurn = CheckHuInTurn(q.counts, q.tile, q.joker1, q.joker2, q.ruleFlags, q.patternFlags,
+                                      inTurn, q.context, q.shapeAllow);
+    if (nFast == nInTurn && WordsOf(fast) == WordsOf(inTurn))
+        return {};
+    return "tile " + std::to_string(q.tile) + ", jokers " + std::to_string(q.joker1) + " " +
+           std::to_string(q.joker2) + ", rules " + std::to_string(q.ruleFlags) + ", patterns " +
+           std::to_string(q.patternFlags) + ", context " + std::to_string(q.context) + ", allow " +
+           std::to_string(q.shapeAllow) + ", hand" + FacesText(q.counts);
+}
+
+TEST(HuCheckExact, EveryHandOfOneSuitAsTheCheckersInTurn)
+{
+    // Each hand with one tile of its suit, the tile and the way it came turning with the hand.
+    constexpr u32 CONTEXTS[] = {HU_ON_DISCARD, HU_SELF_DRAWN, HU_ROB_KONG};
+    std::string first;
+    i32 nIndex = 0;
+    i32 nWins = 0;
+    ForEachSuitHand(13, 0,
+                    [&](const TileCounts& counts)
+                    {
+                        HuQuestion q;
+                        q.counts = counts;
+                        q.tile = Tile(1 + nIndex % SUIT_SIZE);
+                        q.context = CONTEXTS[static_cast<std::size_t>(nIndex / SUIT_SIZE % 3)];
+                        ++nIndex;
+                        if (first.empty())
+                            first = CheckDifference(q);
+                        HuResult result;
+                        nWins += CheckHu(q.counts, q.tile, -1, -1, q.ruleFlags, q.patternFlags, result,
+                                         q.context, 0) != 0;
+                    });
+    EXPECT_EQ(first, "");
+    EXPECT_GT(nWins, 5000);
+}
+
+TEST(HuCheckExact, RandomQuestionsWithJokersAndRuleBitsAsTheCheckersInTurn)
+{
+    // Jokers of one or two kinds, as wild tiles or as themselves, substitutes, honour runs,
+    // the refusals and every whole-hand shape the pattern word and shapeAllow can allow.
+    constexpr u32 RULE_BITS[] = {RULE_JOKERS,
+                                 RULE_JOKER_SUBSTITUTE,
+                                 RULE_JOKER_MELDS,
+                                 RULE_HONOUR_RUNS,
+                                 RULE_SELF_DRAWN_ONLY,
+                                 RULE_NO_ROB_KONG,
+                                 RULE_NO_JOKER_PAIR_ON_ROB_KONG,
+                                 RULE_SEVEN_HONOURS_NO_JOKER,
+                                 RULE_JOKER_PAIR_SELF_DRAWN,
+                                 RULE_JOKER_PUNG_SELF_DRAWN,
+                                 RULE_JOKER_CLOSED_SELF_DRAWN,
+                                 RULE_JOKER_EDGE_SELF_DRAWN};
+    constexpr u32 SHAPES[] = {HU_SEVEN_PAIRS, HU_ALL_SEPARATE, HU_SEVEN_HONOURS, HU_ALL_HONOURS, HU_ALL_258};
+    constexpr u32 CONTEXTS[] = {HU_ON_DISCARD, HU_SELF_DRAWN, HU_ROB_KONG, 0};
+    constexpr TileFace BASES[] = {0, 10, 20};
+    constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
+    const std::vector<TileFace> faces = FacesOf(BASES, HONOURS);
+    const auto anyTile = [&](HandSampler& sampler)
+    { return Tile(faces[static_cast<std::size_t>(sampler.Pick(static_cast<i32>(faces.size())))]); };
+    HandSampler sampler(23);
+    std::string first;
+    for (i32 i = 0; i < 30000 && first.empty(); ++i)
+    {
+        HuQuestion q;
+        q.counts = sampler.DrawHand(13 - 3 * sampler.Pick(3), faces);
+        q.tile = sampler.Pick(20) == 0 ? TILE_NONE : anyTile(sampler);
+        q.ruleFlags = RULE_JOKERS;
+        for (const u32 bit : RULE_BITS)
+            q.ruleFlags |= sampler.Pick(3) == 0 ? bit : 0;
+        // A third without jokers, where the suit tables answer the shape check.
+        if (sampler.Pick(3) == 0)
+            q.ruleFlags &= ~RULE_JOKERS;
+        q.joker1 = sampler.Pick(4) == 0 ? TILE_NONE : anyTile(sampler);
+        q.joker2 = sampler.Pick(2) == 0 ? TILE_NONE : anyTile(sampler);
+        if (sampler.Pick(4) == 0)
+            q.tile = q.joker1;
+        q.patternFlags = 0;
+        for (const u32 shape : SHAPES)
+            q.patternFlags |= sampler.Pick(2) == 0 ? shape : 0;
+        q.context = CONTEXTS[static_cast<std::size_t>(sampler.Pick(4))];
+        // Now and then a context that asks for one shape only.
+        q.context |= sampler.Pick(8) == 0 ? SHAPES[static_cast<std::size_t>(sampler.Pick(5))] : 0;
+        q.shapeAllow = static_cast<u32>(sampler.Pick(4));
+        first = CheckDifference(q);
+    }
+    EXPECT_EQ(first, "");
+}
+
+TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)
+{
+    // Nothing decomposes: the record keeps what it held before, on both paths.
+    const HuQuestion questions[] = {
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 41}), Tile(41)},
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 25}), Tile(25), -1, -1,
+         RULES | RULE_SELF_DRAWN_ONLY, PATTERNS, HU_ON_DISCARD},
+    };
+    for (const HuQuestion& q : questions)
+    {
+        EXPECT_EQ(CheckDifference(q), "");
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "rules/tiles/HuResult.h"
 
 #include <array>
+#include <bit>
 #include <ostream>
 
 // A meld entry of a result, comparable in expectations.
@@ -28,4 +29,12 @@ inline MeldEntry LastEntry(const HuResult& result)
     }
     const HuMeld& meld = result.melds[result.nMeldCount - 1];
     return {meld.dwKind, {meld.nFace[0], meld.nFace[1], meld.nFace[2], meld.nFace[3]}};
+}
+
+// A result as its 129 words, for comparing two records word for word.
+using HuResultWords = std::array<u32, sizeof(HuResult) / sizeof(u32)>;
+
+inline HuResultWords WordsOf(const HuResult& result)
+{
+    return std::bit_cast<HuResultWords>(result);
 }

@@ -247,6 +247,8 @@ TEST(VariantHuSearch, MeldsNeverTakeMoreTilesThanTheHandHolds)
     for (const auto& hand : hands)
     {
         CCountWatchingTable table;
+        // The search as written, on every candidate: the fast path searches winning tiles only.
+        table.SetHuSearchPath(CVariantTable::HuSearchPath::Reference);
         table.SetFanCap(20);
         table.SetSeatCounts(0, CountsOf(hand));
         HuResult best;

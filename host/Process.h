@@ -1,0 +1,21 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// Starting other programs: the hall, this program again, the desktop's opener.
+namespace host
+{
+
+using ProcessId = i32; // 0 = none
+
+// Starts the program file at path (a path of this machine, never looked up or run through a
+// shell) with argv[0] the path and the arguments after it. The child gets the environment, no
+// descriptor but the standard three, an empty signal mask and default dispositions of the
+// signals a parent may ignore; it is reaped when it ends. 0 when it could not be started.
+[[nodiscard]] ProcessId StartProcess(std::string_view path, std::span<const std::string> arguments);
+
+} // namespace host

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "host/Types.h"
+
+// What the frame keeps in the game's table data, which derives from this: the forced-exit
+// requests made in the current game and the tick count of my last leave request (0 = none).
+// The game resets them when a game starts.
+class CGameTableData
+{
+public:
+    CGameTableData() = default;
+    virtual ~CGameTableData() = default;
+    CGameTableData(const CGameTableData&) = delete;
+    CGameTableData& operator=(const CGameTableData&) = delete;
+
+    [[nodiscard]] u32 GetForcedExitRequests() const { return m_nForcedExitRequests; }
+    void SetForcedExitRequests(u32 nCount) { m_nForcedExitRequests = nCount; }
+    [[nodiscard]] u32 GetLastLeaveTick() const { return m_nLastLeaveTick; }
+    void SetLastLeaveTick(u32 nTick) { m_nLastLeaveTick = nTick; }
+
+private:
+    u32 m_nForcedExitRequests = 0;
+    u32 m_nLastLeaveTick = 0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "rules/tiles/TileTypes.h"
+
+#include <optional>
+#include <span>
+
+// Whether a hand without jokers splits at all, answered from per-suit tables instead of a
+// search. The decompositions use them to leave out every branch that cannot end in a split,
+// so that they find the same split as the full search, without its dead ends.
+
+// The melds a split may use besides runs and pungs.
+enum class SplitMelds
+{
+    WithKongs,    // four of a kind as one meld (the tile library's decomposition)
+    WithoutKongs, // runs and pungs only (the variant's hu search)
+};
+
+enum class SplitPair
+{
+    None,
+    AtMostOne,
+    ExactlyOne,
+};
+
+// Builds the per-suit tables now (once per process, safely from any thread) rather than at the
+// first judgement that needs them.
+void BuildSuitSplitTables();
+
+// A plain hand judged part by part (each suit, each honour face), kept so that the same hand
+// with one tile more, or one meld fewer, is judged by a single table lookup.
+class PlainHandSplits
+{
+public:
+    // One part as it was before a meld left it, to be put back.
+    struct PartState
+    {
+        int nPart = 0;
+        u32 pattern = 0;
+        u8 splits = 0;
+    };
+
+    // The splits of a hand the tables judge, a plain hand: every count 0 to 4, and tiles only
+    // of the suit faces (1-9, 11-19, 21-29) and the honour faces (31-37). None for another.
+    [[nodiscard]] static std::optional<PlainHandSplits> Of(const TileCounts& counts, SplitMelds melds);
+
+    // Whether its tiles split into runs of a suit, pungs (and kongs) with the pair as asked;
+    // honours only in pungs, kongs and the pair.
+    [[nodiscard]] bool CanSplit(SplitPair pair) const;
+    // The same for the hand with one more tile of face, a face it holds fewer than four of.
+    [[nodiscard]] bool CanSplitWith(TileFace face, SplitPair pair) const;
+    // A meld's tiles leave the hand, as they do in a search: n of face, or one of each face
+    // listed (0 for none); all of one part, and tiles the hand holds.
+    PartState Take(TileFace face, i32 n);
+    PartState Take(std::span<const TileFace> faces);
+    void Restore(const PartState& state);
+
+private:
+    static constexpr int SUITS = 3;
+    static constexpr int PARTS = SUITS + 7; // the suits, then the honour faces
+
+    // What a part's splits make of the whole: tallied over the parts, so that a judgement
+    // does not visit them.
+    enum class PartKind
+    {
+        NoSplit,
+        NoPairOnly,
+        PairOnly,
+        Either,
+    };
+    struct Tally
+    {
+        i32 anParts[4] = {};
+    };
+
+    explicit PlainHandSplits(SplitMelds melds) : m_melds(melds) {}
+
+    // The part a face belongs to.
+    [[nodiscard]] static int PartOf(TileFace face);
+    [[nodiscard]] PartKind KindOf(u8 splits) const;
+    [[nodiscard]] static bool Judge(const Tally& tally, SplitPair pair);
+    PartState SetPattern(int nPart, u32 pattern);
+
+    SplitMelds m_melds = SplitMelds::WithKongs;
+    // Per part its pattern: for a suit the counts as base-5 digits, for an honour its count.
+    u32 m_aPattern[PARTS] = {};
+    u8 m_aSplits[PARTS] = {};
+    Tally m_tally;
+};

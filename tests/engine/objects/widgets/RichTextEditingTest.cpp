@@ -100,7 +100,7 @@ TEST_F(RichTextEditingTest, DraggingAboveTheBoxScrollsUpAndSelectsToTheFirstVisi
     EXPECT_EQ(pAnchor->nLineTop, 192);
 
     const Point press = ScreenPoint(*pBox, 17, 197);
-    MoveMouse(press.x, BOX_TOP - 5);
+    MouseTo(press.x, BOX_TOP - 5);
     // Three times the 14-pixel height of the first visible line.
     EXPECT_EQ(pBox->GetScrollY(), 160 - 42);
     ASSERT_NE(pBox->GetSelectionStart(), nullptr);
@@ -108,10 +108,10 @@ TEST_F(RichTextEditingTest, DraggingAboveTheBoxScrollsUpAndSelectsToTheFirstVisi
     EXPECT_EQ(pBox->GetSelectionStart()->nX, 0);
     EXPECT_EQ(pBox->GetSelectionEnd(), pAnchor);
 
-    MoveMouse(press.x, BOX_TOP - 6);
+    MouseTo(press.x, BOX_TOP - 6);
     EXPECT_EQ(pBox->GetScrollY(), 160 - 84);
     EXPECT_EQ(pBox->GetSelectionStart()->nLineTop, 64);
-    ReleaseLeft(press.x, BOX_TOP - 6);
+    Release(press.x, BOX_TOP - 6);
     EXPECT_FALSE(pBox->IsDragging());
     EXPECT_EQ(pBox->GetSelectionEnd(), pAnchor) << "the selection stays after the release";
 }

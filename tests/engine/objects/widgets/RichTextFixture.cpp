@@ -1,10 +1,7 @@
 #include "tests/engine/objects/widgets/RichTextFixture.h"
 
-#include "engine/core/ModuleCommands.h"
-#include "engine/core/ModuleIds.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Messages.h"
-#include "host/media/HostWindow.h"
 #include "host/media/InputInjection.h"
 
 namespace engine::test
@@ -43,23 +40,23 @@ std::string ElementText(const RichText& box)
 
 void RichTextFixture::SetUp()
 {
-    WidgetWindowFixture::SetUp();
-    StartWithPictures({{"ScrollBar_VertBack", BAR_WIDTH, 40, {0x202020}},
-                       {"ScrollBar_VertBtn", BAR_WIDTH, 10, {0x404040, 0x505050, 0x606060}},
-                       {"ScrollBar_VertPattern", 6, 4, {0x808080}},
-                       {"ScrollBar_VertUpBtn", BAR_WIDTH, 8, {0x303030, 0x313131, 0x323232, 0x333333}},
-                       {"ScrollBar_VertDownBtn", BAR_WIDTH, 8, {0x303030, 0x313131, 0x323232, 0x333333}},
-                       {"ScrollBar_HorzLeftBtn", 8, BAR_WIDTH, {0x303030, 0x313131, 0x323232, 0x333333}},
-                       {"ScrollBar_HorzRightBtn", 8, BAR_WIDTH, {0x303030, 0x313131, 0x323232, 0x333333}},
-                       {"ScrollBar_HorzBack", 40, BAR_WIDTH, {0x202020}},
-                       {"ScrollBar_HorzBtn", 10, BAR_WIDTH, {0x404040, 0x505050, 0x606060}},
-                       {"ScrollBar_HorzPattern", 4, 6, {0x808080}},
-                       {"Pic30", 30, 30, {0x00C000}},
-                       {"Pic3", 10, 10, {0x111111, 0x222222, 0x333333}},
-                       {"Emote", 16, 16, {0xC0C000, 0xC000C0}},
-                       {"LinkButton", 20, 10, {0xAA0000, 0x00AA00, 0x0000AA, 0x555555}},
-                       {"HoverPic", 40, 20, {0xFFAA00}},
-                       {"Row", 200, 20, {0x101010, 0x202020, 0x303030, 0x404040, 0x505050}}});
+    WidgetFixture::SetUp();
+    LoadPictures({{"ScrollBar_VertBack", BAR_WIDTH, 40, {0x202020}},
+                  {"ScrollBar_VertBtn", BAR_WIDTH, 10, {0x404040, 0x505050, 0x606060}},
+                  {"ScrollBar_VertPattern", 6, 4, {0x808080}},
+                  {"ScrollBar_VertUpBtn", BAR_WIDTH, 8, {0x303030, 0x313131, 0x323232, 0x333333}},
+                  {"ScrollBar_VertDownBtn", BAR_WIDTH, 8, {0x303030, 0x313131, 0x323232, 0x333333}},
+                  {"ScrollBar_HorzLeftBtn", 8, BAR_WIDTH, {0x303030, 0x313131, 0x323232, 0x333333}},
+                  {"ScrollBar_HorzRightBtn", 8, BAR_WIDTH, {0x303030, 0x313131, 0x323232, 0x333333}},
+                  {"ScrollBar_HorzBack", 40, BAR_WIDTH, {0x202020}},
+                  {"ScrollBar_HorzBtn", 10, BAR_WIDTH, {0x404040, 0x505050, 0x606060}},
+                  {"ScrollBar_HorzPattern", 4, 6, {0x808080}},
+                  {"Pic30", 30, 30, {0x00C000}},
+                  {"Pic3", 10, 10, {0x111111, 0x222222, 0x333333}},
+                  {"Emote", 16, 16, {0xC0C000, 0xC000C0}},
+                  {"LinkButton", 20, 10, {0xAA0000, 0x00AA00, 0x0000AA, 0x555555}},
+                  {"HoverPic", 40, 20, {0xFFAA00}},
+                  {"Row", 200, 20, {0x101010, 0x202020, 0x303030, 0x404040, 0x505050}}});
 }
 
 void RichTextFixture::Place(RichText& box, i32 nWidth, i32 nHeight)
@@ -114,41 +111,23 @@ Point RichTextFixture::ScreenPoint(const RichText& box, i32 x, i32 y)
 void RichTextFixture::PressAt(const RichText& box, i32 x, i32 y)
 {
     const Point point = ScreenPoint(box, x, y);
-    MoveMouse(point.x, point.y);
-    PressLeft(point.x, point.y);
+    MouseTo(point.x, point.y);
+    Press(point.x, point.y);
 }
 
 void RichTextFixture::ClickAt(const RichText& box, i32 x, i32 y)
 {
     const Point point = ScreenPoint(box, x, y);
     PressAt(box, x, y);
-    ReleaseLeft(point.x, point.y);
+    Release(point.x, point.y);
 }
 
 void RichTextFixture::DoubleClickAt(const RichText& box, i32 x, i32 y)
 {
     const Point point = ScreenPoint(box, x, y);
     ClickAt(box, x, y);
-    PressLeft(point.x, point.y);
-    ReleaseLeft(point.x, point.y);
-}
-
-const host::PixelSection& RichTextFixture::Present()
-{
-    GetCore().SendEvent(MODULE_ID_PAINT, MC_PAINT_PRESENT);
-    EXPECT_TRUE(GetWindow().GetWindow()->ReadPresented(m_presented));
-    return m_presented;
-}
-
-u32 RichTextFixture::PresentedPixel(i32 x, i32 y) const
-{
-    if (x < 0 || y < 0 || x >= m_presented.GetWidth() || y >= m_presented.GetHeight())
-    {
-        ADD_FAILURE() << "no presented pixel at " << x << ", " << y;
-        return 0;
-    }
-    const u8* p = m_presented.GetPixels() + (static_cast<std::size_t>(y) * m_presented.GetWidth() + x) * 4;
-    return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
+    Press(point.x, point.y);
+    Release(point.x, point.y);
 }
 
 } // namespace engine::test

@@ -2,8 +2,7 @@
 
 #include "engine/objects/widgets/RichText.h"
 #include "host/Types.h"
-#include "host/media/PixelSection.h"
-#include "tests/engine/objects/widgets/WidgetWindowFixture.h"
+#include "tests/engine/objects/widgets/WidgetFixture.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +30,7 @@ struct ElementView
 
 // The widgets' window with the pictures rich text embeds and the scroll bars it dresses, and
 // boxes made, placed and shown in it.
-class RichTextFixture : public WidgetWindowFixture
+class RichTextFixture : public WidgetFixture
 {
 protected:
     static constexpr i32 BAR_WIDTH = 12;
@@ -64,13 +63,12 @@ protected:
     void PressAt(const RichText& box, i32 x, i32 y);
     void ClickAt(const RichText& box, i32 x, i32 y);
     void DoubleClickAt(const RichText& box, i32 x, i32 y);
-    // The frame as the window shows it once the engine presented it.
-    const host::PixelSection& Present();
-    // A pixel of the last presented frame, 0xRRGGBB; 0 (and a failure) outside it.
-    [[nodiscard]] u32 PresentedPixel(i32 x, i32 y) const;
-
-private:
-    host::PixelSection m_presented;
+    // One engine pass, as the widgets' helpers run it.
+    void Step() { Pass(); }
+    [[nodiscard]] ResourceRecord Picture(std::string_view name, i32 nFrame = 0)
+    {
+        return Record(name, nFrame);
+    }
 };
 
 } // namespace engine::test

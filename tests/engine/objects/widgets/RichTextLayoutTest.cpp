@@ -288,13 +288,13 @@ TEST_F(RichTextLayoutTest, TheArrowButtonsOfEitherBarScrollTheBox)
     ASSERT_TRUE(pLines->IsVerticalBarShown());
     // The down arrow ends at the box's bottom right corner, the up arrow at its top.
     const i32 nBarX = BOX_LEFT + 200 - BAR_WIDTH / 2;
-    MoveMouse(nBarX, BOX_TOP + 100 - 3);
-    PressLeft(nBarX, BOX_TOP + 100 - 3);
-    ReleaseLeft(nBarX, BOX_TOP + 100 - 3);
+    MouseTo(nBarX, BOX_TOP + 100 - 3);
+    Press(nBarX, BOX_TOP + 100 - 3);
+    Release(nBarX, BOX_TOP + 100 - 3);
     EXPECT_EQ(pLines->GetScrollY(), 42);
-    MoveMouse(nBarX, BOX_TOP + 3);
-    PressLeft(nBarX, BOX_TOP + 3);
-    ReleaseLeft(nBarX, BOX_TOP + 3);
+    MouseTo(nBarX, BOX_TOP + 3);
+    Press(nBarX, BOX_TOP + 3);
+    Release(nBarX, BOX_TOP + 3);
     EXPECT_EQ(pLines->GetScrollY(), 0);
     pLines->Hide();
 
@@ -303,13 +303,13 @@ TEST_F(RichTextLayoutTest, TheArrowButtonsOfEitherBarScrollTheBox)
     Settle();
     ASSERT_TRUE(pLine->IsHorizontalBarShown());
     const i32 nBarY = BOX_TOP + 30 - BAR_WIDTH / 2;
-    MoveMouse(BOX_LEFT + 70 - 3, nBarY);
-    PressLeft(BOX_LEFT + 70 - 3, nBarY);
-    ReleaseLeft(BOX_LEFT + 70 - 3, nBarY);
+    MouseTo(BOX_LEFT + 70 - 3, nBarY);
+    Press(BOX_LEFT + 70 - 3, nBarY);
+    Release(BOX_LEFT + 70 - 3, nBarY);
     EXPECT_EQ(pLine->GetScrollX(), 70) << "the right arrow scrolls a view's width";
-    MoveMouse(BOX_LEFT + 3, nBarY);
-    PressLeft(BOX_LEFT + 3, nBarY);
-    ReleaseLeft(BOX_LEFT + 3, nBarY);
+    MouseTo(BOX_LEFT + 3, nBarY);
+    Press(BOX_LEFT + 3, nBarY);
+    Release(BOX_LEFT + 3, nBarY);
     EXPECT_EQ(pLine->GetScrollX(), 0);
 }
 

@@ -78,7 +78,7 @@ TEST_F(RichTextLinkTest, HoveringALinkShowsTheHandAndItsPictureAndPlainTextTheAr
     ASSERT_NE(pPicture, nullptr);
 
     const Point link = ScreenPoint(*pBox, 14 + 5, 5);
-    MoveMouse(link.x, link.y);
+    MouseTo(link.x, link.y);
     EXPECT_EQ(CursorRequests(), std::vector<u32>{EV_CURSOR_HAND});
     EXPECT_TRUE(pPicture->IsShown());
     EXPECT_EQ(pPicture->GetX(), pBox->GetTextCanvas()->GetX());
@@ -91,7 +91,7 @@ TEST_F(RichTextLinkTest, HoveringALinkShowsTheHandAndItsPictureAndPlainTextTheAr
     EXPECT_NEAR(pPicture->GetAlpha(), 1.0, 1e-9) << "the picture fades in";
 
     const Point plain = ScreenPoint(*pBox, 3, 5);
-    MoveMouse(plain.x, plain.y);
+    MouseTo(plain.x, plain.y);
     EXPECT_EQ(CursorRequests(), (std::vector<u32>{EV_CURSOR_HAND, EV_CURSOR_ARROW}));
     EXPECT_FALSE(pPicture->IsShown());
 }

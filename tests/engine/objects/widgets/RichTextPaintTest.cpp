@@ -41,6 +41,19 @@ bool IsBluish(u32 nRgb)
 class RichTextPaintTest : public RichTextFixture
 {
 protected:
+    // The frame the window shows now; Shot reads its pixels.
+    void TakeShot() { m_pShot = &Present(); }
+    [[nodiscard]] u32 Shot(i32 x, i32 y) const
+    {
+        if (m_pShot == nullptr || x < 0 || y < 0 || x >= m_pShot->GetWidth() || y >= m_pShot->GetHeight())
+        {
+            ADD_FAILURE() << "no presented pixel at " << x << ", " << y;
+            return 0;
+        }
+        const u8* p = m_pShot->GetPixels() + (static_cast<std::size_t>(y) * m_pShot->GetWidth() + x) * 4;
+        return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
+    }
+
     // How many pixels of the rectangle (window coordinates) the predicate holds for.
     template <class Predicate>
     int CountPixels(i32 x0, i32 y0, i32 x1, i32 y1, Predicate predicate) const
@@ -50,7 +63,7 @@ protected:
         {
             for (i32 x = x0; x < x1; ++x)
             {
-                n += predicate(PresentedPixel(x, y)) ? 1 : 0;
+                n += predicate(Shot(x, y)) ? 1 : 0;
             }
         }
         return n;
@@ -63,7 +76,7 @@ protected:
         {
             for (i32 x = x0; x < x0 + w; ++x)
             {
-                pixels.push_back(PresentedPixel(x, y));
+                pixels.push_back(Shot(x, y));
             }
         }
         return pixels;
@@ -76,6 +89,9 @@ protected:
             static_cast<std::size_t>(canvas.GetCanvasWidth()) * canvas.GetCanvasHeight() * 4;
         return {canvas.GetPixels(), canvas.GetPixels() + nBytes};
     }
+
+private:
+    const host::PixelSection* m_pShot = nullptr;
 };
 
 TEST_F(RichTextPaintTest, TextIsDrawnInItsColourInsideItsCellOnTheWhiteBackground)
@@ -83,7 +99,7 @@ TEST_F(RichTextPaintTest, TextIsDrawnInItsColourInsideItsCellOnTheWhiteBackgroun
     RichText* pBox = MakeBox(200, 60, 0);
     pBox->AddText("<c=255>字");
     Settle();
-    Present();
+    TakeShot();
     EXPECT_GT(CountPixels(BOX_LEFT, BOX_TOP, BOX_LEFT + CELL, BOX_TOP + CELL, IsReddish), 10);
     EXPECT_EQ(
         CountPixels(BOX_LEFT + CELL, BOX_TOP, BOX_LEFT + 200, BOX_TOP + 60, [](u32 p) { return p != WHITE; }),
@@ -98,7 +114,7 @@ TEST_F(RichTextPaintTest, ALinkIsBlueWithALineUnderItsText)
     RichText* pBox = MakeBox(200, 60, RTO_LINKS);
     pBox->AddText("<url_text=http://a.cn,链接>");
     Settle();
-    Present();
+    TakeShot();
     EXPECT_GT(CountPixels(BOX_LEFT, BOX_TOP, BOX_LEFT + 2 * CELL, BOX_TOP + CELL, IsBluish), 20);
     // Somewhere in the cells a row is blue from one end of the link to the other.
     int nBestRow = 0;
@@ -119,7 +135,7 @@ TEST_F(RichTextPaintTest, APasswordShowsOneStarPerByte)
     pStars->Show();
     pStars->AddText("***");
     Settle();
-    Present();
+    TakeShot();
     const std::vector<u32> secret = Block(BOX_LEFT, BOX_TOP, 2 * CELL, CELL);
     EXPECT_EQ(secret, Block(BOX_LEFT, BOX_TOP + 40, 2 * CELL, CELL));
     EXPECT_NE(secret, std::vector<u32>(secret.size(), WHITE));
@@ -130,14 +146,13 @@ TEST_F(RichTextPaintTest, TheBackgroundIsAColourOrAPicture)
     RichText* pBox = MakeBox(60, 40, 0);
     pBox->SetBackgroundColor(0x0080FF);
     Settle();
-    Present();
-    EXPECT_EQ(PresentedPixel(BOX_LEFT + 40, BOX_TOP + 35), 0xFF8000U);
+    TakeShot();
+    EXPECT_EQ(Shot(BOX_LEFT + 40, BOX_TOP + 35), 0xFF8000U);
     pBox->SetBackgroundImage("Pic30");
     Settle();
-    Present();
-    EXPECT_TRUE(IsNear(PresentedPixel(BOX_LEFT + 5, BOX_TOP + 5), 0x00C000));
-    EXPECT_EQ(PresentedPixel(BOX_LEFT + 40, BOX_TOP + 35), 0x000000U)
-        << "transparent where the picture is not";
+    TakeShot();
+    EXPECT_TRUE(IsNear(Shot(BOX_LEFT + 5, BOX_TOP + 5), 0x00C000));
+    EXPECT_EQ(Shot(BOX_LEFT + 40, BOX_TOP + 35), 0x000000U) << "transparent where the picture is not";
     EXPECT_EQ(pBox->GetOptions() & (RTO_BACK_IMAGE | RTO_BACK_COLOR), RTO_BACK_IMAGE);
 }
 
@@ -146,10 +161,10 @@ TEST_F(RichTextPaintTest, AnEmbeddedPictureIsShownAtItsElement)
     RichText* pBox = MakeBox(200, 60, 0);
     pBox->AddText("字<z=Pic30>");
     Settle();
-    Present();
-    EXPECT_TRUE(IsNear(PresentedPixel(BOX_LEFT + CELL + 15, BOX_TOP + 15), 0x00C000));
-    EXPECT_TRUE(IsNear(PresentedPixel(BOX_LEFT + CELL + 1, BOX_TOP + 1), 0x00C000));
-    EXPECT_EQ(PresentedPixel(BOX_LEFT + CELL + 31, BOX_TOP + 15), WHITE);
+    TakeShot();
+    EXPECT_TRUE(IsNear(Shot(BOX_LEFT + CELL + 15, BOX_TOP + 15), 0x00C000));
+    EXPECT_TRUE(IsNear(Shot(BOX_LEFT + CELL + 1, BOX_TOP + 1), 0x00C000));
+    EXPECT_EQ(Shot(BOX_LEFT + CELL + 31, BOX_TOP + 15), WHITE);
 }
 
 TEST_F(RichTextPaintTest, TheSelectionShowsInverted)
@@ -157,7 +172,7 @@ TEST_F(RichTextPaintTest, TheSelectionShowsInverted)
     RichText* pBox = MakeBox(200, 60, RTO_SELECTABLE);
     pBox->AddText("<c=255>字字字");
     Settle();
-    Present();
+    TakeShot();
     // A pixel fully in the text colour.
     i32 nTextX = -1;
     i32 nTextY = -1;
@@ -165,7 +180,7 @@ TEST_F(RichTextPaintTest, TheSelectionShowsInverted)
     {
         for (i32 x = BOX_LEFT; x < BOX_LEFT + CELL && nTextX < 0; ++x)
         {
-            if (IsNear(PresentedPixel(x, y), 0xFF0000))
+            if (IsNear(Shot(x, y), 0xFF0000))
             {
                 nTextX = x;
                 nTextY = y;
@@ -175,17 +190,17 @@ TEST_F(RichTextPaintTest, TheSelectionShowsInverted)
     ASSERT_GE(nTextX, 0);
     pBox->SelectRange(pBox->GetFirstElement(), pBox->GetLastElement());
     Settle();
-    Present();
-    EXPECT_TRUE(IsNear(PresentedPixel(nTextX, nTextY), 0x00FFFF));
+    TakeShot();
+    EXPECT_TRUE(IsNear(Shot(nTextX, nTextY), 0x00FFFF));
     // The background of the two selected cells, their line gap too, and not the third.
-    EXPECT_TRUE(IsNear(PresentedPixel(BOX_LEFT + 1, BOX_TOP + CELL + 1), 0x000000));
-    EXPECT_TRUE(IsNear(PresentedPixel(BOX_LEFT + CELL + 1, BOX_TOP + 1), 0x000000) ||
-                IsNear(PresentedPixel(BOX_LEFT + CELL + 1, BOX_TOP + 1), 0x00FFFF));
-    EXPECT_EQ(PresentedPixel(BOX_LEFT + 2 * CELL + 1, BOX_TOP + CELL + 1), WHITE);
+    EXPECT_TRUE(IsNear(Shot(BOX_LEFT + 1, BOX_TOP + CELL + 1), 0x000000));
+    EXPECT_TRUE(IsNear(Shot(BOX_LEFT + CELL + 1, BOX_TOP + 1), 0x000000) ||
+                IsNear(Shot(BOX_LEFT + CELL + 1, BOX_TOP + 1), 0x00FFFF));
+    EXPECT_EQ(Shot(BOX_LEFT + 2 * CELL + 1, BOX_TOP + CELL + 1), WHITE);
     pBox->ClearSelection();
     Settle();
-    Present();
-    EXPECT_TRUE(IsNear(PresentedPixel(nTextX, nTextY), 0xFF0000));
+    TakeShot();
+    EXPECT_TRUE(IsNear(Shot(nTextX, nTextY), 0xFF0000));
 }
 
 TEST_F(RichTextPaintTest, AddsWithinTheRepaintDelayMakeOneRepaint)

@@ -66,9 +66,9 @@ protected:
     void PressRow(i32 nTop)
     {
         const Point point = ScreenPoint(*pList, 50, nTop + ROW_HEIGHT / 2);
-        MoveMouse(point.x, point.y);
-        PressLeft(point.x, point.y);
-        ReleaseLeft(point.x, point.y);
+        MouseTo(point.x, point.y);
+        Press(point.x, point.y);
+        Release(point.x, point.y);
         Settle();
     }
 
@@ -89,7 +89,7 @@ TEST_F(ScrollRichTextTest, RowsShowTheirParityAndAPressSelectsOrUnselects)
     PressRow(2 * ROW_PITCH);
     EXPECT_EQ(Frames(), (std::vector<i32>{0, 1, 4}));
     EXPECT_EQ(pList->GetSelectedRow(), pList->GetRowAt(2));
-    MoveMouse(ScreenPoint(*pList, 60, 2 * ROW_PITCH + 5).x, ScreenPoint(*pList, 60, 2 * ROW_PITCH + 5).y);
+    MouseTo(ScreenPoint(*pList, 60, 2 * ROW_PITCH + 5).x, ScreenPoint(*pList, 60, 2 * ROW_PITCH + 5).y);
     EXPECT_EQ(Frames()[2], 4) << "hovering the selected row keeps its look";
 
     PressRow(2 * ROW_PITCH);
@@ -100,7 +100,7 @@ TEST_F(ScrollRichTextTest, RowsShowTheirParityAndAPressSelectsOrUnselects)
     PressRow(ROW_PITCH);
     EXPECT_EQ(Frames(), (std::vector<i32>{0, 4, 0})) << "the selection moves";
     const Point away = ScreenPoint(*pList, 60, 5);
-    MoveMouse(away.x, away.y);
+    MouseTo(away.x, away.y);
     EXPECT_EQ(Frames(), (std::vector<i32>{3, 4, 0})) << "an unselected row under the mouse";
 }
 

@@ -322,6 +322,9 @@ private:
     [[nodiscard]] bool ComesBefore(const RichTextElement* pA, const RichTextElement* pB) const;
     // The next line's top below a line of height h at y.
     [[nodiscard]] i32 NextLineTop(i32 y, i32 nLineHeight) const;
+    // The first element from this one on that is not hidden; hidden ones before it are placed at
+    // the layout's start.
+    RichTextElement* FirstVisibleFrom(RichTextElement* pFirst, i32 x, i32 y) const;
     Point LayoutLines(i32 x, i32 y, RichTextElement* pFirst, i32 nCount);
     Point LayoutSingleLine(i32 x, i32 y, RichTextElement* pFirst, i32 nCount);
     // Places the elements from first up to end on the line at y of height h from x on; answers

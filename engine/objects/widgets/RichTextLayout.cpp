@@ -41,6 +41,19 @@ RichTextElement* RichText::NextVisibleElement(RichTextElement* pElement) const
     return e;
 }
 
+RichTextElement* RichText::FirstVisibleFrom(RichTextElement* pFirst, i32 x, i32 y) const
+{
+    if (pFirst == nullptr || !pFirst->Has(RTE_HIDDEN))
+    {
+        return pFirst;
+    }
+    // Hidden elements at the start take the place where the layout starts.
+    pFirst->nX = x;
+    pFirst->nY = y;
+    pFirst->nLineTop = y;
+    return NextVisibleElement(pFirst);
+}
+
 RichTextElement* RichText::LineAtY(i32 y) const
 {
     for (RichTextElement* e = m_pFirst; e != nullptr; e = e->pNext)
@@ -79,27 +92,29 @@ Point RichText::Layout(i32 x, i32 y, RichTextElement* pFirst, i32 nCount)
 
 i32 RichText::PlaceLine(RichTextElement* pFirst, const RichTextElement* pEnd, i32 x, i32 y, i32 nLineHeight)
 {
+    const RichTextElement* pPlaced = nullptr;
     for (RichTextElement* e = pFirst; e != nullptr && e != pEnd; e = e->pNext)
     {
+        // A hidden element takes the place of the element before it, now that that one is placed.
         if (e->Has(RTE_HIDDEN))
         {
+            e->nX = pPlaced != nullptr ? pPlaced->nX : x;
+            e->nY = pPlaced != nullptr ? pPlaced->nY : y;
+            e->nLineTop = y;
             continue;
         }
         e->nX = x;
         e->nLineTop = y;
         e->nY = y + nLineHeight - e->nHeight;
         x += e->GetAdvance();
+        pPlaced = e;
     }
     return x;
 }
 
 Point RichText::LayoutLines(i32 x, i32 y, RichTextElement* pFirst, i32 nCount)
 {
-    RichTextElement* e = pFirst;
-    if (e != nullptr && e->Has(RTE_HIDDEN))
-    {
-        e = NextVisibleElement(e);
-    }
+    RichTextElement* e = FirstVisibleFrom(pFirst, x, y);
     const i32 nOpenHeight = m_nOpenLineHeight;
     i32 h = nOpenHeight;
     i32 w = x;
@@ -163,11 +178,7 @@ Point RichText::LayoutLines(i32 x, i32 y, RichTextElement* pFirst, i32 nCount)
 Point RichText::LayoutSingleLine(i32 x, i32 y, RichTextElement* pFirst, i32 nCount)
 {
     m_nOpenLineHeight = m_nViewHeight;
-    RichTextElement* e = pFirst;
-    if (e != nullptr && e->Has(RTE_HIDDEN))
-    {
-        e = NextVisibleElement(e);
-    }
+    RichTextElement* e = FirstVisibleFrom(pFirst, x, y);
     for (i32 n = 0; n < nCount && e != nullptr; ++n, e = NextVisibleElement(e))
     {
         e->nX = x;
@@ -341,10 +352,23 @@ void RichText::RemoveFirstLine()
     {
         return;
     }
-    const i32 nBottom = m_pFirst->GetBottom();
-    RichTextElement* e = m_pFirst;
-    while (e != nullptr && e->GetBottom() == nBottom)
+    // The first line is that of the first shown element; hidden elements on it take its place.
+    const RichTextElement* pShown = m_pFirst;
+    while (pShown != nullptr && pShown->Has(RTE_HIDDEN))
     {
+        pShown = pShown->pNext;
+    }
+    if (pShown == nullptr)
+    {
+        return;
+    }
+    const i32 nBottom = pShown->GetBottom();
+    const i32 nLineTop = pShown->nLineTop;
+    RichTextElement* e = m_pFirst;
+    bool bBeforeShown = true;
+    while (e != nullptr && (bBeforeShown || e->nLineTop == nLineTop))
+    {
+        bBeforeShown = bBeforeShown && e != pShown;
         RichTextElement* pNext = e->pNext;
         m_pFirst = pNext;
         FreeElement(e);

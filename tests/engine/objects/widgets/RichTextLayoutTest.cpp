@@ -339,5 +339,30 @@ TEST_F(RichTextLayoutTest, HiddenElementsTakeNoRoom)
     EXPECT_EQ(pBox->GetLastElement()->nX, 21);
 }
 
+TEST_F(RichTextLayoutTest, HiddenElementsStandOnTheLineOfTheElementBeforeThemAndDropWithIt)
+{
+    RichText* pBox = MakeBox(200, 100, 0);
+    pBox->AddText(Repeat("abcdefgh", 4));
+    // Right after the element that starts the second line once the view is narrower.
+    pBox->HideElementAt(6);
+    pBox->HideElementAt(0);
+    pBox->SetViewSize(30, 100);
+    // Four shown characters a line: 1 to 4, then 5, 7, 8, 9.
+    const RichTextElement* pStarts = pBox->GetElementAt(5);
+    const RichTextElement* pHidden = pBox->GetElementAt(6);
+    EXPECT_EQ(pStarts->nLineTop, 16);
+    EXPECT_EQ(pHidden->nLineTop, 16);
+    EXPECT_EQ(pHidden->nX, pStarts->nX);
+    EXPECT_EQ(pBox->GetFirstElement()->nLineTop, 0)
+        << "a hidden first element stands where the layout starts";
+
+    pBox->SetMaxLines(3);
+    for (const RichTextElement* e = pBox->GetFirstElement(); e != nullptr; e = e->pNext)
+    {
+        EXPECT_GE(e->nLineTop, pBox->GetDocumentTop()) << "no element is left above the first kept line";
+    }
+    EXPECT_EQ(pBox->GetLineCount(), 3);
+}
+
 } // namespace
 } // namespace engine::test

@@ -302,6 +302,14 @@ void EngineObject::SetCursor(host::CursorHandle cursor)
     }
 }
 
+void EngineObject::SetFocusObject(u32 nId)
+{
+    if (auto* pInput = dynamic_cast<InputModule*>(GetInputModule()))
+    {
+        pInput->SetFocusObject(nId);
+    }
+}
+
 EngineNode* EngineObject::CreateNode()
 {
     ObjectModule* pModule = GetObjectModule();

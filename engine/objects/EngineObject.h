@@ -67,6 +67,8 @@ public:
     [[nodiscard]] ResourceRecord FindResource(std::string_view name, i32 nFrame);
     // The input module shows the cursor from now on; a null cursor changes nothing.
     void SetCursor(host::CursorHandle cursor);
+    // The keyboard focus goes to the object, or to its nearest owner that can take it; 0: none.
+    void SetFocusObject(u32 nId);
 
     EngineNode* CreateNode();
     ImagePrimitive* CreateImage(const ResourceRecord& record);

@@ -112,6 +112,24 @@ TEST_F(HostWindowTest, KeysGiveVirtualKeysAndTextGivesGbkBytesLeadFirst)
     EXPECT_EQ(chars, (std::vector<std::uintptr_t>{13, 'a', 0xD6, 0xD0}));
 }
 
+TEST_F(HostWindowTest, HeldModifiersAreKnownUntilTheirKeyGoesUp)
+{
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    InjectKey(*m_pWindow, "Left Ctrl", true);
+    InjectKey(*m_pWindow, "Right Shift", true);
+    PumpMessages();
+    EXPECT_TRUE(IsKeyDown(VK_CONTROL));
+    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+    EXPECT_FALSE(IsKeyDown(VK_MENU));
+    InjectKey(*m_pWindow, "Left Ctrl", false);
+    InjectKey(*m_pWindow, "Right Shift", false);
+    PumpMessages();
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+    ASSERT_EQ(Take(WM_KEYDOWN).size(), 2u);
+    EXPECT_EQ(Take(WM_KEYDOWN)[0].wParam, VK_CONTROL);
+}
+
 TEST_F(HostWindowTest, PresentedSectionReadsBackAndSavesAsPng)
 {
     PixelSection section(64, 48);

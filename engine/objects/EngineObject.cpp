@@ -261,11 +261,12 @@ u8* EngineObject::GetResourceData(std::string_view name)
 {
     ResourceModule* pResources = GetResourceModule();
     const NameKey key = MakeNameKey(name);
-    if (pResources == nullptr || !pResources->HasResource(key))
+    const bool bFound = pResources != nullptr && pResources->HasResource(key);
+    if (GameCore* pCore = GetCore())
     {
-        return nullptr;
+        pCore->ReportResourceLookup(name, key, bFound);
     }
-    return pResources->GetResource(key);
+    return bFound ? pResources->GetResource(key) : nullptr;
 }
 
 void EngineObject::ReportMissingResource(std::string_view name)

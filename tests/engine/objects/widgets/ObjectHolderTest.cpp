@@ -284,6 +284,7 @@ TEST_F(ObjectHolderTest, ASecondMakerCallRemovesTheFirstBody)
 
 TEST_F(ObjectHolderTest, AMissingPictureGivesAnEmptyBodyOfTheAskedSizeAndARunLogLine)
 {
+    ExpectMissingResource("NoSuchPicture");
     ObjectHolder* pHolder = AddHolder();
     pHolder->CreateButton("NoSuchPicture", pReceiver->GetId(), 12, 6);
     EXPECT_EQ(pHolder->GetWidthInt(), 12);

@@ -307,6 +307,7 @@ TEST_F(RichTextMarkupTest, PicturesEmotesAndLinkButtonsBecomeEmbeddedHolders)
 
 TEST_F(RichTextMarkupTest, MissingPicturesConsumeTheirTagAndLinkKeysWaitForStyleKeys)
 {
+    ExpectMissingResource("Missing");
     struct Case
     {
         const char* text;

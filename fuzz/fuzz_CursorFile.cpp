@@ -1,5 +1,6 @@
 // Cursor files of any content, as the cursor loader takes them from a file's bytes: the hot spot
-// is read within the file, and the image goes to the decoder of its type.
+// is read within the file, an animated cursor's first frame is found within its chunks, and the
+// image goes to the decoder of its type.
 #include "host/media/Cursor.h"
 #include "host/media/HostWindow.h"
 
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     host::ReadCursorHotSpot(file, nX, nY);
     if (nX < 0 || nX > 0xFFFF || nY < 0 || nY > 0xFFFF)
         std::abort();
-    static_cast<void>(host::LoadCursorFromMemory(file, TYPES[pData[0] % TYPES.size()]));
+    std::span<const u8> frame;
+    if (host::FindFirstAniFrame(file, frame) && (frame.empty() || frame.data() < file.data() ||
+                                                 frame.data() + frame.size() > file.data() + file.size()))
+        std::abort();
+    host::DestroyCursor(host::LoadCursorFromMemory(file, TYPES[pData[0] % TYPES.size()]));
     return 0;
 }

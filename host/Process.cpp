@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <spawn.h>
@@ -19,6 +20,7 @@ namespace
 {
 
 constexpr int FIRST_INHERITED_DESCRIPTOR_NOT_KEPT = 3;
+constexpr const char* NULL_DEVICE = "/dev/null";
 constexpr u32 REAP_POLL_MS = 50;
 
 // Waits for the children this process started, so that none stays a zombie while the process
@@ -112,10 +114,16 @@ ChildReaper& Reaper()
 class SpawnSettings
 {
 public:
-    SpawnSettings()
+    explicit SpawnSettings(StandardStreams streams)
     {
         posix_spawn_file_actions_init(&m_actions);
         posix_spawnattr_init(&m_attributes);
+        if (streams == StandardStreams::NullDevice)
+        {
+            (void)posix_spawn_file_actions_addopen(&m_actions, 0, NULL_DEVICE, O_RDONLY, 0);
+            (void)posix_spawn_file_actions_addopen(&m_actions, 1, NULL_DEVICE, O_WRONLY, 0);
+            (void)posix_spawn_file_actions_addopen(&m_actions, 2, NULL_DEVICE, O_WRONLY, 0);
+        }
         (void)posix_spawn_file_actions_addclosefrom_np(&m_actions, FIRST_INHERITED_DESCRIPTOR_NOT_KEPT);
         sigset_t none;
         sigemptyset(&none);
@@ -145,26 +153,46 @@ private:
     posix_spawnattr_t m_attributes{};
 };
 
+// A path is run as it stands; a name is looked up on PATH.
+enum class Lookup
+{
+    Exact,
+    OnPath
+};
+
+ProcessId Spawn(std::string_view program, std::span<const std::string> arguments, Lookup lookup,
+                StandardStreams streams)
+{
+    if (program.empty())
+        return 0;
+    const std::string first(program);
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(first.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const SpawnSettings settings(streams);
+    pid_t pid = 0;
+    const auto spawn = lookup == Lookup::OnPath ? &posix_spawnp : &posix_spawn;
+    if (spawn(&pid, first.c_str(), settings.GetActions(), settings.GetAttributes(), argv.data(), environ) !=
+        0)
+        return 0;
+    Reaper().Add(pid);
+    return static_cast<ProcessId>(pid);
+}
+
 } // namespace
 
 ProcessId StartProcess(std::string_view path, std::span<const std::string> arguments)
 {
-    if (path.empty())
-        return 0;
-    const std::string program(path);
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const SpawnSettings settings;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), settings.GetActions(), settings.GetAttributes(), argv.data(),
-                    environ) != 0)
-        return 0;
-    Reaper().Add(pid);
-    return static_cast<ProcessId>(pid);
+    return Spawn(path, arguments, Lookup::Exact, StandardStreams::Inherited);
+}
+
+ProcessId StartProgramOnPath(std::string_view name, std::span<const std::string> arguments,
+                             StandardStreams streams)
+{
+    return Spawn(name, arguments, Lookup::OnPath, streams);
 }
 
 bool WaitProcessExit(ProcessId pid, u32 nTimeoutMs, int& nExitCode)

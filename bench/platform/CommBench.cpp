@@ -1,7 +1,14 @@
-// Messages through the sending side (record, filter with AES, chunks, frames with CRC-32) and
-// back through the receiving side (frame check, reassembly, decompose, decode, record).
+// Messages of 100 B, 4000 B and 64 KiB through the socket's sending side (record, filter with
+// AES, frames with CRC-32, up to the socket's send) and receiving side (frame check, reassembly,
+// decompose, decode, record), each timed side by side with raw EVP AES-128-ECB and zlib crc32:
+// "ratio" over the message's own bytes (the goals' anchor), "wire_ratio" over the bytes the
+// protocol enciphers and checksums for it (headers, padding, one checksum per frame), which
+// leaves only the socket's own handling in the difference. Path and anchors alternate batch by
+// batch, so the ratios (anchor time / path time) hold on a loaded machine too.
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
+#include "host/Clock.h"
+#include "host/Socket.h"
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommSocket.h"
@@ -11,13 +18,19 @@
 #include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstring>
+#include <memory>
+#include <openssl/evp.h>
+#include <zlib.h>
 
 namespace
 {
 
 constexpr u32 FRAGMENT = 4000;
+constexpr u32 WAIT_MS = 2000;
+// Bytes of messages per timed batch, so that the clock's own cost stays out of the figures.
+constexpr std::size_t BATCH_BYTES = 256 * 1024;
 
 class CountingTarget final : public IMessageTarget
 {
@@ -31,6 +44,93 @@ public:
     }
     u64 m_nDelivered = 0;
 };
+
+// The socket with its writes going nowhere: the figures are the library's, not the kernel's.
+class SinkSocket final : public CCommSocket
+{
+public:
+    using CCommSocket::CCommSocket;
+    u64 m_nSent = 0;
+
+protected:
+    std::size_t SendAll(std::span<const u8> buffer) override
+    {
+        m_nSent += buffer.size();
+        return buffer.size();
+    }
+};
+
+struct CipherContextFree
+{
+    void operator()(EVP_CIPHER_CTX* pContext) const { EVP_CIPHER_CTX_free(pContext); }
+};
+
+// EVP's own direction numbers.
+enum class CipherDirection : int
+{
+    Decipher = 0,
+    Encipher = 1
+};
+
+std::size_t RoundUpToBlock(std::size_t nBytes)
+{
+    return (nBytes + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
+}
+
+// An anchor: one EVP context made once, AES-128-ECB over nCipherBytes (whole blocks) and one
+// crc32 call over each of the lengths, all on the same bytes.
+class RawAesCrc
+{
+public:
+    RawAesCrc(const CryptKey& key, CipherDirection direction, std::size_t nCipherBytes,
+              std::vector<std::size_t> crcLengths)
+        : m_pContext(EVP_CIPHER_CTX_new()),
+          m_input(std::max(nCipherBytes, *std::max_element(crcLengths.begin(), crcLengths.end())), 0x5A),
+          m_output(nCipherBytes), m_nCipherBytes(static_cast<int>(nCipherBytes)),
+          m_crcLengths(std::move(crcLengths))
+    {
+        (void)EVP_CipherInit_ex(m_pContext.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr,
+                                static_cast<int>(direction));
+        EVP_CIPHER_CTX_set_padding(m_pContext.get(), 0);
+    }
+
+    void Run()
+    {
+        int nDone = 0;
+        (void)EVP_CipherUpdate(m_pContext.get(), m_output.data(), &nDone, m_input.data(), m_nCipherBytes);
+        for (const std::size_t nLength : m_crcLengths)
+            benchmark::DoNotOptimize(crc32(0, m_input.data(), static_cast<uInt>(nLength)));
+        benchmark::DoNotOptimize(m_output.data());
+    }
+
+private:
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> m_pContext;
+    std::vector<u8> m_input;
+    std::vector<u8> m_output;
+    int m_nCipherBytes = 0;
+    std::vector<std::size_t> m_crcLengths;
+};
+
+// The goals' anchor: the cipher and the checksum over the message's own bytes.
+RawAesCrc MakeMessageAnchor(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
+{
+    return {key, direction, RoundUpToBlock(nBytes), {nBytes}};
+}
+
+// The cipher over the bytes the filter enciphers for the message (its record behind the
+// compression header) and one checksum per frame that carries it: the work the protocol asks
+// for, so that the ratio to it is what the socket's own handling costs.
+RawAesCrc MakeWireAnchor(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
+{
+    const std::size_t nPlain = sizeof(PacketFilterHeader) + sizeof(RequestHead) + 4 + nBytes;
+    const std::size_t nStored = nPlain - nPlain % AES_BLOCK_SIZE + AES_BLOCK_SIZE;
+    const std::size_t nFiltered = sizeof(PacketFilterHeader) + nStored;
+    std::vector<std::size_t> frames;
+    for (std::size_t nOffset = 0; nOffset < nFiltered; nOffset += FRAGMENT)
+        frames.push_back(FRAME_DATA_OFFSET + std::min<std::size_t>(FRAGMENT, nFiltered - nOffset));
+    return {key, direction, direction == CipherDirection::Encipher ? RoundUpToBlock(nPlain) : nStored,
+            std::move(frames)};
+}
 
 RequestRecord MakeRecord(std::size_t nBytes)
 {
@@ -80,44 +180,102 @@ std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, 
     return stream;
 }
 
-void BM_EncodeFrames(benchmark::State& state)
+// Runs the path and the two anchors in alternating batches; the benchmark's time is the path's,
+// and the counters give each per message and the anchors' time over the path's.
+template <typename Path>
+void RunBesideAnchors(benchmark::State& state, std::size_t nBytes, Path path, RawAesCrc& anchor,
+                      RawAesCrc& wireAnchor)
 {
-    const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
-    const RequestRecord record = MakeRecord(static_cast<std::size_t>(state.range(0)));
-    u64 nFrames = 0;
+    const std::size_t nBatch = std::max<std::size_t>(1, BATCH_BYTES / nBytes);
+    const double fTick = 1.0 / static_cast<double>(host::GetPerformanceFrequency());
+    double fPathSeconds = 0;
+    double fAnchorSeconds = 0;
+    double fWireSeconds = 0;
+    auto timeBatch = [&](auto step)
+    {
+        const i64 nStart = host::GetPerformanceCounter();
+        for (std::size_t i = 0; i < nBatch; ++i)
+            step();
+        return static_cast<double>(host::GetPerformanceCounter() - nStart) * fTick;
+    };
     for (auto _ : state)
     {
-        u32 nCount = 0;
-        benchmark::DoNotOptimize(EncodeMessage(key, record, 1, nCount));
-        nFrames += nCount;
+        const double fPath = timeBatch(path);
+        fAnchorSeconds += timeBatch([&] { anchor.Run(); });
+        fWireSeconds += timeBatch([&] { wireAnchor.Run(); });
+        fPathSeconds += fPath;
+        state.SetIterationTime(fPath);
     }
-    state.SetItemsProcessed(static_cast<i64>(nFrames));
-    state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(nFrames), benchmark::Counter::kIsRate);
+    const double fMessages = static_cast<double>(state.iterations()) * static_cast<double>(nBatch);
+    state.SetItemsProcessed(static_cast<i64>(fMessages));
+    state.SetBytesProcessed(static_cast<i64>(fMessages * static_cast<double>(nBytes)));
+    state.counters["path_ns"] = fPathSeconds * 1e9 / fMessages;
+    state.counters["anchor_ns"] = fAnchorSeconds * 1e9 / fMessages;
+    state.counters["ratio"] = fPathSeconds > 0 ? fAnchorSeconds / fPathSeconds : 0;
+    state.counters["wire_ratio"] = fPathSeconds > 0 ? fWireSeconds / fPathSeconds : 0;
 }
 
-void BM_DecodeFrames(benchmark::State& state)
+void BM_Send(benchmark::State& state)
 {
+    const auto nBytes = static_cast<std::size_t>(state.range(0));
+    const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
+    u16 nPort = 0;
+    const host::SocketHandle hListen = host::ListenOnLoopback(nPort);
+    CountingTarget owner;
+    SinkSocket socket(key.data(), 128, FILTER_AES, 0, 1, FRAGMENT);
+    if (hListen == host::INVALID_SOCKET_HANDLE ||
+        !socket.Connect("127.0.0.1", nPort, 2, nullptr, &owner, GreetingMode::ClientSends, {}, 0))
+    {
+        state.SkipWithError("no loopback connection");
+        host::CloseSocket(hListen);
+        return;
+    }
+    const host::SocketHandle hPeer = host::AcceptSocket(hListen, WAIT_MS);
+    const RequestRecord record = MakeRecord(nBytes);
+    const MessageContext context;
+    RawAesCrc anchor = MakeMessageAnchor(key, CipherDirection::Encipher, nBytes);
+    RawAesCrc wireAnchor = MakeWireAnchor(key, CipherDirection::Encipher, nBytes);
+    bool bSent = true;
+    RunBesideAnchors(
+        state, nBytes,
+        [&]
+        {
+            RequestRecord reply;
+            u32 nNoReply = 0;
+            bSent = socket.SendRequest(context, record, reply, nNoReply, 0, 0, 0, 0) && bSent;
+        },
+        anchor, wireAnchor);
+    if (!bSent)
+        state.SkipWithError("a message was not sent");
+    socket.Close();
+    host::CloseSocket(hPeer);
+    host::CloseSocket(hListen);
+}
+
+void BM_Receive(benchmark::State& state)
+{
+    const auto nBytes = static_cast<std::size_t>(state.range(0));
     const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
     u32 nFrames = 0;
-    const std::vector<u8> stream =
-        EncodeMessage(key, MakeRecord(static_cast<std::size_t>(state.range(0))), 1, nFrames);
+    const std::vector<u8> stream = EncodeMessage(key, MakeRecord(nBytes), 1, nFrames);
     CountingTarget owner;
     CCommSocket socket(key.data(), 128, FILTER_AES, 0, 1, FRAGMENT);
     socket.SetOwner(nullptr, &owner);
     const auto pRecord = socket.AddConnection("", 0);
-    for (auto _ : state)
-    {
-        pRecord->receiveBuffer.assign(stream.begin(), stream.end());
-        benchmark::DoNotOptimize(socket.ProcessReceiveBuffer(*pRecord));
-    }
-    if (owner.m_nDelivered != static_cast<u64>(state.iterations()))
+    RawAesCrc anchor = MakeMessageAnchor(key, CipherDirection::Decipher, nBytes);
+    RawAesCrc wireAnchor = MakeWireAnchor(key, CipherDirection::Decipher, nBytes);
+    bool bRead = true;
+    RunBesideAnchors(
+        state, nBytes,
+        [&]
+        {
+            // Stands for the bytes the socket's read puts into the buffer.
+            pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), stream.begin(), stream.end());
+            bRead = socket.ProcessReceiveBuffer(*pRecord) && bRead;
+        },
+        anchor, wireAnchor);
+    if (!bRead || owner.m_nDelivered != static_cast<u64>(state.items_processed()))
         state.SkipWithError("a message was not delivered");
-    state.SetItemsProcessed(static_cast<i64>(state.iterations()) * nFrames);
-    state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * nFrames, benchmark::Counter::kIsRate);
 }
 
 void BM_Crc32(benchmark::State& state)
@@ -128,8 +286,8 @@ void BM_Crc32(benchmark::State& state)
     state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
 }
 
-BENCHMARK(BM_EncodeFrames)->Arg(100)->Arg(4000)->Arg(65536);
-BENCHMARK(BM_DecodeFrames)->Arg(100)->Arg(4000)->Arg(65536);
+BENCHMARK(BM_Send)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
+BENCHMARK(BM_Receive)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
 BENCHMARK(BM_Crc32)->Arg(4056);
 
 } // namespace

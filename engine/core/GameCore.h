@@ -4,6 +4,7 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/FrameLockGuard.h"
+#include "engine/core/ResourceLookupObserver.h"
 #include "host/Types.h"
 
 #include <atomic>
@@ -78,6 +79,14 @@ public:
 
     [[nodiscard]] void* GetWindow() const { return m_hWindow; }
 
+    // Every lookup of a named resource is reported here; null: no one watches.
+    void SetResourceLookupObserver(IResourceLookupObserver* pObserver) { m_pLookupObserver = pObserver; }
+    void ReportResourceLookup(std::string_view name, const NameKey& key, bool bFound) const
+    {
+        if (m_pLookupObserver != nullptr)
+            m_pLookupObserver->OnResourceLookup(name, key, bFound);
+    }
+
 private:
     [[nodiscard]] bool IsLoaded(const EngineModule* pModule) const;
     void ReportFault(EngineModule& module);
@@ -96,6 +105,7 @@ private:
     std::map<int, int> m_intProperties;
     std::map<int, std::string> m_stringProperties;
     void* m_hWindow = nullptr;
+    IResourceLookupObserver* m_pLookupObserver = nullptr;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/FileNames.h"
+#include "engine/core/GameCore.h"
 #include "engine/core/MidiStreamPlayer.h"
 #include "engine/core/ModuleCommands.h"
 #include "engine/core/ResourceModule.h"
@@ -87,9 +88,15 @@ void MusicModule::SetMuted(int nMuted)
 
 u32 MusicModule::PlaySound(std::string_view name, int nPlays, const EngineEvent* pEvent)
 {
+    const NameKey key = MakeNameKey(GetFileBaseName(name) + ".sound");
+    // Reported whether or not a device plays it: a missing sound is missing on every machine.
+    if (GameCore* pCore = GetCore())
+        pCore->ReportResourceLookup(name, key,
+                                    m_samples.contains(key) ||
+                                        (m_pResources != nullptr && m_pResources->HasResource(key)));
     if (!CanPlay())
         return 0;
-    return PlayByKey(MakeNameKey(GetFileBaseName(name) + ".sound"), nPlays, pEvent);
+    return PlayByKey(key, nPlays, pEvent);
 }
 
 u32 MusicModule::PlayByKey(const NameKey& key, int nPlays, const EngineEvent* pEvent)

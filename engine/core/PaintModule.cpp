@@ -190,6 +190,8 @@ void PaintModule::GetResourceRecord(ResourceRecord& out, std::string_view name, 
     out = ResourceRecord{0, nullptr, 0, 0, 0, 0, 0, 0, {}};
     const std::string full = ImageName(name);
     ImageRecord* pImage = GetImage(full);
+    if (GameCore* pCore = GetCore())
+        pCore->ReportResourceLookup(name, MakeNameKey(full), pImage != nullptr);
     if (pImage == nullptr)
         return;
     out.kind = pImage->id;

@@ -5,7 +5,6 @@
 #include "host/Types.h"
 
 #include <cstddef>
-#include <new>
 #include <type_traits>
 
 namespace engine
@@ -57,14 +56,6 @@ static_assert(std::is_trivially_destructible_v<ActionGroup> && alignof(ActionGro
 template <class P>
 constexpr bool FITS_ACTION_PARAMS = sizeof(P) <= ACTION_PARAMS_SIZE &&
                                     alignof(P) <= 8 && std::is_trivially_copyable_v<P>;
-
-// Puts a kind's parameters into the record's block.
-template <class P>
-void StoreActionParams(Action& action, const P& params)
-{
-    static_assert(FITS_ACTION_PARAMS<P>, "an action kind's parameters must fit the record's block");
-    new (action.params) P(params);
-}
 
 // The parameter block of an action as the kind P that its maker stored there.
 template <class P>

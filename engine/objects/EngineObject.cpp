@@ -81,10 +81,9 @@ struct ActionSetup
     const EngineEvent* pCompletion;
 };
 
-// A record from the object module filled with the kind's parameters and posted for its next
-// update. Answers the key, 0 when no record is left.
-template <class P>
-u64 PostAction(EngineObject& self, const ActionSetup& setup, const P& params)
+// A record from the object module filled with the setup and the kind's parameters and posted
+// for its next update. Answers the key, 0 when no record is left.
+u64 PostActionBlock(EngineObject& self, const ActionSetup& setup, std::span<const std::byte> params)
 {
     ObjectModule* pModule = self.GetObjectModule();
     Action* pAction = pModule != nullptr ? pModule->NewAction() : nullptr;
@@ -100,9 +99,16 @@ u64 PostAction(EngineObject& self, const ActionSetup& setup, const P& params)
     {
         pAction->completion = *setup.pCompletion;
     }
-    StoreActionParams(*pAction, params);
+    std::copy(params.begin(), params.end(), pAction->params);
     self.GetCore()->PostEvent(MODULE_ID_OBJECT, MC_ADD_ACTION, reinterpret_cast<uintptr_t>(pAction));
     return pAction->key;
+}
+
+template <class P>
+u64 PostAction(EngineObject& self, const ActionSetup& setup, const P& params)
+{
+    static_assert(FITS_ACTION_PARAMS<P>, "an action kind's parameters must fit the record's block");
+    return PostActionBlock(self, setup, std::as_bytes(std::span(&params, 1)));
 }
 
 // Only a registered node is stepped: the object module cancels its actions when it goes.
@@ -255,11 +261,12 @@ u8* EngineObject::GetResourceData(std::string_view name)
 {
     ResourceModule* pResources = GetResourceModule();
     const NameKey key = MakeNameKey(name);
-    if (pResources == nullptr || !pResources->HasResource(key))
+    const bool bFound = pResources != nullptr && pResources->HasResource(key);
+    if (GameCore* pCore = GetCore())
     {
-        return nullptr;
+        pCore->ReportResourceLookup(name, key, bFound);
     }
-    return pResources->GetResource(key);
+    return bFound ? pResources->GetResource(key) : nullptr;
 }
 
 void EngineObject::ReportMissingResource(std::string_view name)
@@ -293,6 +300,14 @@ void EngineObject::SetCursor(host::CursorHandle cursor)
     if (pInput != nullptr && cursor != nullptr)
     {
         pInput->SetCursorHandle(cursor);
+    }
+}
+
+void EngineObject::SetFocusObject(u32 nId)
+{
+    if (auto* pInput = dynamic_cast<InputModule*>(GetInputModule()))
+    {
+        pInput->SetFocusObject(nId);
     }
 }
 
@@ -653,6 +668,17 @@ u64 EngineObject::StartCallback(ActionCallback function, std::span<const u8> dat
     params.function = function;
     std::copy(data.begin(), data.end(), params.data);
     return PostAction(*this, {nullptr, &StepCallback, MIN_ACTION_TIME, nullptr}, params);
+}
+
+u64 EngineObject::StartStepBytes(EngineNode* pNode, ActionStep step, u32 nInterval,
+                                 std::span<const std::byte> params, const EngineEvent* pEvent)
+{
+    if ((pNode != nullptr && !IsActionTarget(pNode)) || step == nullptr || params.size() > ACTION_PARAMS_SIZE)
+    {
+        return 0;
+    }
+    return PostActionBlock(*this, {pNode, step, nInterval != 0 ? nInterval : MIN_ACTION_TIME, pEvent},
+                           params);
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "host/Types.h"
 #include "host/media/Cursor.h"
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -66,6 +67,8 @@ public:
     [[nodiscard]] ResourceRecord FindResource(std::string_view name, i32 nFrame);
     // The input module shows the cursor from now on; a null cursor changes nothing.
     void SetCursor(host::CursorHandle cursor);
+    // The keyboard focus goes to the object, or to its nearest owner that can take it; 0: none.
+    void SetFocusObject(u32 nId);
 
     EngineNode* CreateNode();
     ImagePrimitive* CreateImage(const ResourceRecord& record);
@@ -130,9 +133,20 @@ public:
                   u32 nInterval, const EngineEvent* pEvent);
     // The data is copied; more than CALLBACK_DATA_SIZE bytes are refused.
     u64 StartCallback(ActionCallback function, std::span<const u8> data);
+    // An action of the caller's own kind: the step runs on the node (null: on none) with a copy
+    // of the parameters, at once and then every interval (0: GetMinActionTime).
+    template <class P>
+    u64 StartStep(EngineNode* pNode, ActionStep step, u32 nInterval, const P& params,
+                  const EngineEvent* pEvent)
+    {
+        static_assert(FITS_ACTION_PARAMS<P>, "an action kind's parameters must fit the record's block");
+        return StartStepBytes(pNode, step, nInterval, std::as_bytes(std::span(&params, 1)), pEvent);
+    }
 
 private:
     [[nodiscard]] EngineModule* FindModule(u32 nId) const;
+    u64 StartStepBytes(EngineNode* pNode, ActionStep step, u32 nInterval, std::span<const std::byte> params,
+                       const EngineEvent* pEvent);
     void PostToObjects(u32 nCode, uintptr_t p1);
     u64 PostGroup(u32 nCode);
 };

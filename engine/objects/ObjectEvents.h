@@ -23,6 +23,10 @@ constexpr u32 EV_DRAG_MOVE = 19840372;
 constexpr u32 EV_SLIDER_SET = 19840374;
 constexpr u32 EV_SHOW = 19840375;
 constexpr u32 EV_HIDE = 19840376;
+// An engine message box's own events: its OK and Cancel buttons' clicks and a countdown second.
+constexpr u32 EV_MSGBOX_OK = 19840392;
+constexpr u32 EV_MSGBOX_CANCEL = 19840393;
+constexpr u32 EV_MSGBOX_TICK = 19840394;
 // p1 is an event block (ObjectModule::NewEventBlock) that the receiver frees.
 constexpr u32 EV_FREE_PARAM = 19840388;
 constexpr u32 EV_FREE_PARAM_2 = 19840389;

@@ -1,7 +1,7 @@
 #include "host/media/AudioMixer.h"
 
 #include "host/ByteReader.h"
-#include "host/ByteWriter.h"
+#include "host/media/RiffData.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -24,23 +24,12 @@ int ToMixerVolume(float fVolume)
     return static_cast<int>(std::clamp(fVolume, 0.0f, 1.0f) * MIX_MAX_VOLUME);
 }
 
-constexpr std::size_t RIFF_TAG_SIZE = 4;
-
-[[nodiscard]] bool HasTagAt(std::span<const u8> data, std::size_t nOffset, std::string_view tag)
-{
-    ByteReader reader(data);
-    std::span<const u8> bytes;
-    return reader.Seek(nOffset) && reader.ReadView(tag.size(), bytes) &&
-           std::memcmp(bytes.data(), tag.data(), tag.size()) == 0;
-}
-
 // The kinds of sound the game's resources hold (WAVE, Ogg, MP3 with its tag or its first frame),
 // told by their first bytes. Anything else is refused rather than guessed at: the library takes
 // unknown bytes for a tracker module and renders its loops into memory without end.
 [[nodiscard]] bool IsPlayableSound(std::span<const u8> data)
 {
-    if ((HasTagAt(data, 0, "RIFF") && HasTagAt(data, 8, "WAVE")) || HasTagAt(data, 0, "OggS") ||
-        HasTagAt(data, 0, "ID3"))
+    if (IsRiffForm(data, "WAVE") || HasTagAt(data, 0, "OggS") || HasTagAt(data, 0, "ID3"))
         return true;
     constexpr u8 FRAME_SYNC_HIGH = 0xE0;
     ByteReader reader(data);
@@ -48,46 +37,6 @@ constexpr std::size_t RIFF_TAG_SIZE = 4;
     u8 nSecond = 0;
     return reader.ReadU8(nFirst) && reader.ReadU8(nSecond) && nFirst == 0xFF &&
            (nSecond & FRAME_SYNC_HIGH) == FRAME_SYNC_HIGH;
-}
-
-// Reads a chunk length at the reader and cuts it, in the bytes, to those that follow; answers
-// the length as it then stands.
-u32 ReadCutLength(ByteReader& reader, std::span<u8> bytes)
-{
-    const std::size_t nAt = reader.GetOffset();
-    u32 nLength = 0;
-    if (!reader.ReadU32(nLength))
-        return 0;
-    if (nLength > reader.GetRemaining())
-    {
-        nLength = static_cast<u32>(reader.GetRemaining());
-        ByteWriter(bytes.subspan(nAt)).WriteU32(nLength);
-    }
-    return nLength;
-}
-
-// A RIFF file (a WAVE) whose chunks announce more bytes than it holds makes the decoder ask for
-// all of them at once, gigabytes for a damaged header of a few bytes. The copy handed to it has
-// each length cut to the bytes that are there, which is what the decoder would have played.
-std::vector<u8> CutRiffLengths(std::span<const u8> data)
-{
-    std::vector<u8> copy(data.begin(), data.end());
-    ByteReader reader(copy);
-    std::span<const u8> tag;
-    if (!reader.ReadView(RIFF_TAG_SIZE, tag) || std::memcmp(tag.data(), "RIFF", RIFF_TAG_SIZE) != 0)
-        return copy;
-    // The file's own chunk holds the form type, then every other chunk, each padded to an even
-    // length.
-    (void)ReadCutLength(reader, copy);
-    if (!reader.Skip(RIFF_TAG_SIZE))
-        return copy;
-    while (reader.Skip(RIFF_TAG_SIZE))
-    {
-        const u32 nLength = ReadCutLength(reader, copy);
-        if (!reader.Skip(std::min<std::size_t>(std::size_t{nLength} + (nLength & 1), reader.GetRemaining())))
-            break;
-    }
-    return copy;
 }
 
 } // namespace

@@ -472,6 +472,7 @@ bool HostWindow::ReadPresented(PixelSection& out) const
 
 void HostWindow::SetInputMethodRect(const HostRect& rect)
 {
+    m_inputMethodRect = rect;
     SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     SDL_SetTextInputRect(&area);
 }

@@ -78,6 +78,7 @@ public:
 
     // The input method's composition window goes to this client rectangle (the caret).
     void SetInputMethodRect(const HostRect& rect);
+    [[nodiscard]] HostRect GetInputMethodRect() const { return m_inputMethodRect; }
 
     [[nodiscard]] u32 GetWindowSystemId() const;
     [[nodiscard]] void* GetNativeWindow() const { return m_pWindow; }
@@ -105,6 +106,7 @@ private:
     bool m_bCaptured = false;
     bool m_bPaintPending = false;
     HostRect m_invalid;
+    HostRect m_inputMethodRect;
     std::unique_ptr<PixelSection> m_pPresented;
     const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
 };

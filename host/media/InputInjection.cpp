@@ -27,6 +27,28 @@ u8 ToSdlButton(MouseButton button)
     return SDL_BUTTON_LEFT;
 }
 
+// The modifier bit a key sets while it is held; KMOD_NONE for other keys.
+SDL_Keymod ModifierOf(SDL_Keycode key)
+{
+    switch (key)
+    {
+    case SDLK_LCTRL:
+        return KMOD_LCTRL;
+    case SDLK_RCTRL:
+        return KMOD_RCTRL;
+    case SDLK_LSHIFT:
+        return KMOD_LSHIFT;
+    case SDLK_RSHIFT:
+        return KMOD_RSHIFT;
+    case SDLK_LALT:
+        return KMOD_LALT;
+    case SDLK_RALT:
+        return KMOD_RALT;
+    default:
+        return KMOD_NONE;
+    }
+}
+
 } // namespace
 
 void InjectMouseMove(const HostWindow& window, i32 x, i32 y)
@@ -71,6 +93,13 @@ void InjectKey(const HostWindow& window, std::string_view keyName, bool bDown)
     event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    const int nModifier = ModifierOf(event.key.keysym.sym);
+    if (nModifier != KMOD_NONE)
+    {
+        const int nState = SDL_GetModState();
+        SDL_SetModState(static_cast<SDL_Keymod>(bDown ? nState | nModifier : nState & ~nModifier));
+    }
+    event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
     SDL_PushEvent(&event);
 }
 

@@ -23,7 +23,8 @@ void InjectMouseMove(const HostWindow& window, i32 x, i32 y);
 void InjectMouseButton(const HostWindow& window, MouseButton button, bool bDown, i32 x, i32 y,
                        u8 nClicks = 1);
 void InjectWheel(const HostWindow& window, i32 nNotches);
-// A key by its window-system name ("Return", "A", "Left").
+// A key by its window-system name ("Return", "A", "Left"). A modifier key ("Left Ctrl") also
+// changes the modifier state, as the keyboard would.
 void InjectKey(const HostWindow& window, std::string_view keyName, bool bDown);
 void InjectText(const HostWindow& window, std::string_view utf8);
 

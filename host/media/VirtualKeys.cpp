@@ -1,5 +1,6 @@
 #include "host/media/VirtualKeys.h"
 
+#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_keycode.h>
 
 namespace host
@@ -80,6 +81,31 @@ u32 KeyCodeToVirtualKey(i32 nKeyCode)
             return pair.vk;
     }
     return 0;
+}
+
+bool IsKeyDown(u32 nVirtualKey)
+{
+    const SDL_Keymod modifiers = SDL_GetModState();
+    switch (nVirtualKey)
+    {
+    case VK_SHIFT:
+        return (modifiers & KMOD_SHIFT) != 0;
+    case VK_CONTROL:
+        return (modifiers & KMOD_CTRL) != 0;
+    case VK_MENU:
+        return (modifiers & KMOD_ALT) != 0;
+    default:
+        break;
+    }
+    int nCount = 0;
+    const Uint8* pState = SDL_GetKeyboardState(&nCount);
+    for (int nScancode = 0; pState != nullptr && nScancode < nCount; ++nScancode)
+    {
+        if (pState[nScancode] != 0 &&
+            KeyCodeToVirtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(nScancode))) == nVirtualKey)
+            return true;
+    }
+    return false;
 }
 
 } // namespace host

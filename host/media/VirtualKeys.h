@@ -51,4 +51,8 @@ constexpr u32 VK_OEM_7 = 0xDE; // '"
 // The virtual key of a window-system key code; 0 for keys that have none.
 [[nodiscard]] u32 KeyCodeToVirtualKey(i32 nKeyCode);
 
+// Whether the key is held now, as the window system last told this process: Shift, Ctrl and
+// Alt from its modifier state, every other key from its keyboard state.
+[[nodiscard]] bool IsKeyDown(u32 nVirtualKey);
+
 } // namespace host

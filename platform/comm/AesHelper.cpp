@@ -1,7 +1,6 @@
 #include "platform/comm/AesHelper.h"
 
 #include <cstring>
-#include <memory>
 #include <openssl/evp.h>
 
 namespace
@@ -12,42 +11,107 @@ struct CipherContextFree
     void operator()(EVP_CIPHER_CTX* pContext) const { EVP_CIPHER_CTX_free(pContext); }
 };
 
+enum class Direction
+{
+    None,
+    Encode,
+    Decode
+};
+
+// Encoding wins when the flags name both, as it always has.
+Direction GetDirection(u32 nFlags)
+{
+    if ((nFlags & FILTER_AES) == 0)
+        return Direction::None;
+    if (nFlags & FILTER_ENCODE)
+        return Direction::Encode;
+    return (nFlags & FILTER_DECODE) ? Direction::Decode : Direction::None;
+}
+
 } // namespace
+
+struct CAesHelper::Cipher
+{
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> pContext;
+    std::array<u8, AES_KEY_BYTES> key{};
+
+    // The context keyed with pKey: expanding a key costs about as much as enciphering a few
+    // hundred bytes, so it is done again only for another key.
+    [[nodiscard]] EVP_CIPHER_CTX* Get(const u8* pKey, bool bEncode)
+    {
+        if (!pContext)
+        {
+            pContext.reset(EVP_CIPHER_CTX_new());
+            if (!pContext || EVP_CipherInit_ex(pContext.get(), EVP_aes_128_ecb(), nullptr, pKey, nullptr,
+                                               bEncode ? 1 : 0) != 1)
+            {
+                pContext.reset();
+                return nullptr;
+            }
+            EVP_CIPHER_CTX_set_padding(pContext.get(), 0);
+        }
+        else if (std::memcmp(key.data(), pKey, key.size()) != 0 &&
+                 EVP_CipherInit_ex(pContext.get(), nullptr, nullptr, pKey, nullptr, bEncode ? 1 : 0) != 1)
+        {
+            pContext.reset();
+            return nullptr;
+        }
+        std::memcpy(key.data(), pKey, key.size());
+        return pContext.get();
+    }
+};
+
+CAesHelper::CAesHelper() = default;
+
+CAesHelper::~CAesHelper() = default;
+
+bool CAesHelper::RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut, std::size_t nBytes,
+                           u32 nFlags) const
+{
+    const Direction direction = GetDirection(nFlags);
+    if (direction == Direction::None || pKey == nullptr || nKeyBits != 128 || nBytes % AES_BLOCK_SIZE != 0 ||
+        nBytes > static_cast<std::size_t>(INT32_MAX))
+        return false;
+    if (nBytes == 0)
+        return true;
+    const bool bEncode = direction == Direction::Encode;
+    std::unique_ptr<Cipher>& pCipher = m_ciphers[bEncode ? 0 : 1];
+    if (!pCipher)
+        pCipher = std::make_unique<Cipher>();
+    EVP_CIPHER_CTX* pContext = pCipher->Get(pKey, bEncode);
+    int nDone = 0;
+    return pContext != nullptr &&
+           EVP_CipherUpdate(pContext, pOut, &nDone, pIn, static_cast<int>(nBytes)) == 1;
+}
+
+bool CAesHelper::ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<u8> blocks, u32 nFlags) const
+{
+    return RunBlocks(pKey, nKeyBits, blocks.data(), blocks.data(), blocks.size(), nFlags);
+}
 
 int CAesHelper::Process(const u8* pKey, u32 nKeyBits, const u8* pIn, u32 nBytes, u8* pOut, u32& nOutLength,
                         u32 nFlags) const
 {
-    if ((nFlags & FILTER_AES) == 0)
-        return 0;
-    const bool bEncode = (nFlags & FILTER_ENCODE) != 0;
-    const bool bDecode = (nFlags & FILTER_DECODE) != 0;
-    if (!bEncode && !bDecode)
+    if (GetDirection(nFlags) == Direction::None)
         return 0;
     const u32 nWhole = nBytes - nBytes % AES_BLOCK_SIZE;
     nOutLength = nWhole + AES_BLOCK_SIZE;
     if (pOut == nullptr)
         return 1;
-    if (pKey == nullptr || nKeyBits != 128 || (nBytes > 0 && pIn == nullptr))
+    if (nBytes > 0 && pIn == nullptr)
         return 0;
 
-    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> pContext(EVP_CIPHER_CTX_new());
-    if (!pContext ||
-        EVP_CipherInit_ex(pContext.get(), EVP_aes_128_ecb(), nullptr, pKey, nullptr, bEncode ? 1 : 0) != 1)
-        return 0;
-    EVP_CIPHER_CTX_set_padding(pContext.get(), 0);
-
+    // Taken before the whole blocks are written, in case pOut is pIn.
     u8 last[AES_BLOCK_SIZE] = {};
     const u32 nRest = nBytes - nWhole;
-    std::memcpy(last, pIn + nWhole, nRest);
-    int nDone = 0;
-    if (nWhole > 0 && EVP_CipherUpdate(pContext.get(), pOut, &nDone, pIn, static_cast<int>(nWhole)) != 1)
+    if (nRest > 0)
+        std::memcpy(last, pIn + nWhole, nRest);
+    if (!RunBlocks(pKey, nKeyBits, pIn, pOut, nWhole, nFlags))
         return 0;
     if (nRest == 0)
     {
         std::memset(pOut + nWhole, 0, AES_BLOCK_SIZE);
         return 1;
     }
-    if (EVP_CipherUpdate(pContext.get(), pOut + nWhole, &nDone, last, AES_BLOCK_SIZE) != 1)
-        return 0;
-    return 1;
+    return RunBlocks(pKey, nKeyBits, last, pOut + nWhole, AES_BLOCK_SIZE, nFlags) ? 1 : 0;
 }

@@ -2,6 +2,10 @@
 
 #include "host/Types.h"
 
+#include <array>
+#include <memory>
+#include <span>
+
 // Filter flags of the two steps; the low bits 1 (encode) and 2 (decode) are added to the word
 // handed to a primitive.
 constexpr u32 FILTER_AES = 0x100;
@@ -12,16 +16,35 @@ constexpr u32 FILTER_DECODE = 0x2;
 constexpr u32 AES_BLOCK_SIZE = 16;
 constexpr u32 AES_KEY_BYTES = 16;
 
-// AES-128 (FIPS-197) in ECB mode, one block at a time, over a zero-padded last block.
+// AES-128 (FIPS-197) in ECB mode, one block at a time, over a zero-padded last block. The
+// cipher context of each direction is made at the first use and kept, keyed again only when
+// the key changes, so a helper serves one thread at a time.
 class CAesHelper
 {
 public:
-    virtual ~CAesHelper() = default;
+    CAesHelper();
+    virtual ~CAesHelper();
+    CAesHelper(const CAesHelper&) = delete;
+    CAesHelper& operator=(const CAesHelper&) = delete;
 
     // 1 when the operation ran, 0 when flags lack FILTER_AES or name neither direction, or
     // the cipher could not run. The output size, n - n % 16 + 16, is written to nOutLength in
     // every case where flags hold FILTER_AES; a null pOut only reports it. A whole last block
-    // is followed by one block of 16 zero bytes that is not enciphered.
+    // is followed by one block of 16 zero bytes that is not enciphered. pOut may be pIn.
     [[nodiscard]] int Process(const u8* pKey, u32 nKeyBits, const u8* pIn, u32 nBytes, u8* pOut,
                               u32& nOutLength, u32 nFlags) const;
+
+    // The same cipher over whole blocks where they lie, with no block added; false when
+    // Process would refuse the flags or the key, or the bytes are not whole blocks.
+    [[nodiscard]] bool ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<u8> blocks, u32 nFlags) const;
+
+private:
+    struct Cipher;
+
+    // Whole blocks from pIn to pOut (which may be the same) in the direction the flags name.
+    [[nodiscard]] bool RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut, std::size_t nBytes,
+                                 u32 nFlags) const;
+
+    // Encoding and decoding contexts.
+    mutable std::array<std::unique_ptr<Cipher>, 2> m_ciphers;
 };

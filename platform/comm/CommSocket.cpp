@@ -9,6 +9,8 @@
 #include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <thread>
 
@@ -24,6 +26,36 @@ constexpr u32 WORKER_READY_WAIT_MS = 100;
 constexpr u32 SEND_WAIT_MS = 1000;
 constexpr int CLOSE_BUSY_POLLS = 30;
 constexpr u32 CONTEXT_SIZE = sizeof(MessageContext);
+
+// The next value of a message or frame counter. Only a sender that holds the send lock counts,
+// so senders never share a number with a plain load and store (no locked increment).
+u32 CountUnderSendLock(std::atomic<u32>& nCounter)
+{
+    const u32 nNext = nCounter.load(std::memory_order_relaxed) + 1;
+    nCounter.store(nNext, std::memory_order_relaxed);
+    return nNext;
+}
+
+// A request's message bytes written into buffer from nStart, which ends the buffer there.
+void WriteMessageBytes(const RequestRecord& request, std::vector<u8>& buffer, std::size_t nStart)
+{
+    const u32 nLength = request.pData ? request.nLength : 0;
+    buffer.resize(nStart + sizeof(RequestHead) + 4 + nLength);
+    host::ByteWriter writer(std::span<u8>(buffer).subspan(nStart));
+    writer.WriteRecord(request.head);
+    writer.WriteU32(nLength);
+    writer.WriteBytes({request.pData.get(), nLength});
+}
+
+// The header's words, read one by one: its counters were stored a moment ago, and copying the
+// record whole would load them wider than they were stored, which waits for the stores.
+std::array<u32, FRAME_HEADER_SIZE / 4> GetHeaderWords(const FrameHeader& header)
+{
+    return {header.nKind,         header.nSequence,  header.nHasCrc,     header.nCrc,
+            header.nReserved4,    header.nReserved5, header.nMessageId,  header.nFragment,
+            header.nLastFragment, header.nReserved9, header.nWantsReply, header.nReserved11,
+            header.nReserved12};
+}
 
 // Counts a request in progress for as long as it runs.
 class BusyGuard
@@ -51,7 +83,15 @@ std::size_t SkipRefusedBytes(ConnectionRecord& record, std::size_t nAvailable)
 
 std::string MakeConnectionKey(std::string_view host, u32 nPort)
 {
-    return std::string(host) + ":" + std::to_string(static_cast<int>(nPort));
+    char port[16];
+    const std::string_view digits(port,
+                                  std::to_chars(port, port + sizeof(port), static_cast<int>(nPort)).ptr);
+    std::string key;
+    key.reserve(host.size() + 1 + digits.size());
+    key.append(host);
+    key.push_back(':');
+    key.append(digits);
+    return key;
 }
 
 u32 NextConnectionSerial()
@@ -78,13 +118,8 @@ bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment)
 
 std::vector<u8> BuildMessageBytes(const RequestRecord& request)
 {
-    const u32 nLength = request.pData ? request.nLength : 0;
     std::vector<u8> bytes;
-    bytes.reserve(sizeof(RequestHead) + 4 + static_cast<std::size_t>(nLength));
-    host::ByteWriter writer(bytes);
-    writer.WriteRecord(request.head);
-    writer.WriteU32(nLength);
-    writer.WriteBytes({request.pData.get(), nLength});
+    WriteMessageBytes(request, bytes, 0);
     return bytes;
 }
 
@@ -92,37 +127,43 @@ bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& 
                    std::unique_ptr<RequestRecord>& pRecord, const u8* pKey, u32 nKeyBits, u32 nCipherFlags,
                    u32 nZipFlags, u32 nMaxChunk)
 {
+    CPacketFilter filter(pKey, nKeyBits, nCipherFlags, nZipFlags);
+    std::vector<u8> message;
+    return BuildDelivery(buffer, pContext, pRecord, filter, message, nMaxChunk);
+}
+
+bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& pContext,
+                   std::unique_ptr<RequestRecord>& pRecord, CPacketFilter& filter, std::vector<u8>& message,
+                   u32 nMaxChunk)
+{
     pContext.reset();
     pRecord.reset();
     host::ByteReader prefix(buffer);
-    auto pNewContext = std::make_unique<MessageContext>();
-    if (!prefix.ReadRecord(*pNewContext))
+    MessageContext context;
+    if (!prefix.ReadRecord(context))
         return false;
 
-    const std::span<const u8> rest = prefix.GetRest();
-    std::vector<u8> chunks(rest.begin(), rest.end());
-    std::vector<u8> message;
-    if (DecomposePacket(chunks, message, nMaxChunk) == 0)
+    std::span<const u8> decoded;
+    if (DecomposePacket(prefix.GetRest(), message, nMaxChunk) == 0 || !filter.DecodeInPlace(message, decoded))
         return false;
-    CPacketFilter filter(pKey, nKeyBits, nCipherFlags, nZipFlags);
-    if (!filter.Process(message, FILTER_MODE_DECODE))
-        return false;
-    host::ByteReader reader(message);
-    auto pNewRecord = std::make_unique<RequestRecord>();
+    host::ByteReader reader(decoded);
+    RequestHead head;
     i32 nLength = 0;
-    if (!reader.ReadRecord(pNewRecord->head) || !reader.ReadI32(nLength) || nLength < 0)
+    if (!reader.ReadRecord(head) || !reader.ReadI32(nLength) || nLength < 0)
         return false;
     // A length beyond the bytes that came is cut to them.
     std::span<const u8> data;
     (void)reader.ReadView(std::min<std::size_t>(static_cast<std::size_t>(nLength), reader.GetRemaining()),
                           data);
+    auto pNewRecord = std::make_unique<RequestRecord>();
+    pNewRecord->head = head;
     if (!data.empty())
     {
         pNewRecord->pData = std::make_unique<u8[]>(data.size());
         std::memcpy(pNewRecord->pData.get(), data.data(), data.size());
         pNewRecord->nLength = static_cast<u32>(data.size());
     }
-    pContext = std::move(pNewContext);
+    pContext = std::make_unique<MessageContext>(context);
     pRecord = std::move(pNewRecord);
     return true;
 }
@@ -152,14 +193,18 @@ int CCommSocket::SetCrypt(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZ
     settings.nCipherFlags = nCipherFlags;
     settings.nZipFlags = nZipFlags;
     const std::lock_guard lock(m_cryptLock);
+    settings.nVersion = m_nCryptVersion.load() + 1;
     m_crypt = settings;
+    m_nCryptVersion = settings.nVersion;
     return 1;
 }
 
-CCommSocket::CryptSettings CCommSocket::GetCrypt() const
+void CCommSocket::RefreshCrypt(CryptSettings& copy) const
 {
+    if (copy.nVersion == m_nCryptVersion.load())
+        return;
     const std::lock_guard lock(m_cryptLock);
-    return m_crypt;
+    copy = m_crypt;
 }
 
 void CCommSocket::SetOwner(IMessageTarget* pOwnerWindow, IMessageTarget* pOwnerThread)
@@ -250,8 +295,9 @@ std::shared_ptr<ConnectionRecord> CCommSocket::AddConnection(std::string_view ho
 
 std::shared_ptr<ConnectionRecord> CCommSocket::FindConnection(std::string_view host, u32 nPort)
 {
+    const std::string key = MakeConnectionKey(host, nPort);
     const std::lock_guard lock(m_mapLock);
-    const auto found = m_connections.find(MakeConnectionKey(host, nPort));
+    const auto found = m_connections.find(key);
     return found == m_connections.end() ? nullptr : found->second;
 }
 
@@ -263,8 +309,12 @@ std::shared_ptr<ConnectionRecord> CCommSocket::GetFirstConnection()
 
 std::shared_ptr<ConnectionRecord> CCommSocket::FindOrFirstConnection(std::string_view host, u32 nPort)
 {
-    auto pRecord = FindConnection(host, nPort);
-    return pRecord ? pRecord : GetFirstConnection();
+    const std::string key = MakeConnectionKey(host, nPort);
+    const std::lock_guard lock(m_mapLock);
+    const auto found = m_connections.find(key);
+    if (found != m_connections.end())
+        return found->second;
+    return m_connections.empty() ? nullptr : m_connections.begin()->second;
 }
 
 void CCommSocket::MarkClosing()
@@ -339,17 +389,16 @@ void CCommSocket::DispatchSocketMessage(const host::QueuedMessage& message)
 bool CCommSocket::OnRead()
 {
     const bool bFirstNotification = ++m_nReadNotifications == 1;
-    std::vector<u8> piece(RECEIVE_CHUNK_SIZE);
     for (;;)
     {
-        const long nRead = host::ReceiveBytes(m_hSocket.load(), piece);
+        const long nRead = host::ReceiveBytes(m_hSocket.load(), m_readPiece);
         if (nRead <= 0)
             return true;
         m_nTotalReceived += static_cast<u64>(nRead);
         const auto pRecord = GetFirstConnection();
         if (!pRecord)
             continue;
-        const std::span<const u8> data(piece.data(), static_cast<std::size_t>(nRead));
+        const std::span<const u8> data(m_readPiece.data(), static_cast<std::size_t>(nRead));
         if (OnRawData(*pRecord, data) != 0)
             continue;
         // The server's greeting comes whole in the first notification and is not framed.
@@ -540,7 +589,7 @@ bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& r
         return true;
     }
 
-    std::vector<u8> complete;
+    bool bComplete = false;
     {
         const std::lock_guard lock(record.replyLock);
         if (record.nAwaitedReply == 0)
@@ -565,13 +614,17 @@ bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& r
         {
             // Taken while still locked, so a request that registers a newer id meanwhile is
             // never cleared by this delivery.
-            complete.swap(record.replyBuffer);
+            record.replyDelivery.swap(record.replyBuffer);
             record.nAwaitedReply = 0;
             record.nReplyFragments = 0;
+            bComplete = true;
         }
     }
-    if (!complete.empty())
-        DeliverReply(complete, record);
+    if (bComplete)
+    {
+        DeliverReply(record.replyDelivery, record);
+        record.replyDelivery.clear();
+    }
     return true;
 }
 
@@ -589,16 +642,23 @@ void CCommSocket::AppendFragment(std::vector<u8>& buffer, const FrameHeader& hea
         writer.WriteRecord(context);
     }
     writer.WriteU32(static_cast<u32>(data.size()));
-    writer.WriteBytes(data);
+    buffer.insert(buffer.end(), data.begin(), data.end());
+}
+
+bool CCommSocket::BuildReceivedDelivery(std::span<const u8> data, std::unique_ptr<MessageContext>& pContext,
+                                        std::unique_ptr<RequestRecord>& pRecord)
+{
+    RefreshCrypt(m_receiveCrypt);
+    (void)m_receiveFilter.Init(m_receiveCrypt.GetKey(), m_receiveCrypt.nKeyBits, m_receiveCrypt.nCipherFlags,
+                               m_receiveCrypt.nZipFlags);
+    return BuildDelivery(data, pContext, pRecord, m_receiveFilter, m_receiveMessage, m_nMaxFragment);
 }
 
 void CCommSocket::PostMessageRecord(std::span<const u8> data)
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    const CryptSettings crypt = GetCrypt();
-    if (BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
-                      crypt.nZipFlags, m_nMaxFragment))
+    if (BuildReceivedDelivery(data, pContext, pRecord))
         PostCommData(std::move(pContext), std::move(pRecord));
 }
 
@@ -606,9 +666,7 @@ void CCommSocket::DeliverReply(std::span<const u8> data, ConnectionRecord& recor
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    const CryptSettings crypt = GetCrypt();
-    if (!BuildDelivery(data, pContext, pRecord, crypt.GetKey(), crypt.nKeyBits, crypt.nCipherFlags,
-                       crypt.nZipFlags, m_nMaxFragment))
+    if (!BuildReceivedDelivery(data, pContext, pRecord))
         return;
     // The reply was complete before it got here, so a request may have registered since: a
     // stale reply is dropped under the lock that registering takes, never stored.
@@ -650,18 +708,13 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
     if (!pRecord || pRecord->nClosing.load() > 0)
         return false;
     nNoReply = 0;
-
-    std::vector<u8> message = BuildMessageBytes(request);
-    const CryptSettings crypt = GetCrypt();
-    CPacketFilter filter(crypt.GetKey(), crypt.nKeyBits,
-                         nCipherFlags != 0 ? nCipherFlags : crypt.nCipherFlags,
-                         nZipFlags != 0 ? nZipFlags : crypt.nZipFlags);
-    if (!filter.Process(message, FILTER_MODE_ENCODE))
-        return false;
-    std::vector<u8> chunks;
-    (void)ComposePacket(message, chunks, m_nMaxFragment);
-    if (!SendFragments(chunks, context.nWantsReply, nForceCrc, host, nPort))
-        return false;
+    {
+        const std::lock_guard sending(m_sendLock);
+        std::size_t nStart = 0;
+        if (!EncodeRequest(request, nCipherFlags, nZipFlags, nStart) ||
+            !SendMessageFrames(*pRecord, nStart, context.nWantsReply, nForceCrc))
+            return false;
+    }
     if (context.nWantsReply == 0)
         return true;
 
@@ -682,20 +735,72 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
     return true;
 }
 
+bool CCommSocket::EncodeRequest(const RequestRecord& request, u32 nCipherFlags, u32 nZipFlags,
+                                std::size_t& nStart)
+{
+    nStart = FRAME_DATA_OFFSET + FILTER_HEAD_ROOM;
+    WriteMessageBytes(request, m_sendBuffer, nStart);
+    RefreshCrypt(m_sendCrypt);
+    (void)m_sendFilter.Init(m_sendCrypt.GetKey(), m_sendCrypt.nKeyBits,
+                            nCipherFlags != 0 ? nCipherFlags : m_sendCrypt.nCipherFlags,
+                            nZipFlags != 0 ? nZipFlags : m_sendCrypt.nZipFlags);
+    return m_sendFilter.EncodeInPlace(m_sendBuffer, nStart);
+}
+
+bool CCommSocket::SendMessageFrames(ConnectionRecord& record, std::size_t nStart, u32 nWantsReply,
+                                    u32 nForceCrc)
+{
+    // A socket that is gone fails at once. A connection the peer has lost is not probed for
+    // (that costs a system call per message, as much as enciphering a few hundred bytes): its
+    // socket refuses the first frame, so the message fails just the same.
+    const host::SocketHandle hSocket = m_hSocket.load();
+    if (record.nClosing.load() > 0 || hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE)
+        return false;
+    FrameHeader header = BeginMessage(record, nWantsReply);
+    if (m_nMaxFragment == 0)
+        return true;
+    const std::size_t nEnd = m_sendBuffer.size();
+    for (std::size_t nOffset = nStart; nOffset < nEnd; nOffset += m_nMaxFragment)
+    {
+        const std::size_t nPiece = std::min<std::size_t>(m_nMaxFragment, nEnd - nOffset);
+        NextFragment(record, header, nOffset + nPiece == nEnd ? 1 : 0);
+        // The frame's head is written over the end of the previous frame's data, which is on
+        // the wire already (before the first frame lies the room left for it).
+        const std::span<u8> frame(m_sendBuffer.data() + nOffset - FRAME_DATA_OFFSET,
+                                  FRAME_DATA_OFFSET + nPiece);
+        if (!WriteFrame(frame, header, nForceCrc))
+            return false;
+    }
+    return true;
+}
+
+FrameHeader CCommSocket::BeginMessage(ConnectionRecord& record, u32 nWantsReply)
+{
+    FrameHeader header;
+    header.nKind = FRAME_KIND_MESSAGE;
+    header.nWantsReply = nWantsReply;
+    header.nMessageId = CountUnderSendLock(record.nMessageCounter);
+    // Registered before anything is sent, so that a fast reply is expected.
+    if (nWantsReply != 0)
+        SetPendingReply(header.nMessageId, record);
+    return header;
+}
+
+void CCommSocket::NextFragment(ConnectionRecord& record, FrameHeader& header, u32 nLastFragment)
+{
+    header.nSequence = CountUnderSendLock(record.nSequenceCounter);
+    header.nLastFragment = nLastFragment;
+    ++header.nFragment;
+}
+
 bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32 nForceCrc,
                                 std::string_view host, u32 nPort)
 {
     const auto pRecord = FindOrFirstConnection(host, nPort);
     if (!pRecord || pRecord->nClosing.load() > 0 || !IsConnected())
         return false;
-    FrameHeader header;
-    header.nKind = FRAME_KIND_MESSAGE;
-    header.nWantsReply = nWantsReply;
-    header.nMessageId = ++pRecord->nMessageCounter;
-    // Registered before anything is sent, so that a fast reply is expected.
-    if (nWantsReply != 0)
-        SetPendingReply(header.nMessageId, *pRecord);
     const std::lock_guard sending(m_sendLock);
+    FrameHeader header = BeginMessage(*pRecord, nWantsReply);
     host::ByteReader walk(chunks);
     while (walk.GetRemaining() > 4)
     {
@@ -703,9 +808,7 @@ bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32
         std::span<const u8> chunk;
         if (!walk.ReadU32(nChunk) || !walk.ReadView(nChunk, chunk))
             return false;
-        header.nSequence = ++pRecord->nSequenceCounter;
-        header.nLastFragment = walk.GetRemaining() <= 4 ? 1 : 0;
-        ++header.nFragment;
+        NextFragment(*pRecord, header, walk.GetRemaining() <= 4 ? 1 : 0);
         if (!SendFrame(chunk, header, nForceCrc))
             return false;
     }
@@ -717,20 +820,26 @@ bool CCommSocket::SendFrame(std::span<const u8> data, FrameHeader& header, u32 n
     const host::SocketHandle hSocket = m_hSocket.load();
     if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE || !IsConnected())
         return false;
-    std::vector<u8> frame;
-    frame.reserve(FRAME_LENGTH_SIZE + FRAME_OVERHEAD + data.size());
-    host::ByteWriter writer(frame);
-    writer.WriteU32(static_cast<u32>(data.size()) + FRAME_OVERHEAD);
+    m_sendBuffer.resize(FRAME_DATA_OFFSET + data.size());
+    std::copy(data.begin(), data.end(), m_sendBuffer.begin() + FRAME_DATA_OFFSET);
+    return WriteFrame(m_sendBuffer, header, nForceCrc);
+}
+
+bool CCommSocket::WriteFrame(std::span<u8> frame, FrameHeader& header, u32 nForceCrc)
+{
     header.nHasCrc = 0;
     header.nCrc = 0;
-    writer.WriteRecord(header);
-    writer.WriteU32(static_cast<u32>(data.size()));
-    writer.WriteBytes(data);
+    const auto nDataLength = static_cast<u32>(frame.size() - FRAME_DATA_OFFSET);
+    host::ByteWriter writer(frame);
+    writer.WriteU32(nDataLength + FRAME_OVERHEAD);
+    for (const u32 nWord : GetHeaderWords(header))
+        writer.WriteU32(nWord);
+    writer.WriteU32(nDataLength);
     if (nForceCrc == 1 || m_nAlwaysCrc != 0)
     {
         header.nCrc = ComputeCrc32(frame.data(), frame.size());
         header.nHasCrc = 1;
-        host::ByteWriter crcWords(std::span<u8>(frame).subspan(FRAME_HAS_CRC_OFFSET));
+        host::ByteWriter crcWords(frame.subspan(FRAME_HAS_CRC_OFFSET));
         crcWords.WriteU32(header.nHasCrc);
         crcWords.WriteU32(header.nCrc);
     }
@@ -742,12 +851,12 @@ bool CCommSocket::SendRaw(std::span<const u8> data, std::string_view, u32)
     const host::SocketHandle hSocket = m_hSocket.load();
     if (hSocket == 0 || hSocket == host::INVALID_SOCKET_HANDLE || !IsConnected())
         return false;
-    std::vector<u8> frame;
-    host::ByteWriter writer(frame);
+    const std::lock_guard sending(m_sendLock);
+    m_sendBuffer.resize(FRAME_LENGTH_SIZE + data.size());
+    host::ByteWriter writer{std::span<u8>(m_sendBuffer)};
     writer.WriteU32(static_cast<u32>(data.size()));
     writer.WriteBytes(data);
-    const std::lock_guard sending(m_sendLock);
-    return SendAll(frame) == frame.size();
+    return SendAll(m_sendBuffer) == m_sendBuffer.size();
 }
 
 std::size_t CCommSocket::SendAll(std::span<const u8> buffer)

@@ -8,6 +8,7 @@
 #include "platform/comm/ConnectionRecord.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/comm/FrameHeader.h"
+#include "platform/comm/PacketFilter.h"
 
 #include <atomic>
 #include <map>
@@ -126,12 +127,32 @@ private:
         u32 nKeyBits = 0;
         u32 nCipherFlags = 0;
         u32 nZipFlags = 0;
+        u32 nVersion = 0; // counts the changes from 1; 0 = never taken
 
         [[nodiscard]] const u8* GetKey() const { return bHasKey ? key.data() : nullptr; }
     };
 
-    // A copy taken under the lock, for one message's filter.
-    [[nodiscard]] CryptSettings GetCrypt() const;
+    // Brings one side's copy of the settings up to date; the lock is taken only after a change.
+    void RefreshCrypt(CryptSettings& copy) const;
+    // The request's message bytes, filtered in place in the send buffer behind the room the
+    // first frame's head takes; nStart ends at the filtered message.
+    [[nodiscard]] bool EncodeRequest(const RequestRecord& request, u32 nCipherFlags, u32 nZipFlags,
+                                     std::size_t& nStart);
+    // The frames of the filtered message from nStart in the send buffer, cut where it lies into
+    // the chunks of the largest fragment.
+    [[nodiscard]] bool SendMessageFrames(ConnectionRecord& record, std::size_t nStart, u32 nWantsReply,
+                                         u32 nForceCrc);
+    // A new message id in a header of kind message, and the reply registered when one is wanted.
+    [[nodiscard]] FrameHeader BeginMessage(ConnectionRecord& record, u32 nWantsReply);
+    static void NextFragment(ConnectionRecord& record, FrameHeader& header, u32 nLastFragment);
+    // Writes length, header and data length into the frame's first bytes, its CRC when asked
+    // for, and sends it.
+    [[nodiscard]] bool WriteFrame(std::span<u8> frame, FrameHeader& header, u32 nForceCrc);
+    // BuildDelivery with the receiving side's filter, set up with the current settings, and
+    // its message buffer.
+    [[nodiscard]] bool BuildReceivedDelivery(std::span<const u8> data,
+                                             std::unique_ptr<MessageContext>& pContext,
+                                             std::unique_ptr<RequestRecord>& pRecord);
     void PostLocalRecord(u32 nCode);
     void PostCommData(std::unique_ptr<MessageContext> pContext, std::unique_ptr<RequestRecord> pRecord);
     void DispatchSocketMessage(const host::QueuedMessage& message);
@@ -141,6 +162,7 @@ private:
     // SetCrypt may run on the owner's thread while the worker decodes with the settings.
     mutable std::mutex m_cryptLock;
     CryptSettings m_crypt;
+    std::atomic<u32> m_nCryptVersion{0};
     u32 m_nAlwaysCrc = 0;
     u32 m_nMaxFragment = 0;
     GreetingMode m_greetingMode = GreetingMode::ClientSends;
@@ -156,8 +178,19 @@ private:
     std::mutex m_mapLock;
     std::map<std::string, std::shared_ptr<ConnectionRecord>> m_connections;
     std::atomic<int> m_nBusy{0};
-    // One message's frames go out together, never interleaved with another sender's.
+    // One message's frames go out together, never interleaved with another sender's. The lock
+    // also guards the sending side's filter, its settings and the buffer that every message is
+    // filtered and framed in; all three are kept from one message to the next.
     std::mutex m_sendLock;
+    CryptSettings m_sendCrypt;
+    CPacketFilter m_sendFilter{nullptr, 0, 0, 0};
+    std::vector<u8> m_sendBuffer;
+    // The receiving side's read piece, filter, settings and the buffer every received message
+    // is joined and decoded in (worker thread); all kept from one message to the next.
+    std::vector<u8> m_readPiece = std::vector<u8>(RECEIVE_CHUNK_SIZE);
+    CryptSettings m_receiveCrypt;
+    CPacketFilter m_receiveFilter{nullptr, 0, 0, 0};
+    std::vector<u8> m_receiveMessage;
 };
 
 // "%s:%d" of host and port.
@@ -175,6 +208,11 @@ private:
 [[nodiscard]] bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& pContext,
                                  std::unique_ptr<RequestRecord>& pRecord, const u8* pKey, u32 nKeyBits,
                                  u32 nCipherFlags, u32 nZipFlags, u32 nMaxChunk);
+// The same with a filter the caller has set up and keeps, and a buffer it keeps, in which the
+// chunks are joined and then decoded where they lie.
+[[nodiscard]] bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& pContext,
+                                 std::unique_ptr<RequestRecord>& pRecord, CPacketFilter& filter,
+                                 std::vector<u8>& message, u32 nMaxChunk);
 
 // The message bytes of a request before the filter: head, u32 length, data.
 [[nodiscard]] std::vector<u8> BuildMessageBytes(const RequestRecord& request);

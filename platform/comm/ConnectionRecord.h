@@ -36,7 +36,11 @@ struct ConnectionRecord
     u32 nRegisteredReply = 0; // the newest request's id; a reply of any other is stale
     RequestRecord storedReply;
     bool bHasStoredReply = false;
+    // A complete reply on its way to delivery (worker thread only). It trades places with the
+    // reassembly buffer, so that both keep their room for the next reply.
+    std::vector<u8> replyDelivery;
 
+    // Counted only by a sender that holds the socket's send lock.
     std::atomic<u32> nMessageCounter{0};
     std::atomic<u32> nSequenceCounter{0};
 };

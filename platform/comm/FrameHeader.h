@@ -34,6 +34,8 @@ constexpr u32 FRAME_LENGTH_SIZE = 4;
 constexpr u32 FRAME_HEADER_SIZE = 52;
 // Header and data-length word: what L counts besides the data.
 constexpr u32 FRAME_OVERHEAD = FRAME_HEADER_SIZE + 4;
+// Where a frame's data begins: length word, header and data-length word before it.
+constexpr u32 FRAME_DATA_OFFSET = FRAME_LENGTH_SIZE + FRAME_OVERHEAD;
 // The one short length the length rule lets through.
 constexpr u32 FRAME_SHORT_LENGTH = 24;
 // Offsets of the CRC words from the start of the frame (the length word).

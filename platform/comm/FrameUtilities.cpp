@@ -1,8 +1,5 @@
 #include "platform/comm/FrameUtilities.h"
 
-#include "host/Sound.h"
-#include "platform/comm/CommLog.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -42,14 +39,6 @@ std::string_view TrimWhite(std::string_view text)
 }
 
 } // namespace
-
-int PlaySoundResource(u32 nId, u32 nFlags)
-{
-    const bool bPlayed = host::PlayResourceSound(nId, nFlags | SOUND_FLAG_MEMORY | SOUND_FLAG_NO_DEFAULT);
-    if (!bPlayed)
-        CommLog("sound resource %u not played: no sound output", nId);
-    return bPlayed ? 1 : 0;
-}
 
 std::string& GetSilverRankTitle(i64 nSilver, std::string& dest)
 {

@@ -5,13 +5,6 @@
 #include <string>
 #include <string_view>
 
-// Play flags added to every resource sound: play from memory, no default sound.
-constexpr u32 SOUND_FLAG_MEMORY = 0x0004;
-constexpr u32 SOUND_FLAG_NO_DEFAULT = 0x0002;
-
-// Plays the program's sound resource nId; the result of the sound call.
-int PlaySoundResource(u32 nId, u32 nFlags);
-
 // The title that goes with an amount of silver.
 std::string& GetSilverRankTitle(i64 nSilver, std::string& dest);
 

@@ -32,6 +32,13 @@ u32 ComposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nChunkSize)
 
 u32 DecomposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nMaxChunk)
 {
+    const u32 nChunks = DecomposePacket(std::span<const u8>(source), out, nMaxChunk);
+    source.clear();
+    return nChunks;
+}
+
+u32 DecomposePacket(std::span<const u8> source, std::vector<u8>& out, u32 nMaxChunk)
+{
     out.clear();
     host::ByteReader reader(source);
     u32 nChunks = 0;
@@ -42,7 +49,6 @@ u32 DecomposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nMaxChunk
         if (nLength > static_cast<i32>(nMaxChunk))
         {
             CommLog("packet length error! len = %ld", static_cast<long>(nLength));
-            source.clear();
             out.clear();
             return 0;
         }
@@ -52,13 +58,11 @@ u32 DecomposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nMaxChunk
             out.size() + chunk.size() > COMM_MAX_MESSAGE_SIZE)
         {
             CommLog("packet decompose error! len = %ld", static_cast<long>(nLength));
-            source.clear();
             out.clear();
             return 0;
         }
         out.insert(out.end(), chunk.begin(), chunk.end());
         ++nChunks;
     }
-    source.clear();
     return nChunks;
 }

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 
+#include <span>
 #include <vector>
 
 // A chunk list is [u32 n][n bytes]...; every chunk but the last holds exactly the chunk size.
@@ -14,3 +15,7 @@
 // nMaxChunk, a negative length, a chunk that announces more than is there, or a total above
 // the largest message); source is consumed.
 [[nodiscard]] u32 DecomposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nMaxChunk);
+
+// The same over a source that stays as it is, into out, which keeps its room for the next
+// message.
+[[nodiscard]] u32 DecomposePacket(std::span<const u8> source, std::vector<u8>& out, u32 nMaxChunk);

@@ -4,36 +4,54 @@
 #include "host/ByteWriter.h"
 #include "host/Files.h"
 
+#include <cstring>
+#include <functional>
+
 namespace
 {
 
-void PutHeader(std::vector<u8>& buffer, u32 nFlags, u32 nInputLength, std::span<const u8> stored)
+constexpr std::size_t HEADER_SIZE = sizeof(PacketFilterHeader);
+
+// Writes a step's header into the room before nStart and moves nStart onto it.
+void PutHeader(std::vector<u8>& buffer, std::size_t& nStart, u32 nFlags, u32 nInputLength, u32 nStoredLength)
 {
-    std::vector<u8> out;
-    out.reserve(sizeof(PacketFilterHeader) + stored.size());
-    host::ByteWriter writer(out);
     PacketFilterHeader header;
     header.nFlags = nFlags;
     header.nInputLength = nInputLength;
-    header.nStoredLength = static_cast<u32>(stored.size());
+    header.nStoredLength = nStoredLength;
+    nStart -= HEADER_SIZE;
+    host::ByteWriter writer(std::span<u8>(buffer).subspan(nStart, HEADER_SIZE));
     writer.WriteRecord(header);
-    writer.WriteBytes(stored);
-    buffer.swap(out);
 }
 
-void PrependPlainHeader(std::vector<u8>& buffer)
+template <typename Byte>
+[[nodiscard]] bool TakeHeader(std::span<Byte> bytes, PacketFilterHeader& header, std::span<Byte>& rest)
 {
-    const std::vector<u8> plain = std::move(buffer);
-    PutHeader(buffer, 0, static_cast<u32>(plain.size()), plain);
-}
-
-[[nodiscard]] bool TakeHeader(std::vector<u8>& buffer, PacketFilterHeader& header)
-{
-    host::ByteReader reader(buffer);
+    host::ByteReader reader(bytes);
     if (!reader.ReadRecord(header))
         return false;
-    buffer.erase(buffer.begin(), buffer.begin() + sizeof(PacketFilterHeader));
+    rest = bytes.subspan(HEADER_SIZE);
     return true;
+}
+
+// Room for the headers of nSteps steps in front of a whole-buffer message.
+std::size_t MakeRoom(std::vector<u8>& buffer, std::size_t nSteps)
+{
+    buffer.insert(buffer.begin(), nSteps * HEADER_SIZE, 0);
+    return nSteps * HEADER_SIZE;
+}
+
+// The decoded view, which lies in buffer or in the filter's own, becomes the whole buffer.
+void AssignView(std::vector<u8>& buffer, std::span<const u8> view)
+{
+    const std::less_equal<const u8*> notAfter;
+    if (notAfter(buffer.data(), view.data()) && notAfter(view.data(), buffer.data() + buffer.size()))
+    {
+        std::memmove(buffer.data(), view.data(), view.size());
+        buffer.resize(view.size());
+        return;
+    }
+    buffer.assign(view.begin(), view.end());
 }
 
 } // namespace
@@ -55,34 +73,44 @@ int CPacketFilter::Init(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZip
 bool CPacketFilter::Process(std::vector<u8>& buffer, u32 nMode)
 {
     if (nMode == FILTER_MODE_ENCODE)
-        return ZipTransform(buffer, nMode) && CipherTransform(buffer, nMode);
-    if (nMode == FILTER_MODE_DECODE)
-        return CipherTransform(buffer, nMode) && ZipTransform(buffer, nMode);
-    return false;
+    {
+        std::size_t nStart = MakeRoom(buffer, 2);
+        return EncodeInPlace(buffer, nStart);
+    }
+    std::span<const u8> message;
+    if (nMode != FILTER_MODE_DECODE || !DecodeInPlace(buffer, message))
+        return false;
+    AssignView(buffer, message);
+    return true;
+}
+
+bool CPacketFilter::EncodeInPlace(std::vector<u8>& buffer, std::size_t& nStart)
+{
+    if (nStart < FILTER_HEAD_ROOM || nStart > buffer.size())
+        return false;
+    ZipEncode(buffer, nStart);
+    return CipherEncode(buffer, nStart);
+}
+
+bool CPacketFilter::DecodeInPlace(std::span<u8> bytes, std::span<const u8>& message)
+{
+    message = {};
+    std::span<u8> plain;
+    return CipherDecode(bytes, plain) && ZipDecode(plain, message);
 }
 
 bool CPacketFilter::ZipTransform(std::vector<u8>& buffer, u32 nMode)
 {
     if (nMode & FILTER_ENCODE)
     {
-        std::vector<u8> compressed;
-        if (m_nZipFlags != 0 && m_zip.Process(buffer, compressed, m_nZipFlags | FILTER_ENCODE))
-            PutHeader(buffer, m_nZipFlags, static_cast<u32>(buffer.size()), compressed);
-        else
-            PrependPlainHeader(buffer);
+        std::size_t nStart = MakeRoom(buffer, 1);
+        ZipEncode(buffer, nStart);
         return true;
     }
-    if ((nMode & FILTER_DECODE) == 0)
+    std::span<const u8> plain;
+    if ((nMode & FILTER_DECODE) == 0 || !ZipDecode(buffer, plain))
         return false;
-    PacketFilterHeader header;
-    if (!TakeHeader(buffer, header))
-        return false;
-    if (header.nFlags == 0)
-        return true;
-    std::vector<u8> plain;
-    if (buffer.size() != header.nStoredLength || !m_zip.Process(buffer, plain, header.nFlags | FILTER_DECODE))
-        return false;
-    buffer.swap(plain);
+    AssignView(buffer, plain);
     return true;
 }
 
@@ -90,48 +118,101 @@ bool CPacketFilter::CipherTransform(std::vector<u8>& buffer, u32 nMode)
 {
     if (nMode & FILTER_ENCODE)
     {
-        if (m_nCipherFlags == 0)
-        {
-            PrependPlainHeader(buffer);
+        std::size_t nStart = MakeRoom(buffer, 1);
+        if (CipherEncode(buffer, nStart))
             return true;
-        }
-        u32 nSize = 0;
-        const u32 nLength = static_cast<u32>(buffer.size());
-        if (m_aes.Process(m_pKey, m_nKeyBits, buffer.data(), nLength, nullptr, nSize,
-                          m_nCipherFlags | FILTER_ENCODE) == 0)
-            return false;
-        std::vector<u8> cipher(nSize);
-        if (m_aes.Process(m_pKey, m_nKeyBits, buffer.data(), nLength, cipher.data(), nSize,
-                          m_nCipherFlags | FILTER_ENCODE) == 0)
-            return false;
-        PutHeader(buffer, m_nCipherFlags, nLength, cipher);
+        buffer.erase(buffer.begin(), buffer.begin() + HEADER_SIZE);
+        return false;
+    }
+    std::span<u8> plain;
+    if ((nMode & FILTER_DECODE) == 0 || !CipherDecode(buffer, plain))
+        return false;
+    AssignView(buffer, plain);
+    return true;
+}
+
+void CPacketFilter::ZipEncode(std::vector<u8>& buffer, std::size_t& nStart)
+{
+    const std::span<const u8> message(buffer.data() + nStart, buffer.size() - nStart);
+    const auto nLength = static_cast<u32>(message.size());
+    // A compression that fails sends the bytes as they are.
+    if (m_nZipFlags != 0 && m_zip.Process(message, m_zipped, m_nZipFlags | FILTER_ENCODE))
+    {
+        buffer.resize(nStart + m_zipped.size());
+        std::memcpy(buffer.data() + nStart, m_zipped.data(), m_zipped.size());
+        PutHeader(buffer, nStart, m_nZipFlags, nLength, static_cast<u32>(m_zipped.size()));
+        return;
+    }
+    PutHeader(buffer, nStart, 0, nLength, nLength);
+}
+
+bool CPacketFilter::CipherEncode(std::vector<u8>& buffer, std::size_t& nStart)
+{
+    const auto nLength = static_cast<u32>(buffer.size() - nStart);
+    if (m_nCipherFlags == 0)
+    {
+        PutHeader(buffer, nStart, 0, nLength, nLength);
         return true;
     }
-    if ((nMode & FILTER_DECODE) == 0)
+    u32 nSize = 0;
+    if (m_aes.Process(m_pKey, m_nKeyBits, buffer.data() + nStart, nLength, nullptr, nSize,
+                      m_nCipherFlags | FILTER_ENCODE) == 0)
         return false;
+    // Growing the buffer to the output size puts zeros behind the bytes: they fill a ragged last
+    // block before it is enciphered, or make the block left as it is after a whole one.
+    buffer.resize(nStart + nSize);
+    const std::size_t nBlocks = (nLength + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
+    if (!m_aes.ProcessBlocks(m_pKey, m_nKeyBits, std::span<u8>(buffer).subspan(nStart, nBlocks),
+                             m_nCipherFlags | FILTER_ENCODE))
+    {
+        buffer.resize(nStart + nLength);
+        return false;
+    }
+    PutHeader(buffer, nStart, m_nCipherFlags, nLength, nSize);
+    return true;
+}
+
+bool CPacketFilter::ZipDecode(std::span<const u8> bytes, std::span<const u8>& plain)
+{
     PacketFilterHeader header;
-    if (!TakeHeader(buffer, header))
+    std::span<const u8> rest;
+    if (!TakeHeader(bytes, header, rest))
         return false;
     if (header.nFlags == 0)
+    {
+        plain = rest;
         return true;
-    if (buffer.size() != header.nStoredLength || static_cast<i32>(header.nInputLength) < 0 ||
-        header.nInputLength > buffer.size())
+    }
+    if (rest.size() != header.nStoredLength || !m_zip.Process(rest, m_zipped, header.nFlags | FILTER_DECODE))
+        return false;
+    plain = m_zipped;
+    return true;
+}
+
+bool CPacketFilter::CipherDecode(std::span<u8> bytes, std::span<u8>& plain)
+{
+    PacketFilterHeader header;
+    std::span<u8> rest;
+    if (!TakeHeader(bytes, header, rest))
+        return false;
+    if (header.nFlags == 0)
+    {
+        plain = rest;
+        return true;
+    }
+    if (rest.size() != header.nStoredLength || static_cast<i32>(header.nInputLength) < 0 ||
+        header.nInputLength > rest.size())
         return false;
     // Only whole blocks are deciphered; a ragged end cannot come from an encoder and is refused
     // rather than read past.
-    if (buffer.size() % AES_BLOCK_SIZE != 0)
+    if (rest.size() % AES_BLOCK_SIZE != 0)
         return false;
     u32 nSize = 0;
-    const u32 nLength = static_cast<u32>(buffer.size());
-    if (m_aes.Process(m_pKey, m_nKeyBits, buffer.data(), nLength, nullptr, nSize,
-                      header.nFlags | FILTER_DECODE) == 0)
+    if (m_aes.Process(m_pKey, m_nKeyBits, rest.data(), static_cast<u32>(rest.size()), nullptr, nSize,
+                      header.nFlags | FILTER_DECODE) == 0 ||
+        !m_aes.ProcessBlocks(m_pKey, m_nKeyBits, rest, header.nFlags | FILTER_DECODE))
         return false;
-    std::vector<u8> plain(nSize);
-    if (m_aes.Process(m_pKey, m_nKeyBits, buffer.data(), nLength, plain.data(), nSize,
-                      header.nFlags | FILTER_DECODE) == 0)
-        return false;
-    plain.resize(header.nInputLength);
-    buffer.swap(plain);
+    plain = rest.first(header.nInputLength);
     return true;
 }
 

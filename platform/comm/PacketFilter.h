@@ -4,6 +4,7 @@
 #include "platform/comm/AesHelper.h"
 #include "platform/comm/ZipHelper.h"
 
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -22,13 +23,20 @@ static_assert(sizeof(PacketFilterHeader) == 20 && std::is_trivially_copyable_v<P
 constexpr u32 FILTER_MODE_ENCODE = 1;
 constexpr u32 FILTER_MODE_DECODE = 2;
 
+// The room the two steps' headers take in front of a message encoded in place.
+constexpr std::size_t FILTER_HEAD_ROOM = 2 * sizeof(PacketFilterHeader);
+
 // Compresses (optionally) and enciphers (optionally) a message, each step behind its header;
-// decoding follows the headers' flags, whatever the filter's own flags are.
+// decoding follows the headers' flags, whatever the filter's own flags are. A filter keeps its
+// cipher contexts, compression streams and buffers from one message to the next, so one
+// filter serves one thread at a time.
 class CPacketFilter
 {
 public:
     CPacketFilter(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags);
     virtual ~CPacketFilter() = default;
+    CPacketFilter(const CPacketFilter&) = delete;
+    CPacketFilter& operator=(const CPacketFilter&) = delete;
 
     // FILTER_MODE_ENCODE or FILTER_MODE_DECODE, in place; other modes fail.
     [[nodiscard]] virtual bool Process(std::vector<u8>& buffer, u32 nMode);
@@ -40,11 +48,28 @@ public:
     [[nodiscard]] virtual bool FileTransform(std::string_view sourcePath, std::string_view targetPath,
                                              u32 nChunkSize, u32 nMode);
 
+    // Encodes the message that fills buffer from nStart where it lies: each step's header goes
+    // into the room before it and the cipher works on the bytes in place. nStart must leave
+    // FILTER_HEAD_ROOM bytes before the message; it ends at the filtered message's first byte.
+    [[nodiscard]] bool EncodeInPlace(std::vector<u8>& buffer, std::size_t& nStart);
+    // Decodes filtered bytes where they lie; message views the result, inside bytes or, after
+    // decompression, inside the filter's own buffer, until the next call.
+    [[nodiscard]] bool DecodeInPlace(std::span<u8> bytes, std::span<const u8>& message);
+
 private:
+    // The steps. An encoding step takes the bytes from nStart to the end and moves nStart back
+    // over its header; a decoding step views what follows the header.
+    void ZipEncode(std::vector<u8>& buffer, std::size_t& nStart);
+    [[nodiscard]] bool CipherEncode(std::vector<u8>& buffer, std::size_t& nStart);
+    [[nodiscard]] bool ZipDecode(std::span<const u8> bytes, std::span<const u8>& plain);
+    [[nodiscard]] bool CipherDecode(std::span<u8> bytes, std::span<u8>& plain);
+
     const u8* m_pKey = nullptr;
     u32 m_nKeyBits = 0;
     u32 m_nCipherFlags = 0;
     u32 m_nZipFlags = 0;
     CZipHelper m_zip;
     CAesHelper m_aes;
+    // What the compression step produced, kept for the next message.
+    std::vector<u8> m_zipped;
 };

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,11 +19,20 @@ class ISequentialByteStream;
 [[nodiscard]] bool CompressBuffer(std::span<const u8> in, std::vector<u8>& out);
 [[nodiscard]] bool UncompressBuffer(std::span<const u8> in, std::vector<u8>& out);
 
+// CompressBuffer and UncompressBuffer on streams made at the first use and reset for every
+// buffer (the same output, without making a stream's state each time); one thread at a time.
 class CZipHelper
 {
 public:
-    virtual ~CZipHelper() = default;
+    CZipHelper();
+    virtual ~CZipHelper();
+    CZipHelper(const CZipHelper&) = delete;
+    CZipHelper& operator=(const CZipHelper&) = delete;
 
     // Needs FILTER_ZLIB; FILTER_ENCODE compresses, FILTER_DECODE decompresses.
     [[nodiscard]] bool Process(std::span<const u8> in, std::vector<u8>& out, u32 nFlags) const;
+
+private:
+    struct Streams;
+    mutable std::unique_ptr<Streams> m_pStreams;
 };

@@ -1,7 +1,5 @@
 #include "platform/frame/FrameText.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -10,25 +8,6 @@ namespace
 constexpr u8 GBK_LEAD_MIN = 0x81;
 
 } // namespace
-
-std::string FormatText(const char* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    va_list measure;
-    va_copy(measure, args);
-    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, measure);
-    va_end(measure);
-    std::string text;
-    if (nLength > 0)
-    {
-        text.resize(static_cast<std::size_t>(nLength) + 1);
-        std::vsnprintf(text.data(), text.size(), pszFormat, args);
-        text.pop_back();
-    }
-    va_end(args);
-    return text;
-}
 
 std::string_view CutGbkText(std::string_view text, std::size_t nMaxBytes)
 {

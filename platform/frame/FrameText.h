@@ -9,9 +9,6 @@
 
 // The frame's texts are GBK byte strings.
 
-// printf-style into a new text.
-[[nodiscard]] std::string FormatText(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-
 // The longest start of the text of at most nMaxBytes that does not end inside a two-byte
 // character (a byte of 0x81 or above starts one).
 [[nodiscard]] std::string_view CutGbkText(std::string_view text, std::size_t nMaxBytes);

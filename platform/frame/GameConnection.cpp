@@ -2,6 +2,7 @@
 
 #include "host/Clock.h"
 #include "host/Profile.h"
+#include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/MachineId.h"
 #include "platform/comm/PacketFilter.h"
@@ -85,7 +86,7 @@ bool FindTransferRefusalText(u32 nResult, const std::string& gameName, std::stri
     switch (nResult)
     {
     case ERR_SILVER_NOT_ALLOWED:
-        text = FormatText("系统禁止在【%s】里存放银子。", gameName.c_str());
+        text = host::FormatText("系统禁止在【%s】里存放银子。", gameName.c_str());
         return true;
     case ERR_SAFEBOX_GAME_PLAYING:
         text = "正在玩的游戏不能划帐。";
@@ -614,8 +615,8 @@ bool CGameConnection::LeaveTable(std::string& text, i32 nUserId, i32 nChair)
     }
     if (nResult == ERR_LEAVE_WAIT_RANDOM_TABLE)
     {
-        text = FormatText("系统已经为您分配了随机桌位，\r\n\r\n必须再等 %d 秒钟才能离开。",
-                          ReplyAmount(reply, 0));
+        text = host::FormatText("系统已经为您分配了随机桌位，\r\n\r\n必须再等 %d 秒钟才能离开。",
+                                ReplyAmount(reply, 0));
         return true;
     }
     return false;
@@ -917,7 +918,7 @@ bool CGameConnection::SafeBoxTake(std::string& text, i32 nAmount, u32 nKeyAnswer
         text = "保护密码计算结果错误。";
         break;
     case ERR_ABOVE_ROOM_MAX_SILVER:
-        text = FormatText("高于房间最高银子限制【%d两】。", ReplyAmount(reply, 0));
+        text = host::FormatText("高于房间最高银子限制【%d两】。", ReplyAmount(reply, 0));
         break;
     case ERR_KEY_LOCKED:
         text = "由于您连续的保护密码计算结果错误,系统禁止您在这段时间内取银子。";
@@ -926,11 +927,12 @@ bool CGameConnection::SafeBoxTake(std::string& text, i32 nAmount, u32 nKeyAnswer
     {
         const i32 nLimit = ReplyAmount(reply, 1);
         const i64 nLeft = static_cast<i64>(nLimit) - ReplyAmount(reply, 0);
-        text = nLeft > 0
-                   ? FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您最多还可以划入%lld两。",
-                                gameName.c_str(), nLimit, static_cast<long long>(nLeft))
-                   : FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您已经超限，到明天才能划银。",
-                                gameName.c_str(), nLimit);
+        text =
+            nLeft > 0
+                ? host::FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您最多还可以划入%lld两。",
+                                   gameName.c_str(), nLimit, static_cast<long long>(nLeft))
+                : host::FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您已经超限，到明天才能划银。",
+                                   gameName.c_str(), nLimit);
         break;
     }
     default:
@@ -958,15 +960,17 @@ bool CGameConnection::SafeBoxSave(std::string& text, i32& nAmount, u32& nResult)
         text = "您的划帐数额超过现在拥有的金额。";
         break;
     case ERR_BELOW_ROOM_MIN_SILVER:
-        text = FormatText("低于房间最低银子限制【%d两】。", ReplyAmount(reply, 0));
+        text = host::FormatText("低于房间最低银子限制【%d两】。", ReplyAmount(reply, 0));
         break;
     case ERR_GIFT_MIN_BOUTS:
-        text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 局才能转出。",
-                          ReplyAmount(reply, 0));
+        text =
+            host::FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 局才能转出。",
+                             ReplyAmount(reply, 0));
         break;
     case ERR_GIFT_MIN_MINUTES:
-        text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 分钟才能转出。",
-                          ReplyAmount(reply, 0));
+        text =
+            host::FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 分钟才能转出。",
+                             ReplyAmount(reply, 0));
         break;
     case ERR_GIFT_KEEP_SILVER:
     {
@@ -975,8 +979,9 @@ bool CGameConnection::SafeBoxSave(std::string& text, i32& nAmount, u32& nResult)
         const i64 nAllowed = std::clamp<i64>(static_cast<i64>(ReplyAmount(reply, 0)) - nKeep, 0,
                                              std::numeric_limits<i32>::max());
         nAmount = static_cast<i32>(nAllowed);
-        text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出%d两。(至少保留%d两)",
-                          nAmount, nKeep);
+        text = host::FormatText(
+            "很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出%d两。(至少保留%d两)", nAmount,
+            nKeep);
         break;
     }
     default:

@@ -11,6 +11,7 @@
 #include "host/Paths.h"
 #include "host/Process.h"
 #include "host/Profile.h"
+#include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/CommMessages.h"
@@ -220,7 +221,7 @@ bool CGameFrameApp::ConnectGameServer()
         {
             std::string proxyHost;
             pConnection->GetProxyHost(proxyHost);
-            text = FormatText(PROXY_UNREACHABLE_FORMAT, proxyHost.c_str());
+            text = host::FormatText(PROXY_UNREACHABLE_FORMAT, proxyHost.c_str());
         }
         return StopStartUp(text, m_pauses.nConnectFailureMs);
     }
@@ -618,7 +619,7 @@ std::string CGameFrameApp::GetUserDataPath() const
 {
     std::string folder;
     GetHallFolder(folder);
-    return FormatText("%susers/%d.dat", folder.c_str(), GetMyUserId());
+    return host::FormatText("%susers/%d.dat", folder.c_str(), GetMyUserId());
 }
 
 std::string CGameFrameApp::GetPortraitFolder() const
@@ -632,7 +633,7 @@ std::string CGameFrameApp::GetCharacterFolder(i32 nCharacterId) const
 {
     std::string folder;
     GetHallFolder(folder);
-    return FormatText("%sShare/Image/Character/%d/", folder.c_str(), nCharacterId);
+    return host::FormatText("%sShare/Image/Character/%d/", folder.c_str(), nCharacterId);
 }
 
 CGameViewBase* CGameFrameApp::GetGameView()
@@ -798,10 +799,11 @@ void CGameFrameApp::PromptCarrySilver(std::span<const u8> data, SilverPrompt pro
     const i64 nCarriedSilver = static_cast<i32>(nCarried);
     const i64 nLimitSilver = static_cast<i32>(nLimit);
     const std::string text =
-        bLow ? FormatText("本房间最少需携带银子%lld两\r\n您只携带了%lld两\r\n仍少了%lld两,是否从保险箱划银？",
-                          static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
-                          static_cast<long long>(nLimitSilver - nCarriedSilver))
-             : FormatText(
+        bLow ? host::FormatText(
+                   "本房间最少需携带银子%lld两\r\n您只携带了%lld两\r\n仍少了%lld两,是否从保险箱划银？",
+                   static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
+                   static_cast<long long>(nLimitSilver - nCarriedSilver))
+             : host::FormatText(
                    "本房间最多可携带银子%lld两\r\n您携带了%lld两\r\n仍超了%lld两,是否将银子存入保险箱？",
                    static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
                    static_cast<long long>(nCarriedSilver - nLimitSilver));

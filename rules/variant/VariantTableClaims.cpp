@@ -177,7 +177,8 @@ bool CVariantTable::CanClaimProceed(i32 nSeat, i32 nDiscarder)
 i32 CVariantTable::GetClaimPriority(i32 nSeat, i32 nFrom, i32 nClaimBits)
 {
     i32 d = 0;
-    switch (((nSeat - nFrom) % 4 + 4) % 4)
+    // Seats from a request can be any word: the distance is taken in 64 bits.
+    switch (((static_cast<i64>(nSeat) - nFrom) % 4 + 4) % 4)
     {
     case 3:
         d = -1; // the seat next after the discarder

@@ -301,7 +301,7 @@ std::vector<u8> TestFrameServer::BuildFrames(const CryptKey& key, u32 nKind, u32
         record.nLength = static_cast<u32>(data.size());
     }
     std::vector<u8> message = BuildMessageBytes(record);
-    CPacketFilter filter(key.data(), 128, FILTER_AES, 0);
+    CPacketFilter filter(key.data(), 128, FILTER_AES, options.nZipFlags);
     (void)filter.Process(message, FILTER_MODE_ENCODE);
     if (options.fault == Fault::Undecodable)
         SetWordAt(message, offsetof(PacketFilterHeader, nStoredLength),

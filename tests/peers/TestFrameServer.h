@@ -52,6 +52,7 @@ public:
         Fault fault = Fault::None;
         u32 nDelayMs = 0;
         bool bWithCrc = true;
+        u32 nZipFlags = 0; // the server's compression, besides its cipher
     };
 
     using Handler = std::function<void(TestFrameServer&, const Request&)>;

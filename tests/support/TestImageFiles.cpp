@@ -1,6 +1,9 @@
 #include "tests/support/TestImageFiles.h"
 
+#include "host/ByteWriter.h"
+
 #include <algorithm>
+#include <string_view>
 
 namespace test
 {
@@ -110,5 +113,83 @@ const std::vector<u8> ANIMATED_GIF = {
     0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x02, 0x0A, 0xDC, 0xB8,
     0x71, 0xE3, 0xC6, 0x8D, 0x1B, 0x37, 0x6E, 0x05, 0x00, 0x3B,
 };
+
+namespace
+{
+
+constexpr u32 BITMAP_HEADER_SIZE = 40;
+constexpr u32 ICON_DIRECTORY_SIZE = 6 + 16;
+
+void WriteTag(host::ByteWriter& writer, std::string_view tag)
+{
+    writer.WriteBytes({reinterpret_cast<const u8*>(tag.data()), tag.size()});
+}
+
+// A chunk: its id, its length and its body, padded to an even length.
+void WriteChunk(host::ByteWriter& writer, std::string_view id, const std::vector<u8>& body)
+{
+    WriteTag(writer, id);
+    writer.WriteU32(static_cast<u32>(body.size()));
+    writer.WriteBytes(body);
+    if ((body.size() & 1) != 0)
+        writer.WriteU8(0);
+}
+
+} // namespace
+
+std::vector<u8> MakeCursorFile(u8 nWidth, u8 nHeight, u16 nHotX, u16 nHotY, u32 nArgb, u16 nType)
+{
+    const u32 nMaskStride = ((nWidth + 31u) / 32u) * 4u;
+    const u32 nImageSize = BITMAP_HEADER_SIZE + nWidth * nHeight * 4u + nMaskStride * nHeight;
+    std::vector<u8> file;
+    host::ByteWriter writer(file);
+    writer.WriteU16(0);
+    writer.WriteU16(nType);
+    writer.WriteU16(1);
+    writer.WriteU8(nWidth);
+    writer.WriteU8(nHeight);
+    writer.WriteU8(0);
+    writer.WriteU8(0);
+    writer.WriteU16(nType == 2 ? nHotX : 1);
+    writer.WriteU16(nType == 2 ? nHotY : 32);
+    writer.WriteU32(nImageSize);
+    writer.WriteU32(ICON_DIRECTORY_SIZE);
+    writer.WriteU32(BITMAP_HEADER_SIZE);
+    writer.WriteI32(nWidth);
+    writer.WriteI32(2 * nHeight); // the colour rows and the mask rows
+    writer.WriteU16(1);
+    writer.WriteU16(32);
+    for (int i = 0; i < 6; ++i)
+        writer.WriteU32(0);
+    for (u32 i = 0; i < u32{nWidth} * nHeight; ++i)
+        writer.WriteU32(nArgb);
+    for (u32 i = 0; i < nMaskStride * nHeight; ++i)
+        writer.WriteU8(0);
+    return file;
+}
+
+std::vector<u8> MakeAniFile(const std::vector<std::vector<u8>>& frames)
+{
+    std::vector<u8> header;
+    host::ByteWriter head(header);
+    const u32 HEADER_WORDS[] = {
+        36, static_cast<u32>(frames.size()), static_cast<u32>(frames.size()), 0, 0, 0, 0, 10, 1};
+    for (const u32 nWord : HEADER_WORDS)
+        head.WriteU32(nWord);
+    std::vector<u8> list;
+    host::ByteWriter listWriter(list);
+    WriteTag(listWriter, "fram");
+    for (const std::vector<u8>& frame : frames)
+        WriteChunk(listWriter, "icon", frame);
+    std::vector<u8> form;
+    host::ByteWriter formWriter(form);
+    WriteTag(formWriter, "ACON");
+    WriteChunk(formWriter, "anih", header);
+    WriteChunk(formWriter, "LIST", list);
+    std::vector<u8> file;
+    host::ByteWriter fileWriter(file);
+    WriteChunk(fileWriter, "RIFF", form);
+    return file;
+}
 
 } // namespace test

@@ -1,13 +1,9 @@
-#include "engine/core/EngineModule.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
-#include "engine/core/ModuleCommands.h"
-#include "engine/core/ModuleIds.h"
-#include "engine/core/PaintFrame.h"
 #include "engine/core/Picture.h"
-#include "engine/core/QuarvelReturn.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ObjectModule.h"
+#include "tests/support/engine/DiscardingPaintModule.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -17,22 +13,7 @@ namespace
 {
 
 using namespace engine;
-
-// Takes each frame and gives its items back, as the paint module does, without drawing.
-class DiscardingPaintModule : public EngineModule
-{
-public:
-    [[nodiscard]] u32 GetModuleID() const override { return MODULE_ID_PAINT; }
-    [[nodiscard]] const char* GetModuleName() const override { return "PaintModule"; }
-    int OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t) override
-    {
-        if (nCode == MC_PAINT_FRAME)
-        {
-            FreeFrameRecord(std::unique_ptr<FrameRecord>(reinterpret_cast<FrameRecord*>(p1)));
-        }
-        return QUARVEL_RETURN_OK;
-    }
-};
+using engine::test::DiscardingPaintModule;
 
 class DrawnNode : public EngineNode
 {

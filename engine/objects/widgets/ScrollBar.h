@@ -40,6 +40,8 @@ public:
 
     // Makes track and thumb of width x height; required before anything else. The option word
     // is kept for derived bars.
+    // The registration hook stays beside the bar's own Create.
+    using EngineNode::Create;
     virtual void Create(u32 nOwnerId, i32 nWidth, i32 nHeight, Orientation orientation, u32 nOption);
     // The grip picture, centred on the thumb once and moving with it afterwards.
     virtual void SetPatternImage(const ResourceRecord& record);

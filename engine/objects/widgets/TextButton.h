@@ -57,6 +57,7 @@ public:
     [[nodiscard]] const EngineEvent& GetClickEvent() const { return m_clickEvent; }
     [[nodiscard]] u32 GetBackColor() const { return m_nBackColor; }
     [[nodiscard]] u32 GetBorderColor() const { return m_nBorderColor; }
+    [[nodiscard]] i32 GetFontSize() const { return m_nFontSize; }
     // The border colour with each channel inverted: the hover and pressed borders.
     [[nodiscard]] static u32 InverseColor(u32 nColor) { return ~nColor & 0xFFFFFF; }
 

@@ -397,6 +397,7 @@ TEST_F(TweenActionsTest, FlipShowsTheOtherPictureBetween90And270Degrees)
 
 TEST_F(TweenActionsTest, SoundRemoveAndCallback)
 {
+    ExpectMissingResource(std::string(31, 'x'));
     ASSERT_NE(Root().StartSound(std::string(31, 'x'), 1, nullptr), 0u);
     Update();
     EXPECT_EQ(GetObjects().GetActionCount(), 0u);

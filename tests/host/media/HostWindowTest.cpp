@@ -2,12 +2,10 @@
 
 #include "host/GbkEncode.h"
 #include "host/media/Clipboard.h"
-#include "host/media/Cursor.h"
 #include "host/media/InputInjection.h"
 #include "host/media/PixelSection.h"
 #include "host/media/VirtualKeys.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/TestImageFiles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,6 +112,24 @@ TEST_F(HostWindowTest, KeysGiveVirtualKeysAndTextGivesGbkBytesLeadFirst)
     EXPECT_EQ(chars, (std::vector<std::uintptr_t>{13, 'a', 0xD6, 0xD0}));
 }
 
+TEST_F(HostWindowTest, HeldModifiersAreKnownUntilTheirKeyGoesUp)
+{
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    InjectKey(*m_pWindow, "Left Ctrl", true);
+    InjectKey(*m_pWindow, "Right Shift", true);
+    PumpMessages();
+    EXPECT_TRUE(IsKeyDown(VK_CONTROL));
+    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+    EXPECT_FALSE(IsKeyDown(VK_MENU));
+    InjectKey(*m_pWindow, "Left Ctrl", false);
+    InjectKey(*m_pWindow, "Right Shift", false);
+    PumpMessages();
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
+    EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+    ASSERT_EQ(Take(WM_KEYDOWN).size(), 2u);
+    EXPECT_EQ(Take(WM_KEYDOWN)[0].wParam, VK_CONTROL);
+}
+
 TEST_F(HostWindowTest, PresentedSectionReadsBackAndSavesAsPng)
 {
     PixelSection section(64, 48);
@@ -209,44 +225,6 @@ TEST(ClipboardTest, TextRoundTripsAsGbk)
     ASSERT_TRUE(StartWindowSystem());
     ASSERT_TRUE(SetClipboardText("\xB3\xAA\xB8\xE8 ok"));
     EXPECT_EQ(GetClipboardText(), "\xB3\xAA\xB8\xE8 ok");
-}
-
-TEST(CursorTest, SystemCursorsAndCursorsFromImages)
-{
-    ASSERT_TRUE(StartWindowSystem());
-    // The offscreen driver has no cursors; under a display both kinds load.
-    const bool bDisplay = HasDisplay();
-    EXPECT_EQ(LoadSystemCursor(SystemCursor::Hand) != nullptr, bDisplay);
-    EXPECT_EQ(LoadCursorFromFile("missing.cur"), nullptr);
-    const CursorHandle none = LoadCursorFromMemory({}, "png");
-    EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(LoadCursorFromMemory(test::INDEXED_PNG, "png") != nullptr, bDisplay);
-    EXPECT_EQ(ShowCursor(false), -1);
-    EXPECT_EQ(ShowCursor(true), 0);
-}
-
-TEST(CursorTest, HotSpotComesFromTheFirstEntryOfACursorFileOnly)
-{
-    // reserved, type, count, then the first entry: size, colours, reserved, hot spot x and y
-    const std::vector<u8> cursor = {0, 0, 2, 0, 1, 0, 32, 32, 0, 0, 5, 0, 7, 1};
-    std::vector<u8> icon = cursor;
-    icon[2] = 1;
-    const std::vector<u8> cut(cursor.begin(), cursor.end() - 1);
-    struct Case
-    {
-        const std::vector<u8>* pFile;
-        int nX;
-        int nY;
-    };
-    const Case cases[] = {{&cursor, 5, 263}, {&icon, 0, 0}, {&cut, 0, 0}};
-    for (const Case& c : cases)
-    {
-        int nX = -1;
-        int nY = -1;
-        ReadCursorHotSpot(*c.pFile, nX, nY);
-        EXPECT_EQ(nX, c.nX) << c.pFile->size();
-        EXPECT_EQ(nY, c.nY) << c.pFile->size();
-    }
 }
 
 } // namespace

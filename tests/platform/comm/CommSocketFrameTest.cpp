@@ -155,6 +155,31 @@ TEST_F(FrameReaderTest, IncompleteFrameWaitsForTheRest)
     EXPECT_EQ(delivery.pRecord->nLength, 100u);
 }
 
+TEST_F(FrameReaderTest, MessagesOfChangingSizeAndCompressionAreDeliveredWhole)
+{
+    // The socket joins and decodes every message in the same buffers: nothing one leaves behind
+    // may reach the next.
+    const std::pair<std::size_t, u32> messages[] = {
+        {65536, FILTER_ZLIB}, {10, 0}, {9000, 0}, {0, FILTER_ZLIB}, {30000, FILTER_ZLIB}, {1, 0}};
+    u32 nMessageId = 0;
+    for (const auto& [nBytes, nZipFlags] : messages)
+    {
+        std::vector<u8> data(nBytes);
+        for (std::size_t i = 0; i < nBytes; ++i)
+            data[i] = static_cast<u8>(i % 253 + nBytes);
+        TestFrameServer::ReplyOptions options;
+        options.nZipFlags = nZipFlags;
+        const auto nCode = static_cast<u32>(100 + nBytes);
+        EXPECT_TRUE(Feed(
+            TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, ++nMessageId, nCode, data, options)));
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100)) << nBytes;
+        EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
+        const u8* pData = delivery.pRecord->pData.get();
+        EXPECT_EQ(std::vector<u8>(pData, pData + delivery.pRecord->nLength), data) << nBytes;
+    }
+}
+
 TEST(BuildDeliveryTest, RefusesShortAndNegativeRecords)
 {
     std::unique_ptr<MessageContext> pContext;

@@ -334,6 +334,18 @@ TEST_F(CommSocketTest, ConnectionLostDuringARequestReachesTheOwner)
     ExpectLocalRecord(COMM_CODE_CLOSED);
 }
 
+TEST_F(CommSocketTest, RequestsOnAConnectionThePeerHasClosedFail)
+{
+    ASSERT_TRUE(ConnectClient());
+    m_server.Stop();
+    ExpectLocalRecord(COMM_CODE_CLOSED);
+    // The first bytes may still reach the peer's system, which answers them with a reset.
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    EXPECT_TRUE(WaitUntil([&] { return !Request(8, Pattern(100), reply, nNoReply, WAIT_MS, 0); }));
+    EXPECT_FALSE(Request(8, Pattern(9000), reply, nNoReply, WAIT_MS, 0));
+}
+
 TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
 {
     std::atomic<int> nSeen{0};

@@ -40,12 +40,11 @@ TEST(FrameUtilitiesTest, TrimSpacesCutsOnlySpaces)
     EXPECT_EQ(TrimSpaces(nullptr), nullptr);
 }
 
-TEST(FrameUtilitiesTest, FormatIntAndSoundWithoutOutput)
+TEST(FrameUtilitiesTest, FormatInt)
 {
     std::string text;
     FormatInt(text, -42);
     EXPECT_EQ(text, "-42");
-    EXPECT_EQ(PlaySoundResource(101, 0), 0);
 }
 
 } // namespace

@@ -50,6 +50,37 @@ TEST(AesHelperTest, MatchesTheStandardVectorAndPadsWithZeros)
     EXPECT_EQ(aes.Process(KEY, 128, plain, 16, nullptr, nLength, FILTER_AES), 0);
 }
 
+TEST(AesHelperTest, KeptContextsFollowKeyAndDirectionAndMayWorkInPlace)
+{
+    constexpr u8 OTHER_KEY[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                  0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f};
+    const std::vector<u8> input = Pattern(40);
+    auto run = [&](const CAesHelper& aes, const u8* pKey, u32 nFlags)
+    {
+        std::vector<u8> out(48);
+        u32 nLength = 0;
+        EXPECT_EQ(aes.Process(pKey, 128, input.data(), 40, out.data(), nLength, nFlags), 1);
+        return out;
+    };
+    const CAesHelper kept;
+    const std::pair<const u8*, u32> steps[] = {{KEY, FILTER_ENCODE},       {OTHER_KEY, FILTER_ENCODE},
+                                               {KEY, FILTER_DECODE},       {OTHER_KEY, FILTER_DECODE},
+                                               {OTHER_KEY, FILTER_ENCODE}, {KEY, FILTER_ENCODE}};
+    for (const auto& [pKey, nDirection] : steps)
+    {
+        const CAesHelper fresh;
+        EXPECT_EQ(run(kept, pKey, FILTER_AES | nDirection), run(fresh, pKey, FILTER_AES | nDirection))
+            << (pKey == KEY) << nDirection;
+    }
+
+    std::vector<u8> inPlace = input;
+    inPlace.resize(48);
+    u32 nLength = 0;
+    ASSERT_EQ(kept.Process(KEY, 128, inPlace.data(), 40, inPlace.data(), nLength, FILTER_AES | FILTER_ENCODE),
+              1);
+    EXPECT_EQ(inPlace, run(CAesHelper(), KEY, FILTER_AES | FILTER_ENCODE));
+}
+
 TEST(PacketFilterTest, CipherHeaderAndSizesAreThoseOfTheWire)
 {
     const std::pair<std::size_t, u32> cases[] = {{28 - 20, 32}, {32 - 20, 48}, {0, 32}};
@@ -145,6 +176,36 @@ TEST(ZipHelperTest, StreamHasNoTrailerAndRoundTrips)
     EXPECT_TRUE(restored.empty());
     const CZipHelper zip;
     EXPECT_FALSE(zip.Process(data, restored, FILTER_ENCODE));
+}
+
+TEST(ZipHelperTest, KeptStreamsGiveWhatFreshStreamsGiveAfterAnyInput)
+{
+    const CZipHelper zip;
+    std::vector<u8> compressed;
+    std::vector<u8> restored;
+    for (const std::vector<u8>& data :
+         {Pattern(100000), std::vector<u8>(5000, 'a'), Pattern(1), Pattern(40000)})
+    {
+        std::vector<u8> fresh;
+        ASSERT_TRUE(CompressBuffer(data, fresh));
+        ASSERT_TRUE(zip.Process(data, compressed, FILTER_ZLIB | FILTER_ENCODE)) << data.size();
+        EXPECT_EQ(compressed, fresh) << data.size();
+        ASSERT_TRUE(zip.Process(compressed, restored, FILTER_ZLIB | FILTER_DECODE)) << data.size();
+        EXPECT_EQ(restored, data);
+    }
+
+    // A stream that broke off or failed leaves nothing behind for the next one.
+    const std::vector<u8> data = Pattern(30000);
+    ASSERT_TRUE(CompressBuffer(data, compressed));
+    const std::vector<u8> cut(compressed.begin(),
+                              compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2));
+    const std::vector<u8> garbage = {1, 2, 3, 4, 5, 6};
+    for (const std::vector<u8>& broken : {cut, garbage})
+    {
+        (void)zip.Process(broken, restored, FILTER_ZLIB | FILTER_DECODE);
+        ASSERT_TRUE(zip.Process(compressed, restored, FILTER_ZLIB | FILTER_DECODE));
+        EXPECT_EQ(restored, data);
+    }
 }
 
 TEST(ZipHelperTest, DecompressionStopsAtTheLargestMessage)

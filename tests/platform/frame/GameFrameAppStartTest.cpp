@@ -3,6 +3,7 @@
 #include "host/Files.h"
 #include "host/Profile.h"
 #include "host/Socket.h"
+#include "host/TextFormat.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
@@ -36,7 +37,8 @@ u16 ClosedPort()
 
 std::string HallLine(u16 nPort)
 {
-    return FormatText("7|127.0.0.1|1|0|2|%d|3|%d|0|0|测试|%u", MY_USER_ID, MY_CHAIR, static_cast<u32>(nPort));
+    return host::FormatText("7|127.0.0.1|1|0|2|%d|3|%d|0|0|测试|%u", MY_USER_ID, MY_CHAIR,
+                            static_cast<u32>(nPort));
 }
 
 class GameFrameAppStartTest : public StartupFixture

@@ -429,6 +429,9 @@ TEST(VariantClaims, PriorityAndTheWaitOfALowerClaim)
     EXPECT_EQ(table.GetClaimPriority(3, 2, MJ_PENG), 197);
     EXPECT_EQ(table.GetClaimPriority(3, 2, MJ_HU), 400);
     EXPECT_EQ(table.GetClaimPriority(3, 2, 0), 0);
+    // Words from a request that are no seats give a priority, not an overflow: their distance
+    // (-3012231168) is 0 modulo 4.
+    EXPECT_EQ(table.GetClaimPriority(-1246382667, 1765848501, MJ_PENG), 200);
 
     table.SetClaimWordOf(0, MJ_HU);
     table.SetDiscardTick(host::GetTickCount32());

@@ -16,6 +16,11 @@ void EngineWindowFixture::SetUp()
 
 void EngineWindowFixture::TearDown()
 {
+    for (const std::string& name : m_lookups.GetMissing())
+        ADD_FAILURE() << "\"" << name
+                      << "\" was looked up, and neither the test's packages nor the game's skins hold it";
+    if (m_pWindow)
+        m_pWindow->GetCore().SetResourceLookupObserver(nullptr);
     m_pWindow.reset();
 }
 
@@ -23,6 +28,7 @@ EngineNode* EngineWindowFixture::StartEngine(std::unique_ptr<EngineNode> pRoot)
 {
     if (!pRoot)
         pRoot = std::make_unique<Container>();
+    m_pWindow->GetCore().SetResourceLookupObserver(&m_lookups);
     m_pWindow->Init(std::move(pRoot), std::make_unique<ResourceModule>());
     return m_pWindow->GetRootObject();
 }

@@ -5,6 +5,7 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "host/Types.h"
 #include "tests/support/ProgramFolderScope.h"
+#include "tests/support/engine/SkinLookupCheck.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,6 +33,12 @@ protected:
     // The engine clock without a frame, for what reads the time between frames.
     void SetTime(u32 nTime) { m_nNow = nTime; }
 
+    // A name the test asks for on purpose although no package holds it. Any other name looked
+    // up and held neither by the test's packages nor by the game's skins fails the test.
+    void ExpectMissingResource(std::string_view name) { m_lookups.ExpectMissing(name); }
+    // The missing names seen so far, which then fail nothing.
+    [[nodiscard]] std::vector<std::string> TakeMissingResources() { return m_lookups.TakeMissing(); }
+
     // Registers the object with the root as its creator.
     template <class T>
     T* Add(std::unique_ptr<T> pObject)
@@ -47,6 +54,7 @@ protected:
 
 private:
     ProgramFolderScope m_folder;
+    SkinLookupCheck m_lookups;
     i64 m_nNow = 0;
     std::unique_ptr<CQuarvelWnd> m_pWindow;
 };

@@ -326,8 +326,7 @@ TEST_F(ButtonTest, TheHandCursorGoesThroughTheCursorObjectWhenThereIsOne)
     const u32 nLeave = Now();
     EXPECT_EQ(pCursor->requests, (std::vector<Arrival>{{nEnter, EV_CURSOR_HAND}, {nLeave, EV_CURSOR_ARROW}}));
 
-    // Without a cursor object the button sets the system cursors itself (none exist on the
-    // offscreen driver, where both handles are null).
+    // Without a cursor object the button sets the system cursors itself.
     GetRoot().RemoveObject(pCursor, EngineObject::Removal::Now);
     MouseTo(IN_X, IN_Y);
     EXPECT_EQ(GetInput().GetCursorHandle(), host::LoadSystemCursor(host::SystemCursor::Hand));

@@ -8,7 +8,7 @@
 #include "engine/objects/ObjectModule.h"
 #include "host/Files.h"
 #include "host/media/Cursor.h"
-#include "tests/engine/objects/widgets/WidgetWindowFixture.h"
+#include "tests/engine/objects/widgets/WidgetFixture.h"
 #include "tests/support/window/EventRecorder.h"
 
 #include <algorithm>
@@ -53,15 +53,15 @@ public:
 
 constexpr u32 NORMAL_RED = 0xFF0000;
 
-class ObjectHolderTest : public WidgetWindowFixture
+class ObjectHolderTest : public WidgetFixture
 {
 protected:
     void SetUp() override
     {
-        WidgetWindowFixture::SetUp();
-        StartWithPictures({{"HolderButton", 20, 10, {NORMAL_RED, 0x00FF00, 0x0000FF, 0x808080}},
-                           {"HolderAnim", 8, 8, {0x111111, 0x222222, 0x333333}},
-                           {"HolderPicture", 64, 32, {0x445566}}});
+        WidgetFixture::SetUp();
+        LoadPictures({{"HolderButton", 20, 10, {NORMAL_RED, 0x00FF00, 0x0000FF, 0x808080}},
+                      {"HolderAnim", 8, 8, {0x111111, 0x222222, 0x333333}},
+                      {"HolderPicture", 64, 32, {0x445566}}});
         pReceiver = Add(std::make_unique<ClickReceiver>());
     }
 
@@ -80,7 +80,7 @@ protected:
         pHolder->CreateButton("HolderButton", pReceiver->GetId(), 0, 0);
         pHolder->SetDataText(dataText);
         pHolder->ShowObject();
-        Step();
+        Pass();
         return pHolder;
     }
 
@@ -104,20 +104,20 @@ TEST_F(ObjectHolderTest, ButtonLooksFollowTheMouseAndTheClickIsPostedWithACopyOf
     EXPECT_EQ(BodyFrame(*pHolder), 0);
     const std::size_t nBlocks = GetObjects().GetEventBlockCount();
 
-    MoveMouse(50, 50);
+    MouseTo(50, 50);
     EXPECT_EQ(BodyFrame(*pHolder), 1);
-    PressLeft(50, 50);
+    Press(50, 50);
     EXPECT_EQ(BodyFrame(*pHolder), 2);
-    ReleaseLeft(50, 50);
+    Release(50, 50);
     EXPECT_EQ(BodyFrame(*pHolder), 1);
     const u32 nClickedAt = Now();
     EXPECT_TRUE(pReceiver->texts.empty()) << "posted: delivered at the next pass, not during the click";
-    Step();
+    Pass();
     ASSERT_EQ(pReceiver->texts, std::vector<std::string>{"url=www.lanvoro.cn"});
     EXPECT_GT(pReceiver->times[0], nClickedAt);
     EXPECT_EQ(GetObjects().GetEventBlockCount(), nBlocks) << "the receiver freed the copy";
 
-    MoveMouse(150, 150);
+    MouseTo(150, 150);
     EXPECT_EQ(BodyFrame(*pHolder), 0);
 }
 
@@ -126,53 +126,47 @@ TEST_F(ObjectHolderTest, TheCopyOutlivesTheHolderAndANotificationThatReachesNoOn
     const std::size_t nBlocks = GetObjects().GetEventBlockCount();
     // Rich text drops a line with its holders while the click is on its way.
     ObjectHolder* pHolder = AddButtonHolder("first");
-    MoveMouse(50, 50);
-    PressLeft(50, 50);
-    ReleaseLeft(50, 50);
+    MouseTo(50, 50);
+    Press(50, 50);
+    Release(50, 50);
     GetRoot().RemoveObject(pHolder, EngineObject::Removal::Now);
-    Step();
+    Pass();
     EXPECT_EQ(pReceiver->texts, std::vector<std::string>{"first"});
 
     // A target gone before the delivery, and a holder without a target.
     pHolder = AddButtonHolder("second");
-    MoveMouse(40, 40);
-    MoveMouse(50, 50);
-    PressLeft(50, 50);
-    ReleaseLeft(50, 50);
+    MouseTo(40, 40);
+    MouseTo(50, 50);
+    Press(50, 50);
+    Release(50, 50);
     GetRoot().RemoveObject(pReceiver, EngineObject::Removal::Now);
-    Step();
+    Pass();
     EXPECT_EQ(GetObjects().GetEventBlockCount(), nBlocks);
     pHolder->CreateButton("HolderButton", 0, 0, 0);
-    Step();
-    PressLeft(50, 50);
-    ReleaseLeft(50, 50);
-    Step();
+    Pass();
+    Press(50, 50);
+    Release(50, 50);
+    Pass();
     EXPECT_EQ(GetObjects().GetEventBlockCount(), nBlocks);
 }
 
 TEST_F(ObjectHolderTest, CursorRequestsGoToTheCursorObjectAtOnceOrElseToTheSystemCursors)
 {
     ObjectHolder* pHolder = AddButtonHolder("");
-    // SDL's offscreen driver has no system cursors (null handles); a real display has.
     const host::CursorHandle hand = host::LoadSystemCursor(host::SystemCursor::Hand);
     const host::CursorHandle arrow = host::LoadSystemCursor(host::SystemCursor::Arrow);
-    MoveMouse(50, 50);
-    if (hand != nullptr)
-    {
-        EXPECT_EQ(CurrentCursor(), hand);
-    }
-    MoveMouse(150, 150);
-    if (arrow != nullptr)
-    {
-        EXPECT_EQ(CurrentCursor(), arrow);
-    }
+    ASSERT_NE(hand, arrow);
+    MouseTo(50, 50);
+    EXPECT_EQ(CurrentCursor(), hand);
+    MouseTo(150, 150);
+    EXPECT_EQ(CurrentCursor(), arrow);
 
     std::vector<Arrival> log;
     auto* pCursor = Add(std::make_unique<EventRecorder>(log));
     pCursor->SetName(InputModule::CURSOR_OBJECT_NAME);
-    MoveMouse(50, 50);
+    MouseTo(50, 50);
     const u32 nEnteredAt = Now();
-    MoveMouse(150, 150);
+    MouseTo(150, 150);
     std::vector<Arrival> requests;
     for (const Arrival& arrival : log)
     {
@@ -210,7 +204,7 @@ TEST_F(ObjectHolderTest, MakersSizeTheBodyAndNameWhatTheHolderHolds)
         u32 nAnswer = 0;
         if (what == "picture")
         {
-            nAnswer = pHolder->CreatePicture(Picture("HolderPicture"), c.width, c.height);
+            nAnswer = pHolder->CreatePicture(Record("HolderPicture"), c.width, c.height);
         }
         else if (what == "animation")
         {
@@ -233,7 +227,7 @@ TEST_F(ObjectHolderTest, PicturesAndAnimationsIgnoreTheMouseAndAnAnimationPlaysW
     std::vector<Arrival> log;
     Add(std::make_unique<EventRecorder>(log))->SetName(InputModule::CURSOR_OBJECT_NAME);
     ObjectHolder* pPicture = AddHolder();
-    pPicture->CreatePicture(Picture("HolderPicture"), 0, 0);
+    pPicture->CreatePicture(Record("HolderPicture"), 0, 0);
     ObjectHolder* pAnimation = AddHolder();
     pAnimation->MoveTo(150, 50);
     pAnimation->CreateAnimation("HolderAnim", 0, 0);
@@ -241,21 +235,21 @@ TEST_F(ObjectHolderTest, PicturesAndAnimationsIgnoreTheMouseAndAnAnimationPlaysW
     std::vector<i32> frames;
     for (int i = 0; i < 8; ++i)
     {
-        Step();
+        Pass();
         frames.push_back(BodyFrame(*pAnimation));
     }
     // 50 ms a frame at 20 ms an update, round and round.
     EXPECT_EQ(frames.front(), 0);
     EXPECT_NE(std::find(frames.begin(), frames.end(), 2), frames.end());
-    EXPECT_EQ(frames.back(), (7 * UPDATE_STEP_MS / FRAME_DELAY_MS) % 3);
+    EXPECT_EQ(frames.back(), (7 * PASS_MS / FRAME_DELAY_MS) % 3);
 
     for (const auto& [x, y] : {std::pair{50, 50}, std::pair{150, 50}})
     {
-        MoveMouse(x, y);
-        PressLeft(x, y);
-        ReleaseLeft(x, y);
+        MouseTo(x, y);
+        Press(x, y);
+        Release(x, y);
     }
-    Step();
+    Pass();
     for (const Arrival& arrival : log)
     {
         EXPECT_EQ(arrival.code, EV_CURSOR_UPDATE) << "a cursor request from a holder that is no button";
@@ -274,22 +268,23 @@ TEST_F(ObjectHolderTest, ASecondMakerCallRemovesTheFirstBody)
     EXPECT_FALSE(GetObjects().FindObjectById(nFirst)->IsShown()) << "hidden at once";
     for (int i = 0; i < 3; ++i)
     {
-        Step();
+        Pass();
     }
     EXPECT_EQ(GetObjects().FindObjectById(nFirst), nullptr);
     EXPECT_EQ(GetObjects().GetObjectCount(), nObjects);
     EXPECT_EQ(pHolder->GetWidthInt(), 20);
 
     // Only the new body answers the mouse.
-    MoveMouse(50, 50);
-    PressLeft(50, 50);
-    ReleaseLeft(50, 50);
-    Step();
+    MouseTo(50, 50);
+    Press(50, 50);
+    Release(50, 50);
+    Pass();
     EXPECT_EQ(pReceiver->texts.size(), 1u);
 }
 
 TEST_F(ObjectHolderTest, AMissingPictureGivesAnEmptyBodyOfTheAskedSizeAndARunLogLine)
 {
+    ExpectMissingResource("NoSuchPicture");
     ObjectHolder* pHolder = AddHolder();
     pHolder->CreateButton("NoSuchPicture", pReceiver->GetId(), 12, 6);
     EXPECT_EQ(pHolder->GetWidthInt(), 12);

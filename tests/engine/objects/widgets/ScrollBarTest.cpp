@@ -6,7 +6,7 @@
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
-#include "tests/engine/objects/widgets/WidgetWindowFixture.h"
+#include "tests/engine/objects/widgets/WidgetFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -63,16 +63,16 @@ constexpr u32 THUMB_HOVER_RGB = 0x00A000;
 constexpr u32 THUMB_PRESSED_RGB = 0x0000A0;
 constexpr u32 BACK_RGB = 0x203040;
 
-class ScrollBarTest : public WidgetWindowFixture
+class ScrollBarTest : public WidgetFixture
 {
 protected:
     void SetUp() override
     {
-        WidgetWindowFixture::SetUp();
-        StartWithPictures({{"BarBack", 12, 20, {BACK_RGB}},
-                           {"BarThumb", 12, 20, {THUMB_NORMAL_RGB, THUMB_HOVER_RGB, THUMB_PRESSED_RGB}},
-                           {"BarGrip", 6, 6, {0xFFFF00}},
-                           {"BarArrow", 12, 16, {0x101010, 0x202020, 0x303030, 0x404040}}});
+        WidgetFixture::SetUp();
+        LoadPictures({{"BarBack", 12, 20, {BACK_RGB}},
+                      {"BarThumb", 12, 20, {THUMB_NORMAL_RGB, THUMB_HOVER_RGB, THUMB_PRESSED_RGB}},
+                      {"BarGrip", 6, 6, {0xFFFF00}},
+                      {"BarArrow", 12, 16, {0x101010, 0x202020, 0x303030, 0x404040}}});
         pOwner = Add(std::make_unique<ScrollOwner>());
     }
 
@@ -91,9 +91,9 @@ protected:
 
     void ClickAt(i32 x, i32 y)
     {
-        MoveMouse(x, y);
-        PressLeft(x, y);
-        ReleaseLeft(x, y);
+        MouseTo(x, y);
+        Press(x, y);
+        Release(x, y);
     }
 
     static u32 ThumbColor(const ScrollBar& bar)
@@ -176,50 +176,50 @@ TEST_F(ScrollBarTest, TrackPressesJumpToTheWholePositionOfThePointAndTheOwnerHea
     {
         pBar->SetScrollInfo(0, 50, 200, 1.0);
     }
-    Step();
+    Pass();
     for (const Case& c : cases)
     {
         TestScrollBar* pBar = pBars[c.orientation == Orientation::Vertical ? 1 : 0];
         pOwner->reports.clear();
-        MoveMouse(c.x, c.y);
-        PressLeft(c.x, c.y);
+        MouseTo(c.x, c.y);
+        Press(c.x, c.y);
         // Sent: the owner has it in the update that handled the press.
         EXPECT_EQ(pOwner->reports, (std::vector<ScrollReport>{{Now(), c.expected, 50, 200}}))
             << c.x << ", " << c.y;
         EXPECT_EQ(pBar->GetPosition(), static_cast<i32>(c.expected));
-        ReleaseLeft(c.x, c.y);
+        Release(c.x, c.y);
     }
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbFollowsTheMouseOnlyWhileItIsOverTheTrack)
 {
     TestScrollBar* pBar = MakeBar(Orientation::Vertical);
-    pBar->SetThumbImage(Picture("BarThumb"));
+    pBar->SetThumbImage(Record("BarThumb"));
     pBar->SetScrollInfo(0, 50, 200, 1.0); // the thumb: 71 to 96
-    Step();
+    Pass();
     EXPECT_EQ(ThumbColor(*pBar), CanvasColor(THUMB_NORMAL_RGB));
-    MoveMouse(100, 80);
+    MouseTo(100, 80);
     EXPECT_EQ(ThumbColor(*pBar), CanvasColor(THUMB_HOVER_RGB));
-    PressLeft(100, 80);
+    Press(100, 80);
     EXPECT_EQ(ThumbColor(*pBar), CanvasColor(THUMB_PRESSED_RGB));
 
     // (thumb top + dy - track top) x (total - page) / (track - thumb), not rounded.
-    MoveMouse(100, 150);
+    MouseTo(100, 150);
     const u32 nFirstAt = Now();
-    MoveMouse(100, 190); // below the track: nothing
-    MoveMouse(100, 168); // back over it, by the last movement
+    MouseTo(100, 190); // below the track: nothing
+    MouseTo(100, 168); // back over it, by the last movement
     EXPECT_EQ(pOwner->reports, (std::vector<ScrollReport>{{nFirstAt, 142, 50, 200}, {Now(), 98, 50, 200}}));
     EXPECT_EQ(pBar->GetThumb()->GetTop(), 70 + 75 * 98 / 150.0);
     // Released away from the thumb: no click; the thumb is left.
-    ReleaseLeft(100, 168);
+    Release(100, 168);
     EXPECT_EQ(ThumbColor(*pBar), CanvasColor(THUMB_NORMAL_RGB));
     EXPECT_EQ(pBar->GetThumb()->GetX(), 100.0) << "the thumb is never dragged itself";
 
     pOwner->reports.clear();
-    MoveMouse(100, 130);
-    PressLeft(100, 130);
-    MoveMouse(100, 90);
-    ReleaseLeft(100, 90);
+    MouseTo(100, 130);
+    Press(100, 130);
+    MouseTo(100, 90);
+    Release(100, 90);
     EXPECT_EQ(ThumbColor(*pBar), CanvasColor(THUMB_HOVER_RGB)) << "released over the thumb";
     ASSERT_EQ(pOwner->reports.size(), 1u);
     EXPECT_EQ(pOwner->reports[0].position, 18.0);
@@ -232,14 +232,14 @@ TEST_F(ScrollBarTest, AThumbThatFillsTheTrackAndATrackOfNoLengthReportNothing)
     TestScrollBar* pLong = MakeBar(Orientation::Horizontal);
     pLong->SetMinThumbLength(100);
     pLong->SetScrollInfo(0, 10, 200, 1.0);
-    Step();
+    Pass();
     for (const auto& [x, y] : {std::pair{100, 120}, std::pair{160, 200}})
     {
-        MoveMouse(x, y);
-        PressLeft(x, y);
-        MoveMouse(x + 3, y + 3);
-        MoveMouse(x - 3, y - 3);
-        ReleaseLeft(x - 3, y - 3);
+        MouseTo(x, y);
+        Press(x, y);
+        MouseTo(x + 3, y + 3);
+        MouseTo(x - 3, y - 3);
+        Release(x - 3, y - 3);
     }
 
     auto* pFlat = Add(std::make_unique<TestScrollBar>());
@@ -273,7 +273,7 @@ TEST_F(ScrollBarTest, ArrowButtonsSitBeyondTheTrackEndsInEitherOrientation)
         const bool bVertical = c.orientation == Orientation::Vertical;
         pBar->SetScrollInfo(0, 50, 200, 1.0);
         // The makers of the other orientation make nothing.
-        const ResourceRecord arrow = Picture("BarArrow");
+        const ResourceRecord arrow = Record("BarArrow");
         bVertical ? pBar->CreateLeftButton(arrow) : pBar->CreateUpButton(arrow);
         bVertical ? pBar->CreateRightButton(arrow) : pBar->CreateDownButton(arrow);
         EXPECT_EQ(pBar->GetFirstButton(), nullptr);
@@ -302,7 +302,7 @@ TEST_F(ScrollBarTest, ArrowButtonsSitBeyondTheTrackEndsInEitherOrientation)
         // Their clicks go straight to the owner once they are shown with the bar.
         pBar->Show();
         pBar->Invalidate();
-        Step();
+        Pass();
         pOwner->codes.clear();
         ClickAt(static_cast<i32>(c.firstX), static_cast<i32>(c.firstY));
         ClickAt(static_cast<i32>(c.secondX), static_cast<i32>(c.secondY));
@@ -325,8 +325,8 @@ TEST_F(ScrollBarTest, PicturesAndTheGripAndTheLookWithoutPictures)
 {
     TestScrollBar* pBar = MakeBar(Orientation::Vertical);
     pBar->SetScrollInfo(0, 50, 200, 1.0);
-    Step();
-    Step();
+    Pass();
+    Pass();
     // Without pictures: the canvas colours framed in black, on the screen as well.
     const TextPrimitive& track = *pBar->GetTrack();
     EXPECT_EQ(track.GetPixelColor(6, 50), ScrollBar::TRACK_COLOR);
@@ -335,10 +335,10 @@ TEST_F(ScrollBarTest, PicturesAndTheGripAndTheLookWithoutPictures)
     EXPECT_EQ(ScreenPixel(100, 150), CanvasColor(ScrollBar::TRACK_COLOR));
     EXPECT_TRUE(IsNear(ScreenPixel(100, 80), CanvasColor(ScrollBar::THUMB_COLOR)));
 
-    pBar->SetBackImage(Picture("BarBack"));
-    pBar->SetThumbImage(Picture("BarThumb"));
-    pBar->SetPatternImage(Picture("BarGrip"));
-    Step();
+    pBar->SetBackImage(Record("BarBack"));
+    pBar->SetThumbImage(Record("BarThumb"));
+    pBar->SetPatternImage(Record("BarGrip"));
+    Pass();
     EXPECT_EQ(track.GetPixelColor(6, 50), CanvasColor(BACK_RGB));
     EXPECT_EQ(ThumbColor(*pBar), CanvasColor(THUMB_NORMAL_RGB));
     EXPECT_EQ(ScreenPixel(100, 150), BACK_RGB);
@@ -347,7 +347,7 @@ TEST_F(ScrollBarTest, PicturesAndTheGripAndTheLookWithoutPictures)
     EXPECT_EQ(pGrip->GetY(), pBar->GetThumb()->GetY());
     EXPECT_EQ(pGrip->GetZ(), pBar->GetThumb()->GetZ() + 0.5);
     EXPECT_TRUE(pGrip->IsShown());
-    Step();
+    Pass();
     EXPECT_TRUE(IsNear(ScreenPixel(100, 83), 0xFFFF00)) << "the grip over the thumb";
 
     pBar->SetScrollInfo(150, 50, 200, 1.0);

@@ -4,7 +4,7 @@
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
-#include "tests/engine/objects/widgets/WidgetWindowFixture.h"
+#include "tests/engine/objects/widgets/WidgetFixture.h"
 #include "tests/support/window/EventRecorder.h"
 
 #include <cmath>
@@ -61,15 +61,15 @@ public:
     std::vector<SliderReport> reports;
 };
 
-class SliderControlTest : public WidgetWindowFixture
+class SliderControlTest : public WidgetFixture
 {
 protected:
     void SetUp() override
     {
-        WidgetWindowFixture::SetUp();
-        StartWithPictures({{"SliderBack", 240, 10, {0x101010}},
-                           {"SliderBar", 200, 10, {BAR_RGB}},
-                           {"SliderThumb", 8, 14, {0xC0C0C0, 0xE0E0E0}}});
+        WidgetFixture::SetUp();
+        LoadPictures({{"SliderBack", 240, 10, {0x101010}},
+                      {"SliderBar", 200, 10, {BAR_RGB}},
+                      {"SliderThumb", 8, 14, {0xC0C0C0, 0xE0E0E0}}});
         pOwner = Add(std::make_unique<SliderOwner>());
     }
 
@@ -77,16 +77,16 @@ protected:
     SliderControl* MakeSlider(double fValue, bool bWithThumb = true)
     {
         auto* pSlider = Add(std::make_unique<SliderControl>());
-        pSlider->Create(Picture("SliderBack"), Picture("SliderBar"), fValue);
+        pSlider->Create(Record("SliderBack"), Record("SliderBar"), fValue);
         pSlider->MoveTo(160, 120);
         pSlider->Show();
         if (bWithThumb)
         {
-            pSlider->SetThumbImage(Picture("SliderThumb"), pOwner->GetId());
+            pSlider->SetThumbImage(Record("SliderThumb"), pOwner->GetId());
             pSlider->BindParts(Toggle::On);
         }
         pSlider->Invalidate();
-        Step();
+        Pass();
         return pSlider;
     }
 
@@ -97,7 +97,7 @@ protected:
         double fLast = slider.GetValue();
         for (int i = 0; i < nUpdates; ++i)
         {
-            Step();
+            Pass();
             if (slider.GetValue() != fLast)
             {
                 fLast = slider.GetValue();
@@ -139,7 +139,7 @@ TEST_F(SliderControlTest, TheFillShowsTheValueAndTheThumbSitsAtItsEnd)
         }
     }
     pSlider->SetValue(0.5);
-    Step();
+    Pass();
     EXPECT_TRUE(IsNear(ScreenPixel(100, 118), BAR_RGB));
     EXPECT_TRUE(IsNear(ScreenPixel(200, 118), 0x101010)) << "the background right of the fill";
     EXPECT_TRUE(pOwner->reports.empty()) << "the program's own settings are not reported";
@@ -157,11 +157,11 @@ TEST_F(SliderControlTest, APressOnTheBarOrTheBackgroundSetsTheValueAndTellsTheOw
     for (const Case& c : cases)
     {
         pOwner->reports.clear();
-        MoveMouse(c.x, 118);
-        PressLeft(c.x, 118);
+        MouseTo(c.x, 118);
+        Press(c.x, 118);
         EXPECT_EQ(pOwner->reports, (std::vector<SliderReport>{{Now(), EV_SLIDER_SET, c.value, 0.0}})) << c.x;
         EXPECT_EQ(pSlider->GetValue(), c.value);
-        ReleaseLeft(c.x, 118);
+        Release(c.x, 118);
         EXPECT_FALSE(pSlider->IsDragging());
     }
 }
@@ -169,30 +169,29 @@ TEST_F(SliderControlTest, APressOnTheBarOrTheBackgroundSetsTheValueAndTellsTheOw
 TEST_F(SliderControlTest, ADragEndsAtTheReleaseWhereverTheMouseIsThen)
 {
     SliderControl* pSlider = MakeSlider(0.5); // the thumb at x 160
-    MoveMouse(160, 120);
-    PressLeft(160, 120);
+    MouseTo(160, 120);
+    Press(160, 120);
     EXPECT_TRUE(pOwner->reports.empty()) << "a press on the thumb sets nothing";
-    MoveMouse(180, 120);
+    MouseTo(180, 120);
     const u32 nFirstAt = Now();
     pSlider->SetValue(0.1);
     EXPECT_EQ(pSlider->GetValue(), 0.6) << "ignored while dragging";
-    MoveMouse(300, 200); // beyond the right end, and off the thumb
+    MouseTo(300, 200); // beyond the right end, and off the thumb
     EXPECT_EQ(pSlider->GetValue(), 1.0);
-    ReleaseLeft(300, 200);
-    EXPECT_EQ(pOwner->reports,
-              (std::vector<SliderReport>{{nFirstAt, EV_SCROLL_CHANGED, 120, 200},
-                                         {nFirstAt + UPDATE_STEP_MS, EV_SCROLL_CHANGED, 200, 200},
-                                         {Now(), EV_SLIDER_SET, 1.0, 0.0}}));
+    Release(300, 200);
+    EXPECT_EQ(pOwner->reports, (std::vector<SliderReport>{{nFirstAt, EV_SCROLL_CHANGED, 120, 200},
+                                                          {nFirstAt + PASS_MS, EV_SCROLL_CHANGED, 200, 200},
+                                                          {Now(), EV_SLIDER_SET, 1.0, 0.0}}));
     EXPECT_FALSE(pSlider->IsDragging());
     pSlider->SetValue(0.1);
     EXPECT_EQ(pSlider->GetValue(), 0.1);
 
     // Released on the thumb: one report, not two.
     pOwner->reports.clear();
-    MoveMouse(80, 120);
-    PressLeft(80, 120);
-    MoveMouse(90, 120);
-    ReleaseLeft(90, 120);
+    MouseTo(80, 120);
+    Press(80, 120);
+    MouseTo(90, 120);
+    Release(90, 120);
     ASSERT_EQ(pOwner->reports.size(), 2u);
     EXPECT_EQ(pOwner->reports[1], (SliderReport{Now(), EV_SLIDER_SET, 0.15, 0.0}));
 }
@@ -244,7 +243,7 @@ TEST_F(SliderControlTest, AGlideReplacedInFlightLeavesTheOldTimerStale)
     pSlider->AnimateTo(1.0, 0.1, 40, &first);
     while (pSlider->GetValue() < 0.25)
     {
-        Step();
+        Pass();
     }
     // The first glide's next timer is already running when the second starts.
     pSlider->AnimateTo(0.0, 0.1, 40, &second);
@@ -263,7 +262,7 @@ TEST_F(SliderControlTest, AGlideReplacedInFlightLeavesTheOldTimerStale)
     // SetValue during a glide moves the value and drops the done event; the glide goes on.
     log.clear();
     pSlider->AnimateTo(1.0, 0.1, 40, &first);
-    Step();
+    Pass();
     pSlider->SetValue(0.8);
     EXPECT_EQ(Glide(*pSlider, 40).back(), 1.0);
     EXPECT_TRUE(log.empty());
@@ -272,20 +271,20 @@ TEST_F(SliderControlTest, AGlideReplacedInFlightLeavesTheOldTimerStale)
 TEST_F(SliderControlTest, WithoutABarPictureOrAThumbTheMouseChangesNothing)
 {
     auto* pFlat = Add(std::make_unique<SliderControl>());
-    pFlat->Create(Picture("SliderBack"), ResourceRecord{}, 0.3);
+    pFlat->Create(Record("SliderBack"), ResourceRecord{}, 0.3);
     pFlat->MoveTo(160, 60);
     pFlat->Show();
-    pFlat->SetThumbImage(Picture("SliderThumb"), pOwner->GetId());
+    pFlat->SetThumbImage(Record("SliderThumb"), pOwner->GetId());
     pFlat->BindParts(Toggle::On);
     pFlat->Invalidate();
     SliderControl* pNoThumb = MakeSlider(0.3, false);
-    Step();
+    Pass();
     for (const i32 y : {60, 120})
     {
-        MoveMouse(160, y);
-        PressLeft(160, y);
-        MoveMouse(170, y);
-        ReleaseLeft(170, y);
+        MouseTo(160, y);
+        Press(160, y);
+        MouseTo(170, y);
+        Release(170, y);
     }
     EXPECT_EQ(pFlat->GetValue(), 0.3);
     EXPECT_EQ(pNoThumb->GetValue(), 0.3);
@@ -300,9 +299,9 @@ TEST_F(SliderControlTest, WithoutABarPictureOrAThumbTheMouseChangesNothing)
     SliderControl* pSlider = MakeSlider(0.3);
     pSlider->BindParts(Toggle::Off);
     pOwner->reports.clear();
-    MoveMouse(100, 118);
-    PressLeft(100, 118);
-    ReleaseLeft(100, 118);
+    MouseTo(100, 118);
+    Press(100, 118);
+    Release(100, 118);
     EXPECT_EQ(pSlider->GetValue(), 0.3);
     EXPECT_TRUE(pOwner->reports.empty());
 }
@@ -341,16 +340,16 @@ TEST_F(SliderControlTest, TheThumbAnimatesWhileTheSliderIsShown)
     std::vector<i32> frames;
     for (int i = 0; i < 6; ++i)
     {
-        Step();
+        Pass();
         frames.push_back(pSlider->GetThumb()->GetFrame());
     }
     EXPECT_NE(std::find(frames.begin(), frames.end(), 1), frames.end());
     pSlider->Hide();
-    Step();
+    Pass();
     EXPECT_EQ(GetObjects().GetActionCount(), 0u);
     EXPECT_FALSE(pSlider->GetThumb()->IsShown());
     pSlider->Show();
-    Step();
+    Pass();
     EXPECT_EQ(GetObjects().GetActionCount(), 1u);
     EXPECT_TRUE(pSlider->GetThumb()->IsShown());
 }

@@ -1,5 +1,6 @@
 #include "tests/engine/objects/widgets/WidgetFixture.h"
 
+#include "engine/core/GdiPaintModule.h"
 #include "engine/core/ImageRecord.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ModuleCommands.h"
@@ -14,6 +15,7 @@
 #include "tools/PackageBuilder.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace engine::test
@@ -21,30 +23,33 @@ namespace engine::test
 namespace
 {
 
-// A .pps picture of frames stacked one under another, frame f all of colour rgb[f] (0xRRGGBB),
-// with a transparent corner of `corner` pixels at each frame's top left.
-std::vector<u8> MakeFramesPps(u16 nWidth, u16 nHeight, const std::vector<u32>& rgb, i32 nCorner)
+// A .pps picture of frames stacked one under another, each pixel of the colour the function
+// gives (0xAARRGGBB), each frame lasting nDelay ms.
+std::vector<u8> MakePps(u16 nWidth, u16 nHeight, u16 nFrames, u32 nDelay,
+                        const std::function<u32(u32, i32, i32)>& argb)
 {
     ImageRecord image;
     image.width = nWidth;
     image.height = nHeight;
-    image.frameCount = static_cast<u16>(rgb.size());
+    image.frameCount = nFrames;
     image.colorKey = 0x00FF00FF;
-    image.flags = IMG_ALPHA;
-    image.size = u32{nWidth} * nHeight * 4 * image.frameCount;
+    image.flags = IMG_ALPHA | (nFrames > 1 ? IMG_DELAYS : 0);
+    image.size = u32{nWidth} * nHeight * 4 * nFrames;
     image.pixels = std::make_unique<u8[]>(image.size);
-    for (u32 f = 0; f < image.frameCount; ++f)
+    image.delays = std::make_unique<u32[]>(nFrames);
+    for (u32 f = 0; f < nFrames; ++f)
     {
+        image.delays[f] = nDelay;
         for (i32 y = 0; y < nHeight; ++y)
         {
             for (i32 x = 0; x < nWidth; ++x)
             {
+                const u32 nColour = argb(f, x, y);
                 u8* p = image.pixels.get() + ((f * nHeight + y) * nWidth + x) * 4;
-                const bool bCorner = x < nCorner && y < nCorner;
-                p[0] = static_cast<u8>(rgb[f]);
-                p[1] = static_cast<u8>(rgb[f] >> 8);
-                p[2] = static_cast<u8>(rgb[f] >> 16);
-                p[3] = bCorner ? 0 : 255;
+                p[0] = static_cast<u8>(nColour);
+                p[1] = static_cast<u8>(nColour >> 8);
+                p[2] = static_cast<u8>(nColour >> 16);
+                p[3] = static_cast<u8>(nColour >> 24);
             }
         }
     }
@@ -52,22 +57,66 @@ std::vector<u8> MakeFramesPps(u16 nWidth, u16 nHeight, const std::vector<u32>& r
     return EncodePps(image, NO_BLOCK, 1);
 }
 
+// Frame f all of colour rgb[f] (0xRRGGBB), opaque but for a transparent corner of nCorner pixels
+// at its top left.
+std::vector<u8> MakeFramesPps(u16 nWidth, u16 nHeight, const std::vector<u32>& rgb, i32 nCorner, u32 nDelay)
+{
+    return MakePps(nWidth, nHeight, static_cast<u16>(rgb.size()), nDelay,
+                   [&](u32 f, i32 x, i32 y)
+                   { return x < nCorner && y < nCorner ? 0u : 0xFF000000u | rgb[f]; });
+}
+
 } // namespace
+
+bool IsNear(u32 nRgb, u32 nExpected)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+    {
+        const int nDiff =
+            static_cast<int>((nRgb >> nShift) & 0xFF) - static_cast<int>((nExpected >> nShift) & 0xFF);
+        if (nDiff < -1 || nDiff > 1)
+            return false;
+    }
+    return true;
+}
 
 void WidgetFixture::SetUp()
 {
     EngineWindowFixture::SetUp();
     StartEngine();
     const std::vector<u32> buttonFrames(std::begin(BUTTON_FRAME_RGB), std::end(BUTTON_FRAME_RGB));
-    const std::vector<u8> package =
-        tools::BuildPackageImage({{"btn.pps", MakeFramesPps(BUTTON_W, BUTTON_H, buttonFrames, CORNER)},
-                                  {"chk.pps", MakeFramesPps(CHECK_SIZE, CHECK_SIZE, {0x000000, 0xFFFFFF}, 0)},
-                                  {std::string(SOUND_LEAVE) + ".wav", MakeWaveFile(30)},
-                                  {std::string(SOUND_ENTER) + ".wav", MakeWaveFile(30)},
-                                  {std::string(SOUND_PRESS) + ".wav", MakeWaveFile(30)}});
+    const std::vector<u8> package = tools::BuildPackageImage(
+        {{"btn.pps", MakeFramesPps(BUTTON_W, BUTTON_H, buttonFrames, CORNER, 0)},
+         {"chk.pps", MakeFramesPps(CHECK_SIZE, CHECK_SIZE, {0x000000, 0xFFFFFF}, 0, 0)},
+         {std::string(SOUND_LEAVE) + ".wav", MakeWaveFile(30)},
+         {std::string(SOUND_ENTER) + ".wav", MakeWaveFile(30)},
+         {std::string(SOUND_PRESS) + ".wav", MakeWaveFile(30)}});
     ASSERT_FALSE(package.empty());
     ASSERT_TRUE(GetRoot().LoadPackageFromMemory(package));
     m_nTime = GetObjects().GetLastTickTime();
+}
+
+void WidgetFixture::LoadFiles(const std::vector<tools::PackageSource>& files)
+{
+    const std::vector<u8> package = tools::BuildPackageImage(files);
+    ASSERT_FALSE(package.empty());
+    ASSERT_TRUE(GetRoot().LoadPackageFromMemory(package));
+}
+
+void WidgetFixture::LoadPixelPicture(std::string_view name, u16 nWidth, u16 nHeight, u16 nFrames,
+                                     const std::function<u32(u32, i32, i32)>& argb)
+{
+    LoadFiles({{std::string(name) + ".pps", MakePps(nWidth, nHeight, nFrames, FRAME_DELAY_MS, argb)}});
+}
+
+void WidgetFixture::LoadPictures(const std::vector<PictureSpec>& pictures)
+{
+    std::vector<tools::PackageSource> sources;
+    for (const PictureSpec& spec : pictures)
+        sources.push_back(
+            {spec.name + ".pps", MakeFramesPps(spec.width, spec.height, spec.frames, 0, FRAME_DELAY_MS)});
+    LoadFiles(sources);
+    Pass();
 }
 
 u32 WidgetFixture::Pass()
@@ -144,6 +193,19 @@ const host::PixelSection& WidgetFixture::Present()
     GetCore().SendEvent(MODULE_ID_PAINT, MC_PAINT_PRESENT);
     EXPECT_TRUE(GetWindow().GetWindow()->ReadPresented(m_presented));
     return m_presented;
+}
+
+u32 WidgetFixture::ScreenPixel(i32 x, i32 y)
+{
+    const auto* pPaint = static_cast<GdiPaintModule*>(GetCore().FindModule(MODULE_ID_PAINT));
+    const host::PixelSection* pShot = pPaint->GetBackBuffer();
+    if (pShot == nullptr || x < 0 || y < 0 || x >= pShot->GetWidth() || y >= pShot->GetHeight())
+    {
+        ADD_FAILURE() << "no back buffer pixel at " << x << ", " << y;
+        return 0;
+    }
+    const u8* p = pShot->GetPixels() + (static_cast<std::size_t>(y) * pShot->GetWidth() + x) * 4;
+    return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
 }
 
 u32 WidgetFixture::PresentedPixel(i32 x, i32 y)

@@ -9,8 +9,10 @@
 #include "host/media/PixelSection.h"
 #include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/window/EventRecorder.h"
+#include "tools/PackageBuilder.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,19 @@ class MusicModule;
 
 namespace engine::test
 {
+
+// A picture of solid frames for a package of the test's own.
+struct PictureSpec
+{
+    std::string name;
+    u16 width = 0;
+    u16 height = 0;
+    std::vector<u32> frames; // one 0xRRGGBB colour each, opaque
+};
+
+// Whether two 0xRRGGBB colours differ by at most 1 in each channel: an opaque pixel drawn over
+// another opaque one comes out as (s x 255) >> 8.
+[[nodiscard]] bool IsNear(u32 nRgb, u32 nExpected);
 
 // An event as its receiver saw it, with the engine time of the pass it arrived in.
 struct Received
@@ -60,9 +75,9 @@ public:
 };
 
 // Widgets in a real engine window on SDL's offscreen driver, with pictures and sounds from a
-// package the builder made, input injected through the window system, and the engine's time
-// stepped by the test: every helper that injects input ends with the one engine pass that
-// delivers it, so an event sent by a widget arrives in that pass and a posted one in the next.
+// package the builder made (and any the test packs), input injected through the window system,
+// and the engine's time stepped by the test: every helper that injects input ends with the one engine pass
+// that delivers it, so an event sent by a widget arrives in that pass and a posted one in the next.
 class WidgetFixture : public EngineWindowFixture
 {
 protected:
@@ -78,8 +93,17 @@ protected:
     static constexpr std::string_view SOUND_LEAVE = "SndLeaveButton";
     static constexpr std::string_view SOUND_ENTER = "SndTouchButton";
     static constexpr std::string_view SOUND_PRESS = "SndHitButton";
+    // Every frame of a picture LoadPictures packs lasts this long.
+    static constexpr u32 FRAME_DELAY_MS = 50;
 
     void SetUp() override;
+    // Loads a package of solid pictures, then runs one pass.
+    void LoadPictures(const std::vector<PictureSpec>& pictures);
+    // Loads one picture of nFrames stacked frames whose pixels the function colours (0xAARRGGBB).
+    void LoadPixelPicture(std::string_view name, u16 nWidth, u16 nHeight, u16 nFrames,
+                          const std::function<u32(u32 nFrame, i32 x, i32 y)>& argb);
+    // Loads a package of the given files.
+    void LoadFiles(const std::vector<tools::PackageSource>& files);
 
     // One engine pass, PASS_MS after the last one; answers its time.
     u32 Pass();
@@ -98,6 +122,13 @@ protected:
     // The frame the window shows now, as 0xRRGGBB at a window point.
     [[nodiscard]] u32 PresentedPixel(i32 x, i32 y);
     [[nodiscard]] const host::PixelSection& Present();
+    // The back buffer's pixel as 0xRRGGBB, without presenting it.
+    [[nodiscard]] u32 ScreenPixel(i32 x, i32 y);
+    // A picture's 0xRRGGBB as a canvas answers it (0x00BBGGRR).
+    [[nodiscard]] static constexpr u32 CanvasColor(u32 nRgb)
+    {
+        return ((nRgb >> 16) & 0xFF) | (nRgb & 0xFF00) | ((nRgb & 0xFF) << 16);
+    }
 
 private:
     // Runs the window's loop until the input module has the condition, then delivers the pass.

@@ -1,0 +1,11 @@
+#include "engine/objects/widgets/SystemBoard.h"
+
+namespace engine
+{
+
+SystemBoard::SystemBoard()
+{
+    SetName(NAME);
+}
+
+} // namespace engine

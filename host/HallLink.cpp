@@ -153,8 +153,10 @@ bool IsSenderOf(u32 wParam, i32 nPeer)
 
 bool MakeSocketAddress(RemoteToken token, sockaddr_un& out)
 {
+    if (token == 0)
+        return false;
     const std::string folder = GetHallLinkFolder();
-    if (folder.empty() || token == 0)
+    if (folder.empty())
         return false;
     const std::string path = folder + "/hwnd-" + std::to_string(token);
     out = {};

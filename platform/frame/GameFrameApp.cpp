@@ -29,6 +29,8 @@
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/QueryUrl.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/UrlOpener.h"
+#include "platform/frame/WaitCursor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -379,7 +381,19 @@ std::string CGameFrameApp::BuildWebUrl(std::string_view url, engine::Toggle with
     if (withSign == engine::Toggle::Off)
         return std::string(url);
     const std::string sign = RequestWebSign();
-    return BuildQueryUrl(url, FormatText("uid=%d&sign=%s", GetMyUserId(), sign.c_str()));
+    return BuildQueryUrl(url, host::FormatText("uid=%d&sign=%s", GetMyUserId(), sign.c_str()));
+}
+
+void CGameFrameApp::OpenUrl(std::string_view url, engine::Toggle withSign)
+{
+    const CWaitCursor waiting;
+    ShowTip(host::FormatText("正在打开%s...", std::string(CutGbkText(url, OPEN_TIP_URL_MAX)).c_str()),
+            OPEN_TIP_SECONDS);
+    auto pBlock = std::make_unique<UrlOpenBlock>();
+    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
+        pBlock->hWindow = m_pMainWindow->GetWindow()->GetHandle();
+    pBlock->url = std::string(CutGbkText(BuildWebUrl(url, withSign), OPEN_URL_MAX));
+    (void)StartUrlOpener(std::move(pBlock));
 }
 
 std::string CGameFrameApp::GetAdvertUrl() const
@@ -387,8 +401,8 @@ std::string CGameFrameApp::GetAdvertUrl() const
     const std::string url = ReadAdvertSetting("WWW3", GetGameIniPath());
     if (!url.empty())
         return url;
-    return FormatText("http://%s/advert/window/%d/qv.htm",
-                      std::string(GetTextField(GetRoomRecord().szWebHost)).c_str(), GetGameId());
+    return host::FormatText("http://%s/advert/window/%d/qv.htm",
+                            std::string(GetTextField(GetRoomRecord().szWebHost)).c_str(), GetGameId());
 }
 
 std::string CGameFrameApp::GetPayUrl() const

@@ -242,6 +242,9 @@ public:
     [[nodiscard]] std::string RequestWebSign();
     // The url, with my user id and the hall's signature attached when asked for.
     [[nodiscard]] virtual std::string BuildWebUrl(std::string_view url, engine::Toggle withSign);
+    // Opens the url (or its signed form) in the desktop's browser from a worker thread, with a
+    // tip meanwhile; the main window is told when it is done. Only http and https open.
+    void OpenUrl(std::string_view url, engine::Toggle withSign);
     void FreeSignList();
     [[nodiscard]] std::size_t GetPendingSignCount() const { return m_webSigns.GetCount(); }
     // A web-sign answer that reached the wait window (on the communication thread): only the

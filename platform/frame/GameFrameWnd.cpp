@@ -2,11 +2,13 @@
 
 #include "engine/core/FrameLockGuard.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/widgets/RichTextEscape.h"
 #include "host/BlockedWait.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
 #include "host/Files.h"
 #include "host/Paths.h"
+#include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/CommMessages.h"
@@ -20,7 +22,7 @@
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/NoticeDownload.h"
 #include "platform/frame/RecordFields.h"
-#include "platform/frame/RichTextPending.h"
+#include "platform/frame/UrlOpener.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -329,7 +331,7 @@ void CGameFrameWnd::OnPlayerLeft(const HallPlayerLeft& record)
 {
     CGameFrameApp& app = *GetFrameApp();
     app.ShowTip(
-        FormatText(PLAYER_LEFT_FORMAT, app.GetSeatDisplayName(static_cast<i32>(record.nChair)).c_str()),
+        host::FormatText(PLAYER_LEFT_FORMAT, app.GetSeatDisplayName(static_cast<i32>(record.nChair)).c_str()),
         PLAYER_LEFT_TIP_SECONDS);
     StartTimer(TIMER_DELAYED_CLOSE, DELAYED_CLOSE_MS);
 }
@@ -428,7 +430,7 @@ void CGameFrameWnd::OnClose()
     if (app.IsGamePlaying() && nLastLeave != 0 && nSinceLeave < LEAVE_REQUEST_PATIENCE_MS)
     {
         const int nSecondsLeft = static_cast<int>(LEAVE_REQUEST_PATIENCE_MS / 1000 - nSinceLeave / 1000);
-        (void)app.AddChatMessage(FormatText(LEAVE_WAIT_FORMAT, LEAVE_WAIT_COLOR, nSecondsLeft));
+        (void)app.AddChatMessage(host::FormatText(LEAVE_WAIT_FORMAT, LEAVE_WAIT_COLOR, nSecondsLeft));
         return;
     }
     if (app.CanRequestForcedExit())
@@ -504,8 +506,8 @@ void CGameFrameWnd::OnConnectionLost()
     app.CloseConnection();
     const std::string text =
         app.IsGamePlaying() && !app.IsLookOn()
-            ? FormatText(LOST_IN_GAME_FORMAT, engine::EscapeRichText(app.GetAreaName()).c_str(),
-                         engine::EscapeRichText(app.GetPlaceName()).c_str())
+            ? host::FormatText(LOST_IN_GAME_FORMAT, engine::EscapeRichText(app.GetAreaName()).c_str(),
+                               engine::EscapeRichText(app.GetPlaceName()).c_str())
             : std::string(LOST_TEXT);
     if (app.GetMainWindow() != nullptr)
         (void)app.ShowMessageBox(text, LOST_BOX_COUNTDOWN, LOST_BOX_STYLE, "qvf大哭");
@@ -514,10 +516,10 @@ void CGameFrameWnd::OnConnectionLost()
 void CGameFrameWnd::StartNotifyDownload()
 {
     const CGameFrameApp& app = *GetFrameApp();
-    const std::string path = FormatText("/notify/game/%d.txt", app.GetGameId());
-    const std::string url = FormatText("http://%s/%s", app.GetNoticeHost().c_str(), path.c_str());
-    const std::string localFile = FormatText("%s%u_%d.txt", app.GetTempFolder().c_str(),
-                                             app.GetRoomRecord().nNoticeRoomNumber, app.GetGameId());
+    const std::string path = host::FormatText("/notify/game/%d.txt", app.GetGameId());
+    const std::string url = host::FormatText("http://%s/%s", app.GetNoticeHost().c_str(), path.c_str());
+    const std::string localFile = host::FormatText("%s%u_%d.txt", app.GetTempFolder().c_str(),
+                                                   app.GetRoomRecord().nNoticeRoomNumber, app.GetGameId());
     auto pDownload = std::make_unique<CNoticeDownload>(GetHandle(), url, localFile);
     if (pDownload->Start())
         m_downloads.push_back(std::move(pDownload));
@@ -551,8 +553,9 @@ void CGameFrameWnd::OnNoticeDownloaded(std::intptr_t lParam)
         engine::MakeEngineEvent(0, CMD_PANEL_NOTICE_TEXT, reinterpret_cast<uintptr_t>(text.c_str())));
 }
 
-void CGameFrameWnd::OnUrlOpened(std::intptr_t /*lParam*/)
+void CGameFrameWnd::OnUrlOpened(std::intptr_t lParam)
 {
+    (void)TakeUrlOpenBlock(lParam);
     if (CGameFrameApp* pApp = GetFrameApp())
         pApp->ShowStatusTip({}, engine::Toggle::Off);
 }

@@ -2,10 +2,12 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/widgets/RichTextEscape.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
 #include "host/HallLink.h"
 #include "host/MessageBox.h"
+#include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameText.h"
@@ -18,7 +20,6 @@
 #include "platform/frame/MatchRecords.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
-#include "platform/frame/RichTextPending.h"
 
 #include <algorithm>
 #include <array>
@@ -194,7 +195,8 @@ void CGameNotifyHandler::OnCall(std::span<const u8> data)
     CGameFrameApp& app = GetApp();
     const std::string caller = Shown(app.GetUserDisplayName(static_cast<i32>(words[0])));
     const std::string called = Shown(app.GetUserDisplayName(static_cast<i32>(words[4])));
-    (void)app.AddChatMessage(FormatText(" %s呼叫 <c=%d>%s\n", caller.c_str(), CALLED_COLOR, called.c_str()));
+    (void)app.AddChatMessage(
+        host::FormatText(" %s呼叫 <c=%d>%s\n", caller.c_str(), CALLED_COLOR, called.c_str()));
     CGameViewBase* pView = GetView();
     if (pView != nullptr && static_cast<i32>(words[4]) == app.GetMyUserId())
         (void)pView->PlaySound("SndAhoo", 1, nullptr);
@@ -269,8 +271,8 @@ void CGameNotifyHandler::OnLeaveRequestAnswer(std::span<const u8> data)
     const bool bAgreed = words[5] != 0;
     const std::string answerer = Shown(app.GetUserName(static_cast<i32>(words[0])));
     const std::string asker = Shown(app.GetUserName(static_cast<i32>(words[4])));
-    (void)app.AddChatMessage(FormatText(" <c=%d>%s%s%s的退出请求 \r\n", LEAVE_ANSWER_COLOR, answerer.c_str(),
-                                        bAgreed ? "答应" : "拒绝", asker.c_str()));
+    (void)app.AddChatMessage(host::FormatText(" <c=%d>%s%s%s的退出请求 \r\n", LEAVE_ANSWER_COLOR,
+                                              answerer.c_str(), bAgreed ? "答应" : "拒绝", asker.c_str()));
     if (CGameTableData* pTableData = app.GetTableData(); pTableData != nullptr && !bAgreed)
         pTableData->SetLastLeaveTick(0);
 }
@@ -309,7 +311,7 @@ void CGameNotifyHandler::ShowGameOverBox(std::span<const u8> data, const char* p
         return CommLog("game-over notice of %zu bytes refused", data.size());
     CGameFrameApp& app = GetApp();
     const std::string name = Shown(app.GetUserName(static_cast<i32>(words[0])));
-    (void)app.ShowMessageBox(FormatText(pszFormat, name.c_str()), nCountdown, 1, "");
+    (void)app.ShowMessageBox(host::FormatText(pszFormat, name.c_str()), nCountdown, 1, "");
 }
 
 void CGameNotifyHandler::OnGameOverSilverShort(std::span<const u8> data)
@@ -334,9 +336,9 @@ void CGameNotifyHandler::OnGameOverPlayerBouts(std::span<const u8> data)
         return Refuse(NTF_GAME_OVER_PLAYER_BOUTS, data.size());
     CGameFrameApp& app = GetApp();
     const std::string name = Shown(app.GetUserName(static_cast<i32>(words[0])));
-    (void)app.ShowMessageBox(
-        FormatText("%s的总局数超出限制(%d局)，这一桌游戏结束。", name.c_str(), static_cast<i32>(words[3])),
-        30, 1, "");
+    (void)app.ShowMessageBox(host::FormatText("%s的总局数超出限制(%d局)，这一桌游戏结束。", name.c_str(),
+                                              static_cast<i32>(words[3])),
+                             30, 1, "");
 }
 
 void CGameNotifyHandler::OnGameOverTableBouts(std::span<const u8> data)
@@ -345,7 +347,7 @@ void CGameNotifyHandler::OnGameOverTableBouts(std::span<const u8> data)
     if (!ReadWords(data, words))
         return Refuse(NTF_GAME_OVER_TABLE_BOUTS, data.size());
     (void)GetApp().ShowMessageBox(
-        FormatText("这一桌的局数超出限制(%d局)，游戏结束。", static_cast<i32>(words[2])), 30, 1, "");
+        host::FormatText("这一桌的局数超出限制(%d局)，游戏结束。", static_cast<i32>(words[2])), 30, 1, "");
 }
 
 void CGameNotifyHandler::OnGameOverClosingTime(std::span<const u8> data)
@@ -367,9 +369,9 @@ void CGameNotifyHandler::OnGameOverClosingTime(std::span<const u8> data)
     {
         const u32 nStart = words[7 + i];
         const u32 nEnd = words[15 + i];
-        text += FormatText("%d点%02d分 ~ %d点%02d分\r\n", static_cast<int>(nStart / 100),
-                           static_cast<int>(nStart % 100), static_cast<int>(nEnd / 100),
-                           static_cast<int>(nEnd % 100));
+        text += host::FormatText("%d点%02d分 ~ %d点%02d分\r\n", static_cast<int>(nStart / 100),
+                                 static_cast<int>(nStart % 100), static_cast<int>(nEnd / 100),
+                                 static_cast<int>(nEnd % 100));
     }
     (void)GetApp().ShowMessageBox(text, 60, 1, "");
 }
@@ -411,7 +413,8 @@ void CGameNotifyHandler::OnIdleKick(std::span<const u8> data)
         static_cast<i32>(words[1]) != app.GetMyChair())
         return;
     (void)app.ShowMessageBox(
-        FormatText("您已经连续%d局未参与本桌游戏了，请您换张桌子！", static_cast<i32>(words[2])), 5, 1, "");
+        host::FormatText("您已经连续%d局未参与本桌游戏了，请您换张桌子！", static_cast<i32>(words[2])), 5, 1,
+        "");
 }
 
 void CGameNotifyHandler::OnAmuletUsed(std::span<const u8> data)
@@ -470,8 +473,8 @@ void CGameNotifyHandler::OnLeaveAgreed(std::span<const u8> data)
             (void)app.ShowMessageBox("其他玩家同意您退出游戏！", 10, 0x30, "qvf胜利");
         else if (app.IsLookOn())
             (void)app.ShowMessageBox(
-                FormatText("%s 已经离开，旁观结束。", Shown(app.GetSeatDisplayName(nChair)).c_str()), 10,
-                0x30, "qvf抱歉");
+                host::FormatText("%s 已经离开，旁观结束。", Shown(app.GetSeatDisplayName(nChair)).c_str()),
+                10, 0x30, "qvf抱歉");
     }
     CGameViewBase* pView = GetView();
     PlayerRecord* pSeat = app.GetSeatRecord(nChair);
@@ -580,7 +583,7 @@ void CGameNotifyHandler::OnMatchPromotionWait(std::span<const u8> data)
     std::array<u32, 3> words{};
     if (!ReadWords(data, words))
         return Refuse(NTF_MATCH_OUT_FULL, data.size());
-    (void)GetApp().AddChatMessage(FormatText(
+    (void)GetApp().AddChatMessage(host::FormatText(
         " <z=kv系统通知><c=255,s=240> 出局人数已满，本局结束后将等待其他桌结束确定前%d名晋级者。\r\n",
         static_cast<i32>(words[2])));
 }

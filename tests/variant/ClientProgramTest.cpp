@@ -2,6 +2,7 @@
 #include "host/Clock.h"
 #include "host/Files.h"
 #include "host/Process.h"
+#include "host/TextFormat.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/NotifyCodes.h"
@@ -50,7 +51,7 @@ public:
         const std::string program = QV_CLIENT_PROGRAM;
         const host::LocalTime now = host::GetLocalTime();
         m_path = program.substr(0, program.rfind('/') + 1) +
-                 FormatText("Game%04d%02d%02d.log", now.nYear, now.nMonth, now.nDay);
+                 host::FormatText("Game%04d%02d%02d.log", now.nYear, now.nMonth, now.nDay);
         std::vector<u8> bytes;
         if (host::ReadWholeFile(m_path, bytes))
             m_nStart = bytes.size();

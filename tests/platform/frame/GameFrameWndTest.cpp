@@ -15,11 +15,13 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
+#include "platform/frame/WaitDialog.h"
 #include "tests/peers/TestHttpServer.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/peers/frame/TestHall.h"
 #include "tests/platform/frame/FrameTestSupport.h"
 #include "tests/platform/frame/StartupFixture.h"
+#include "tests/support/FakeBrowser.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/WaitUntil.h"
 
@@ -382,6 +384,30 @@ TEST_F(GameFrameWndTest, QuitFlowLeavesAtOnceWhenNoGameRunsOrAsOnlooker)
         EXPECT_FALSE(host::PumpMessages());
         (void)host::RunMessageLoop(1);
     }
+}
+
+TEST_F(GameFrameWndTest, AnAddressOpensSignedInTheBrowserWithATipUntilItIsDone)
+{
+    WindowApp& app = StartApp();
+    const FakeBrowser browser;
+    hall.SetWebSign(TestHall::SignMode::Answer, "s1");
+    const CWaitDialog& tip = *app.GetCommThread()->GetWaitDialog();
+    const std::string longUrl = "http://pay.example/a/very/long/path/page.htm";
+
+    app.OpenUrl(longUrl, engine::Toggle::On);
+    // The tip names the first 32 characters and stays until the window hears the opener is done.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return tip.IsShown() && tip.GetText() == "正在打开" + longUrl.substr(0, 32) + "..."; }));
+    ASSERT_TRUE(browser.WaitForCalls(1));
+    EXPECT_EQ(browser.GetArgumentLists(),
+              std::vector<std::vector<std::string>>{{longUrl + "?uid=501&sign=s1"}});
+    EXPECT_TRUE(PumpUntil([&] { return !tip.IsShown(); }));
+
+    // An address that is not a web page is not opened, and the tip still goes.
+    app.OpenUrl("file:///etc/passwd", engine::Toggle::Off);
+    EXPECT_TRUE(WaitUntil([&] { return tip.IsShown(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !tip.IsShown(); }));
+    EXPECT_EQ(browser.GetArgumentLists().size(), 1u);
 }
 
 // The test's HTTP server holds the notice of game 7.

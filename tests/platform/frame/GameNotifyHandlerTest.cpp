@@ -102,6 +102,40 @@ TEST_F(GameNotifyHandlerTest, ChatLinesNameThePlayersInTheirMarkup)
     }
 }
 
+// Names and server texts are shown as the characters they hold: they never become markup, and a
+// lead byte at their end cannot swallow the markup that follows it.
+TEST_F(GameNotifyHandlerTest, NamesAndServerTextsAreShownAsText)
+{
+    SetTextField(app.GetSeatRecord(0)->szNickname, "<c=255>坏#r\xC4");
+    SetTextField(app.GetSeatRecord(0)->szMark, "");
+    const std::string shown = "#<c=255#>坏##r";
+    panel.texts.clear();
+    ASSERT_TRUE(Notify(NTF_PLAYER_CALLED, Words({OTHER, 0, 0, 0, ME})));
+    ASSERT_TRUE(Notify(NTF_LEAVE_ANSWERED, Words({OTHER, 0, 0, 0, ME, 1})));
+    EXPECT_EQ(panel.texts, (std::vector<std::string>{" " + shown + "呼叫 <c=32768>我\n",
+                                                     " <c=2906200>" + shown + "答应我的退出请求 \r\n"}));
+
+    struct Case
+    {
+        u32 nCode;
+        std::vector<u8> data;
+        std::string text;
+    };
+    const Case cases[] = {
+        {NTF_GAME_OVER_SILVER_SHORT, Words({OTHER}), shown + "的银子不够了，这一桌游戏结束。"},
+        {NTF_GAME_OVER_PLAYER_BOUTS, Words({OTHER, 0, 0, 4}),
+         shown + "的总局数超出限制(4局)，这一桌游戏结束。"},
+        {NTF_GAME_OVER_TEXT, WordsThenText({1, 2}, 8, "<m=kv蓝钻>#n\xB0"), "#<m=kv蓝钻#>##n"},
+    };
+    for (const Case& test : cases)
+    {
+        view.boxes.clear();
+        ASSERT_TRUE(Notify(test.nCode, test.data));
+        ASSERT_EQ(view.boxes.size(), 1u) << test.nCode;
+        EXPECT_EQ(view.boxes[0].text, test.text) << test.nCode;
+    }
+}
+
 TEST_F(GameNotifyHandlerTest, ARefusedLeaveRequestForgetsItSoThatClosingAsksAgain)
 {
     tableData.SetLastLeaveTick(1234);

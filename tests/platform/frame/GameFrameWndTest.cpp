@@ -25,6 +25,7 @@
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -257,6 +258,54 @@ TEST_F(GameFrameWndTest, APlayerWhoLeftMyTableCountsOnlyWhileAutoCloseIsSet)
     EXPECT_FALSE(app.Window().IsAutoClose());
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_PLAYER_LEFT, RecordBytes(left)));
     EXPECT_TRUE(TakeRequestCodes().empty());
+}
+
+TEST_F(GameFrameWndTest, TheReportTimerTellsTheNetDelayAndTheCloseTimerLeavesAfterAPlayerLeft)
+{
+    WindowApp& app = StartApp();
+    // The report timer runs from a successful table entry on (the recording view enters nothing).
+    EXPECT_FALSE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_NET_DELAY_REPORT));
+    server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
+    ASSERT_TRUE(app.EnterGame());
+    EXPECT_TRUE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_NET_DELAY_REPORT));
+    const auto reports = [&]
+    {
+        const std::vector<TestGameServer::Request> requests = server.GetRequests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const TestGameServer::Request& r)
+                             { return r.nCode == REQ_REPORT_NET_DELAY; });
+    };
+    app.Window().StartReportTimer(1);
+    EXPECT_TRUE(PumpUntil([&] { return reports() >= 2; }));
+
+    pWindowApp.reset();
+
+    // The delayed close stops either way; it closes the window through the quit flow only while
+    // auto-close is set.
+    for (const bool bAutoClose : {false, true})
+    {
+        WindowApp& closing = StartApp();
+        const host::MessageHandle hWindow = closing.Window().GetWindow()->GetHandle();
+        if (!bAutoClose)
+            closing.Window().ClearAutoClose();
+        closing.Window().OnPlayerLeft({hall.GetToken(), 600, TABLE, 0});
+        ASSERT_TRUE(closing.Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
+        // The period's end, without waiting for it.
+        (void)host::SendMessage(hWindow, host::WM_TIMER, CGameFrameWnd::TIMER_DELAYED_CLOSE);
+        if (bAutoClose)
+        {
+            EXPECT_TRUE(PumpUntil([&] { return closing.Window().GetWindow() == nullptr; }));
+            TestHall::Received report;
+            EXPECT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, WAIT_MS));
+        }
+        else
+        {
+            EXPECT_FALSE(closing.Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
+            EXPECT_TRUE(host::PumpMessages());
+            EXPECT_NE(closing.Window().GetWindow(), nullptr);
+        }
+        pWindowApp.reset();
+    }
 }
 
 TEST_F(GameFrameWndTest, AThrowingHandlerIsReportedAndTheNextNotificationIsHandled)

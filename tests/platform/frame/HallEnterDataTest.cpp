@@ -1,3 +1,4 @@
+#include "host/TextFormat.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/RecordFields.h"
@@ -16,7 +17,7 @@ constexpr u32 MY_CHAIR = 1;
 
 PlayerRecord Seated(u32 nUserId, u32 nChair, u32 nKind = 0)
 {
-    PlayerRecord record = MakePlayer(nUserId, "p" + std::to_string(nUserId), "", nChair);
+    PlayerRecord record = MakePlayer(nUserId, host::FormatText("p%u", nUserId), "", nChair);
     record.nKind = nKind;
     return record;
 }

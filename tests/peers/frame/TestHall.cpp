@@ -231,44 +231,29 @@ void TestHall::Keep(Received received)
     std::function<void(const Received&)> observer;
     {
         const std::lock_guard guard(m_lock);
-        m_history.push_back(received);
-        m_pending.push_back(received);
         observer = m_observer;
     }
-    m_changed.notify_all();
+    m_received.Add(received);
     if (observer)
         observer(received);
 }
 
 bool TestHall::WaitReceived(Received& out, u32 nTimeoutMs)
 {
-    std::unique_lock lock(m_lock);
-    if (!m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
-                            [this] { return !m_pending.empty(); }))
-        return false;
-    out = std::move(m_pending.front());
-    m_pending.pop_front();
-    return true;
+    return m_received.WaitNext(out, nTimeoutMs);
 }
 
 bool TestHall::WaitFor(u32 nMessage, u32 nKind, Received& out, u32 nTimeoutMs)
 {
-    std::unique_lock lock(m_lock);
-    const auto matches = [&](const Received& received)
-    { return received.nMessage == nMessage && (nMessage != host::WM_COPYDATA || received.nKind == nKind); };
-    const bool bFound =
-        m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
-                           [&] { return std::any_of(m_pending.begin(), m_pending.end(), matches); });
-    if (!bFound)
-        return false;
-    const auto it = std::find_if(m_pending.begin(), m_pending.end(), matches);
-    out = std::move(*it);
-    m_pending.erase(it);
-    return true;
+    return m_received.WaitFirst(
+        [&](const Received& received) {
+            return received.nMessage == nMessage &&
+                   (nMessage != host::WM_COPYDATA || received.nKind == nKind);
+        },
+        out, nTimeoutMs);
 }
 
 std::vector<TestHall::Received> TestHall::GetReceived() const
 {
-    const std::lock_guard guard(m_lock);
-    return m_history;
+    return m_received.GetAll();
 }

@@ -7,9 +7,9 @@
 #include "platform/frame/HallCommandLine.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RoomRecords.h"
+#include "tests/support/ArrivalLog.h"
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -101,8 +101,7 @@ private:
     u32 m_nUserId = 0; // the command line's: the id the web-sign answers carry
     std::function<void(const Received&)> m_observer;
     host::RemoteToken m_clientWindow = 0;
-    std::vector<Received> m_history;
-    std::deque<Received> m_pending;
+    ArrivalLog<Received> m_received;
     bool m_bStarted = false;
     bool m_bFailed = false;
     std::thread m_thread; // last: it ends before what it uses

@@ -183,6 +183,6 @@ endfunction()
 
 function(qv_suite_test_properties test labels environment)
   set_tests_properties(${test} PROPERTIES LABELS "${labels}"
-                       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;${environment}"
+                       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;${environment}"
                        ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()

@@ -70,8 +70,8 @@ private:
     std::size_t m_nFailureLength = 0;
 };
 
-// The log stays quiet, and the machine id's settings file, should this machine need one, goes
-// to a folder of the target's own that is removed at exit.
+// The log stays quiet, and the machine id's settings file and the hall link's folder, should
+// this machine need them, go to a folder of the target's own that is removed at exit.
 extern "C" int LLVMFuzzerInitialize(int* /*pArgc*/, char*** /*pArgv*/)
 {
     InitCommLog(nullptr, COMMLOG_FLAG_CRLF);
@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*pArgc*/, char*** /*pArgv*/)
     if (::mkdtemp(s_folder.data()) == nullptr)
         return 0;
     ::setenv("XDG_CONFIG_HOME", s_folder.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", s_folder.c_str(), 1);
     std::atexit(
         []
         {

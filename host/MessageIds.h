@@ -57,6 +57,27 @@ constexpr u32 WM_COMMTHREAD_QUIT = WM_USER + 33102;
 constexpr u32 WM_COMMTHREAD_WAIT_TEXT = WM_USER + 33104;
 // To the wait window: wParam a heap copy of the skin ini's path (the window frees it).
 constexpr u32 WM_WAITDLG_LOAD_SKIN = WM_USER + 33204;
+// Posted to the main window (the start has succeeded): the table screen opens.
+constexpr u32 WM_START_OK = WM_USER + 33201;
+// To the main window: wParam a chat markup line for the side panel, which only has to live
+// while the message is handled.
+constexpr u32 WM_ADD_CHAT_TEXT = WM_USER + 33205;
+// To the main window: lParam the notice-download job, which the window keeps.
+constexpr u32 WM_NOTICE_DOWNLOADED = WM_USER + 33303;
+// To the main window: lParam the block of the URL-opening thread, which the window frees.
+constexpr u32 WM_URL_OPENED = WM_USER + 33304;
+// On a published handle's owner thread: a copy-data record from another process on its way to
+// the handle (lParam the hall link's delivery, released with it).
+constexpr u32 WM_HALL_LINK_RECORD = WM_USER + 34001;
+// To the hall window (its numbers are the hall's): the main window (wParam) of a table game,
+// lParam the table; of a match, lParam my user id; a notification to forward; a user's
+// details wanted (lParam the user id, answered by copy data of kind 7); a web sign wanted
+// (wParam the wait window, lParam the request's token, answered by kind 14).
+constexpr u32 WM_HALL_GAME_WINDOW = 0x9105;
+constexpr u32 WM_HALL_FORWARD = 0x9107;
+constexpr u32 WM_HALL_SHOW_USER_INFO = 0x9108;
+constexpr u32 WM_HALL_GET_WEB_SIGN = 0x910C;
+constexpr u32 WM_HALL_MATCH_GAME_WINDOW = 0x9118;
 // The socket notifications that the worker of a socket receives.
 constexpr u32 WM_SOCKET_SELECT = 11025;
 // Posted once to a new worker to learn that it takes messages.
@@ -102,6 +123,16 @@ inline constexpr u32 MESSAGE_IDS[] = {WM_NULL,
                                       WM_COMMTHREAD_QUIT,
                                       WM_COMMTHREAD_WAIT_TEXT,
                                       WM_WAITDLG_LOAD_SKIN,
+                                      WM_START_OK,
+                                      WM_ADD_CHAT_TEXT,
+                                      WM_NOTICE_DOWNLOADED,
+                                      WM_URL_OPENED,
+                                      WM_HALL_LINK_RECORD,
+                                      WM_HALL_GAME_WINDOW,
+                                      WM_HALL_FORWARD,
+                                      WM_HALL_SHOW_USER_INFO,
+                                      WM_HALL_GET_WEB_SIGN,
+                                      WM_HALL_MATCH_GAME_WINDOW,
                                       WM_SOCKET_SELECT,
                                       WM_SOCKET_PING,
                                       WM_CRC_DONE};

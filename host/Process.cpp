@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,14 +54,39 @@ public:
         m_changed.notify_all();
     }
 
+    // The exit code of a child that ended (taken: a second call does not find it).
+    bool WaitExit(pid_t pid, u32 nTimeoutMs, int& nExitCode)
+    {
+        std::unique_lock lock(m_lock);
+        if (!m_exited.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
+                               [&] { return m_exitCodes.contains(pid); }))
+            return false;
+        nExitCode = m_exitCodes[pid];
+        m_exitCodes.erase(pid);
+        return true;
+    }
+
 private:
+    // A child that ended, with its code: a signal that ended it counts as 128 + the signal.
+    bool Reap(pid_t pid)
+    {
+        int nStatus = 0;
+        const pid_t nDone = waitpid(pid, &nStatus, WNOHANG);
+        if (nDone == 0)
+            return false;
+        // A child another waiter took (ECHILD) is gone as well, its code unknown.
+        if (nDone == pid)
+            m_exitCodes[pid] = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+        m_exited.notify_all();
+        return true;
+    }
+
     void Run()
     {
         std::unique_lock lock(m_lock);
         while (!m_bStopping)
         {
-            // A child another waiter took (ECHILD) is gone as well.
-            std::erase_if(m_children, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+            std::erase_if(m_children, [this](pid_t pid) { return Reap(pid); });
             if (m_children.empty())
                 m_changed.wait(lock, [this] { return m_bStopping || !m_children.empty(); });
             else
@@ -71,7 +97,9 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_changed;
+    std::condition_variable m_exited;
     std::vector<pid_t> m_children;
+    std::map<pid_t, int> m_exitCodes;
     bool m_bStopping = false;
     std::thread m_thread; // last: it ends before the state it uses
 };
@@ -165,6 +193,12 @@ ProcessId StartProgramOnPath(std::string_view name, std::span<const std::string>
                              StandardStreams streams)
 {
     return Spawn(name, arguments, Lookup::OnPath, streams);
+}
+
+bool WaitProcessExit(ProcessId pid, u32 nTimeoutMs, int& nExitCode)
+{
+    nExitCode = 0;
+    return Reaper().WaitExit(static_cast<pid_t>(pid), nTimeoutMs, nExitCode);
 }
 
 } // namespace host

@@ -30,4 +30,8 @@ enum class StandardStreams
 [[nodiscard]] ProcessId StartProgramOnPath(std::string_view name, std::span<const std::string> arguments,
                                            StandardStreams streams);
 
+// Waits up to nTimeoutMs for a program StartProcess started to end; its exit code (128 + the
+// signal when a signal ended it). Each child's code is told once.
+[[nodiscard]] bool WaitProcessExit(ProcessId pid, u32 nTimeoutMs, int& nExitCode);
+
 } // namespace host

@@ -51,6 +51,19 @@ u32 WindowIdOfEvent(const SDL_Event& event)
     }
 }
 
+// SIGTERM, SIGINT and the session's end reach the window system as its quit request, which
+// every window gets as a close request; without a window the thread's loop ends.
+void OnQuitRequest()
+{
+    if (Windows().empty())
+    {
+        PostQuitMessage(0);
+        return;
+    }
+    for (const auto& [nId, pWindow] : Windows())
+        PostMessage(pWindow->GetHandle(), WM_CLOSE);
+}
+
 // Hands every waiting event of the window system to its window, then puts the overlay
 // windows' newest frames on the screen.
 void PumpWindowEvents()
@@ -58,6 +71,11 @@ void PumpWindowEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
+        if (event.type == SDL_QUIT)
+        {
+            OnQuitRequest();
+            continue;
+        }
         const u32 nId = WindowIdOfEvent(event);
         const auto it = Windows().find(nId);
         if (it != Windows().end())
@@ -152,6 +170,8 @@ bool StartWindowSystem()
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // The window shows a finished frame: its surface needs no graphics driver behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A window's close button closes that window; only a signal or the session asks all to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     SetEventSource(PumpWindowEvents);
@@ -526,7 +546,8 @@ void HostWindow::HandleWindowEvent(const void* pEvent)
         SendMessage(m_hHandle, WM_KILLFOCUS, 0, 0);
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        SendMessage(m_hHandle, WM_CLOSE, 0, 0);
+        // Posted: the close may destroy this window, which must not happen inside its own event.
+        PostMessage(m_hHandle, WM_CLOSE);
         break;
     default:
         break;

@@ -60,9 +60,11 @@ void CGameCommThread::Run()
                                   { return WindowProc(message, wParam, lParam); });
     m_hRelayTarget = 0;
     m_pWaitDialog = std::make_unique<CWaitDialog>(m_skinIniPath);
+    m_nWaitDialogToken = m_pWaitDialog->GetToken();
     m_hWindow = hWindow;
     m_started.Set();
     (void)host::RunMessageLoop(LOOP_WAIT_MS);
+    m_nWaitDialogToken = 0;
     m_pWaitDialog.reset();
     m_hWindow = 0;
     host::DestroyMessageHandle(hWindow);
@@ -78,6 +80,7 @@ std::intptr_t CGameCommThread::WindowProc(u32 message, std::uintptr_t wParam, st
         m_hRelayTarget = static_cast<host::MessageHandle>(wParam);
         return 0;
     case WM_COMMTHREAD_QUIT:
+        m_nWaitDialogToken = 0;
         m_pWaitDialog.reset();
         host::PostQuitMessage(0);
         return 0;

@@ -43,6 +43,8 @@ public:
 
     // The wait window, while the thread runs; it belongs to the thread.
     [[nodiscard]] const CWaitDialog* GetWaitDialog() const { return m_pWaitDialog.get(); }
+    // The token under which the hall reaches the wait window; 0 while the thread does not run.
+    [[nodiscard]] u32 GetWaitDialogToken() const { return m_nWaitDialogToken.load(); }
 
 private:
     void Run();
@@ -52,8 +54,9 @@ private:
 
     std::string m_skinIniPath;
     std::atomic<host::MessageHandle> m_hWindow{0}; // the hidden window that takes the messages
-    host::MessageHandle m_hRelayTarget = 0;        // the thread's own
-    std::unique_ptr<CWaitDialog> m_pWaitDialog;    // made and destroyed by the thread
+    std::atomic<u32> m_nWaitDialogToken{0};
+    host::MessageHandle m_hRelayTarget = 0;     // the thread's own
+    std::unique_ptr<CWaitDialog> m_pWaitDialog; // made and destroyed by the thread
     host::SyncEvent m_started{host::EventReset::Automatic};
     host::SyncEvent m_ended{host::EventReset::Manual};
     std::thread m_thread; // last: it ends before what it uses

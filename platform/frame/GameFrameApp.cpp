@@ -23,9 +23,14 @@
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameCommThread.h"
 #include "platform/frame/GameConnection.h"
+#include "platform/frame/GameFrameWnd.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
+#include "platform/frame/HallRecords.h"
+#include "platform/frame/QueryUrl.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/UrlOpener.h"
+#include "platform/frame/WaitCursor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,6 +57,12 @@ constexpr i64 PROMOTED_RANKING_BONUS = 1000000;
 constexpr u32 MAX_FORCED_EXIT_REQUESTS = 2;
 constexpr std::size_t SKIN_COLOR_TEXT_MAX = 258;
 
+constexpr std::size_t ADVERT_URL_MAX = 259;
+constexpr std::size_t ADVERT_TEXT_MAX = 255;
+constexpr std::size_t OPEN_TIP_URL_MAX = 32;
+constexpr u32 OPEN_TIP_SECONDS = 15;
+constexpr std::size_t OPEN_URL_MAX = 1023;
+
 constexpr const char* HALL_ONLY_TEXT = "该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(frame2.0)";
 constexpr const char* COMM_THREAD_FAILED_TEXT = "通讯线程创建失败。";
 constexpr const char* CONNECTING_TEXT = "正在连接游戏服务器......";
@@ -73,6 +84,13 @@ bool Refuse(const char* pszWhat, std::size_t nBytes)
 {
     CommLog("%s of %zu bytes refused: shorter than it announces", pszWhat, nBytes);
     return false;
+}
+
+// A key of the game ini's [ADVERT], without the spaces around it.
+std::string ReadAdvertSetting(std::string_view key, std::string_view iniPath)
+{
+    std::string value(CutGbkText(host::GetProfileString("ADVERT", key, "", iniPath), ADVERT_URL_MAX));
+    return TrimSpaces(value.data());
 }
 
 u32 ClampCount(u32 nCount, u32 nCapacity)
@@ -112,13 +130,16 @@ CGameFrameApp::CGameFrameApp(std::string_view gameCode, i32 nDefaultPort, i32 nV
     m_bMatchMode = host::GetProfileInt("Test", "IsMatch", 0, GetGameIniPath()) != 0;
     m_skinIniPath = GetSkinIniPath();
     ReadSkinColors();
+    m_hallKey = LoadCryptKey(GetGameIniPath(), CryptKeyKind::Hall);
 }
 
 CGameFrameApp::~CGameFrameApp()
 {
     StopCommThread();
+    FreeSignList();
     if (m_bRelaunchOnExit)
         (void)RelaunchWithCommandLine();
+    m_pMainWindowLink.reset();
     m_pMainWindow.reset();
     CGameFrameApp* pThis = this;
     s_pCurrentApp.compare_exchange_strong(pThis, nullptr);
@@ -259,6 +280,9 @@ bool CGameFrameApp::CreateMainWindow()
     }
     m_pMainWindow->Init(CreateGameView(), nullptr);
     host::HostWindow& window = *m_pMainWindow->GetWindow();
+    m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle());
+    if (!m_pMainWindowLink)
+        CommLog("main window not published: the hall cannot reach it");
     window.Show(true);
     // In front of the others: what setting it topmost and at once not topmost did.
     window.SetFocus();
@@ -271,13 +295,209 @@ void CGameFrameApp::NotifyHallWindow(host::MessageHandle hWindow)
 {
     if (IMessageTarget* pThread = s_pCommThread.load())
         (void)pThread->PostMessage(WM_COMMTHREAD_SET_TARGET, hWindow, 0, nullptr);
-    // The announcement to the hall window travels over the hall link.
+    if (!HasHallWindow())
+        return;
+    const host::RemoteToken token = host::FindPublishedToken(hWindow);
+    if (IsMatchMode())
+        (void)host::PostRemoteMessage(GetHallWindow(), WM_HALL_MATCH_GAME_WINDOW, token,
+                                      static_cast<u32>(GetMyUserId()));
+    else
+        (void)host::PostRemoteMessage(GetHallWindow(), WM_HALL_GAME_WINDOW, token,
+                                      static_cast<u32>(GetCommandLineFields().nTableNo));
 }
 
-void CGameFrameApp::ReportToHall(host::MessageHandle /*hWindow*/)
+void CGameFrameApp::ReportToHall(host::MessageHandle hWindow)
 {
-    // The exit report travels over the hall link; nothing goes in stand-alone mode or while a
-    // relaunch is pending.
+    if (m_bRelaunchOnExit || !HasHallWindow())
+        return;
+    const host::RemoteToken token = hWindow != 0 ? host::FindPublishedToken(hWindow) : 0;
+    HallExitReport report;
+    report.nMainWindow = token;
+    report.nUserId = static_cast<u32>(GetMyUserId());
+    report.nTableNo = static_cast<u32>(GetCommandLineFields().nTableNo);
+    report.nChair = static_cast<u32>(GetMyChair());
+    report.nNewerMajor = m_nNewerMajor;
+    report.nLookOn = static_cast<u32>(GetCommandLineFields().nLookOn);
+    report.nDisconnectedDuringGame = m_bDisconnectedDuringGame ? 1 : 0;
+    report.nGameId = static_cast<u32>(GetGameId());
+    report.nNewerMinor = m_nNewerMinor;
+    const u32 nKind = m_bDisconnectedDuringGame ? COPYDATA_EXIT_REPORT_DISCONNECTED : COPYDATA_EXIT_REPORT;
+    // A hall that does not answer in time has the report all the same; it only delays us.
+    (void)host::SendRemoteCopyData(GetHallWindow(), token, nKind, RecordBytes(report), HALL_SEND_TIMEOUT_MS,
+                                   nullptr);
+}
+
+bool CGameFrameApp::SendHallRequest(std::string_view text, u32 nCode)
+{
+    if (!HasHallWindow())
+        return false;
+    HallRequestRecord request;
+    request.nMainWindow = GetMainWindowToken();
+    request.nUserId = static_cast<u32>(GetMyUserId());
+    request.nGameId = static_cast<u32>(GetGameId());
+    request.nHallNumberA = static_cast<u32>(GetCommandLineFields().nHallNumberA);
+    request.nRequestCode = nCode;
+    SetTextField(request.szText, text);
+    std::vector<u8> enciphered;
+    if (!EncipherCopyData(RecordBytes(request), enciphered, m_hallKey))
+        return false;
+    (void)host::SendRemoteCopyData(GetHallWindow(), request.nMainWindow, COPYDATA_HALL_REQUEST, enciphered,
+                                   HALL_SEND_TIMEOUT_MS, nullptr);
+    return true;
+}
+
+std::string CGameFrameApp::RequestWebSign()
+{
+    if (!HasHallWindow())
+        return {};
+    const u32 nRequest = m_webSigns.Add(static_cast<u32>(GetMyUserId()));
+    const host::RemoteToken waitWindow = m_pCommThread ? m_pCommThread->GetWaitDialogToken() : 0;
+    (void)host::PostRemoteMessage(GetHallWindow(), WM_HALL_GET_WEB_SIGN, waitWindow, nRequest);
+    return m_webSigns.Wait(nRequest, m_pauses.nWebSignWaitMs);
+}
+
+void CGameFrameApp::OnWebSignReply(host::RemoteToken sender, std::span<const u8> payload)
+{
+    if (!IsFromHall(sender))
+        return;
+    std::vector<u8> plain;
+    WebSignReply reply;
+    if (!DecipherCopyData(payload, plain, m_hallKey) || !host::ByteReader(plain).ReadRecord(reply))
+    {
+        CommLog("web-sign answer of %zu bytes refused", payload.size());
+        return;
+    }
+    if (!m_webSigns.Answer(reply.nRequest, reply.nRequestId, GetTextField(reply.szText)))
+        CommLog("web-sign answer for no request refused");
+}
+
+void CGameFrameApp::FreeSignList()
+{
+    m_webSigns.Clear();
+}
+
+std::string CGameFrameApp::BuildWebUrl(std::string_view url, engine::Toggle withSign)
+{
+    if (withSign == engine::Toggle::Off)
+        return std::string(url);
+    const std::string sign = RequestWebSign();
+    return BuildQueryUrl(url, host::FormatText("uid=%d&sign=%s", GetMyUserId(), sign.c_str()));
+}
+
+void CGameFrameApp::OpenUrl(std::string_view url, engine::Toggle withSign)
+{
+    const CWaitCursor waiting;
+    ShowTip(host::FormatText("正在打开%s...", std::string(CutGbkText(url, OPEN_TIP_URL_MAX)).c_str()),
+            OPEN_TIP_SECONDS);
+    auto pBlock = std::make_unique<UrlOpenBlock>();
+    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
+        pBlock->hWindow = m_pMainWindow->GetWindow()->GetHandle();
+    pBlock->url = std::string(CutGbkText(BuildWebUrl(url, withSign), OPEN_URL_MAX));
+    (void)StartUrlOpener(std::move(pBlock));
+}
+
+std::string CGameFrameApp::GetAdvertUrl() const
+{
+    const std::string url = ReadAdvertSetting("WWW3", GetGameIniPath());
+    if (!url.empty())
+        return url;
+    return host::FormatText("http://%s/advert/window/%d/qv.htm",
+                            std::string(GetTextField(GetRoomRecord().szWebHost)).c_str(), GetGameId());
+}
+
+std::string CGameFrameApp::GetPayUrl() const
+{
+    return ReadAdvertSetting("Pay", GetGameIniPath());
+}
+
+void CGameFrameApp::SetAdvertUrlText(std::string_view url)
+{
+    m_advertUrl = std::string(CutGbkText(url, ADVERT_TEXT_MAX));
+}
+
+bool CGameFrameApp::StoreHallTableData(std::span<const u8> data)
+{
+    host::ByteReader reader(data);
+    RoomRecord room;
+    TableRecord table;
+    if (!reader.ReadRecord(room) || !reader.ReadRecord(table))
+        return Refuse("hall enter data", data.size());
+    const u64 nRecords = u64{table.nPlayerCount} + table.nOnlookerCount;
+    const u64 nListBytes = room.nHasHallList != 0 ? HALL_LIST_SIZE : 0;
+    if (reader.GetRemaining() < nRecords * sizeof(PlayerRecord) + nListBytes)
+        return Refuse("hall enter data", data.size());
+
+    GetRoomRecord() = room;
+    GetTableRecord() = table;
+    const bool bHideKind12 = (room.nConfig & ROOM_CONFIG_64) != 0 && (room.nConfig & ROOM_CONFIG_2) == 0;
+    u32 nSeated = 0;
+    for (u32 i = 0; i < table.nPlayerCount; ++i)
+    {
+        PlayerRecord record;
+        (void)reader.ReadRecord(record);
+        EndPlayerTexts(record);
+        const i32 nChair = static_cast<i32>(record.nChair);
+        if (bHideKind12 && nChair != GetMyChair() && record.nKind == PLAYER_KIND_HIDDEN)
+            continue;
+        if (PlayerRecord* pSeat = GetSeatRecord(nChair))
+        {
+            *pSeat = record;
+            ++nSeated;
+        }
+    }
+    for (u32 i = 0; i < table.nOnlookerCount; ++i)
+    {
+        PlayerRecord record;
+        (void)reader.ReadRecord(record);
+        EndPlayerTexts(record);
+        if (PlayerRecord* pOnlooker = GetOnlookerRecord(static_cast<i32>(i)))
+            *pOnlooker = record;
+    }
+    if (room.nHasHallList != 0)
+        StoreHallList(reader);
+    GetTableRecord().nPlayerCount = nSeated;
+
+    const PlayerRecord* pMe = FindPlayer(GetMyUserId());
+    return pMe != nullptr && static_cast<i32>(pMe->nLookOn) == GetCommandLineFields().nLookOn &&
+           static_cast<i32>(pMe->nChair) == GetMyChair();
+}
+
+void CGameFrameApp::StoreHallList(host::ByteReader& reader)
+{
+    // The list need not end inside its 360 bytes: the copy gets its terminator.
+    char szList[HALL_LIST_SIZE + 1] = {};
+    if (!reader.ReadBytes(std::span<u8>(reinterpret_cast<u8*>(szList), HALL_LIST_SIZE)))
+        return;
+    std::array<char*, HALL_LIST_MAX_FIELDS> fields{};
+    const int nCount = SplitPipeFields(szList, fields.data(), HALL_LIST_MAX_FIELDS, nullptr);
+    for (int k = 0; k < nCount && fields[k][0] != '\0'; ++k)
+        SetListText(static_cast<u32>(k), fields[k]);
+}
+
+bool CGameFrameApp::StoreHallMatchData(std::span<const u8> data)
+{
+    HallMatchData match;
+    if (!host::ByteReader(data).ReadRecord(match))
+        return Refuse("hall match data", data.size());
+    GetRoomRecord() = match.room;
+    GetTableRecord() = match.table;
+    EndPlayerTexts(match.me);
+    *GetSeatRecord(0) = match.me;
+    GetMatchExtension() = match.extension;
+    GetCommandLineFields().nChair = 0;
+    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
+        m_pMainWindow->GetWindow()->SetTitle(GetTextField(match.extension.szRoomName));
+    return true;
+}
+
+bool CGameFrameApp::HasHallWindow() const
+{
+    return !IsStandAlone() && host::IsRemoteWindow(GetHallWindow());
+}
+
+host::RemoteToken CGameFrameApp::GetMainWindowToken() const
+{
+    return m_pMainWindowLink ? m_pMainWindowLink->GetToken() : 0;
 }
 
 bool CGameFrameApp::EnterGame()
@@ -287,7 +507,12 @@ bool CGameFrameApp::EnterGame()
 
 bool CGameFrameApp::EnterTableGame()
 {
-    return EnterThrough(&CGameConnection::Login);
+    if (!EnterThrough(&CGameConnection::Login))
+        return false;
+    if (auto* pWindow = dynamic_cast<CGameFrameWnd*>(m_pMainWindow.get());
+        pWindow != nullptr && !IsStandAlone())
+        pWindow->StartReportTimer60();
+    return true;
 }
 
 bool CGameFrameApp::EnterMatchGame()

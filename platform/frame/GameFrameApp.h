@@ -2,9 +2,12 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/NodeFlags.h"
+#include "host/HallLink.h"
 #include "host/Messages.h"
 #include "host/Types.h"
+#include "platform/comm/CryptKeys.h"
 #include "platform/frame/GameFrameData.h"
+#include "platform/frame/WebSignRegistry.h"
 
 #include <array>
 #include <memory>
@@ -19,6 +22,11 @@ class CGameTableData;
 class CGameViewBase;
 class IMessageTarget;
 
+namespace host
+{
+class ByteReader;
+}
+
 namespace engine
 {
 class CQuarvelWnd;
@@ -32,6 +40,8 @@ struct FramePauses
     u32 nVersionFailureMs = 3000;
     u32 nEnterFailureMs = 2000;
     u32 nEnterRefusalMs = 5000;
+    // How long a web sign waits for the hall's answer.
+    u32 nWebSignWaitMs = 6000;
 };
 
 // The application base of every game of the platform: the process-wide state of a game client,
@@ -203,6 +213,7 @@ public:
     void SetKeepConnectTip(engine::Toggle keep) { m_bKeepConnectTip = keep == engine::Toggle::On; }
     // Tests shorten the pauses.
     void SetPauses(const FramePauses& pauses) { m_pauses = pauses; }
+    [[nodiscard]] const FramePauses& GetPauses() const { return m_pauses; }
 
     // Reads the hall's command line into the fields; without a usable one, offers to start the
     // hall and answers false. Stand-alone mode reads nothing.
@@ -216,10 +227,56 @@ public:
     void StopCommThread();
     [[nodiscard]] CGameCommThread* GetCommThread() const { return m_pCommThread.get(); }
 
+    // The hall link. The hall is another program: its window is the command line's token, and
+    // every message and record to it goes nowhere in stand-alone mode or when it is gone.
     // The hall learns of the main window, and the communication thread relays to it from now on.
     void NotifyHallWindow(host::MessageHandle hWindow);
-    // Tells the hall that the client stops; 0 when start-up failed before the main window existed.
+    // Tells the hall that the client stops (kind 5 after a connection lost during a game, else
+    // kind 2); 0 when start-up failed before the main window existed. Nothing goes while a
+    // relaunch is pending.
     void ReportToHall(host::MessageHandle hWindow);
+    // Asks the hall to do something for me (code 1: open the URL of the text); false when
+    // there is no hall.
+    bool SendHallRequest(std::string_view text, u32 nCode);
+    // The hall's signature for my web links: waits up to 6 seconds; empty without an answer.
+    [[nodiscard]] std::string RequestWebSign();
+    // The url, with my user id and the hall's signature attached when asked for.
+    [[nodiscard]] virtual std::string BuildWebUrl(std::string_view url, engine::Toggle withSign);
+    // Opens the url (or its signed form) in the desktop's browser from a worker thread, with a
+    // tip meanwhile; the main window is told when it is done. Only http and https open.
+    void OpenUrl(std::string_view url, engine::Toggle withSign);
+    void FreeSignList();
+    [[nodiscard]] std::size_t GetPendingSignCount() const { return m_webSigns.GetCount(); }
+    // A web-sign answer that reached the wait window (on the communication thread): only the
+    // hall's, and only for a request still registered.
+    void OnWebSignReply(host::RemoteToken sender, std::span<const u8> payload);
+    // [ADVERT] WWW3 of the game ini, else the room's advert page; [ADVERT] Pay.
+    [[nodiscard]] std::string GetAdvertUrl() const;
+    [[nodiscard]] std::string GetPayUrl() const;
+    // The hall's enter data, deciphered: false when it is shorter than it announces (nothing is
+    // stored then) or does not hold my own record as I am.
+    [[nodiscard]] bool StoreHallTableData(std::span<const u8> data);
+    // False for data shorter than the match layout.
+    [[nodiscard]] bool StoreHallMatchData(std::span<const u8> data);
+    // The hall window is there (never in stand-alone mode).
+    [[nodiscard]] bool HasHallWindow() const;
+    // The sender is the hall: a copy-data record names its sender, whom the link checked.
+    [[nodiscard]] bool IsFromHall(host::RemoteToken sender) const
+    {
+        return sender != 0 && sender == GetHallWindow();
+    }
+    // The token the hall knows the main window by; 0 without one.
+    [[nodiscard]] host::RemoteToken GetMainWindowToken() const;
+    // [CRYPT] HallKey of the game ini, read at construction.
+    [[nodiscard]] const CryptKey& GetHallKey() const { return m_hallKey; }
+    [[nodiscard]] bool IsDisconnectedDuringGame() const { return m_bDisconnectedDuringGame; }
+    void SetDisconnectedDuringGame(engine::Toggle lost)
+    {
+        m_bDisconnectedDuringGame = lost == engine::Toggle::On;
+    }
+    // The advert page the server last named (at most 255 bytes).
+    [[nodiscard]] const std::string& GetAdvertUrlText() const { return m_advertUrl; }
+    void SetAdvertUrlText(std::string_view url);
 
     // The program's folder with its separator, and its temp folder (made when missing).
     [[nodiscard]] std::string GetModuleFolder() const;
@@ -289,6 +346,8 @@ private:
     };
 
     void ReadSkinColors();
+    // The '|' list at the end of the hall's enter data into the hall list.
+    void StoreHallList(host::ByteReader& reader);
     // Start-up ends: the text stays up for the pause, and the hall is told.
     [[nodiscard]] bool StopStartUp(std::string_view text, u32 nPauseMs);
     [[nodiscard]] bool ConnectToServer(CGameConnection& connection, u32& nProxyFailed);
@@ -317,11 +376,17 @@ private:
     std::string m_gameCode;
     std::unique_ptr<engine::CQuarvelWnd> m_pMainWindow;
     bool m_bJoinedRunningGame = false;
+    bool m_bDisconnectedDuringGame = false;
     bool m_bGamePlaying = false;
     std::string m_commandLine;
     std::string m_skinIniPath;
     std::array<u32, SKIN_COLOR_COUNT> m_skinColors{};
     FramePauses m_pauses;
+    CryptKey m_hallKey{};
+    CWebSignRegistry m_webSigns;
+    std::string m_advertUrl;
+    // Published while the main window lives; goes before it.
+    std::unique_ptr<host::PublishedHandle> m_pMainWindowLink;
     // Stopped in the destructor; the object lives on to the end, since the connection may
     // still hold it as its receiver.
     std::unique_ptr<CGameCommThread> m_pCommThread;

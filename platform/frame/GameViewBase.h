@@ -86,6 +86,22 @@ public:
     // Cancels the play area's pending idle-leave event, if one is pending.
     virtual void StopIdleLeaveTimer() {}
 
+    // What the frame window asks of the stage.
+    // The size of the normal (not fitted) frame; the frame window takes it while not fitted.
+    [[nodiscard]] virtual bool IsFitted() const { return true; }
+    [[nodiscard]] virtual i32 GetMinFrameWidth() const { return 0; }
+    [[nodiscard]] virtual i32 GetMinFrameHeight() const { return 0; }
+    // The side panel's advert bar loads its page.
+    virtual void NavigateAdvert() {}
+    // A user's details from the hall; the small player board and where it goes (client
+    // coordinates).
+    virtual void ShowPlayerDetail(const PlayerRecord& /*record*/) {}
+    [[nodiscard]] virtual bool IsPlayerBoardShowing(u32 /*nUserId*/) const { return false; }
+    virtual void PlacePlayerBoard(u32 /*nUserId*/, i32 /*x*/, i32 /*y*/) {}
+    // The quit decisions' screens: the match's quit board and the forced-exit box.
+    virtual void ShowQuitConfirmBoard() {}
+    virtual void ShowForcedExitBox() {}
+
 protected:
     void SetMainGameObject(engine::EngineObject* pMainGame) { m_pMainGame = pMainGame; }
     void SetSidePanelObject(engine::EngineObject* pSidePanel) { m_pSidePanel = pSidePanel; }

@@ -3,6 +3,10 @@
 #include "platform/frame/RecordFields.h"
 
 #include <cstddef>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
 
 static_assert(offsetof(PlayerRecord, szNickname) == 20 && offsetof(PlayerRecord, szMark) == 52);
 static_assert(offsetof(PlayerRecord, nValueC) == 76 && offsetof(PlayerRecord, nSilver) == 80);
@@ -36,4 +40,15 @@ std::string GetDisplayName(const PlayerRecord& record)
     if (!mark.empty())
         name.append("[").append(mark).append("]");
     return name;
+}
+
+void EndPlayerTexts(PlayerRecord& record)
+{
+    for (const std::span<char> field : {std::span<char>(record.szNickname), std::span<char>(record.szMark),
+                                        std::span<char>(record.szLevelName)})
+    {
+        // Copied first: the field is cleared before it is written.
+        const std::string text(field.data(), ::strnlen(field.data(), field.size()));
+        SetTextField(field, text);
+    }
 }

@@ -134,5 +134,9 @@ struct CompactPlayerRecord
 };
 static_assert(sizeof(CompactPlayerRecord) == 128 && std::is_trivially_copyable_v<CompactPlayerRecord>);
 
+// A record from the hall, copied as its bytes: each text now ends inside its field, cut where
+// the field's end would split a character.
+void EndPlayerTexts(PlayerRecord& record);
+
 // The nickname, or "nickname[mark]" when the mark is not empty.
 [[nodiscard]] std::string GetDisplayName(const PlayerRecord& record);

@@ -7,6 +7,8 @@
 #include "platform/comm/CommUtils.h"
 #include "platform/comm/FrameUtilities.h"
 #include "platform/frame/FrameText.h"
+#include "platform/frame/GameFrameApp.h"
+#include "platform/frame/HallRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/SectionPainting.h"
 
@@ -59,6 +61,9 @@ CWaitDialog::CWaitDialog(std::string_view skinIniPath) : m_indicator([this] { Re
 {
     m_hWindow = host::CreateMessageHandle([this](u32 message, std::uintptr_t wParam, std::intptr_t lParam)
                                           { return WindowProc(message, wParam, lParam); });
+    m_pLink = host::PublishedHandle::Publish(m_hWindow);
+    if (!m_pLink)
+        CommLog("wait window not published: web signs will not be answered");
     (void)m_renderer.Create();
     (void)m_frame.Resize(WIDTH, HEIGHT);
     m_indicator.Start(BUSY_PERIOD_MS);
@@ -67,14 +72,24 @@ CWaitDialog::CWaitDialog(std::string_view skinIniPath) : m_indicator([this] { Re
 
 CWaitDialog::~CWaitDialog()
 {
+    m_pLink.reset();
     (void)host::KillTimer(m_hWindow, TIMER_AUTO_HIDE);
     host::DestroyMessageHandle(m_hWindow);
 }
 
-std::intptr_t CWaitDialog::WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t /*lParam*/)
+std::intptr_t CWaitDialog::WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (message)
     {
+    case host::WM_COPYDATA:
+    {
+        // The hall's web-sign answers; other kinds are not the wait window's.
+        const auto* pRecord = reinterpret_cast<const host::CopyDataRecord*>(lParam);
+        CGameFrameApp* pApp = GetFrameApp();
+        if (pRecord != nullptr && pRecord->kind == COPYDATA_WEB_SIGN && pApp != nullptr)
+            pApp->OnWebSignReply(static_cast<host::RemoteToken>(wParam), {pRecord->data, pRecord->size});
+        return 0;
+    }
     case host::WM_TIMER:
         if (wParam == TIMER_AUTO_HIDE)
             OnAutoHide();

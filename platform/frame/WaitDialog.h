@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/TextRenderer.h"
+#include "host/HallLink.h"
 #include "host/HostRect.h"
 #include "host/Messages.h"
 #include "host/Types.h"
@@ -9,6 +10,7 @@
 #include "platform/frame/BusyIndicator.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -43,6 +45,8 @@ public:
 
     // The window's own handle: its timers, WM_WAITDLG_LOAD_SKIN and the records sent to it.
     [[nodiscard]] host::MessageHandle GetHandle() const { return m_hWindow; }
+    // The token under which the hall sends its web-sign answers here; 0 when not published.
+    [[nodiscard]] host::RemoteToken GetToken() const { return m_pLink ? m_pLink->GetToken() : 0; }
 
     // Shows the text; after nSeconds (0: never) the window hides itself. An auto-hide that
     // runs already keeps running when nSeconds is 0.
@@ -70,6 +74,7 @@ private:
     void PaintText(host::PixelSection& out);
 
     host::MessageHandle m_hWindow = 0;
+    std::unique_ptr<host::PublishedHandle> m_pLink;
     std::string m_skinIniPath;
     host::PixelSection m_background; // empty without a picture
     CBusyIndicator m_indicator;

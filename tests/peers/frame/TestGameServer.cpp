@@ -144,12 +144,10 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
         std::find(lengths.begin(), lengths.end(), static_cast<u32>(request.data.size())) != lengths.end();
     {
         const std::lock_guard lock(m_lock);
-        m_history.push_back(request);
-        m_pending.push_back(request);
         if (!request.bKnownLength)
             ++m_nMalformed;
     }
-    m_changed.notify_all();
+    m_requests.Add(request);
     if (!request.bWantsReply)
         return;
     const Answer answer = TakeAnswer(request.nCode);
@@ -167,19 +165,12 @@ bool TestGameServer::WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs)
 
 bool TestGameServer::WaitRequest(Request& out, u32 nTimeoutMs)
 {
-    std::unique_lock lock(m_lock);
-    if (!m_changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
-                            [this] { return !m_pending.empty(); }))
-        return false;
-    out = std::move(m_pending.front());
-    m_pending.pop_front();
-    return true;
+    return m_requests.WaitNext(out, nTimeoutMs);
 }
 
 std::vector<TestGameServer::Request> TestGameServer::GetRequests()
 {
-    const std::lock_guard lock(m_lock);
-    return m_history;
+    return m_requests.GetAll();
 }
 
 u32 TestGameServer::GetMalformedCount()

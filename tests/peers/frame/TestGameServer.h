@@ -3,8 +3,8 @@
 #include "host/Types.h"
 #include "platform/comm/CryptKeys.h"
 #include "tests/peers/TestFrameServer.h"
+#include "tests/support/ArrivalLog.h"
 
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -73,13 +73,11 @@ private:
     [[nodiscard]] Answer TakeAnswer(u32 nCode);
 
     std::mutex m_lock;
-    std::condition_variable m_changed;
     u32 m_nMajor = 6;
     u32 m_nMinor = 0;
     std::map<u32, Answer> m_answers;
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
-    std::vector<Request> m_history;
-    std::deque<Request> m_pending;
+    ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;

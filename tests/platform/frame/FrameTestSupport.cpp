@@ -9,9 +9,63 @@
 int RecordingObject::OnEvent(const engine::EngineEvent& event)
 {
     events.push_back(event);
-    texts.emplace_back(
-        event.p1 != 0 && event.nCode == CMD_PANEL_ADD_CHAT ? reinterpret_cast<const char*>(event.p1) : "");
+    const auto* pText = reinterpret_cast<const char*>(event.p1);
+    switch (event.nCode)
+    {
+    case CMD_PANEL_ADD_CHAT:
+    case CMD_PANEL_NOTICE_TEXT:
+        texts.emplace_back(pText != nullptr ? pText : "");
+        break;
+    case CMD_PANEL_ADVERT_URL:
+        texts.emplace_back(pText != nullptr ? pText : "");
+        delete[] pText;
+        break;
+    default:
+        texts.emplace_back();
+        break;
+    }
+    const auto* pData = reinterpret_cast<const u8*>(event.p1);
+    const bool bRecord = event.nCode == CMD_PANEL_SHOW_CHAT || event.nCode == CMD_PANEL_SHOW_CHAT_LINE ||
+                         event.nCode == CMD_PANEL_AMULET_NOTICE || event.nCode == CMD_GAMEVIEW_TEXT;
+    records.emplace_back(bRecord && pData != nullptr ? std::vector<u8>(pData, pData + event.p2)
+                                                     : std::vector<u8>());
     return 1;
+}
+
+std::vector<u32> RecordingObject::Codes() const
+{
+    std::vector<u32> codes;
+    for (const engine::EngineEvent& event : events)
+        codes.push_back(event.nCode);
+    return codes;
+}
+
+void RecordingView::ShowSystemBoard(std::string_view text, u32 nColor, int nSize)
+{
+    calls.emplace_back("ShowSystemBoard");
+    boxes.push_back({"board", std::string(text), {}, false, nSize, nColor, "", ""});
+}
+
+void RecordingView::Keep(const char* pszName, std::span<const u8> record)
+{
+    calls.emplace_back(pszName);
+    records.emplace_back(record.begin(), record.end());
+}
+
+void RecordingView::KeepPlayer(const char* pszName, const PlayerRecord& record)
+{
+    calls.push_back(std::string(pszName) + " " + std::to_string(record.nUserId));
+}
+
+std::vector<std::string> RecordingView::CallsNamed(std::string_view prefix) const
+{
+    std::vector<std::string> named;
+    for (const std::string& call : calls)
+    {
+        if (call.starts_with(prefix))
+            named.push_back(call);
+    }
+    return named;
 }
 
 int RecordingView::CountCalls(std::string_view name) const
@@ -23,8 +77,8 @@ int RecordingView::ShowConfirmBox(std::string_view text, const engine::EngineEve
                                   const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
                                   std::string_view emote)
 {
-    ShownBox box{"confirm", std::string(text), {}, pCancelEvent != nullptr, nCountdown,
-                 nStyle,    std::string(emote)};
+    ShownBox box{"confirm", std::string(text),  {}, pCancelEvent != nullptr, nCountdown,
+                 nStyle,    std::string(emote), ""};
     if (pOkEvent != nullptr)
         box.okEvent = *pOkEvent;
     boxes.push_back(box);
@@ -33,15 +87,16 @@ int RecordingView::ShowConfirmBox(std::string_view text, const engine::EngineEve
 
 int RecordingView::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
 {
-    boxes.push_back({"gameover", std::string(text), {}, false, nCountdown, nStyle, std::string(emote)});
+    boxes.push_back({"gameover", std::string(text), {}, false, nCountdown, nStyle, std::string(emote), ""});
     return 1;
 }
 
-int RecordingView::ShowLinkBox(std::string_view text, std::string_view /*link*/, int /*nLinkArgument*/,
+int RecordingView::ShowLinkBox(std::string_view text, std::string_view link, int /*nLinkArgument*/,
                                int nCountdown, u32 nStyle, std::string_view emote,
                                std::string_view /*caption1*/, std::string_view /*caption2*/)
 {
-    boxes.push_back({"link", std::string(text), {}, false, nCountdown, nStyle, std::string(emote)});
+    boxes.push_back(
+        {"link", std::string(text), {}, false, nCountdown, nStyle, std::string(emote), std::string(link)});
     return 1;
 }
 

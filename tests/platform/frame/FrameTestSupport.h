@@ -17,14 +17,18 @@
 #include <vector>
 
 // An engine object that keeps every event its handler receives; a text in p1 is copied, since
-// the sender's text only lives during the call.
+// the sender's text only lives during the call (an advert address, which the receiver owns, is
+// freed), and so is a notification's record (p1 its data, p2 its length).
 class RecordingObject : public engine::EngineObject
 {
 public:
     int OnEvent(const engine::EngineEvent& event) override;
 
+    [[nodiscard]] std::vector<u32> Codes() const;
+
     std::vector<engine::EngineEvent> events;
     std::vector<std::string> texts;
+    std::vector<std::vector<u8>> records;
 };
 
 // One box the stage was asked to show.
@@ -37,6 +41,7 @@ struct ShownBox
     int nCountdown = 0;
     u32 nStyle = 0;
     std::string emote;
+    std::string link;
 };
 
 // The root view as a test double: it keeps the name of every operation called on it, the boxes
@@ -75,10 +80,48 @@ public:
     void OnSafeBoxNotice(std::span<const u8> record) override;
     void BroadcastSeatNicknames(std::span<const u8> names) override;
     void StopIdleLeaveTimer() override { calls.emplace_back("StopIdleLeaveTimer"); }
+    void Start() override { calls.emplace_back("Start"); }
+    void OnSignUpOk() override { calls.emplace_back("OnSignUpOk"); }
+    void OnWithdrawn() override { calls.emplace_back("OnWithdrawn"); }
+    void ShowSystemBoard(std::string_view text, u32 nColor, int nSize) override;
+    void ShowEliminationRound() override { calls.emplace_back("ShowEliminationRound"); }
+    void PlayMatchBegin(std::span<const u8> record) override { Keep("PlayMatchBegin", record); }
+    void ShowTablesPlaying(std::span<const u8> record) override { Keep("ShowTablesPlaying", record); }
+    void OnMatchPlayerInfo(std::span<const u8> record) override { Keep("OnMatchPlayerInfo", record); }
+    void QueueMatchEnd(std::span<const u8> record) override { Keep("QueueMatchEnd", record); }
+    void QueueMatchResult(std::span<const u8> record) override { Keep("QueueMatchResult", record); }
+    void ShowExitRequest(std::span<const u8> record) override { Keep("ShowExitRequest", record); }
+    void OnRandomTable() override { calls.emplace_back("OnRandomTable"); }
+    void OnTableChanged() override { calls.emplace_back("OnTableChanged"); }
+    void OnPlayerEnter(PlayerRecord& record) override { KeepPlayer("OnPlayerEnter", record); }
+    void OnPlayerLeave(PlayerRecord& record) override { KeepPlayer("OnPlayerLeave", record); }
+    void OnLookerEnter(PlayerRecord& record) override { KeepPlayer("OnLookerEnter", record); }
+    void OnLookerLeave(PlayerRecord& record) override { KeepPlayer("OnLookerLeave", record); }
+    void NavigateAdvert() override { calls.emplace_back("NavigateAdvert"); }
+    void ShowPlayerDetail(const PlayerRecord& record) override { KeepPlayer("ShowPlayerDetail", record); }
+    [[nodiscard]] bool IsPlayerBoardShowing(u32 nUserId) const override { return nUserId == nBoardUser; }
+    void PlacePlayerBoard(u32 nUserId, i32 /*x*/, i32 /*y*/) override
+    {
+        calls.push_back("PlacePlayerBoard " + std::to_string(nUserId));
+    }
+    void ShowQuitConfirmBoard() override { calls.emplace_back("ShowQuitConfirmBoard"); }
+    void ShowForcedExitBox() override { calls.emplace_back("ShowForcedExitBox"); }
+    [[nodiscard]] bool IsFitted() const override { return bFitted; }
+    [[nodiscard]] i32 GetMinFrameWidth() const override { return 800; }
+    [[nodiscard]] i32 GetMinFrameHeight() const override { return 600; }
 
+    // Calls that name a user: "OnPlayerEnter 7".
+    [[nodiscard]] std::vector<std::string> CallsNamed(std::string_view prefix) const;
+
+    u32 nBoardUser = 0; // the user the small player board shows
+    bool bFitted = true;
     std::vector<std::string> calls;
     std::vector<ShownBox> boxes;
     std::vector<std::vector<u8>> records;
+
+private:
+    void Keep(const char* pszName, std::span<const u8> record);
+    void KeepPlayer(const char* pszName, const PlayerRecord& record);
 };
 
 // A game's application as the tests need it: four chairs, a connection of its own, table-data
@@ -103,6 +146,14 @@ public:
     [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
     [[nodiscard]] CGameViewBase* GetGameView() override { return pView; }
     [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
+    [[nodiscard]] engine::EngineObject* GetSidePanel() override
+    {
+        return pSidePanel != nullptr ? pSidePanel : CGameFrameApp::GetSidePanel();
+    }
+    [[nodiscard]] engine::EngineObject* GetMainGame() override
+    {
+        return pMainGame != nullptr ? pMainGame : CGameFrameApp::GetMainGame();
+    }
     void ShowEnterFailure(std::string_view text) override { enterFailures.emplace_back(text); }
 
     u32 nSeats = 4;
@@ -110,6 +161,9 @@ public:
     bool bQuickCatch = false;
     CGameViewBase* pView = nullptr;
     CGameTableData* pTableData = nullptr;
+    // The view's children unless set; the tests give them without a view, too.
+    engine::EngineObject* pSidePanel = nullptr;
+    engine::EngineObject* pMainGame = nullptr;
     std::array<u8, 16> bufferA{};
     std::array<u8, 16> bufferB{};
     std::vector<std::string> enterFailures;

@@ -1,0 +1,459 @@
+#include "host/HallLink.h"
+
+#include "host/BlockedWait.h"
+#include "host/ByteWriter.h"
+#include "host/Clock.h"
+#include "host/HallLinkRecord.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace host
+{
+
+namespace
+{
+
+constexpr u32 MAX_TOKEN_NUMBER = 255;
+constexpr i32 MAX_TOKEN_PROCESS = 0xFFFFFF;
+constexpr int LISTEN_BACKLOG = 16;
+constexpr mode_t PRIVATE_FOLDER_MODE = 0700;
+
+// A descriptor closed with its owner.
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            m_fd = other.Release();
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    [[nodiscard]] int Get() const { return m_fd; }
+    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void Reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// What is left of a time limit that started at nStart (WAIT_FOREVER: no limit).
+u32 MillisecondsLeft(u32 nStart, u32 nLimitMs)
+{
+    if (nLimitMs == WAIT_FOREVER)
+        return WAIT_FOREVER;
+    const u32 nElapsed = GetTickCount32() - nStart;
+    return nElapsed >= nLimitMs ? 0 : nLimitMs - nElapsed;
+}
+
+int PollTimeout(u32 nMs)
+{
+    return nMs > static_cast<u32>(INT32_MAX) ? -1 : static_cast<int>(nMs);
+}
+
+// Waits for the descriptor to become ready for the events within what is left of the limit.
+bool PollFor(int fd, short nEvents, u32 nStart, u32 nLimitMs)
+{
+    for (;;)
+    {
+        pollfd entry{fd, nEvents, 0};
+        const int nReady = ::poll(&entry, 1, PollTimeout(MillisecondsLeft(nStart, nLimitMs)));
+        if (nReady > 0)
+            return true;
+        if (nReady == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Fills out from a non-blocking socket within the limit; false on its end, an error or time-out.
+bool ReadFull(int fd, std::span<u8> out, u32 nStart, u32 nLimitMs)
+{
+    std::size_t nDone = 0;
+    while (nDone < out.size())
+    {
+        const ssize_t nRead = ::recv(fd, out.data() + nDone, out.size() - nDone, 0);
+        if (nRead > 0)
+        {
+            nDone += static_cast<std::size_t>(nRead);
+            continue;
+        }
+        if (nRead == 0 || (errno != EAGAIN && errno != EINTR) || !PollFor(fd, POLLIN, nStart, nLimitMs))
+            return false;
+    }
+    return true;
+}
+
+bool WriteFull(int fd, std::span<const u8> bytes, u32 nStart, u32 nLimitMs)
+{
+    std::size_t nDone = 0;
+    while (nDone < bytes.size())
+    {
+        const ssize_t nSent = ::send(fd, bytes.data() + nDone, bytes.size() - nDone, MSG_NOSIGNAL);
+        if (nSent > 0)
+        {
+            nDone += static_cast<std::size_t>(nSent);
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EINTR) || !PollFor(fd, POLLOUT, nStart, nLimitMs))
+            return false;
+    }
+    return true;
+}
+
+// The process at the other end of a connected socket; 0 when the kernel does not say.
+i32 PeerProcess(int fd)
+{
+    ucred credentials{};
+    socklen_t nSize = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &nSize) != 0)
+        return 0;
+    return static_cast<i32>(credentials.pid);
+}
+
+// A sender named in wParam must be the peer; 0 names nobody.
+bool IsSenderOf(u32 wParam, i32 nPeer)
+{
+    return wParam == 0 || (nPeer != 0 && GetTokenProcess(wParam) == nPeer);
+}
+
+bool MakeSocketAddress(RemoteToken token, sockaddr_un& out)
+{
+    if (token == 0)
+        return false;
+    const std::string folder = GetHallLinkFolder();
+    if (folder.empty())
+        return false;
+    const std::string path = folder + "/hwnd-" + std::to_string(token);
+    out = {};
+    out.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(out.sun_path))
+        return false;
+    std::memcpy(out.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A connection to the token's socket whose listener is the process the token names.
+FileDescriptor ConnectToToken(RemoteToken token)
+{
+    sockaddr_un address{};
+    if (!MakeSocketAddress(token, address))
+        return {};
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.IsOpen() ||
+        ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        PeerProcess(socket.Get()) != GetTokenProcess(token))
+        return {};
+    return socket;
+}
+
+std::vector<u8> MakeRecord(u32 message, u32 wParam, u32 lParam, u32 kind, std::span<const u8> data)
+{
+    std::vector<u8> bytes;
+    ByteWriter writer(bytes);
+    writer.WriteU32(message);
+    writer.WriteU32(wParam);
+    writer.WriteU32(lParam);
+    writer.WriteU32(kind);
+    writer.WriteU32(static_cast<u32>(data.size()));
+    writer.WriteBytes(data);
+    return bytes;
+}
+
+// A copy-data record on its way to the owner thread, with the connection its result goes back on.
+struct CopyDataDelivery
+{
+    MessageHandle hTarget = 0;
+    HallLinkRecordHead head;
+    std::vector<u8> payload;
+    FileDescriptor connection;
+};
+
+void ReleaseDelivery(const Message& message)
+{
+    delete reinterpret_cast<CopyDataDelivery*>(message.lParam);
+}
+
+// On the owner thread: the record reaches the handle, and its result the sender.
+std::intptr_t DeliverCopyData(u32 message, std::intptr_t lParam)
+{
+    if (message != WM_HALL_LINK_RECORD)
+        return 0;
+    const std::unique_ptr<CopyDataDelivery> pDelivery(reinterpret_cast<CopyDataDelivery*>(lParam));
+    const CopyDataRecord record{pDelivery->head.kind, static_cast<u32>(pDelivery->payload.size()),
+                                pDelivery->payload.data()};
+    const std::intptr_t nResult = SendMessage(pDelivery->hTarget, WM_COPYDATA, pDelivery->head.wParam,
+                                              reinterpret_cast<std::intptr_t>(&record));
+    std::array<u8, 4> answer{};
+    const u32 nAnswer = static_cast<u32>(nResult);
+    std::memcpy(answer.data(), &nAnswer, sizeof(nAnswer));
+    // A sender that stopped waiting has closed its end; the answer then goes nowhere.
+    (void)::send(pDelivery->connection.Get(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return 0;
+}
+
+struct TokenRegistry
+{
+    std::mutex lock;
+    std::map<MessageHandle, RemoteToken> tokens;
+    u32 nNext = 1;
+};
+
+TokenRegistry& Tokens()
+{
+    static TokenRegistry registry;
+    return registry;
+}
+
+// A token of this process not in use, taken for hLocal; 0 when all are used.
+RemoteToken TakeToken(MessageHandle hLocal)
+{
+    const i32 nProcess = static_cast<i32>(::getpid());
+    if (nProcess > MAX_TOKEN_PROCESS)
+        return 0;
+    TokenRegistry& registry = Tokens();
+    const std::lock_guard guard(registry.lock);
+    for (u32 nTried = 0; nTried < MAX_TOKEN_NUMBER; ++nTried)
+    {
+        const u32 n = registry.nNext;
+        registry.nNext = n % MAX_TOKEN_NUMBER + 1;
+        const RemoteToken token = static_cast<u32>(nProcess) << 8 | n;
+        bool bUsed = false;
+        for (const auto& [handle, used] : registry.tokens)
+            bUsed = bUsed || used == token;
+        if (!bUsed)
+        {
+            registry.tokens[hLocal] = token;
+            return token;
+        }
+    }
+    return 0;
+}
+
+void ReturnToken(MessageHandle hLocal)
+{
+    TokenRegistry& registry = Tokens();
+    const std::lock_guard guard(registry.lock);
+    registry.tokens.erase(hLocal);
+}
+
+} // namespace
+
+std::string GetHallLinkFolder()
+{
+    const char* pRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = pRuntime != nullptr && pRuntime[0] == '/'
+                                   ? std::string(pRuntime) + "/lanvoro"
+                                   : "/tmp/lanvoro-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), PRIVATE_FOLDER_MODE) != 0 && errno != EEXIST)
+        return {};
+    struct stat info
+    {
+    };
+    // Not followed: a link planted in a shared folder must not lead our sockets elsewhere.
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), PRIVATE_FOLDER_MODE) != 0)
+        return {};
+    return folder;
+}
+
+struct PublishedHandle::State
+{
+    MessageHandle hLocal = 0;
+    MessageHandle hDelivery = 0; // on the owner thread: hands copy data to hLocal
+    RemoteToken token = 0;
+    std::string path;
+    FileDescriptor listener;
+    FileDescriptor wake; // written to end the thread
+    std::thread thread;
+
+    void Run() const;
+    void TakeConnection(FileDescriptor connection) const;
+};
+
+void PublishedHandle::State::Run() const
+{
+    for (;;)
+    {
+        std::array<pollfd, 2> entries{{{listener.Get(), POLLIN, 0}, {wake.Get(), POLLIN, 0}}};
+        if (::poll(entries.data(), entries.size(), -1) < 0 && errno != EINTR)
+            return;
+        if (entries[1].revents != 0)
+            return;
+        if ((entries[0].revents & POLLIN) == 0)
+            continue;
+        FileDescriptor connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (connection.IsOpen())
+            TakeConnection(std::move(connection));
+    }
+}
+
+// One record per connection. A connection that ends before its head is a probe of the token.
+void PublishedHandle::State::TakeConnection(FileDescriptor connection) const
+{
+    const u32 nStart = GetTickCount32();
+    std::array<u8, sizeof(HallLinkRecordHead)> headBytes{};
+    HallLinkRecordHead head;
+    if (!ReadFull(connection.Get(), headBytes, nStart, HALL_LINK_RECORD_WAIT_MS) ||
+        !ReadHallLinkRecordHead(headBytes, head) || !IsSenderOf(head.wParam, PeerProcess(connection.Get())))
+        return;
+    if (head.message != WM_COPYDATA)
+    {
+        if (head.length == 0)
+            (void)PostMessage(hLocal, head.message, head.wParam, head.lParam);
+        return;
+    }
+    auto pDelivery = std::make_unique<CopyDataDelivery>();
+    pDelivery->hTarget = hLocal;
+    pDelivery->head = head;
+    pDelivery->payload.resize(head.length);
+    if (!ReadFull(connection.Get(), pDelivery->payload, nStart, HALL_LINK_RECORD_WAIT_MS))
+        return;
+    pDelivery->connection = std::move(connection);
+    if (PostMessage(hDelivery, WM_HALL_LINK_RECORD, 0, reinterpret_cast<std::intptr_t>(pDelivery.get()),
+                    ReleaseDelivery))
+        (void)pDelivery.release();
+}
+
+PublishedHandle::PublishedHandle(std::unique_ptr<State> pState) : m_pState(std::move(pState)) {}
+
+std::unique_ptr<PublishedHandle> PublishedHandle::Publish(MessageHandle hLocal)
+{
+    if (!IsOwnHandle(hLocal) || FindPublishedToken(hLocal) != 0)
+        return nullptr;
+    auto pState = std::make_unique<State>();
+    pState->hLocal = hLocal;
+    pState->token = TakeToken(hLocal);
+    sockaddr_un address{};
+    if (pState->token == 0)
+        return nullptr;
+    std::unique_ptr<PublishedHandle> pPublished(new PublishedHandle(std::move(pState)));
+    State& state = *pPublished->m_pState;
+    if (!MakeSocketAddress(state.token, address))
+        return nullptr;
+    state.path = address.sun_path;
+    state.listener = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    state.wake = FileDescriptor(::eventfd(0, EFD_CLOEXEC));
+    // A socket an ended process of the same number left behind is ours to replace.
+    (void)::unlink(state.path.c_str());
+    if (!state.listener.IsOpen() || !state.wake.IsOpen() ||
+        ::bind(state.listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::chmod(state.path.c_str(), 0600) != 0 || ::listen(state.listener.Get(), LISTEN_BACKLOG) != 0)
+        return nullptr;
+    state.hDelivery = CreateMessageHandle([](u32 message, std::uintptr_t, std::intptr_t lParam)
+                                          { return DeliverCopyData(message, lParam); });
+    state.thread = std::thread([&state] { state.Run(); });
+    return pPublished;
+}
+
+PublishedHandle::~PublishedHandle()
+{
+    State& state = *m_pState;
+    if (state.thread.joinable())
+    {
+        const u64 nOne = 1;
+        (void)!::write(state.wake.Get(), &nOne, sizeof(nOne));
+        state.thread.join();
+    }
+    if (!state.path.empty() && state.listener.IsOpen())
+        (void)::unlink(state.path.c_str());
+    // Records still on their way to the owner are dropped; their senders see the connection end.
+    if (state.hDelivery != 0)
+        DestroyMessageHandle(state.hDelivery);
+    ReturnToken(state.hLocal);
+}
+
+RemoteToken PublishedHandle::GetToken() const
+{
+    return m_pState->token;
+}
+
+MessageHandle PublishedHandle::GetHandle() const
+{
+    return m_pState->hLocal;
+}
+
+RemoteToken FindPublishedToken(MessageHandle hLocal)
+{
+    TokenRegistry& registry = Tokens();
+    const std::lock_guard guard(registry.lock);
+    const auto it = registry.tokens.find(hLocal);
+    return it == registry.tokens.end() ? 0 : it->second;
+}
+
+bool IsRemoteWindow(RemoteToken token)
+{
+    return ConnectToToken(token).IsOpen();
+}
+
+bool PostRemoteMessage(RemoteToken token, u32 message, u32 wParam, u32 lParam)
+{
+    const FileDescriptor connection = ConnectToToken(token);
+    if (!connection.IsOpen())
+        return false;
+    const std::vector<u8> record = MakeRecord(message, wParam, lParam, 0, {});
+    return WriteFull(connection.Get(), record, GetTickCount32(), HALL_LINK_RECORD_WAIT_MS);
+}
+
+bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const u8> data, u32 nTimeoutMs,
+                        u32* pResult)
+{
+    if (data.size() > HALL_LINK_MAX_PAYLOAD)
+        return false;
+    const u32 nStart = GetTickCount32();
+    const FileDescriptor connection = ConnectToToken(token);
+    if (!connection.IsOpen())
+        return false;
+    const std::vector<u8> record = MakeRecord(WM_COPYDATA, wParam, 0, kind, data);
+    if (!WriteFull(connection.Get(), record, nStart, nTimeoutMs))
+        return false;
+    const bool bAnswered = WaitDoingWork(MillisecondsLeft(nStart, nTimeoutMs),
+                                         [&](u32 nSliceMs)
+                                         {
+                                             pollfd entry{connection.Get(), POLLIN, 0};
+                                             return ::poll(&entry, 1, PollTimeout(nSliceMs)) > 0;
+                                         });
+    std::array<u8, 4> answer{};
+    if (!bAnswered || !ReadFull(connection.Get(), answer, GetTickCount32(), HALL_LINK_RECORD_WAIT_MS))
+        return false;
+    if (pResult != nullptr)
+        std::memcpy(pResult, answer.data(), sizeof(*pResult));
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "host/Messages.h"
+#include "host/Types.h"
+
+#include <memory>
+#include <span>
+#include <string>
+
+// Messages and copy-data records between this process and another one (the hall). A handle
+// another process may address is published under a token, pid << 8 | n, as a Unix-domain
+// socket hwnd-<token> in the user's link folder. Every record names its sender in wParam (a
+// token, or 0); a record whose named sender is not the process at the other end of the socket
+// is refused, so that a token cannot be claimed by another program.
+namespace host
+{
+
+using RemoteToken = u32; // 0 = none
+
+// How long the receiver waits for a record's bytes once the sender has connected.
+constexpr u32 HALL_LINK_RECORD_WAIT_MS = 2000;
+
+// ${XDG_RUNTIME_DIR}/lanvoro, or /tmp/lanvoro-<uid> without a runtime folder: made with mode
+// 0700 when missing. Empty when it cannot be had safely (not a folder of this user's, or open
+// to others and not made private).
+[[nodiscard]] std::string GetHallLinkFolder();
+
+// The process that publishes a token.
+[[nodiscard]] constexpr i32 GetTokenProcess(RemoteToken token)
+{
+    return static_cast<i32>(token >> 8);
+}
+
+// A local handle that other processes may address. Records for it arrive on its owner thread's
+// queue: posted messages as they are, copy data as WM_COPYDATA (wParam the sender's token,
+// lParam a CopyDataRecord that lives while the message is handled), whose result goes back to
+// the sender. Made on the handle's owner thread; it withdraws the token when it goes.
+class PublishedHandle
+{
+public:
+    // Null when the handle is not the calling thread's, no token is free or no socket can be had.
+    [[nodiscard]] static std::unique_ptr<PublishedHandle> Publish(MessageHandle hLocal);
+    ~PublishedHandle();
+    PublishedHandle(const PublishedHandle&) = delete;
+    PublishedHandle& operator=(const PublishedHandle&) = delete;
+
+    [[nodiscard]] RemoteToken GetToken() const;
+    [[nodiscard]] MessageHandle GetHandle() const;
+
+    struct State;
+
+private:
+    explicit PublishedHandle(std::unique_ptr<State> pState);
+    std::unique_ptr<State> m_pState;
+};
+
+// The token under which a local handle is published; 0 when it is not.
+[[nodiscard]] RemoteToken FindPublishedToken(MessageHandle hLocal);
+
+// True when the token's socket is there and its process is the one the token names.
+[[nodiscard]] bool IsRemoteWindow(RemoteToken token);
+// Queues the message on the token's owner thread; false when it could not be handed over.
+bool PostRemoteMessage(RemoteToken token, u32 message, u32 wParam, u32 lParam);
+// Hands WM_COPYDATA with the kind and the bytes to the token's owner and waits up to
+// nTimeoutMs for its result; false on time-out, a refused record or an unknown token. A
+// sender waiting this way does its blocked-wait work meanwhile.
+[[nodiscard]] bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const u8> data,
+                                      u32 nTimeoutMs, u32* pResult);
+
+} // namespace host

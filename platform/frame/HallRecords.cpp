@@ -1,0 +1,39 @@
+#include "platform/frame/HallRecords.h"
+
+#include "platform/comm/AesHelper.h"
+
+namespace
+{
+
+// The packet filter's primitive, which adds a block of zeros after a whole last block; the
+// hall's payloads end with their last block.
+bool ProcessCopyData(std::span<const u8> in, std::vector<u8>& out, const CryptKey& key, u32 nDirection)
+{
+    out.clear();
+    if (in.empty())
+        return true;
+    const u32 nFlags = FILTER_AES | nDirection;
+    u32 nFilterSize = 0;
+    const CAesHelper aes;
+    const u32 nBytes = static_cast<u32>(in.size());
+    (void)aes.Process(key.data(), AES_KEY_BYTES * 8, nullptr, nBytes, nullptr, nFilterSize, nFlags);
+    std::vector<u8> filtered(nFilterSize);
+    if (aes.Process(key.data(), AES_KEY_BYTES * 8, in.data(), nBytes, filtered.data(), nFilterSize, nFlags) !=
+        1)
+        return false;
+    filtered.resize(GetCopyDataCipherSize(in.size()));
+    out = std::move(filtered);
+    return true;
+}
+
+} // namespace
+
+bool EncipherCopyData(std::span<const u8> in, std::vector<u8>& out, const CryptKey& key)
+{
+    return ProcessCopyData(in, out, key, FILTER_ENCODE);
+}
+
+bool DecipherCopyData(std::span<const u8> in, std::vector<u8>& out, const CryptKey& key)
+{
+    return ProcessCopyData(in, out, key, FILTER_DECODE);
+}

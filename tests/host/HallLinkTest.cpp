@@ -1,0 +1,270 @@
+#include "host/HallLink.h"
+
+#include "host/ByteWriter.h"
+#include "host/HallLinkRecord.h"
+#include "tests/support/RuntimeFolderScope.h"
+#include "tests/support/WaitUntil.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace host
+{
+namespace
+{
+
+constexpr u32 KIND = 7;
+
+struct Arrival
+{
+    u32 message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    u32 kind = 0;
+    std::vector<u8> bytes;
+};
+
+// A published receiver on the test's thread that keeps what arrives and answers copy data
+// with the payload's size plus 1000.
+class HallLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hWindow = CreateMessageHandle(
+            [this](u32 message, std::uintptr_t wParam, std::intptr_t lParam) -> std::intptr_t
+            {
+                Arrival arrival{message, wParam, lParam, 0, {}};
+                if (message == WM_COPYDATA)
+                {
+                    const auto& record = *reinterpret_cast<const CopyDataRecord*>(lParam);
+                    arrival.kind = record.kind;
+                    arrival.bytes.assign(record.data, record.data + record.size);
+                    arrival.lParam = 0;
+                }
+                arrivals.push_back(arrival);
+                return message == WM_COPYDATA ? 1000 + static_cast<std::intptr_t>(arrival.bytes.size()) : 0;
+            });
+        pPublished = PublishedHandle::Publish(m_hWindow);
+        ASSERT_NE(pPublished, nullptr);
+    }
+
+    void TearDown() override
+    {
+        pPublished.reset();
+        DestroyMessageHandle(m_hWindow);
+    }
+
+    [[nodiscard]] RemoteToken Token() const { return pPublished->GetToken(); }
+
+    // Sends from another thread while this one pumps, as the hall and the client do.
+    bool SendFromThread(u32 wParam, std::span<const u8> data, u32& nResult, u32 nTimeoutMs = 3000)
+    {
+        std::atomic<int> state{0};
+        std::thread sender(
+            [&]
+            {
+                u32 nAnswer = 0;
+                const bool bSent = SendRemoteCopyData(Token(), wParam, KIND, data, nTimeoutMs, &nAnswer);
+                nResult = nAnswer;
+                state = bSent ? 1 : 2;
+            });
+        const bool bDone = PumpUntil([&] { return state != 0; }, 10000);
+        sender.join();
+        return bDone && state == 1;
+    }
+
+    // A record written by hand onto the token's socket.
+    void WriteRaw(std::span<const u8> bytes) const
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = GetHallLinkFolder() + "/hwnd-" + std::to_string(Token());
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        ::shutdown(fd, SHUT_WR);
+        u8 answer[4];
+        // The receiver closes a refused record's connection without an answer.
+        EXPECT_LE(::recv(fd, answer, sizeof(answer), 0), 0);
+        ::close(fd);
+    }
+
+    RuntimeFolderScope runtime;
+    std::unique_ptr<PublishedHandle> pPublished;
+    std::vector<Arrival> arrivals;
+
+private:
+    MessageHandle m_hWindow = 0;
+};
+
+std::vector<u8> RawRecord(u32 message, u32 wParam, u32 kind, u32 nLength, std::size_t nBytes)
+{
+    std::vector<u8> bytes;
+    ByteWriter writer(bytes);
+    writer.WriteU32(message);
+    writer.WriteU32(wParam);
+    writer.WriteU32(0);
+    writer.WriteU32(kind);
+    writer.WriteU32(nLength);
+    writer.WriteZeros(nBytes);
+    return bytes;
+}
+
+TEST_F(HallLinkTest, ATokenNamesThisProcessAndLivesInAPrivateFolder)
+{
+    EXPECT_EQ(GetTokenProcess(Token()), static_cast<i32>(::getpid()));
+    EXPECT_EQ(FindPublishedToken(pPublished->GetHandle()), Token());
+    EXPECT_TRUE(IsRemoteWindow(Token()));
+    const std::string folder = GetHallLinkFolder();
+    EXPECT_EQ(folder, runtime.GetPath() + "/lanvoro");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/hwnd-" + std::to_string(Token())));
+
+    // A second handle gets a token of its own; one handle is published once.
+    const MessageHandle hOther = CreateMessageHandle([](u32, std::uintptr_t, std::intptr_t) { return 0; });
+    auto pOther = PublishedHandle::Publish(hOther);
+    ASSERT_NE(pOther, nullptr);
+    EXPECT_NE(pOther->GetToken(), Token());
+    EXPECT_EQ(PublishedHandle::Publish(hOther), nullptr);
+    const RemoteToken otherToken = pOther->GetToken();
+    pOther.reset();
+    DestroyMessageHandle(hOther);
+    EXPECT_FALSE(IsRemoteWindow(otherToken));
+    EXPECT_EQ(FindPublishedToken(hOther), 0u);
+    EXPECT_FALSE(PostRemoteMessage(otherToken, WM_USER, 0, 0));
+    // A token of a process that is not there, and no token at all.
+    EXPECT_FALSE(IsRemoteWindow((static_cast<u32>(::getpid()) + 1) << 8 | 1));
+    EXPECT_FALSE(IsRemoteWindow(0));
+}
+
+TEST_F(HallLinkTest, AHandleOfAnotherThreadIsNotPublished)
+{
+    std::unique_ptr<PublishedHandle> pFromOther;
+    std::thread other([&] { pFromOther = PublishedHandle::Publish(pPublished->GetHandle()); });
+    other.join();
+    EXPECT_EQ(pFromOther, nullptr);
+}
+
+TEST_F(HallLinkTest, PostsArriveOnTheOwnersQueueInOrder)
+{
+    ASSERT_TRUE(PostRemoteMessage(Token(), 0x9105, Token(), 3));
+    ASSERT_TRUE(PostRemoteMessage(Token(), 0x9107, 0, 0xFFFFFFFF));
+    EXPECT_TRUE(arrivals.empty());
+    ASSERT_TRUE(PumpUntil([&] { return arrivals.size() == 2; }));
+    EXPECT_EQ(arrivals[0].message, 0x9105u);
+    EXPECT_EQ(arrivals[0].wParam, Token());
+    EXPECT_EQ(arrivals[0].lParam, 3);
+    EXPECT_EQ(arrivals[1].message, 0x9107u);
+    EXPECT_EQ(static_cast<u32>(arrivals[1].lParam), 0xFFFFFFFFu);
+}
+
+TEST_F(HallLinkTest, CopyDataArrivesWithItsSenderAndTheResultComesBack)
+{
+    for (const u32 nSize : {0u, 16u, 320u, HALL_LINK_MAX_PAYLOAD})
+    {
+        std::vector<u8> data(nSize);
+        for (std::size_t i = 0; i < nSize; ++i)
+            data[i] = static_cast<u8>(i * 7);
+        arrivals.clear();
+        u32 nResult = 0;
+        ASSERT_TRUE(SendFromThread(Token(), data, nResult)) << nSize;
+        EXPECT_EQ(nResult, 1000 + nSize);
+        ASSERT_EQ(arrivals.size(), 1u);
+        EXPECT_EQ(arrivals[0].message, WM_COPYDATA);
+        EXPECT_EQ(arrivals[0].wParam, Token());
+        EXPECT_EQ(arrivals[0].kind, KIND);
+        EXPECT_EQ(arrivals[0].bytes, data);
+    }
+    // Without a named sender the record is taken too.
+    u32 nResult = 0;
+    EXPECT_TRUE(SendFromThread(0, std::vector<u8>(3), nResult));
+    EXPECT_EQ(arrivals.back().wParam, 0u);
+    // A payload above the cap is not sent at all.
+    EXPECT_FALSE(
+        SendRemoteCopyData(Token(), 0, KIND, std::vector<u8>(HALL_LINK_MAX_PAYLOAD + 1), 100, nullptr));
+}
+
+TEST_F(HallLinkTest, ARecordThatClaimsAnotherProcessesTokenIsRefused)
+{
+    // The parent process's token: this process is at the other end of the socket.
+    const u32 otherToken = static_cast<u32>(::getppid()) << 8 | 1;
+    u32 nResult = 0;
+    EXPECT_FALSE(SendFromThread(otherToken, std::vector<u8>(16), nResult, 1000));
+    // A post gets no answer: the sender cannot tell, but nothing arrives.
+    (void)PostRemoteMessage(Token(), 0x9105, otherToken, 1);
+    // Whatever the socket got has been read by now: a record that gets through arrives behind it.
+    ASSERT_TRUE(PostRemoteMessage(Token(), WM_USER, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !arrivals.empty(); }));
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0].message, WM_USER);
+}
+
+TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)
+{
+    WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, HALL_LINK_MAX_PAYLOAD + 1, 64));
+    WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, 32, 31));
+    WriteRaw(std::vector<u8>(19));
+    // A post does not carry bytes.
+    WriteRaw(RawRecord(WM_USER + 5, 0, 0, 4, 4));
+    ASSERT_TRUE(PostRemoteMessage(Token(), WM_USER, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !arrivals.empty(); }));
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0].message, WM_USER);
+
+    HallLinkRecordHead head;
+    EXPECT_FALSE(ReadHallLinkRecordHead(RawRecord(WM_COPYDATA, 9, 1, HALL_LINK_MAX_PAYLOAD + 1, 0), head));
+    EXPECT_EQ(head.wParam, 0u);
+    EXPECT_FALSE(ReadHallLinkRecordHead(std::vector<u8>(19), head));
+    ASSERT_TRUE(ReadHallLinkRecordHead(RawRecord(WM_COPYDATA, 9, 1, HALL_LINK_MAX_PAYLOAD, 0), head));
+    EXPECT_EQ(head.length, HALL_LINK_MAX_PAYLOAD);
+    EXPECT_EQ(head.kind, 1u);
+}
+
+TEST_F(HallLinkTest, ASenderThatGaveUpLeavesTheRecordToArriveLater)
+{
+    u32 nResult = 0;
+    const std::vector<u8> data(16, 9);
+    // Nobody pumps while the sender waits.
+    EXPECT_FALSE(SendRemoteCopyData(Token(), Token(), KIND, data, 150, &nResult));
+    ASSERT_TRUE(PumpUntil([&] { return !arrivals.empty(); }));
+    EXPECT_EQ(arrivals[0].bytes, data);
+}
+
+TEST(HallLinkFolderTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused)
+{
+    const RuntimeFolderScope runtime;
+    const std::string folder = runtime.GetPath() + "/lanvoro";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(GetHallLinkFolder(), folder);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    ASSERT_EQ(::mkdir((runtime.GetPath() + "/elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((runtime.GetPath() + "/elsewhere").c_str(), folder.c_str()), 0);
+    EXPECT_EQ(GetHallLinkFolder(), "");
+    const MessageHandle hWindow = CreateMessageHandle([](u32, std::uintptr_t, std::intptr_t) { return 0; });
+    EXPECT_EQ(PublishedHandle::Publish(hWindow), nullptr);
+    DestroyMessageHandle(hWindow);
+}
+
+} // namespace
+} // namespace host

@@ -1,0 +1,132 @@
+#include "tests/peers/TestHttpServer.h"
+
+#include "host/BlockedWait.h"
+
+#include <span>
+
+namespace
+{
+
+constexpr u32 ACCEPT_POLL_MS = 50;
+constexpr u32 REQUEST_WAIT_MS = 2000;
+constexpr std::size_t MAX_REQUEST_HEAD = 8192;
+
+bool SendText(host::SocketHandle hClient, std::string_view text)
+{
+    std::size_t nDone = 0;
+    while (nDone < text.size())
+    {
+        if (!host::WaitWritable(hClient, REQUEST_WAIT_MS))
+            return false;
+        const long nSent =
+            host::SendBytes(hClient, {reinterpret_cast<const u8*>(text.data()) + nDone, text.size() - nDone});
+        if (nSent <= 0)
+            return false;
+        nDone += static_cast<std::size_t>(nSent);
+    }
+    return true;
+}
+
+// The path of "GET <path> HTTP/1.1".
+std::string PathOfRequest(const std::string& head)
+{
+    const std::size_t nStart = head.find(' ');
+    const std::size_t nEnd = nStart == std::string::npos ? std::string::npos : head.find(' ', nStart + 1);
+    return nEnd == std::string::npos ? std::string() : head.substr(nStart + 1, nEnd - nStart - 1);
+}
+
+} // namespace
+
+TestHttpServer::~TestHttpServer()
+{
+    Stop();
+}
+
+bool TestHttpServer::Start()
+{
+    m_hListen = host::ListenOnLoopback(m_nPort);
+    if (m_hListen == host::INVALID_SOCKET_HANDLE)
+        return false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void TestHttpServer::Stop()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_hListen != host::INVALID_SOCKET_HANDLE)
+        host::CloseSocket(m_hListen);
+    m_hListen = host::INVALID_SOCKET_HANDLE;
+}
+
+std::string TestHttpServer::GetHost() const
+{
+    return "127.0.0.1:" + std::to_string(m_nPort);
+}
+
+void TestHttpServer::SetBody(const std::string& path, std::string body, std::size_t nPieceSize, u32 nPauseMs)
+{
+    const std::lock_guard guard(m_lock);
+    m_bodies[path] = {std::move(body), nPieceSize, nPauseMs};
+}
+
+std::vector<std::string> TestHttpServer::GetRequestedPaths() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_requested;
+}
+
+void TestHttpServer::Run()
+{
+    while (!m_bStop)
+    {
+        const host::SocketHandle hClient = host::AcceptSocket(m_hListen, ACCEPT_POLL_MS);
+        if (hClient == host::INVALID_SOCKET_HANDLE)
+            continue;
+        Serve(hClient);
+        host::CloseSocket(hClient);
+    }
+}
+
+void TestHttpServer::Serve(host::SocketHandle hClient)
+{
+    std::string head;
+    u8 piece[512];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < MAX_REQUEST_HEAD)
+    {
+        if (!host::WaitReadable(hClient, REQUEST_WAIT_MS))
+            return;
+        const long nRead = host::ReceiveBytes(hClient, piece);
+        if (nRead <= 0)
+            return;
+        head.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(nRead));
+    }
+    const std::string path = PathOfRequest(head);
+    Body body;
+    bool bFound = false;
+    {
+        const std::lock_guard guard(m_lock);
+        m_requested.push_back(path);
+        const auto it = m_bodies.find(path);
+        bFound = it != m_bodies.end();
+        if (bFound)
+            body = it->second;
+    }
+    if (!bFound)
+    {
+        (void)SendText(hClient, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    if (!SendText(hClient, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.text.size()) +
+                               "\r\nConnection: close\r\n\r\n"))
+        return;
+    const std::size_t nPiece = body.nPieceSize == 0 ? body.text.size() : body.nPieceSize;
+    for (std::size_t nDone = 0; nDone < body.text.size() && !m_bStop; nDone += nPiece)
+    {
+        if (!SendText(hClient, std::string_view(body.text).substr(nDone, nPiece)))
+            return;
+        host::Sleep(body.nPauseMs);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "host/Socket.h"
+#include "host/Types.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A small HTTP server on 127.0.0.1 (port chosen by the kernel) for downloads: each path the
+// test names answers 200 with its body, sent in pieces of the given size with a pause between
+// them, so that the client gets the body as it trickles in; every other path answers 404. It
+// keeps the paths it was asked for.
+class TestHttpServer
+{
+public:
+    TestHttpServer() = default;
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    [[nodiscard]] bool Start();
+    void Stop();
+    [[nodiscard]] u16 GetPort() const { return m_nPort; }
+    // "127.0.0.1:<port>", as a host part of an address.
+    [[nodiscard]] std::string GetHost() const;
+
+    void SetBody(const std::string& path, std::string body, std::size_t nPieceSize = 0, u32 nPauseMs = 5);
+    [[nodiscard]] std::vector<std::string> GetRequestedPaths() const;
+
+private:
+    struct Body
+    {
+        std::string text;
+        std::size_t nPieceSize = 0; // 0: all at once
+        u32 nPauseMs = 0;
+    };
+
+    void Run();
+    void Serve(host::SocketHandle hClient);
+
+    host::SocketHandle m_hListen = host::INVALID_SOCKET_HANDLE;
+    u16 m_nPort = 0;
+    std::atomic<bool> m_bStop{false};
+    mutable std::mutex m_lock;
+    std::map<std::string, Body> m_bodies;
+    std::vector<std::string> m_requested;
+    std::thread m_thread; // last: it ends before what it uses
+};

@@ -1,0 +1,47 @@
+// The test game server as a program of its own, for playing the client by hand: it answers the
+// frame's requests (the table entry with an idle table), prints its port (and writes it to the
+// file after --port-file) and runs until SIGTERM or SIGINT.
+#include "platform/frame/RequestCodes.h"
+#include "platform/frame/ResultCodes.h"
+#include "tests/peers/frame/TestGameServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string portFile;
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--port-file") == 0)
+            portFile = argv[++i];
+    }
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    // Blocked before the server's threads start, so that only sigwait takes them.
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    TestGameServer server;
+    server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
+    if (!server.Start())
+    {
+        std::fprintf(stderr, "test game server: no port\n");
+        return 1;
+    }
+    std::printf("test game server on 127.0.0.1:%u\n", static_cast<unsigned>(server.GetPort()));
+    std::fflush(stdout);
+    if (!portFile.empty())
+    {
+        const std::string partial = portFile + ".partial";
+        std::ofstream(partial) << server.GetPort() << '\n';
+        std::rename(partial.c_str(), portFile.c_str());
+    }
+    int nSignal = 0;
+    sigwait(&stops, &nSignal);
+    server.Stop();
+    return 0;
+}

@@ -15,6 +15,7 @@ constexpr u32 RULE_DARK = 0xBDD0B4;
 constexpr u32 RULE_LIGHT = 0xDEEED7;
 constexpr double AVATAR_BACKGROUND_DEPTH = 0.0000001;
 constexpr u8 LAST_SINGLE_BYTE = 0x80;
+constexpr u8 FIRST_TRAIL_BYTE = 0x40;
 
 } // namespace
 
@@ -26,9 +27,12 @@ std::string NeutraliseMarkup(std::string_view name)
         const char ch = name[i];
         if (static_cast<u8>(ch) > LAST_SINGLE_BYTE)
         {
-            if (i + 1 < name.size() && name[i + 1] != '\0')
+            // Only a byte a GBK character can end in makes a pair; otherwise the lead goes alone.
+            if (i + 1 < name.size() && static_cast<u8>(name[i + 1]) >= FIRST_TRAIL_BYTE)
+            {
                 safe.append(name.substr(i, 2));
-            ++i;
+                ++i;
+            }
         }
         else if (ch == '<')
             safe += "＜";

@@ -23,8 +23,9 @@ constexpr const char* NOTICE_REFUSE_PICTURE = "拒绝";
 constexpr const char* NOTICE_BUTTON_PICTURE = "系统通知框_按钮";
 
 // The name made safe for the renderer's markup, which has no escape: '<' and '>' become the
-// full-width "＜" and "＞", a double-byte character stays whole, a lead byte without its trail
+// full-width "＜" and "＞", a double-byte character stays whole, a lead byte without a trail
 // byte (it would swallow the '<' of the tag after it) and everything from a NUL on are dropped.
+// The result holds no '<' or '>' byte at all.
 [[nodiscard]] std::string NeutraliseMarkup(std::string_view name);
 
 // The heading "<c=255>name<c=0>" + the rest, with the name neutralised.

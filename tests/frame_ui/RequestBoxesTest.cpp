@@ -185,6 +185,7 @@ TEST_F(RequestBoxesTest, NamesAreNeutralisedForTheMarkup)
         {"<rgb=255,0,0>", "＜rgb=255,0,0＞"},
         {"张三", "张三"},
         {"a\xB0", "a"}, // a lead byte without its trail would swallow the next tag's '<'
+        {"\xB0<b", "＜b"},
         {std::string("ab\0<c", 5), "ab"},
         {"", ""},
     };

@@ -70,6 +70,15 @@ Ink CountInk(const engine::TextPrimitive& text, i32 nTop, i32 nBottom)
     return ink;
 }
 
+// Counts its ticks instead of deciding.
+class TickCountingExitBox : public CExitRequestBox
+{
+public:
+    void OnCountdown() override { ++nTicks; }
+
+    int nTicks = 0;
+};
+
 class RequestBoxesTest : public FrameScreenFixture
 {
 protected:
@@ -226,6 +235,14 @@ TEST_F(RequestBoxesTest, TheExitBoxCountsDownWithoutATextAndRefusesAtTheEnd)
     ShowExit("张三", "有事", 0);
     RunUntil(Now() + 5000);
     EXPECT_TRUE(GetRecorder().sent.empty()) << "no countdown, no answer";
+
+    // A countdown of 30 seconds repeats its tick 33 times.
+    auto* pCounting = AddScreen(std::make_unique<TickCountingExitBox>());
+    pCounting->Show("张三", "有事", FIGURE, &m_ok, &m_cancel, 30);
+    Place(pCounting);
+    for (u32 nTime = Now() + 500; nTime <= Now() + 40000; nTime += 500)
+        UpdateAt(nTime);
+    EXPECT_EQ(pCounting->nTicks, 33);
 }
 
 TEST_F(RequestBoxesTest, TheInputBoxHasAnEditUnderItsText)

@@ -6,6 +6,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/ScreenCommands.h"
 #include "host/media/VirtualKeys.h"
+#include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
@@ -112,6 +113,20 @@ TEST_F(SystemInfoBoxTest, TheTextBlockAndTheBoxTakeTheirSizesFromTheFontSize)
         pBox->OnCancel();
         Pass();
     }
+}
+
+TEST_F(SystemInfoBoxTest, TheFontSizeIsTheEnginesPropertyAndTheTitleTheGamesName)
+{
+    SetTextField(app.GetCommandLineFields().szGameName, "四川麻将");
+    GetRoot().SetIntProperty(CSystemInfoBox::PROPERTY_FONT_SIZE, 12);
+    CSystemInfoBox* pBox = ShowBox(INFOBOX_STYLE_EMOTE, 0, EMOTE_40);
+    EXPECT_EQ(pBox->GetFontSize(), 12);
+    EXPECT_EQ(pBox->GetTextLeft(), 18);
+    EXPECT_EQ(pBox->GetTextTop(), 12);
+    EXPECT_EQ(pBox->GetTextWidth(), 17 * 12);
+    EXPECT_EQ(pBox->GetTextHeight(), 4 * 12);
+    EXPECT_EQ(ClientOnScreen(*pBox).right - ClientOnScreen(*pBox).left, 204 + 9 + 40 + 18);
+    EXPECT_EQ(pBox->InfoBox::GetTitle(), "四川麻将");
 }
 
 TEST_F(SystemInfoBoxTest, ALongTextMakesTheBoxTallerNeverWider)
@@ -253,14 +268,25 @@ TEST_F(SystemInfoBoxTest, ACountdownShowsEachSecondAndDecidesOnTheTickAfterZero)
         EXPECT_EQ(pBox->GetCountdownText()->GetCanvasWidth(), F / 2);
         EXPECT_EQ(pBox->GetCountdownText()->GetCanvasHeight(), F);
         EXPECT_NE(pBox->GetCountdownKey(), 0u);
+        const auto digits = [&]
+        {
+            const engine::TextPrimitive* pCount = pBox->GetCountdownText();
+            return std::vector<u8>(pCount->GetPixels(), pCount->GetPixels() + pCount->GetCanvasWidth() *
+                                                                                  pCount->GetCanvasHeight() *
+                                                                                  4);
+        };
         std::vector<i32> shown = {pBox->GetCountdown()};
+        std::vector<std::vector<u8>> pictures = {digits()};
         for (u32 nSecond = 1; nSecond <= 3; ++nSecond)
         {
             RunUntil(nStart + nSecond * 1000 + PASS_MS);
             shown.push_back(pBox->GetCountdown());
+            pictures.push_back(digits());
             EXPECT_TRUE(Sent().empty()) << "after " << nSecond << " s";
         }
         EXPECT_EQ(shown, (std::vector<i32>{3, 2, 1, 0}));
+        for (std::size_t i = 1; i < pictures.size(); ++i)
+            EXPECT_NE(pictures[i], pictures[i - 1]) << "the text shows the new count " << shown[i];
         const u32 nId = pBox->GetId();
         RunUntil(nStart + 4 * 1000 + PASS_MS);
         EXPECT_EQ(Sent(), c.expected);

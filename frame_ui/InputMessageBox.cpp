@@ -13,6 +13,9 @@ void CInputMessageBox::Show(std::string_view text, const engine::EngineEvent* pO
 {
     m_nEditLines = nEditLines;
     CSystemInfoBox::Show(text, pOkEvent, pCancelEvent, 0, STYLE, {}, {}, {});
+    // The player types at once; the buttons take the mouse.
+    if (engine::RichEdit* pEdit = GetEdit())
+        pEdit->SetFocus();
 }
 
 int CInputMessageBox::MeasureText(engine::TextPrimitive& text, std::string_view content, i32 nFontSize)

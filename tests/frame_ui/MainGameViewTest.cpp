@@ -94,13 +94,19 @@ TEST_F(MainGameViewTest, TheIdleTimerRunsOnlyInRoomsWithBothBitsAndSecondsAboveZ
     EXPECT_EQ(IdleBoxes(), 0u) << "every timer was stopped";
 }
 
-TEST_F(MainGameViewTest, ARoomWithoutBothBitsKeepsTheSecondsAlreadyLoaded)
+TEST_F(MainGameViewTest, ARoomWithoutBothBitsOrAShortReplyKeepsTheSecondsAlreadyLoaded)
 {
     app.SetRoomConfig(IDLE_ROOM);
     SetReplySeconds(30);
     m_pView->LoadIdleLeaveSeconds();
     app.SetRoomConfig(0x40);
     SetReplySeconds(5);
+    m_pView->LoadIdleLeaveSeconds();
+    EXPECT_EQ(m_pView->GetIdleSeconds(), 30);
+
+    // A login reply too short to hold the word changes nothing either.
+    app.SetRoomConfig(IDLE_ROOM);
+    app.bufferA.resize(CMainGameView::IDLE_SECONDS_OFFSET + 3);
     m_pView->LoadIdleLeaveSeconds();
     EXPECT_EQ(m_pView->GetIdleSeconds(), 30);
 }

@@ -258,6 +258,7 @@ TEST_F(RequestBoxesTest, TheInputBoxHasAnEditUnderItsText)
     EXPECT_DOUBLE_EQ(pEdit->GetX(), pBox->GetTextBlock()->GetX());
     EXPECT_DOUBLE_EQ(pEdit->GetBottom(), pBox->GetTextBlock()->GetBottom());
     EXPECT_NE(pBox->GetCancelButton(), nullptr);
+    EXPECT_EQ(GetInputState().focusId, pEdit->GetId()) << "the player types at once";
     pBox->SetMaxLength(20);
     EXPECT_EQ(pBox->GetEdit()->GetMaxLength(), 20);
 }

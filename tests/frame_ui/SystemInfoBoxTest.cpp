@@ -50,15 +50,6 @@ protected:
         return &box;
     }
 
-    void ClickAt(const engine::EngineNode& node)
-    {
-        const i32 x = static_cast<i32>(node.GetX());
-        const i32 y = static_cast<i32>(node.GetY());
-        MouseTo(x, y);
-        Press(x, y);
-        Release(x, y);
-    }
-
     // The client rectangle in window coordinates.
     [[nodiscard]] engine::Rect ClientOnScreen(CSystemInfoBox& box)
     {
@@ -127,6 +118,28 @@ TEST_F(SystemInfoBoxTest, TheFontSizeIsTheEnginesPropertyAndTheTitleTheGamesName
     EXPECT_EQ(pBox->GetTextHeight(), 4 * 12);
     EXPECT_EQ(ClientOnScreen(*pBox).right - ClientOnScreen(*pBox).left, 204 + 9 + 40 + 18);
     EXPECT_EQ(pBox->InfoBox::GetTitle(), "四川麻将");
+}
+
+TEST_F(SystemInfoBoxTest, AShortTextStandsInTheMiddleOfItsBlock)
+{
+    const engine::TextPrimitive* pText = ShowBox(0, 0)->GetTextBlock();
+    i32 nFirst = -1;
+    i32 nLast = -1;
+    for (i32 y = 0; y < pText->GetCanvasHeight(); ++y)
+    {
+        for (i32 x = 0; x < pText->GetCanvasWidth(); ++x)
+        {
+            if (pText->GetPixelAlpha(x, y) != 0)
+            {
+                nFirst = nFirst < 0 ? y : nFirst;
+                nLast = y;
+            }
+        }
+    }
+    // One row of 14 pixels in a block of 56: from row 21 to row 34.
+    EXPECT_GE(nFirst, (4 * F - F) / 2);
+    EXPECT_LT(nLast, (4 * F + F) / 2);
+    EXPECT_LT(nFirst, (4 * F) / 2) << "not at the top of the block";
 }
 
 TEST_F(SystemInfoBoxTest, ALongTextMakesTheBoxTallerNeverWider)
@@ -200,13 +213,13 @@ TEST_F(SystemInfoBoxTest, EachWayOfDecidingSendsItsEventOnceAndRemovesTheBox)
         switch (c.way)
         {
         case Way::ClickOk:
-            ClickAt(*pBox->GetOkButton());
+            ClickCentre(*pBox->GetOkButton());
             break;
         case Way::ClickCancel:
-            ClickAt(*pBox->GetCancelButton());
+            ClickCentre(*pBox->GetCancelButton());
             break;
         case Way::ClickClose:
-            ClickAt(*pBox->GetCloseButton());
+            ClickCentre(*pBox->GetCloseButton());
             break;
         case Way::Enter:
             TypeKey("Return", host::VK_RETURN);
@@ -331,7 +344,7 @@ TEST_F(SystemInfoBoxTest, ABoxWithoutEventsClosesAndSendsNothing)
     pBox->Show(SHORT_TEXT, nullptr, nullptr, 0, INFOBOX_STYLE_TWO_BUTTONS, {}, {}, {});
     Present(*pBox);
     const u32 nId = pBox->GetId();
-    ClickAt(*pBox->GetCancelButton());
+    ClickCentre(*pBox->GetCancelButton());
     for (int i = 0; i < 3; ++i)
         Pass();
     EXPECT_TRUE(Sent().empty());
@@ -359,7 +372,7 @@ TEST_F(SystemInfoBoxTest, ConfirmingOpensOnlyAWebAddressAndAlwaysAnswers)
         CSystemInfoBox* pBox = ShowBox(0, 0);
         pBox->SetLink(c.link, engine::Toggle::Off);
         // One button: closing is confirming, link included.
-        ClickAt(*pBox->GetCloseButton());
+        ClickCentre(*pBox->GetCloseButton());
         EXPECT_EQ(Sent(), std::vector<u32>{CODE_OK});
     }
     ASSERT_TRUE(browser.WaitForCalls(1));
@@ -368,7 +381,7 @@ TEST_F(SystemInfoBoxTest, ConfirmingOpensOnlyAWebAddressAndAlwaysAnswers)
 
     CSystemInfoBox* pCancelled = ShowBox(INFOBOX_STYLE_TWO_BUTTONS, 0);
     pCancelled->SetLink("https://other.example.cn/", engine::Toggle::Off);
-    ClickAt(*pCancelled->GetCloseButton());
+    ClickCentre(*pCancelled->GetCloseButton());
     CSystemInfoBox* pLast = ShowBox(0, 0);
     pLast->SetLink("https://last.example.cn/", engine::Toggle::Off);
     pLast->OnOk();

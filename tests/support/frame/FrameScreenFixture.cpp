@@ -114,6 +114,15 @@ void FrameScreenFixture::RunUntil(u32 nTime)
         Pass();
 }
 
+void FrameScreenFixture::ClickCentre(const engine::EngineNode& node)
+{
+    const i32 x = static_cast<i32>(node.GetX());
+    const i32 y = static_cast<i32>(node.GetY());
+    MouseTo(x, y);
+    Press(x, y);
+    Release(x, y);
+}
+
 engine::EngineEvent FrameScreenFixture::EventToRecorder(u32 nCode, uintptr_t p1) const
 {
     return engine::MakeEngineEvent(m_pRecorder->GetId(), nCode, p1);

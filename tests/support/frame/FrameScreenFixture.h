@@ -123,6 +123,8 @@ protected:
     }
     // Runs passes until the engine time reached nTime.
     void RunUntil(u32 nTime);
+    // The mouse moves to the node's centre, presses and releases there (three passes).
+    void ClickCentre(const engine::EngineNode& node);
 
     [[nodiscard]] FixtureStage& GetStage() { return *m_pStage; }
     [[nodiscard]] SentEventRecorder& GetRecorder() { return *m_pRecorder; }

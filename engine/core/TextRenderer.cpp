@@ -154,8 +154,10 @@ void TextRenderer::BeginText(int nX, int nY)
     m_nTextBottom = 0;
 }
 
-void TextRenderer::DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int nY, std::string_view text, u32)
+void TextRenderer::DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int nY, std::string_view text,
+                            u32 nFlags)
 {
+    const bool bMarkup = (nFlags & TEXT_NO_MARKUP) == 0;
     if (m_style.m_nSize >= MAX_FONT_SIZE)
         return;
     m_pTarget = pTarget;
@@ -182,7 +184,7 @@ void TextRenderer::DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int n
             ++m_nIndex;
             step = WalkStep::EndLine;
         }
-        else if (text[m_nIndex] == '<')
+        else if (text[m_nIndex] == '<' && bMarkup)
         {
             step = WalkTag(text);
             if (step == WalkStep::NotTag)
@@ -358,11 +360,11 @@ void TextRenderer::BlendGlyph(int nX, int nY, int nAdvance)
     }
 }
 
-int TextRenderer::MeasureTextHeight(int nWidth, std::string_view text)
+int TextRenderer::MeasureTextHeight(int nWidth, std::string_view text, u32 nFlags)
 {
     m_bMeasureOnly = true;
     m_nLineBottom = 1;
-    DrawText(nullptr, nWidth, MEASURE_HEIGHT, 0, 0, text, 0);
+    DrawText(nullptr, nWidth, MEASURE_HEIGHT, 0, 0, text, nFlags);
     m_bMeasureOnly = false;
     // Negative row spaces can lift the last line above the text's top.
     m_nTextBottom = std::max(m_nLineBottom, 0);

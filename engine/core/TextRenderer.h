@@ -38,6 +38,9 @@ public:
     static constexpr int MAX_LAYOUT_VALUE = 1 << 28;
     static constexpr u32 DEFAULT_COLOUR = 0xFF7D327D;
     static constexpr int MAX_TAG_LENGTH = 256;
+    // DrawText's flag for text from outside (a player's name, a server's text): every '<' is a
+    // character, so no tag in it can change the style.
+    static constexpr u32 TEXT_NO_MARKUP = 0x1;
 
     TextRenderer();
     explicit TextRenderer(std::unique_ptr<GlyphSource> pGlyphs);
@@ -62,10 +65,11 @@ public:
     void GetFontStyle(FontStyle& out) const { out = m_style; }
     void SetTextColor(u32 nColour);
 
-    // Lays out and draws the text into a target of nWidth × nHeight BGRA pixels; nFlags is not read.
+    // Lays out and draws the text into a target of nWidth × nHeight BGRA pixels; nFlags takes
+    // TEXT_NO_MARKUP.
     void DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int nY, std::string_view text, u32 nFlags);
     // The bottom of the last line of the text laid out in nWidth pixels; never negative.
-    [[nodiscard]] int MeasureTextHeight(int nWidth, std::string_view text);
+    [[nodiscard]] int MeasureTextHeight(int nWidth, std::string_view text, u32 nFlags = 0);
 
     // The text between "<" and ">"; 1 when the tag was applied.
     int ApplyMarkup(std::string_view tag);

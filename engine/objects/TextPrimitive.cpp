@@ -44,6 +44,11 @@ std::string_view UpToNul(std::string_view text)
     return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
+u32 RendererFlags(TextPrimitive::Markup markup)
+{
+    return markup == TextPrimitive::Markup::Plain ? TextRenderer::TEXT_NO_MARKUP : 0;
+}
+
 bool IsLeadByte(char c)
 {
     return static_cast<u8>(c) > DOUBLE_BYTE_LEAD;
@@ -643,21 +648,21 @@ void TextPrimitive::SetMargins(i32 nLeft, i32 nRight)
     m_font.m_nRightMargin = nRight;
 }
 
-void TextPrimitive::DrawTextLocked(i32 x, i32 y, std::string_view text)
+void TextPrimitive::DrawTextLocked(i32 x, i32 y, std::string_view text, Markup markup)
 {
     m_pRenderer->DrawText(reinterpret_cast<u32*>(m_pCanvas->pixels.get()), m_pCanvas->width,
-                          m_pCanvas->height, x, y, UpToNul(text), 0);
+                          m_pCanvas->height, x, y, UpToNul(text), RendererFlags(markup));
     m_picture.MarkImageChanged();
 }
 
-void TextPrimitive::DrawText(i32 x, i32 y, std::string_view text)
+void TextPrimitive::DrawText(i32 x, i32 y, std::string_view text, Markup markup)
 {
     if (m_pRenderer == nullptr || !m_pCanvas || text.data() == nullptr)
     {
         return;
     }
     const RendererSession session(*m_pRenderer, m_font);
-    DrawTextLocked(x, y, text);
+    DrawTextLocked(x, y, text, markup);
 }
 
 i32 TextPrimitive::MeasureCenteredWidth(std::string_view text) const
@@ -680,7 +685,7 @@ i32 TextPrimitive::MeasureCenteredWidth(std::string_view text) const
     return TextRenderer::ClampLayout(nWidth);
 }
 
-void TextPrimitive::DrawTextCentered(i32 cx, i32 cy, std::string_view text)
+void TextPrimitive::DrawTextCentered(i32 cx, i32 cy, std::string_view text, Markup markup)
 {
     if (text.data() == nullptr)
     {
@@ -688,18 +693,18 @@ void TextPrimitive::DrawTextCentered(i32 cx, i32 cy, std::string_view text)
     }
     const i32 nSize = TextRenderer::ClampStyle(m_font).m_nSize;
     DrawText(TextRenderer::ClampLayout(i64{cx} - MeasureCenteredWidth(text) / 2),
-             TextRenderer::ClampLayout(i64{cy} - nSize / 2), text);
+             TextRenderer::ClampLayout(i64{cy} - nSize / 2), text, markup);
 }
 
-void TextPrimitive::DrawLineCentred(i64 cy, std::string_view line)
+void TextPrimitive::DrawLineCentred(i64 cy, std::string_view line, Markup markup)
 {
     m_pRenderer->SetFontStyle(m_font);
     const i32 nSize = TextRenderer::ClampStyle(m_font).m_nSize;
     DrawTextLocked(GetCanvasWidth() / 2 - MeasureCenteredWidth(line) / 2,
-                   TextRenderer::ClampLayout(cy - nSize / 2), line);
+                   TextRenderer::ClampLayout(cy - nSize / 2), line, markup);
 }
 
-void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
+void TextPrimitive::DrawTextLines(std::string_view text, i32 y, Markup markup)
 {
     if (m_pRenderer == nullptr || !m_pCanvas || text.data() == nullptr)
     {
@@ -721,7 +726,7 @@ void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
     std::size_t i = 0;
     while (i < text.size())
     {
-        if (text[i] == '<')
+        if (text[i] == '<' && markup == Markup::Apply)
         {
             const std::size_t nClose = text.find('>', i + 1);
             if (nClose != std::string_view::npos && nClose - i - 1 <= MAX_TAG_BYTES &&
@@ -751,10 +756,10 @@ void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
                 {
                     line.replace(n - 3, 3, "...");
                 }
-                DrawLineCentred(nCentre, line);
+                DrawLineCentred(nCentre, line, markup);
                 return;
             }
-            DrawLineCentred(nCentre, line);
+            DrawLineCentred(nCentre, line, markup);
             nCentre += nSize + font.m_nRowSpace;
             if (nCentre > nLastCentre)
             {
@@ -774,7 +779,7 @@ void TextPrimitive::DrawTextLines(std::string_view text, i32 y)
     }
     if (!line.empty())
     {
-        DrawLineCentred(nCentre, line);
+        DrawLineCentred(nCentre, line, markup);
     }
 }
 
@@ -790,17 +795,17 @@ void TextPrimitive::DrawFittedText(std::string_view text, i32 nSize, i32 nMargin
     const TextOffset offset = m_pRenderer->FitTextToBox(GetCanvasWidth(), GetCanvasHeight(), fitted, font,
                                                         nMarginX, nMarginY, nSize);
     m_pRenderer->SetFontStyle(font);
-    DrawTextLocked(offset.nX, offset.nY, fitted);
+    DrawTextLocked(offset.nX, offset.nY, fitted, Markup::Apply);
 }
 
-i32 TextPrimitive::MeasureTextHeight(std::string_view text, i32 nWidth)
+i32 TextPrimitive::MeasureTextHeight(std::string_view text, i32 nWidth, Markup markup)
 {
     if (m_pRenderer == nullptr || text.data() == nullptr)
     {
         return 0;
     }
     const RendererSession session(*m_pRenderer, m_font);
-    return m_pRenderer->MeasureTextHeight(nWidth, UpToNul(text));
+    return m_pRenderer->MeasureTextHeight(nWidth, UpToNul(text), RendererFlags(markup));
 }
 
 u32 TextPrimitive::GetPixelColor(i32 x, i32 y) const

@@ -30,6 +30,14 @@ public:
         Solid
     };
 
+    // Plain: the text is shown as the characters it holds, tags included; for every text of
+    // another player or of a server record.
+    enum class Markup
+    {
+        Apply,
+        Plain
+    };
+
     TextPrimitive() = default;
     ~TextPrimitive() override;
 
@@ -79,17 +87,17 @@ public:
     void SetMargins(i32 nLeft, i32 nRight);
     void SetFontBlock(const FontStyle& font) { m_font = font; }
 
-    void DrawText(i32 x, i32 y, std::string_view text);
-    void DrawTextCentered(i32 cx, i32 cy, std::string_view text);
+    void DrawText(i32 x, i32 y, std::string_view text, Markup markup = Markup::Apply);
+    void DrawTextCentered(i32 cx, i32 cy, std::string_view text, Markup markup = Markup::Apply);
     // Breaks the text into centred lines from y down; a text that does not fit ends in "...".
-    void DrawTextLines(std::string_view text, i32 y);
+    void DrawTextLines(std::string_view text, i32 y, Markup markup = Markup::Apply);
     // Lets the renderer fit the text into the canvas (size 0: its choice; margins 0: its own).
     void DrawFittedText(std::string_view text, i32 nSize, i32 nMarginX, i32 nMarginY);
     // The width DrawTextCentered gives a text in the current font.
     [[nodiscard]] i32 MeasureCenteredWidth(std::string_view text) const;
 
     [[nodiscard]] u32 GetPenColor() const { return m_font.m_nColour; }
-    [[nodiscard]] i32 MeasureTextHeight(std::string_view text, i32 nWidth);
+    [[nodiscard]] i32 MeasureTextHeight(std::string_view text, i32 nWidth, Markup markup = Markup::Apply);
     [[nodiscard]] u32 GetImageColorKey() const { return m_picture.GetImageColorKey(); }
     [[nodiscard]] u32 GetBackColor() const { return m_nBackColor; }
     [[nodiscard]] u32 GetColorKey() const { return m_picture.GetColorKey(); }
@@ -112,8 +120,8 @@ private:
                         i32 dstY, i32 dstW, i32 dstH);
     void DrawStretched(const ResourceRecord& record, bool bVertical);
     // With the renderer locked and this font set.
-    void DrawTextLocked(i32 x, i32 y, std::string_view text);
-    void DrawLineCentred(i64 cy, std::string_view line);
+    void DrawTextLocked(i32 x, i32 y, std::string_view text, Markup markup);
+    void DrawLineCentred(i64 cy, std::string_view line, Markup markup);
 
     Picture m_picture;
     std::unique_ptr<ImageRecord> m_pCanvas;

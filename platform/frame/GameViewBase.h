@@ -10,6 +10,11 @@
 
 struct PlayerRecord;
 
+namespace engine
+{
+class EventSequencer;
+}
+
 // The root view as the frame core sees it: every operation that the application, the
 // connection, the hall link and the notification handler ask of the table screen, each empty
 // here. The game frame's stage derives from it and fills them in; the frame core never knows
@@ -22,6 +27,8 @@ public:
     // ("SubSystem"); null until the game has made them.
     [[nodiscard]] engine::EngineObject* GetMainGame() const { return m_pMainGame; }
     [[nodiscard]] engine::EngineObject* GetSidePanel() const { return m_pSidePanel; }
+    // The stage's event sequencer, made in match mode; null without one.
+    [[nodiscard]] virtual engine::EventSequencer* GetEventSequencer() const { return nullptr; }
 
     virtual void OnLoginReply210200() {}
     virtual void OnLoginReply210210() {}

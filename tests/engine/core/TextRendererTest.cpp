@@ -94,11 +94,11 @@ protected:
         m_renderer.SetFontStyle(style);
     }
 
-    void Draw(std::string_view text, int nX = 0, int nY = 0)
+    void Draw(std::string_view text, int nX = 0, int nY = 0, u32 nFlags = 0)
     {
         m_pixels.assign(WIDTH * HEIGHT, 0);
         m_log.glyphs.clear();
-        m_renderer.DrawText(m_pixels.data(), WIDTH, HEIGHT, nX, nY, text, 0);
+        m_renderer.DrawText(m_pixels.data(), WIDTH, HEIGHT, nX, nY, text, nFlags);
     }
 
     [[nodiscard]] u32 At(int nX, int nY) const { return m_pixels[nY * WIDTH + nX]; }
@@ -253,6 +253,23 @@ TEST_F(TextRendererTest, ColourTagsPaintAndRestore)
     EXPECT_EQ(At(6, 5), 0xFFFFFFFFu);  // back to the text's white
     EXPECT_EQ(At(12, 5), 0xFF010203u); // r 1, g 2, b 3
     EXPECT_EQ(At(18, 5), 0xFF00FF00u); // 0x00BBGGRR green
+}
+
+TEST_F(TextRendererTest, WithoutMarkupEveryTagIsCharactersInTheTextsOwnStyle)
+{
+    const std::string text = "<rgb=255,0,0><size=40><break>ab";
+    Style(4);
+    Draw(text, 0, 0, TextRenderer::TEXT_NO_MARKUP);
+    EXPECT_EQ(m_log.glyphs.size(), text.size());
+    EXPECT_EQ(m_log.glyphs.front(), static_cast<u32>('<'));
+    for (u32 nPixel : m_pixels)
+        EXPECT_TRUE(nPixel == 0 || nPixel == 0xFFFFFFFFu) << std::hex << nPixel;
+    FontStyle after;
+    m_renderer.GetFontStyle(after);
+    EXPECT_EQ(after.m_nSize, 4);
+    // 32 characters of 2 pixels in 120: one line of 4 pixels; with markup a 40-pixel line.
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, text, TextRenderer::TEXT_NO_MARKUP), 4);
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, "<size=40>ab"), 40);
 }
 
 TEST_F(TextRendererTest, StyleTagsChangeOnlyWhatTheyName)

@@ -3,10 +3,8 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/core/ResourceRecord.h"
 #include "engine/objects/EngineObject.h"
-#include "engine/objects/InputModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "host/Types.h"
-#include "host/media/PixelSection.h"
 #include "tests/support/window/EngineWindowFixture.h"
 #include "tests/support/window/EventRecorder.h"
 #include "tools/PackageBuilder.h"
@@ -15,11 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace engine
-{
-class MusicModule;
-}
 
 namespace engine::test
 {
@@ -32,10 +25,6 @@ struct PictureSpec
     u16 height = 0;
     std::vector<u32> frames; // one 0xRRGGBB colour each, opaque
 };
-
-// Whether two 0xRRGGBB colours differ by at most 1 in each channel: an opaque pixel drawn over
-// another opaque one comes out as (s x 255) >> 8.
-[[nodiscard]] bool IsNear(u32 nRgb, u32 nExpected);
 
 // An event as its receiver saw it, with the engine time of the pass it arrived in.
 struct Received
@@ -74,14 +63,12 @@ public:
     std::function<void(const EngineEvent&)> onEvent;
 };
 
-// Widgets in a real engine window on SDL's offscreen driver, with pictures and sounds from a
-// package the builder made (and any the test packs), input injected through the window system,
-// and the engine's time stepped by the test: every helper that injects input ends with the one engine pass
-// that delivers it, so an event sent by a widget arrives in that pass and a posted one in the next.
+// Widgets in a real engine window on SDL's offscreen driver (input and passes as the window
+// fixture drives them), with pictures and sounds from a package the builder made and any the
+// test packs.
 class WidgetFixture : public EngineWindowFixture
 {
 protected:
-    static constexpr u32 PASS_MS = 20;
     // "btn": four frames of 40 x 20, each one colour, its top-left 6 x 6 transparent.
     static constexpr i32 BUTTON_W = 40;
     static constexpr i32 BUTTON_H = 20;
@@ -105,37 +92,7 @@ protected:
     // Loads a package of the given files.
     void LoadFiles(const std::vector<tools::PackageSource>& files);
 
-    // One engine pass, PASS_MS after the last one; answers its time.
-    u32 Pass();
-    [[nodiscard]] u32 Now() const { return m_nTime; }
-
-    void MouseTo(i32 x, i32 y);
-    void Press(i32 x, i32 y);
-    void Release(i32 x, i32 y);
-    // Down and up of a key by its window-system name ("Return").
-    void TypeKey(std::string_view name, u32 nVirtualKey);
-
     [[nodiscard]] ResourceRecord Record(std::string_view name, i32 nFrame = 0);
-    [[nodiscard]] InputModule& GetInput();
-    [[nodiscard]] MusicModule& GetMusic();
-    [[nodiscard]] InputState GetInputState();
-    // The frame the window shows now, as 0xRRGGBB at a window point.
-    [[nodiscard]] u32 PresentedPixel(i32 x, i32 y);
-    [[nodiscard]] const host::PixelSection& Present();
-    // The back buffer's pixel as 0xRRGGBB, without presenting it.
-    [[nodiscard]] u32 ScreenPixel(i32 x, i32 y);
-    // A picture's 0xRRGGBB as a canvas answers it (0x00BBGGRR).
-    [[nodiscard]] static constexpr u32 CanvasColor(u32 nRgb)
-    {
-        return ((nRgb >> 16) & 0xFF) | (nRgb & 0xFF00) | ((nRgb & 0xFF) << 16);
-    }
-
-private:
-    // Runs the window's loop until the input module has the condition, then delivers the pass.
-    void PumpThenPass(const std::function<bool(const InputState&)>& condition);
-
-    u32 m_nTime = 0;
-    host::PixelSection m_presented;
 };
 
 } // namespace engine::test

@@ -1,0 +1,19 @@
+#pragma once
+
+class CGameTableData;
+class CGameViewBase;
+
+namespace engine
+{
+class EventSequencer;
+}
+
+// How the game's classes reach the running application's parts (the application itself is
+// GetFrameApp); each is null without an application or without that part.
+
+// The application's table data.
+[[nodiscard]] CGameTableData* GetTableData();
+// The root view of the main window, the stage.
+[[nodiscard]] CGameViewBase* GetGameView();
+// The stage's event sequencer (match mode).
+[[nodiscard]] engine::EventSequencer* GetGameViewSequencer();

@@ -1,0 +1,131 @@
+#include "tests/support/frame/FrameScreenFixture.h"
+
+#include "engine/objects/ObjectModule.h"
+#include "host/Files.h"
+
+#include <cstdlib>
+
+namespace frame::test
+{
+
+int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                                 const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                                 std::string_view emote)
+{
+    StageBox box{"confirm", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), {}};
+    if (pOkEvent != nullptr)
+        box.okEvent = *pOkEvent;
+    if (pCancelEvent != nullptr)
+        box.cancelEvent = *pCancelEvent;
+    boxes.push_back(box);
+    return 1;
+}
+
+int FixtureStage::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
+{
+    boxes.push_back({"gameover", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), {}});
+    return 1;
+}
+
+int FixtureStage::ShowLinkBox(std::string_view text, std::string_view link, int /*nLinkArgument*/,
+                              int nCountdown, u32 nStyle, std::string_view emote,
+                              std::string_view /*caption1*/, std::string_view /*caption2*/)
+{
+    boxes.push_back(
+        {"link", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), std::string(link)});
+    return 1;
+}
+
+FixtureApp::FixtureApp() : CGameFrameApp("vohq", 21376, 6, 0)
+{
+    SetStandAloneFlag(engine::Toggle::On);
+}
+
+int SentEventRecorder::OnEvent(const engine::EngineEvent& event)
+{
+    Sent entry{GetTime(), event, {}};
+    engine::ObjectModule* pModule = GetObjectModule();
+    if (pModule != nullptr && event.p1 != 0 && blockCodes.contains(event.nCode))
+    {
+        entry.blockText = reinterpret_cast<const char*>(event.p1);
+        entry.bFreed = pModule->FreeEventBlock(event.p1);
+    }
+    sent.push_back(entry);
+    return EngineObject::OnEvent(event);
+}
+
+std::vector<u32> SentEventRecorder::Codes() const
+{
+    std::vector<u32> codes;
+    for (const Sent& entry : sent)
+        codes.push_back(entry.event.nCode);
+    return codes;
+}
+
+void FrameScreenFixture::SetUp()
+{
+    EngineWindowFixture::SetUp();
+    auto pStage = std::make_unique<FixtureStage>();
+    m_pStage = pStage.get();
+    app.pStage = m_pStage;
+    StartEngine(std::move(pStage));
+    const std::string programFolder = QV_GAME_PROGRAM_FOLDER;
+    for (const char* pFolder : {"/skins", "/res"})
+    {
+        for (const std::string& name : host::ListFolder(programFolder + pFolder))
+        {
+            if (name.ends_with(".qvr"))
+            {
+                ASSERT_TRUE(GetRoot().LoadPackageFile(programFolder + pFolder + "/" + name)) << name;
+            }
+        }
+    }
+    m_pRecorder = AddScreen(std::make_unique<SentEventRecorder>());
+    Pass();
+}
+
+void FrameScreenFixture::TearDown()
+{
+    app.connection.Close();
+    if (m_savedConfig)
+        setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1);
+    else if (std::getenv("XDG_CONFIG_HOME") != nullptr)
+        unsetenv("XDG_CONFIG_HOME");
+    EngineWindowFixture::TearDown();
+}
+
+bool FrameScreenFixture::ConnectToServer()
+{
+    if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
+        m_savedConfig = pOld;
+    setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
+    if (!server.Start())
+        return false;
+    app.SetStandAloneFlag(engine::Toggle::Off);
+    app.connection.SetNotifyThread(&owner);
+    app.connection.InitCrypt();
+    u32 nProxyFailed = 0;
+    return app.connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed);
+}
+
+void FrameScreenFixture::RunUntil(u32 nTime)
+{
+    while (Now() < nTime)
+        Pass();
+}
+
+void FrameScreenFixture::ClickCentre(const engine::EngineNode& node)
+{
+    const i32 x = static_cast<i32>(node.GetX());
+    const i32 y = static_cast<i32>(node.GetY());
+    MouseTo(x, y);
+    Press(x, y);
+    Release(x, y);
+}
+
+engine::EngineEvent FrameScreenFixture::EventToRecorder(u32 nCode, uintptr_t p1) const
+{
+    return engine::MakeEngineEvent(m_pRecorder->GetId(), nCode, p1);
+}
+
+} // namespace frame::test

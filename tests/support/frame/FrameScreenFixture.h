@@ -1,0 +1,145 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "engine/objects/EngineObject.h"
+#include "host/Types.h"
+#include "platform/frame/GameConnection.h"
+#include "platform/frame/GameFrameApp.h"
+#include "platform/frame/GameViewBase.h"
+#include "tests/peers/MessageQueueTarget.h"
+#include "tests/peers/frame/TestGameServer.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/window/EngineWindowFixture.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frame::test
+{
+
+// One box the stage was asked for.
+struct StageBox
+{
+    std::string kind; // "confirm", "gameover" or "link"
+    std::string text;
+    std::optional<engine::EngineEvent> okEvent;
+    std::optional<engine::EngineEvent> cancelEvent;
+    int nCountdown = 0;
+    u32 nStyle = 0;
+    std::string emote;
+    std::string link;
+};
+
+// The stage of the screens under test until the game frame's own stage stands in its place:
+// it keeps the boxes it is asked for and the play area and side panel a test gives it.
+class FixtureStage : public CGameViewBase
+{
+public:
+    void SetMainGame(engine::EngineObject* pMainGame) { SetMainGameObject(pMainGame); }
+    void SetSidePanel(engine::EngineObject* pSidePanel) { SetSidePanelObject(pSidePanel); }
+
+    int ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                       const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                       std::string_view emote) override;
+    int ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote) override;
+    int ShowLinkBox(std::string_view text, std::string_view link, int nLinkArgument, int nCountdown,
+                    u32 nStyle, std::string_view emote, std::string_view caption1,
+                    std::string_view caption2) override;
+
+    std::vector<StageBox> boxes;
+};
+
+// The application of the screens under test: four chairs, stand-alone until a test connects
+// it, its own connection, a login-reply buffer a test fills, and the fixture's stage as its
+// root view.
+class FixtureApp : public CGameFrameApp
+{
+public:
+    static constexpr std::size_t TABLE_BUFFER_SIZE = 256;
+
+    FixtureApp();
+
+    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
+    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
+    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
+    [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
+
+    // The room's configuration word.
+    void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
+
+    CGameViewBase* pStage = nullptr;
+    std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
+    CGameConnection connection{nullptr, 0, 0, 0};
+};
+
+// An engine object that keeps every event it receives, with the engine time. For the codes in
+// blockCodes p1 is a text in an event block of the object module, which it copies and frees, as
+// the receiver must.
+class SentEventRecorder : public engine::EngineObject
+{
+public:
+    struct Sent
+    {
+        u32 time = 0;
+        engine::EngineEvent event;
+        std::optional<std::string> blockText;
+        bool bFreed = false; // the block was one of the object module's
+    };
+
+    int OnEvent(const engine::EngineEvent& event) override;
+    [[nodiscard]] std::vector<u32> Codes() const;
+
+    std::set<u32> blockCodes;
+    std::vector<Sent> sent;
+};
+
+// A frame screen in a real engine window on SDL's offscreen driver: the game's generated skin
+// and program packages loaded, the fixture's stage as the root, the application stand-alone or
+// (ConnectToServer) connected to a test game server, a recorder for the events the screen
+// sends, and the engine's time and input driven by the test (EngineWindowFixture).
+class FrameScreenFixture : public engine::test::EngineWindowFixture
+{
+protected:
+    static constexpr u32 SERVER_WAIT_MS = 3000;
+    static constexpr i32 SCREEN_WIDTH = 800;
+    static constexpr i32 SCREEN_HEIGHT = 600;
+
+    FrameScreenFixture() { SetWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT); }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the server and connects the application's connection to it.
+    [[nodiscard]] bool ConnectToServer();
+    // Registers the object under the stage and returns it.
+    template <class T>
+    T* AddScreen(std::unique_ptr<T> pObject)
+    {
+        return GetStage().AddObject(std::move(pObject));
+    }
+    // Runs passes until the engine time reached nTime.
+    void RunUntil(u32 nTime);
+    // The mouse moves to the node's centre, presses and releases there (three passes).
+    void ClickCentre(const engine::EngineNode& node);
+
+    [[nodiscard]] FixtureStage& GetStage() { return *m_pStage; }
+    [[nodiscard]] SentEventRecorder& GetRecorder() { return *m_pRecorder; }
+    // An event to the recorder.
+    [[nodiscard]] engine::EngineEvent EventToRecorder(u32 nCode, uintptr_t p1 = 0) const;
+
+    FixtureApp app;
+    TestGameServer server;
+    MessageQueueTarget owner;
+
+private:
+    ScratchFolder m_config;
+    std::optional<std::string> m_savedConfig;
+    FixtureStage* m_pStage = nullptr;
+    SentEventRecorder* m_pRecorder = nullptr;
+};
+
+} // namespace frame::test

@@ -44,7 +44,7 @@ void CSplitterBar::Create()
 
 void CSplitterBar::Layout()
 {
-    // The bar's own node holds the size and place the stage gave it.
+    // The bar's own node holds the size and place the stage gave it; its depth is the body's.
     const double w = EngineNode::GetWidth();
     const double h = EngineNode::GetHeight();
     const double x = EngineNode::GetX();
@@ -59,7 +59,7 @@ void CSplitterBar::Layout()
     if (m_pArrow != nullptr)
     {
         m_pArrow->MoveTo(x, y);
-        m_pArrow->SetZ(EngineNode::GetZ() + ARROW_Z_OFFSET);
+        m_pArrow->SetZ(GetZ() + ARROW_Z_OFFSET);
         m_pArrow->Invalidate();
     }
     LoadImages();

@@ -3,6 +3,7 @@
 #include "engine/core/UserNotice.h"
 #include "engine/objects/Container.h"
 #include "engine/objects/ObjectEvents.h"
+#include "engine/objects/TextPrimitive.h"
 #include "frame_ui/GameFrameView.h"
 #include "frame_ui/MatchPlayerDetailRecord.h"
 #include "frame_ui/StageCommands.h"
@@ -102,7 +103,7 @@ void CGameFrameView::OnGameStartClicked()
         static_cast<void>(pMainGame->OnEvent(engine::MakeEngineEvent(0, CMD_PLAY_GAME_START)));
 }
 
-void CGameFrameView::SetPlayerBoard(engine::EngineObject* pBoard, i32 nUserId, i32 nClothesId)
+void CGameFrameView::SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId)
 {
     m_pPlayerBoard = pBoard;
     m_nBoardUser = nUserId;

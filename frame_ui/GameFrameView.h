@@ -186,7 +186,7 @@ public:
     [[nodiscard]] engine::ImageFontText* GetCountdownText() const { return m_pCountdownText; }
     [[nodiscard]] engine::ImageFontText* GetRoundText() const { return m_pRoundText; }
     [[nodiscard]] engine::ImageFontText* GetTablesText() const { return m_pTablesText; }
-    [[nodiscard]] engine::EngineObject* GetPlayerBoard() const { return m_pPlayerBoard; }
+    [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
     [[nodiscard]] i32 GetBoardUser() const { return m_nBoardUser; }
     [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
     [[nodiscard]] i32 IsBoardPinned() const { return m_nBoardPinned; }
@@ -194,7 +194,7 @@ public:
 
 protected:
     // The screens a derived stage makes in its replacements.
-    void SetPlayerBoard(engine::EngineObject* pBoard, i32 nUserId, i32 nClothesId);
+    void SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId);
     void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
     void SetResultDialog(engine::TextPrimitive* pDialog) { m_pResultDialog = pDialog; }
     void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
@@ -270,7 +270,7 @@ private:
     u64 m_nCountdownKey = 0;
     std::array<u8, 172> m_lastMatchResult{};
     engine::TextPrimitive* m_pResultMask = nullptr;
-    engine::EngineObject* m_pPlayerBoard = nullptr;
+    engine::TextPrimitive* m_pPlayerBoard = nullptr;
     i32 m_nBoardUser = -1;
     i32 m_nBoardClothesId = -1;
     i32 m_nBoardPinned = 0;

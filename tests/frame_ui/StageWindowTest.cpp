@@ -144,8 +144,8 @@ TEST_F(StageWindowTest, ClicksOnTheFrameButtonsReachTheirCommands)
     }
     static_cast<void>(host::PumpMessages());
     EXPECT_EQ(GetWindow().nCloseRequests, 1) << "close asks the frame window to close";
-    if (host::HasDisplay())
-        EXPECT_TRUE(GetHostWindow().IsMinimised());
+    // Whether the window goes to the task bar is the window manager's: neither the offscreen
+    // driver nor a bare X server has one.
 }
 
 TEST_F(StageWindowTest, FitButtonAndTitleDoubleClickSwitchTheSize)

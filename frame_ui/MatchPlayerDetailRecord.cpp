@@ -1,9 +1,11 @@
 #include "frame_ui/MatchPlayerDetailRecord.h"
 
 #include "host/ByteReader.h"
+#include "platform/frame/RecordFields.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -13,18 +15,12 @@ constexpr std::size_t WORD_SIZE = 4;
 constexpr std::size_t SERVER_RESULTS_WORD = 27;
 constexpr std::size_t SERVER_MATCH_VALUES_WORD = 46;
 
+// A text that fills its field is cut to end within it, without splitting a character.
 template <std::size_t N>
-void CopyText(char (&target)[N], const char (&source)[N])
+void TerminateText(char (&field)[N])
 {
-    const std::size_t nLength = strnlen(source, N - 1);
-    std::memcpy(target, source, nLength);
-    target[nLength] = '\0';
-}
-
-template <std::size_t N>
-void TerminateText(char (&text)[N])
-{
-    text[N - 1] = '\0';
+    const std::string text(GetTextField(field));
+    SetTextField(field, text);
 }
 
 } // namespace
@@ -39,8 +35,8 @@ MatchPlayerDetailRecord MakeMatchPlayerDetail(const ServerPlayerRecord& server)
     record.nValueA = server.nValueA;
     record.nValueB = server.nValueB;
     record.nCharacterId = server.nValueC;
-    CopyText(record.szNickname, server.szNickname);
-    CopyText(record.szMark, server.szMark);
+    CopyTextField(record.szNickname, server.szNickname);
+    CopyTextField(record.szMark, server.szMark);
     record.nRankLevel = server.nRankLevel;
     record.nRatingPoints = server.nRatingPoints;
     record.nNextRankPoints = server.nShownAfterRating;

@@ -189,27 +189,21 @@ void CSliderBar::OnThumbDrag(const engine::EngineEvent& event)
 
 int CSliderBar::OnEvent(const engine::EngineEvent& event)
 {
-    switch (event.nCode)
-    {
-    case CMD_BAR_HOVER:
-    case CMD_BAR_LEAVE:
-    case CMD_BAR_PRESS:
-    case CMD_BAR_DRAG_START:
-    case CMD_BAR_DRAG:
-        if (!m_bEnabled || m_pTrack == nullptr)
-            return 1;
-        break;
-    case CMD_BAR_CLICK:
-        if (m_pValueBox != nullptr)
-        {
-            m_pValueBox->Hide();
-            m_pValueBox->Invalidate();
-        }
-        return 1;
-    default:
+    const u32 nCode = event.nCode;
+    if (nCode < CMD_BAR_HOVER || nCode > CMD_BAR_DRAG_START)
         return Control::OnEvent(event);
+    if (m_pTrack == nullptr)
+        return 1;
+    // A click ends a press even on a disabled slider; everything else waits for it to be enabled.
+    if (nCode == CMD_BAR_CLICK)
+    {
+        m_pValueBox->Hide();
+        m_pValueBox->Invalidate();
+        return 1;
     }
-    switch (event.nCode)
+    if (!m_bEnabled)
+        return 1;
+    switch (nCode)
     {
     case CMD_BAR_HOVER:
         m_bHover = true;

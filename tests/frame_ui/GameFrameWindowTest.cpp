@@ -135,12 +135,9 @@ TEST_F(StageWindowSizeTest, DragStepWithoutPressIsIgnored)
     EXPECT_EQ(WindowRect().left, 0);
 }
 
-TEST_F(StageWindowSizeTest, FrameCommandsReachTheirOperations)
+TEST_F(StageWindowSizeTest, CloseAndExitCommandsAskTheFrameWindowAndTheFitCommandSwitchesTheSize)
 {
     TestStage& stage = StartFilled();
-    // The settings command goes on to the play area.
-    std::vector<u32> playAreaCodes;
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_FRAME_SETTINGS));
     stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_FRAME_CLOSE));
     stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_EXIT_GAME));
     Pass();

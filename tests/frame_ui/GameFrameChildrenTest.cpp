@@ -33,7 +33,9 @@ public:
         codes.push_back(event.nCode);
         return Container::OnEvent(event);
     }
+    void Start() override { ++nStarts; }
     std::vector<u32> codes;
+    int nStarts = 0;
 };
 
 // A stage whose play area and side panel keep what they are sent, and whose player board the
@@ -127,6 +129,16 @@ TEST_F(StageChildrenTest, LoginRepliesAndGameStartReachTheChildrenInOrder)
     std::vector<u32> play = entered;
     play.push_back(CMD_PLAY_GAME_START);
     EXPECT_EQ(stage.pPlayChild->codes, play);
+}
+
+TEST_F(StageChildrenTest, StartOpensBothChildren)
+{
+    RecordingChildrenStage& stage = StartRecordingStage();
+    // Stand-alone: entering the game asks nothing of a server.
+    pApp->SetStandAloneFlag(engine::Toggle::On);
+    stage.Start();
+    EXPECT_EQ(stage.pPlayChild->nStarts, 1);
+    EXPECT_EQ(stage.pPanelChild->nStarts, 1);
 }
 
 TEST_F(StageChildrenTest, SettingsButtonAsksThePlayAreaForItsBoard)

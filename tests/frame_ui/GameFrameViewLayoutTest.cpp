@@ -172,4 +172,60 @@ TEST_F(StageLayoutTest, OutsideMatchModeNoMatchPartIsMade)
     stage.HideWaitAnimation();
 }
 
+TEST_F(StageLayoutTest, CentredAnimationIsOneObjectShownAgainAtFullAlpha)
+{
+    TestStage& stage = Start(1280, 1000);
+    stage.PlayCenteredAnimation("animation_WaitArrangeTable");
+    engine::ImagePrimitive* pFirst = stage.GetCentredAnimation();
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->GetZ(), CGameFrameView::CENTRED_ANIMATION_Z);
+    pFirst->SetAlpha(0.3);
+    stage.PlayCenteredAnimation("animation_WaitCaclRank");
+    EXPECT_EQ(stage.GetCentredAnimation(), pFirst);
+    EXPECT_EQ(pFirst->GetAlpha(), 1.0);
+    EXPECT_TRUE(pFirst->IsShown());
+    EXPECT_EQ(pFirst->GetX(), 496);
+    stage.StopCenteredAnimation();
+    EXPECT_FALSE(pFirst->IsShown());
+}
+
+TEST_F(StageLayoutTest, WaitAnimationKindsAndHiding)
+{
+    pApp->bMatchMode = true;
+    // The game's own waiting animations.
+    TestStage& stage = StartStage(1280, 1000, {{}, true, true});
+    engine::ImagePrimitive& picture = *stage.GetWaitingPicture();
+    EXPECT_FALSE(picture.IsShown()) << "made, not shown";
+    stage.ShowWaitAnimation(1, 0);
+    EXPECT_TRUE(picture.IsShown());
+    Pass();
+    const u32 nActions = GetObjects().GetActionCount();
+    ASSERT_GT(nActions, 0u) << "the endless frame loop";
+    // Kind 2 names no picture: the loop stops and nothing new is shown.
+    stage.ShowWaitAnimation(2, 0);
+    Pass();
+    EXPECT_EQ(GetObjects().GetActionCount(), nActions - 1);
+    stage.GetSignUpButton()->Show();
+    stage.HideWaitAnimation();
+    EXPECT_FALSE(picture.IsShown());
+    EXPECT_FALSE(stage.GetSignUpButton()->IsShown());
+    EXPECT_FALSE(stage.GetTablesText()->IsShown());
+}
+
+TEST_F(StageLayoutTest, FrameMetricsAreTheSidePanelsTableSizes)
+{
+    std::vector<stage_pictures::Picture> pictures = Chrome();
+    pictures.push_back({"ScrollBar_HorzBack", 17, 16, {0x808080}});
+    TestStage& stage = StartStage(1000, 700, {{Package(pictures)}, false, true});
+    const struct
+    {
+        int nKey;
+        int nValue;
+    } cases[] = {{50007, 28}, {50008, 22}, {50009, 26}, {50010, 70}, {50012, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(stage.GetIntProperty(c.nKey), c.nValue) << c.nKey;
+    // The scroll bar's thickness is the width of the back picture string property 27 names.
+    EXPECT_EQ(stage.GetIntProperty(50011), 17);
+}
+
 } // namespace

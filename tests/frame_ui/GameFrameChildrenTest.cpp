@@ -83,10 +83,11 @@ protected:
     }
 
     [[nodiscard]] std::string HallFolder() const { return m_config.GetPath() + "/hall/"; }
-    // The hall's picture of the character in that size.
-    void PutCharacterFile(i32 nId, std::string_view fileName)
+    // The hall's picture of the character in that size, in a folder spelt as given.
+    void PutCharacterFile(i32 nId, std::string_view fileName,
+                          std::string_view folderPath = "Share/Image/Character/")
     {
-        const std::string folder = HallFolder() + "Share/Image/Character/" + std::to_string(nId) + "/";
+        const std::string folder = HallFolder() + std::string(folderPath) + std::to_string(nId) + "/";
         ASSERT_TRUE(host::MakeFolders(folder));
         ASSERT_TRUE(host::WriteWholeFile(folder + std::string(fileName), test::INDEXED_PNG));
     }
@@ -156,7 +157,8 @@ TEST_F(StageChildrenTest, CharacterImageComesFromTheHallAndFallsBackOnCharacterZ
         ExpectMissingResource(pName);
     PutCharacterFile(17, "48x48.png");
     PutCharacterFile(0, "32x32.png");
-    PutCharacterFile(3, "135x270.png");
+    // The hall's files are found whatever the case of their names.
+    PutCharacterFile(3, "135X270.PNG", "share/IMAGE/character/");
     struct Case
     {
         i32 nId;

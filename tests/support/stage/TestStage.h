@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "frame_ui/GameFrameView.h"
+#include "host/Types.h"
+#include "platform/frame/GameConnection.h"
+#include "platform/frame/GameFrameApp.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a test stage loads and makes.
+struct TestStageOptions
+{
+    // Package images of the test's own pictures, loaded before anything is looked up.
+    std::vector<std::vector<u8>> packages;
+    // The game's generated skin packages too.
+    bool bGameSkins = false;
+    // A play area and a side panel; without them the stage stands alone.
+    bool bChildren = true;
+};
+
+// The stage every screen test stands on: a CGameFrameView whose children are a plain play area
+// ("MainGame") and a plain side panel ("SubSystem"), and which keeps every event code it gets.
+class TestStage : public CGameFrameView
+{
+public:
+    explicit TestStage(TestStageOptions options = {}) : m_options(std::move(options)) {}
+
+    void LoadResources() override;
+    void CreateChildren() override;
+    int OnEvent(const engine::EngineEvent& event) override;
+
+    [[nodiscard]] engine::Container* GetPlayArea() const;
+    [[nodiscard]] engine::Container* GetPanel() const;
+    [[nodiscard]] bool Received(u32 nCode) const;
+
+    std::vector<u32> codes;
+
+private:
+    TestStageOptions m_options;
+};
+
+// The requests of the stage's buttons, counted instead of sent.
+class CountingConnection : public CGameConnection
+{
+public:
+    CountingConnection() : CGameConnection(nullptr, 0, 0, 0) {}
+    bool MatchSignUp() override
+    {
+        ++nSignUps;
+        return true;
+    }
+    bool MatchGiveUp() override
+    {
+        ++nGiveUps;
+        return true;
+    }
+    bool MatchListAction(u32 nArgument) override
+    {
+        listActions.push_back(nArgument);
+        return true;
+    }
+
+    int nSignUps = 0;
+    int nGiveUps = 0;
+    std::vector<u32> listActions;
+};
+
+// The application of the stage tests: four chairs, the counting connection, and the stage the
+// test made as its game view.
+class TestStageApp : public CGameFrameApp
+{
+public:
+    TestStageApp() : CGameFrameApp("vohq", 21376, 6, 0) {}
+
+    using CGameFrameData::GetCommandLineFields;
+
+    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
+    [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
+    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
+    [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
+
+    bool bMatchMode = false;
+    CGameViewBase* pStage = nullptr;
+    CountingConnection connection;
+};

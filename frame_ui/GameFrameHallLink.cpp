@@ -1,20 +1,24 @@
 #include "frame_ui/GameFrameView.h"
-#include "host/Browser.h"
+#include "frame_ui/MainGameView.h"
+#include "platform/frame/GameFrameApp.h"
 
-// What the stage asks of the hall link and the application's opener.
+// What the stage asks of the hall link, the application's opener and the play area.
 
-void CGameFrameView::RequestHallPage(std::string_view /*text*/)
+void CGameFrameView::RequestHallPage(std::string_view text)
 {
-    // The page request travels over the hall link (kind 11 with the page code); nothing goes
-    // in stand-alone mode or without a hall window.
+    // Nothing goes in stand-alone mode or without a hall window.
+    if (CGameFrameApp* pApp = GetFrameApp(); pApp != nullptr)
+        static_cast<void>(pApp->SendHallRequest(text, HALL_PAGE_CODE));
 }
 
 void CGameFrameView::OpenInBrowser(std::string_view url)
 {
-    static_cast<void>(host::OpenUrlInBrowser(url));
+    if (CGameFrameApp* pApp = GetFrameApp(); pApp != nullptr)
+        pApp->OpenUrl(url, engine::Toggle::Off);
 }
 
 void CGameFrameView::LoadPlayAreaIdleLeaveSeconds()
 {
-    // The play area's idle-leave seconds are read by the play area base.
+    if (auto* pPlayArea = dynamic_cast<CMainGameView*>(GetMainGame()); pPlayArea != nullptr)
+        pPlayArea->LoadIdleLeaveSeconds();
 }

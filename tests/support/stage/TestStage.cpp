@@ -1,6 +1,7 @@
 #include "tests/support/stage/TestStage.h"
 
 #include "engine/objects/Container.h"
+#include "frame_ui/MainGameView.h"
 #include "tests/support/engine/SkinLookupCheck.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ void TestStage::CreateChildren()
     const i32 nWidth = GetDefaultSidePanelWidth();
     SetSidePanelWidth(nWidth);
     SetSidePanelSpace(nWidth);
-    SetMainGame(std::make_unique<engine::Container>());
+    SetMainGame(std::make_unique<CMainGameView>());
 }
 
 int TestStage::OnEvent(const engine::EngineEvent& event)

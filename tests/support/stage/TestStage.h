@@ -21,7 +21,7 @@ struct TestStageOptions
     bool bChildren = true;
 };
 
-// The stage every screen test stands on: a CGameFrameView whose children are a plain play area
+// The stage every screen test stands on: a CGameFrameView whose children are the play-area base
 // ("MainGame") and a plain side panel ("SubSystem"), and which keeps every event code it gets.
 class TestStage : public CGameFrameView
 {

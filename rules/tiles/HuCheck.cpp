@@ -244,9 +244,7 @@ std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, Ti
     {
         return MJ_HU;
     }
-    HuResult sevenPairs;
-    return CheckSevenPairsShape(hand, 0, 0, FACE_NONE, FACE_NONE, FACE_NONE, ruleFlags, patternFlags,
-                                sevenPairs);
+    return IsSevenPairsCounts(hand, 0, patternFlags) ? MJ_HU : 0;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "rules/tiles/SuitDecompositions.h"
 #include "rules/tiles/SuitPatterns.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -199,11 +200,19 @@ std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, Spl
             static_cast<u32>(counts[static_cast<std::size_t>(FACE_WIND_FIRST + nPart - SUITS)]);
     }
     const SuitSplitTable& table = Table();
+    // Tallied in registers, one sum per kind: increments of the tally in memory would wait for
+    // one another.
+    std::array<i32, 4> anParts{};
     for (int nPart = 0; nPart < PARTS; ++nPart)
     {
         splits.m_aSplits[nPart] = table.Get(splits.m_aPattern[nPart]);
-        ++splits.m_tally.anParts[static_cast<int>(splits.KindOf(splits.m_aSplits[nPart]))];
+        const auto kind = static_cast<std::size_t>(splits.KindOf(splits.m_aSplits[nPart]));
+        for (std::size_t k = 0; k < anParts.size(); ++k)
+        {
+            anParts[k] += kind == k ? 1 : 0;
+        }
     }
+    std::copy(anParts.begin(), anParts.end(), splits.m_tally.anParts);
     return splits;
 }
 

@@ -4,6 +4,7 @@
 #include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplits.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -19,9 +20,12 @@ constexpr i32 MAX_DIGIT = 4;
 constexpr u32 SLOT_BITS = 16;
 constexpr u32 SLOTS = 1u << SLOT_BITS;
 constexpr u32 NO_PATTERN = 0xFFFFFFFF;
-// A slot's splits: their first index into the list, shifted, and their number (at most ten).
+// A slot's splits: their first index into the list, shifted, whether the pattern holds four of
+// a value, and their number (at most ten).
 constexpr u32 COUNT_BITS = 4;
 constexpr u32 COUNT_MASK = (1u << COUNT_BITS) - 1;
+constexpr u32 FOUR_BIT = 1u << COUNT_BITS;
+constexpr u32 FIRST_SHIFT = COUNT_BITS + 1;
 
 class SuitDecompositionTable
 {
@@ -30,7 +34,7 @@ public:
     SuitDecompositionTable() : m_slots(SLOTS)
     {
         m_decompositions.emplace_back();
-        Insert(0, 0, 1);
+        Insert(0, 0, 1, false);
         std::array<i32, SUIT_VALUES> digits{};
         i32 nTiles = 0;
         for (u32 pattern = 1; pattern < SUIT_PATTERNS; ++pattern)
@@ -49,20 +53,24 @@ public:
             if (nTiles <= MAX_LISTED_SUIT_TILES &&
                 CanSuitPatternSplit(pattern, SplitMelds::WithoutKongs, SplitPair::AtMostOne))
             {
-                List(pattern);
+                List(pattern, std::find(digits.begin(), digits.end(), MAX_DIGIT) != digits.end());
             }
         }
     }
 
-    [[nodiscard]] std::span<const SuitDecomposition> Get(u32 pattern) const
+    [[nodiscard]] std::span<const SuitDecomposition> Get(u32 pattern, SplitMelds melds) const
     {
         for (u32 slot = SlotOf(pattern);; slot = (slot + 1) % SLOTS)
         {
             const Slot& entry = m_slots[slot];
             if (entry.pattern == pattern)
             {
+                if (melds == SplitMelds::WithKongs && (entry.splits & FOUR_BIT) != 0)
+                {
+                    return {};
+                }
                 return std::span(m_decompositions)
-                    .subspan(entry.splits >> COUNT_BITS, entry.splits & COUNT_MASK);
+                    .subspan(entry.splits >> FIRST_SHIFT, entry.splits & COUNT_MASK);
             }
             if (entry.pattern == NO_PATTERN)
             {
@@ -81,19 +89,19 @@ private:
 
     static u32 SlotOf(u32 pattern) { return (pattern * 2654435761u) >> (32 - SLOT_BITS); }
 
-    void Insert(u32 pattern, std::size_t nFirst, std::size_t nCount)
+    void Insert(u32 pattern, std::size_t nFirst, std::size_t nCount, bool bFour)
     {
         u32 slot = SlotOf(pattern);
         while (m_slots[slot].pattern != NO_PATTERN)
         {
             slot = (slot + 1) % SLOTS;
         }
-        m_slots[slot] = {pattern, static_cast<u32>(nFirst << COUNT_BITS | nCount)};
+        m_slots[slot] = {pattern, static_cast<u32>(nFirst << FIRST_SHIFT | (bFour ? FOUR_BIT : 0) | nCount)};
     }
 
     // The splits of pattern: those of the rest after each meld from the lowest value, in the
     // search's order, the meld in front.
-    void List(u32 pattern)
+    void List(u32 pattern, bool bFour)
     {
         const i32 nValue = LowestSuitValue(pattern);
         const i32 nHeld = SuitDigit(pattern, nValue);
@@ -114,14 +122,14 @@ private:
         }
         if (m_decompositions.size() > nFirst)
         {
-            Insert(pattern, nFirst, m_decompositions.size() - nFirst);
+            Insert(pattern, nFirst, m_decompositions.size() - nFirst, bFour);
         }
     }
 
     void Prefix(u32 kind, i32 nValue, u32 rest)
     {
         const bool bPair = kind == HU_MELD_PAIR;
-        const std::span<const SuitDecomposition> after = Get(rest);
+        const std::span<const SuitDecomposition> after = Get(rest, SplitMelds::WithoutKongs);
         const std::size_t nFrom =
             after.empty() ? 0 : static_cast<std::size_t>(after.data() - m_decompositions.data());
         for (std::size_t i = nFrom; i < nFrom + after.size(); ++i)
@@ -168,7 +176,7 @@ const SuitDecompositionTable& Table()
 
 } // namespace
 
-std::span<const SuitDecomposition> GetSuitDecompositions(u32 pattern)
+std::span<const SuitDecomposition> GetSuitDecompositions(u32 pattern, SplitMelds melds)
 {
-    return Table().Get(pattern);
+    return Table().Get(pattern, melds);
 }

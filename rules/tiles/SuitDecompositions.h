@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileTypes.h"
 
 #include <span>
@@ -30,5 +31,8 @@ struct SuitDecomposition
 };
 
 // The splits of a pattern (SuitPatterns.h) in search order: none when it does not split or
-// holds more tiles than are listed; the empty suit has one, without melds.
-[[nodiscard]] std::span<const SuitDecomposition> GetSuitDecompositions(u32 pattern);
+// holds more tiles than are listed; the empty suit has one, without melds. With kongs among
+// the melds, none for a pattern that holds four of a value either: a search that makes kongs
+// meets its splits in another order.
+[[nodiscard]] std::span<const SuitDecomposition>
+GetSuitDecompositions(u32 pattern, SplitMelds melds = SplitMelds::WithoutKongs);

@@ -331,24 +331,10 @@ void PlainHandSplits::SplitWalk::Add(u32 kind, TileFace face)
 template <typename RestSplits>
 bool PlainHandSplits::WalkListed(SplitWalk& walk, int nPart, u32 pattern, RestSplits restSplits) const
 {
-    // Without four of a value no kong can be made: a search with kongs meets the part's splits
-    // in the order listed for the search without.
-    i32 nTiles = 0;
-    for (u32 rest = pattern; rest != 0; rest /= SUIT_COUNT_BASE)
-    {
-        const i32 nHeld = static_cast<i32>(rest % SUIT_COUNT_BASE);
-        if (nHeld == KONG_TILES && m_melds == SplitMelds::WithKongs)
-        {
-            return false;
-        }
-        nTiles += nHeld;
-    }
-    if (nTiles > MAX_LISTED_SUIT_TILES)
-    {
-        return false;
-    }
-    // The first split whose pair leaves the other parts a split.
-    for (const SuitDecomposition& split : GetSuitDecompositions(pattern))
+    // The first split whose pair leaves the other parts a split. The lists are a search's
+    // without kongs, which meets a part's splits in the same order when it holds no four of a
+    // value; they give none else, nor for a part of more tiles than are listed.
+    for (const SuitDecomposition& split : GetSuitDecompositions(pattern, m_melds))
     {
         if (split.HasPair() && !walk.bPairOpen)
         {

@@ -58,6 +58,17 @@ TEST(SuitDecompositions, EverySplitInTheSearchOrder)
     }
 }
 
+TEST(SuitDecompositions, WithKongsAPatternHoldingFourIsNotListed)
+{
+    // A search that makes kongs takes 1-1-1-1 as a kong first: the lists' order is not its own.
+    const u32 fourOnes = SuitPatternOf(CountsOf({1, 1, 1, 1, 2, 3}), 0);
+    EXPECT_EQ(GetSuitDecompositions(fourOnes, SplitMelds::WithoutKongs).size(), 2u);
+    EXPECT_TRUE(GetSuitDecompositions(fourOnes, SplitMelds::WithKongs).empty());
+    EXPECT_EQ(
+        GetSuitDecompositions(SuitPatternOf(CountsOf({1, 1, 1, 2, 3, 4}), 0), SplitMelds::WithKongs).size(),
+        GetSuitDecompositions(SuitPatternOf(CountsOf({1, 1, 1, 2, 3, 4}), 0)).size());
+}
+
 TEST(SuitDecompositions, ValueSetsFollowTheMelds)
 {
     const auto splits = GetSuitDecompositions(SuitPatternOf(CountsOf({1, 1, 2, 2, 3, 3, 4, 4}), 0));

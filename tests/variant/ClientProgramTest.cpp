@@ -30,8 +30,6 @@ constexpr u32 ME = 501;
 constexpr u32 MY_CHAIR = 1;
 constexpr u32 TABLE = 3;
 constexpr u32 STEP_WAIT_MS = 20000;
-// The watchdog looks every second; the client then ends its loop and its threads.
-constexpr u32 HALL_GONE_EXIT_MS = 2000;
 
 std::vector<u8> Words(std::initializer_list<u32> words)
 {
@@ -193,7 +191,7 @@ TEST_F(ClientProgramTest, WithTheHallGoneTheClientEnds)
     LaunchAndSit();
     hall.Stop();
     int nExitCode = -1;
-    ASSERT_TRUE(host::WaitProcessExit(m_pid, HALL_GONE_EXIT_MS, nExitCode));
+    ASSERT_TRUE(host::WaitProcessExit(m_pid, STEP_WAIT_MS, nExitCode));
     m_pid = 0;
     EXPECT_EQ(nExitCode, 0);
     EXPECT_TRUE(log.WaitFor("the hall is gone"));

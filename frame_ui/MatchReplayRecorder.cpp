@@ -14,7 +14,7 @@
 void CMatchReplayRecorder::WriteTable()
 {
     CGameFrameApp* pApp = GetFrameApp();
-    if (pApp == nullptr)
+    if (pApp == nullptr || !IsRecording())
         return;
     MatchReplayTableRecord table = MakeMatchReplayTableRecord(pApp->GetEnterRecord());
     // A count beyond the seats could not be read back.
@@ -30,6 +30,8 @@ void CMatchReplayRecorder::WriteTable()
 
 void CMatchReplayRecorder::WritePlayer(u32 nChair)
 {
+    if (!IsRecording())
+        return;
     CGameFrameApp* pApp = GetFrameApp();
     const ServerPlayerRecord* pServer =
         pApp != nullptr ? pApp->GetServerRecord(static_cast<i32>(nChair)) : nullptr;

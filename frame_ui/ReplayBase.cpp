@@ -65,12 +65,15 @@ void CReplayBase::StartRecord()
 
 void CReplayBase::AppendEvent(u32 nCode, std::span<const u8> data)
 {
+    if (!m_bRecording)
+        return;
     m_stream.AppendEvent(host::GetTickCount32() - m_nRecordStartTick, nCode, data);
 }
 
 void CReplayBase::AppendFinal(std::span<const u8> block)
 {
-    m_stream.AppendFinal(block);
+    if (m_bRecording)
+        m_stream.AppendFinal(block);
 }
 
 bool CReplayBase::Save(std::string& outPath, engine::Toggle write)

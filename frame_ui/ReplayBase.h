@@ -27,7 +27,8 @@ public:
     // The table record and every player record; once, right after StartRecord.
     virtual void WriteTable() = 0;
     virtual void WritePlayer(u32 nChair) = 0;
-    // One notification, timed from the start of the recording.
+    // One notification, timed from the start of the recording; nothing outside a recording, so
+    // that a loaded file's stream is never written to.
     virtual void AppendEvent(u32 nCode, std::span<const u8> data);
     // An event-shaped block after the last event, played after every game start.
     virtual void AppendFinal(std::span<const u8> block);

@@ -26,7 +26,7 @@ u32 StateWord(const CGameTableData* pTableData, std::size_t nWord)
 void CReplayRecorder::WriteTable()
 {
     CGameFrameApp* pApp = GetFrameApp();
-    if (pApp == nullptr)
+    if (pApp == nullptr || !IsRecording())
         return;
     const CGameTableData* pTableData = pApp->GetTableData();
     ReplayTableRecord table;
@@ -50,6 +50,8 @@ void CReplayRecorder::WriteTable()
 
 void CReplayRecorder::WritePlayer(u32 nChair)
 {
+    if (!IsRecording())
+        return;
     CGameFrameApp* pApp = GetFrameApp();
     const PlayerRecord* pSeat = pApp != nullptr ? pApp->GetSeatRecord(static_cast<i32>(nChair)) : nullptr;
     std::vector<u8> bytes;

@@ -18,6 +18,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +182,13 @@ TEST_F(ReplayRecorderTest, ASavedRoomRecordingLiesBelowTheHallAndLoadsBack)
     u32 nNext = 0;
     ASSERT_TRUE(pReader->GetReplayStream().ReadEvent(pReader->GetEventsOffset(), event, nNext));
     EXPECT_EQ(event.nCode, 211040u);
+
+    // A loaded file is not recorded into.
+    const std::vector<u8> loaded(pReader->GetStream().begin(), pReader->GetStream().end());
+    pReader->AppendEvent(211050, std::vector<u8>(4, 1));
+    pReader->AppendFinal(MakeReplayEventBlock(0, 1, {}));
+    pReader->WritePlayer(0);
+    EXPECT_TRUE(std::ranges::equal(pReader->GetStream(), loaded));
 }
 
 TEST_F(ReplayRecorderTest, SavingWithoutWriteChoosesThePathAndWritesOnlyUserAndIcon)
@@ -324,6 +332,30 @@ TEST_F(ReplayRecorderTest, ASavedMatchFileGoesToTheReplayServerWhenTheRoomAsks)
     ASSERT_TRUE(pReader->Load(saved));
     EXPECT_EQ(pReader->GetEventsOffset(), 1144u);
     EXPECT_EQ(WordAt(pReader->GetPlayerRecord(1), 0), 4242u);
+}
+
+TEST(ReplayPathNameTest, NamesCannotLeaveTheirFolder)
+{
+    struct Case
+    {
+        std::string name;
+        std::string component;
+    };
+    const Case cases[] = {
+        {"四川麻将", "四川麻将"},
+        {"a/b\\c:d", "a_b_c_d"},
+        {"../..\\x", "____x"},
+        {"...", "_."},
+        {"a.b", "a.b"},
+        {"tab\tnul\x01"
+         "del\x7F",
+         "tab_nul_del_"},
+        // A GBK character whose trail byte is '\\' stays whole.
+        {"\xD0\x5C室", "\xD0\x5C室"},
+        {"x\xD0", "x\xD0"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(MakePathComponent(test.name), test.component) << test.name;
 }
 
 struct CreateCase

@@ -190,6 +190,12 @@ void CReplayBase::SaveGameIcon(const std::string& iconPath)
         CommLog("replay icon %s not written", iconPath.c_str());
 }
 
+std::string MakeReplayFileStem(std::string_view name, const host::LocalTime& time)
+{
+    return host::FormatText("%s_%d年%d月%d日%d时%d分%d秒", MakePathComponent(name).c_str(), time.nYear,
+                            time.nMonth, time.nDay, time.nHour, time.nMinute, time.nSecond);
+}
+
 std::string MakePathComponent(std::string_view name)
 {
     std::string out;

@@ -78,6 +78,15 @@ private:
     bool m_bRecording = false;
 };
 
+namespace host
+{
+struct LocalTime;
+}
+
+// A replay file's name without its extension: the name made safe for a path, then the local
+// time, its numbers without leading zeros ("四川麻将_2024年3月5日9时7分5秒").
+[[nodiscard]] std::string MakeReplayFileStem(std::string_view name, const host::LocalTime& time);
+
 // A display or room name as one component of a path: '/', '\\', ':', control bytes and ".."
 // become '_', GBK characters (whose second byte may be '\\') stay whole.
 [[nodiscard]] std::string MakePathComponent(std::string_view name);

@@ -6,6 +6,7 @@
 #include "frame_ui/MainGameView.h"
 #include "frame_ui/MatchReplayRecorder.h"
 #include "frame_ui/ReplayRecords.h"
+#include "host/Clock.h"
 #include "host/Files.h"
 #include "host/GbkText.h"
 #include "host/Paths.h"
@@ -356,6 +357,16 @@ TEST(ReplayPathNameTest, NamesCannotLeaveTheirFolder)
     };
     for (const Case& test : cases)
         EXPECT_EQ(MakePathComponent(test.name), test.component) << test.name;
+
+    host::LocalTime time;
+    time.nYear = 2024;
+    time.nMonth = 3;
+    time.nDay = 5;
+    time.nHour = 9;
+    time.nMinute = 7;
+    time.nSecond = 5;
+    EXPECT_EQ(MakeReplayFileStem("四川麻将", time), "四川麻将_2024年3月5日9时7分5秒");
+    EXPECT_EQ(MakeReplayFileStem("a/b", time), "a_b_2024年3月5日9时7分5秒");
 }
 
 struct CreateCase

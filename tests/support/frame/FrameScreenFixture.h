@@ -67,11 +67,13 @@ public:
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
     [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
 
     // The room's configuration word.
     void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
 
     CGameViewBase* pStage = nullptr;
+    CGameTableData* pTableData = nullptr; // a test's stand-in for the game's table data
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
     CGameConnection connection{nullptr, 0, 0, 0};
 };

@@ -5,10 +5,10 @@
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
-#include "platform/frame/GameViewBase.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
 #include <memory>
@@ -34,11 +34,15 @@ struct StageBox
     std::string link;
 };
 
-// The stage of the screens under test until the game frame's own stage stands in its place:
-// it keeps the boxes it is asked for and the play area and side panel a test gives it.
-class FixtureStage : public CGameViewBase
+// The stage of the screens under test: the test stage with the game's skins, its play-area base
+// and plain side panel, which keeps the boxes it is asked for and takes the play area and side
+// panel a test gives it in their place.
+class FixtureStage : public TestStage
 {
 public:
+    FixtureStage();
+
+    using TestStage::SetMainGame;
     void SetMainGame(engine::EngineObject* pMainGame) { SetMainGameObject(pMainGame); }
     void SetSidePanel(engine::EngineObject* pSidePanel) { SetSidePanelObject(pSidePanel); }
 
@@ -97,8 +101,8 @@ public:
     std::vector<Sent> sent;
 };
 
-// A frame screen in a real engine window on SDL's offscreen driver: the game's generated skin
-// and program packages loaded, the fixture's stage as the root, the application stand-alone or
+// A frame screen in a real engine window on SDL's offscreen driver: the fixture's stage as the
+// root, the game's generated skin and program packages loaded, the application stand-alone or
 // (ConnectToServer) connected to a test game server, a recorder for the events the screen
 // sends, and the engine's time and input driven by the test (EngineWindowFixture).
 class FrameScreenFixture : public engine::test::EngineWindowFixture

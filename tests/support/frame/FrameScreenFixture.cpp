@@ -2,6 +2,7 @@
 
 #include "engine/objects/ObjectModule.h"
 #include "host/Files.h"
+#include "tests/support/stage/StageWindow.h"
 
 #include <cstdlib>
 
@@ -82,6 +83,12 @@ void FrameScreenFixture::SetUp()
     }
     m_pRecorder = AddScreen(std::make_unique<SentEventRecorder>());
     Pass();
+}
+
+std::unique_ptr<engine::CQuarvelWnd>
+FrameScreenFixture::NewWindow(std::unique_ptr<engine::EngineTimer> pTimer)
+{
+    return std::make_unique<StageWindow>(std::move(pTimer));
 }
 
 void FrameScreenFixture::TearDown()

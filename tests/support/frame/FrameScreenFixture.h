@@ -116,6 +116,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // A window that keeps the close requests the stage's commands post.
+    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd>
+    NewWindow(std::unique_ptr<engine::EngineTimer> pTimer) override;
 
     // Starts the server and connects the application's connection to it.
     [[nodiscard]] bool ConnectToServer();

@@ -1,17 +1,6 @@
 #include "tests/support/stage/StageFixture.h"
 
-#include "host/Messages.h"
 #include "host/media/HostWindow.h"
-
-std::intptr_t StageWindow::WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    if (message == host::WM_CLOSE)
-    {
-        ++nCloseRequests;
-        return 0;
-    }
-    return CQuarvelWnd::WindowProc(message, wParam, lParam);
-}
 
 void StageFixture::SetUp()
 {

@@ -3,6 +3,7 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "host/HostRect.h"
 #include "host/Types.h"
+#include "tests/support/stage/StageWindow.h"
 #include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
@@ -12,16 +13,6 @@ namespace host
 {
 class HostWindow;
 }
-
-// The engine window of the stage tests: it keeps the close requests it gets.
-class StageWindow : public engine::CQuarvelWnd
-{
-public:
-    using CQuarvelWnd::CQuarvelWnd;
-    std::intptr_t WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t lParam) override;
-
-    int nCloseRequests = 0;
-};
 
 // A test stage as the root of a real engine window (SDL's offscreen driver in the suites) with
 // the engine's time and input driven by the test (EngineWindowFixture), an application that

@@ -39,7 +39,7 @@ int FixtureStage::ShowLinkBox(std::string_view text, std::string_view link, int 
     return 1;
 }
 
-FixtureApp::FixtureApp() : CGameFrameApp("vohq", 21376, 6, 0)
+FixtureApp::FixtureApp()
 {
     SetStandAloneFlag(engine::Toggle::On);
 }

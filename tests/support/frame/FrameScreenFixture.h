@@ -4,10 +4,10 @@
 #include "engine/objects/EngineObject.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
-#include "platform/frame/GameFrameApp.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/stage/StageApp.h"
 #include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
@@ -57,25 +57,21 @@ public:
     std::vector<StageBox> boxes;
 };
 
-// The application of the screens under test: four chairs, stand-alone until a test connects
-// it, its own connection, a login-reply buffer a test fills, and the fixture's stage as its
-// root view.
-class FixtureApp : public CGameFrameApp
+// The application of the screens under test: stand-alone until a test connects it, its own
+// connection, a login-reply buffer a test fills, and the fixture's stage as its root view.
+class FixtureApp : public StageApp
 {
 public:
     static constexpr std::size_t TABLE_BUFFER_SIZE = 256;
 
     FixtureApp();
 
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
-    [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
 
     // The room's configuration word.
     void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
 
-    CGameViewBase* pStage = nullptr;
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
     CGameConnection connection{nullptr, 0, 0, 0};
 };

@@ -1,3 +1,4 @@
+#include "frame_ui/StageCommands.h"
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
 #include "host/Files.h"
@@ -126,7 +127,8 @@ protected:
         EXPECT_EQ(announced.lParam, TABLE);
         ASSERT_TRUE(server.WaitRequest(request, STEP_WAIT_MS));
         EXPECT_EQ(request.nCode, REQ_ENTER_TABLE_GAME);
-        ASSERT_TRUE(log.WaitFor("stage: entered"));
+        // The stage entered the table: the idle-table reply reached both its children.
+        ASSERT_TRUE(log.WaitFor(host::FormatText("SubSystem: event %u", CMD_ENTERED_IDLE_TABLE)));
     }
 
     ClientDayLog log;

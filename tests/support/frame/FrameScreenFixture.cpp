@@ -2,11 +2,14 @@
 
 #include "engine/objects/ObjectModule.h"
 #include "host/Files.h"
+#include "tests/support/stage/StageWindow.h"
 
 #include <cstdlib>
 
 namespace frame::test
 {
+
+FixtureStage::FixtureStage() : TestStage({.bGameSkins = true}) {}
 
 int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
                                  const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
@@ -36,7 +39,7 @@ int FixtureStage::ShowLinkBox(std::string_view text, std::string_view link, int 
     return 1;
 }
 
-FixtureApp::FixtureApp() : CGameFrameApp("vohq", 21376, 6, 0)
+FixtureApp::FixtureApp()
 {
     SetStandAloneFlag(engine::Toggle::On);
 }
@@ -69,19 +72,23 @@ void FrameScreenFixture::SetUp()
     m_pStage = pStage.get();
     app.pStage = m_pStage;
     StartEngine(std::move(pStage));
-    const std::string programFolder = QV_GAME_PROGRAM_FOLDER;
-    for (const char* pFolder : {"/skins", "/res"})
+    // The stage loaded the skins as it was made; the program's packages follow.
+    const std::string programFolder = std::string(QV_GAME_PROGRAM_FOLDER) + "/res";
+    for (const std::string& name : host::ListFolder(programFolder))
     {
-        for (const std::string& name : host::ListFolder(programFolder + pFolder))
+        if (name.ends_with(".qvr"))
         {
-            if (name.ends_with(".qvr"))
-            {
-                ASSERT_TRUE(GetRoot().LoadPackageFile(programFolder + pFolder + "/" + name)) << name;
-            }
+            ASSERT_TRUE(GetRoot().LoadPackageFile(programFolder + "/" + name)) << name;
         }
     }
     m_pRecorder = AddScreen(std::make_unique<SentEventRecorder>());
     Pass();
+}
+
+std::unique_ptr<engine::CQuarvelWnd>
+FrameScreenFixture::NewWindow(std::unique_ptr<engine::EngineTimer> pTimer)
+{
+    return std::make_unique<StageWindow>(std::move(pTimer));
 }
 
 void FrameScreenFixture::TearDown()
@@ -116,11 +123,7 @@ void FrameScreenFixture::RunUntil(u32 nTime)
 
 void FrameScreenFixture::ClickCentre(const engine::EngineNode& node)
 {
-    const i32 x = static_cast<i32>(node.GetX());
-    const i32 y = static_cast<i32>(node.GetY());
-    MouseTo(x, y);
-    Press(x, y);
-    Release(x, y);
+    Click(static_cast<i32>(node.GetX()), static_cast<i32>(node.GetY()));
 }
 
 engine::EngineEvent FrameScreenFixture::EventToRecorder(u32 nCode, uintptr_t p1) const

@@ -4,11 +4,11 @@
 #include "engine/objects/EngineObject.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
-#include "platform/frame/GameFrameApp.h"
-#include "platform/frame/GameViewBase.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/stage/StageApp.h"
+#include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
 #include <memory>
@@ -34,11 +34,15 @@ struct StageBox
     std::string link;
 };
 
-// The stage of the screens under test until the game frame's own stage stands in its place:
-// it keeps the boxes it is asked for and the play area and side panel a test gives it.
-class FixtureStage : public CGameViewBase
+// The stage of the screens under test: the test stage with the game's skins, its play-area base
+// and plain side panel, which keeps the boxes it is asked for and takes the play area and side
+// panel a test gives it in their place.
+class FixtureStage : public TestStage
 {
 public:
+    FixtureStage();
+
+    using TestStage::SetMainGame;
     void SetMainGame(engine::EngineObject* pMainGame) { SetMainGameObject(pMainGame); }
     void SetSidePanel(engine::EngineObject* pSidePanel) { SetSidePanelObject(pSidePanel); }
 
@@ -53,26 +57,22 @@ public:
     std::vector<StageBox> boxes;
 };
 
-// The application of the screens under test: four chairs, stand-alone until a test connects
-// it, its own connection, a login-reply buffer a test fills, and the fixture's stage as its
-// root view.
-class FixtureApp : public CGameFrameApp
+// The application of the screens under test: stand-alone until a test connects it, its own
+// connection, a login-reply buffer a test fills, and the fixture's stage as its root view.
+class FixtureApp : public StageApp
 {
 public:
     static constexpr std::size_t TABLE_BUFFER_SIZE = 256;
 
     FixtureApp();
 
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
-    [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
     [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
 
     // The room's configuration word.
     void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
 
-    CGameViewBase* pStage = nullptr;
     CGameTableData* pTableData = nullptr; // a test's stand-in for the game's table data
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
     CGameConnection connection{nullptr, 0, 0, 0};
@@ -99,8 +99,8 @@ public:
     std::vector<Sent> sent;
 };
 
-// A frame screen in a real engine window on SDL's offscreen driver: the game's generated skin
-// and program packages loaded, the fixture's stage as the root, the application stand-alone or
+// A frame screen in a real engine window on SDL's offscreen driver: the fixture's stage as the
+// root, the game's generated skin and program packages loaded, the application stand-alone or
 // (ConnectToServer) connected to a test game server, a recorder for the events the screen
 // sends, and the engine's time and input driven by the test (EngineWindowFixture).
 class FrameScreenFixture : public engine::test::EngineWindowFixture
@@ -114,6 +114,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // A window that keeps the close requests the stage's commands post.
+    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd>
+    NewWindow(std::unique_ptr<engine::EngineTimer> pTimer) override;
 
     // Starts the server and connects the application's connection to it.
     [[nodiscard]] bool ConnectToServer();

@@ -4,7 +4,7 @@
 #include "frame_ui/GameFrameView.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
-#include "platform/frame/GameFrameApp.h"
+#include "tests/support/stage/StageApp.h"
 
 #include <memory>
 #include <string>
@@ -68,21 +68,15 @@ public:
     std::vector<u32> listActions;
 };
 
-// The application of the stage tests: four chairs, the counting connection, and the stage the
-// test made as its game view.
-class TestStageApp : public CGameFrameApp
+// The application of the stage tests: the counting connection and a match mode the test sets.
+class TestStageApp : public StageApp
 {
 public:
-    TestStageApp() : CGameFrameApp("vohq", 21376, 6, 0) {}
-
     using CGameFrameData::GetCommandLineFields;
 
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
     [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-    [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
 
     bool bMatchMode = false;
-    CGameViewBase* pStage = nullptr;
     CountingConnection connection;
 };

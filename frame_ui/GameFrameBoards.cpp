@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 
 // The stage's boards, boxes, match queues and relays.
 

@@ -17,6 +17,7 @@
 #include "platform/frame/QuitDecision.h"
 
 #include <memory>
+#include <tuple>
 
 // Leaving the table: the quit decision, the leave itself, the forced-exit box and the match's
 // quit board.

@@ -523,7 +523,8 @@ TEST_F(StageQuitTest, TheQuitBoardIsMadeOnceItsOkAsksToCloseAndItsCancelHidesIt)
     EXPECT_EQ(pBoard->GetY(), 25 + 575 / 2);
     Pass();
     const auto buttons = ObjectsOf(
-        [&](engine::EngineNode* p) {
+        [&](engine::EngineNode* p)
+        {
             return dynamic_cast<engine::Button*>(p) != nullptr &&
                    std::abs(p->EngineNode::GetZ() - pBoard->GetZ() - 0.1) < 1e-6;
         });

@@ -23,6 +23,7 @@
 #include "tests/frame_ui/StagePictures.h"
 #include "tests/support/stage/StageFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -505,6 +506,31 @@ TEST_F(StageBoardsTest, AnExitRequestOpensOneBoxPerAskerUntilItIsAnswered)
         Pass();
     stage.ShowExitRequest(request(600, "once more"));
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(StageBoardsTest, MatchEndAndResultAreQueuedOnlyInMatchModeAndAShortRecordIsPadded)
+{
+    TestStage& plain = StartBoards();
+    plain.QueueMatchEnd(std::vector<u8>(40, 1));
+    for (int i = 0; i < 5; ++i)
+        Pass();
+    EXPECT_FALSE(plain.Received(CMD_VIEW_MATCH_END)) << "no sequencer outside match mode";
+    TearDown();
+    SetUp();
+
+    pApp->bMatchMode = true;
+    TestStage& stage = StartStage(1060, 640, {{}, true, true});
+    ASSERT_NE(stage.GetEventSequencer(), nullptr);
+    // Shorter than the records: the copies are padded, never read past the notification.
+    stage.QueueMatchEnd(std::vector<u8>(8, 1));
+    stage.QueueMatchResult(std::vector<u8>(8, 2));
+    for (int i = 0; i < 50 && !stage.Received(CMD_VIEW_MATCH_RESULT); ++i)
+        Pass();
+    const auto end = std::ranges::find(stage.codes, CMD_VIEW_MATCH_END);
+    const auto result = std::ranges::find(stage.codes, CMD_VIEW_MATCH_RESULT);
+    ASSERT_NE(end, stage.codes.end());
+    ASSERT_NE(result, stage.codes.end());
+    EXPECT_LT(end, result) << "one at a time, in order";
 }
 
 class StageQuitTest : public StageBoardsTest

@@ -147,11 +147,6 @@ void CGameFrameView::HidePlayerBoardOf(i32 nUserId)
     static_cast<void>(StartFade(m_pPlayerBoard, -BOARD_FADE_STEP, 0.0, 0, &hide));
 }
 
-void CGameFrameView::PlacePlayerBoardAtList(i32 /*nUserId*/, i32 nPinned)
-{
-    m_nBoardPinned = nPinned;
-}
-
 void CGameFrameView::OnPlayerBoardAction()
 {
     if (m_pPlayerBoard == nullptr || !m_pPlayerBoard->IsShown())

@@ -228,13 +228,14 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
             static_cast<void>(pConnection->MatchBeginAck());
         break;
     case CMD_VIEW_FORCED_EXIT_SEND:
-        // The quit flow sends the request; the reason is the box's heap copy.
-        engine::FreeHeapText(event.p1);
+        SendForcedExitRequest(event.p1);
         break;
     case CMD_VIEW_FORCED_EXIT_CANCEL:
         m_pForcedExitBox = nullptr;
         break;
     case CMD_VIEW_ANSWER_EXIT_REQUEST:
+        std::erase_if(m_exitRequestBoxes, [&](const std::pair<u32, u32>& entry)
+                      { return entry.first == static_cast<u32>(event.p1); });
         if (pConnection != nullptr)
             static_cast<void>(
                 pConnection->AnswerLeaveRequest(static_cast<u32>(event.p1), static_cast<u32>(event.p2)));

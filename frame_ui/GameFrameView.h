@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine
 {
@@ -98,8 +100,8 @@ public:
     void OnLoginReply210200() override;
     void OnLoginReply210210() override;
     void OnLoginReply210220() override;
-    virtual void ConfirmQuit() {}
-    virtual void QuitNow() {}
+    virtual void ConfirmQuit();
+    virtual void QuitNow();
     virtual void OpenShop(i32 nClothesId);
     virtual void OnBoardUserCommand(i32 /*nUserId*/) {}
     virtual void OnSignUpButton();
@@ -116,18 +118,47 @@ public:
     virtual void OpenShopHome();
     [[nodiscard]] i32 GetMinFrameWidth() const override;
     [[nodiscard]] i32 GetMinFrameHeight() const override;
-    void PlacePlayerBoard(u32 /*nUserId*/, i32 /*x*/, i32 /*y*/) override {}
-    virtual void PlacePlayerBoardAtList(i32 /*nUserId*/, i32 nPinned);
-    virtual void ShowAutoPlaying(engine::Toggle /*show*/) {}
+    void PlacePlayerBoard(u32 nUserId, i32 x, i32 y) override;
+    virtual void PlacePlayerBoardAtList(i32 nUserId, i32 nPinned);
+    virtual void ShowAutoPlaying(engine::Toggle show);
     virtual void ShowMatchResult(std::span<const u8> /*record*/) {}
     virtual void PlayMatchEnd(std::span<const u8> /*record*/) {}
     virtual void HideMatchBoard() {}
     virtual void OnPlayerBoardAction();
-    virtual void ShowMatchPlayerDetail(const MatchPlayerDetailRecord& /*record*/) {}
-    void ShowPlayerDetail(const PlayerRecord& /*record*/) override {}
-    virtual void ShowMatchWelcome() {}
+    virtual void ShowMatchPlayerDetail(const MatchPlayerDetailRecord& record);
+    void ShowPlayerDetail(const PlayerRecord& record) override;
+    virtual void ShowMatchWelcome();
     void OnMatchPlayerInfo(std::span<const u8> record) override;
     virtual void OnGameStartClicked();
+
+    // What the frame core asks of the stage: boxes, boards, queues and relays.
+    int ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                       const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                       std::string_view emote) override;
+    int ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote) override;
+    int ShowLinkBox(std::string_view text, std::string_view link, int nLinkArgument, int nCountdown,
+                    u32 nStyle, std::string_view emote, std::string_view caption1,
+                    std::string_view caption2) override;
+    void OpenBoardUser() override;
+    void ShowSystemBoard(std::string_view text, u32 nColor, int nSize) override;
+    void QueueMatchEnd(std::span<const u8> record) override;
+    void QueueMatchResult(std::span<const u8> record) override;
+    void OnRandomTable() override;
+    void OnPlayerEnter(PlayerRecord& record) override;
+    void OnPlayerLeave(PlayerRecord& record) override;
+    void OnLookerEnter(PlayerRecord& record) override;
+    void OnLookerLeave(PlayerRecord& record) override;
+    // Another player asks to leave: one box per asker while it is open.
+    void ShowExitRequest(std::span<const u8> record) override;
+    void OnTableChanged() override;
+    void OnSafeBoxNotice(std::span<const u8> record) override;
+    void BroadcastSeatNicknames(std::span<const u8> names) override;
+    [[nodiscard]] bool IsPlayerBoardShowing(u32 nUserId) const override;
+    void ShowQuitConfirmBoard() override;
+    void ShowForcedExitBox() override;
+
+    // Asks the hall for the user's details, or shows them at once in stand-alone mode.
+    void RequestUserInfo(i32 nUserId, engine::Toggle hideBoard);
 
     // Match waiting parts.
     void ShowWaitAnimation(i32 nKind, i32 nIgnored);
@@ -191,6 +222,8 @@ public:
     [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
     [[nodiscard]] i32 IsBoardPinned() const { return m_nBoardPinned; }
     [[nodiscard]] CInputMessageBox* GetForcedExitBox() const { return m_pForcedExitBox; }
+    [[nodiscard]] engine::TextPrimitive* GetQuitBoard() const { return m_pQuitBoard; }
+    [[nodiscard]] engine::TextPrimitive* GetSystemBoard() const { return m_pSystemBoard; }
 
 protected:
     // The screens a derived stage makes in its replacements.
@@ -198,8 +231,6 @@ protected:
     void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
     void SetResultDialog(engine::TextPrimitive* pDialog) { m_pResultDialog = pDialog; }
     void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
-    // Asks the hall for the user's details, or shows them at once in stand-alone mode.
-    void RequestUserInfo(i32 /*nUserId*/, engine::Toggle /*hideBoard*/) {}
     // The main window: the engine window the stage is the root of; null before registration.
     [[nodiscard]] host::HostWindow* GetMainWindow() const;
 
@@ -224,6 +255,20 @@ private:
     [[nodiscard]] i32 GetWorkAreaWidth() const;
     [[nodiscard]] bool IsSplitterExpanded() const;
     void CollapseSplitter();
+    // The detail board, made on first use with the buttons of the form that made it, and
+    // cleared to its background.
+    [[nodiscard]] engine::TextPrimitive* PrepareDetailBoard(i32 nUserId, i32 nClothesId, bool bMatchForm);
+    // The player's 135 x 270 figure, when there is one.
+    void DrawFigure(engine::TextPrimitive& board, i32 nCharacterId);
+    [[nodiscard]] engine::Button* CreateBoardButton(engine::EngineNode& board, std::string_view image,
+                                                    const engine::EngineEvent& click, double x, double y);
+    // The stage's message box with the next counter depth.
+    void PresentBox(engine::EngineNode& box);
+    // Hands {0, code, p1, 0} to the play area, then the side panel, and asks the side panel to
+    // refresh its users when bRefresh.
+    void Relay(u32 nCode, uintptr_t p1, bool bRefresh);
+    // The forced-exit box's OK: the request goes, is counted and timed; the reason is freed.
+    void SendForcedExitRequest(uintptr_t pReason);
     // Frees the sequencer's copy of a record the event carried.
     void FreeSequencedBlock(const engine::EngineEvent& event);
 
@@ -258,7 +303,7 @@ private:
     engine::ImagePrimitive* m_pWaitingPicture = nullptr;
     engine::ImagePrimitive* m_pAutoPlayAnimation = nullptr;
     engine::TextPrimitive* m_pQuitBoard = nullptr;
-    engine::EngineObject* m_pSystemBoard = nullptr;
+    engine::TextPrimitive* m_pSystemBoard = nullptr;
     engine::Button* m_pSignUpButton = nullptr;
     engine::Button* m_pGiveUpButton = nullptr;
     u64 m_nBeginGroup = 0;
@@ -275,6 +320,8 @@ private:
     i32 m_nBoardClothesId = -1;
     i32 m_nBoardPinned = 0;
     CInputMessageBox* m_pForcedExitBox = nullptr;
+    // The open exit-request boxes by asker, forgotten when their answer comes.
+    std::vector<std::pair<u32, u32>> m_exitRequestBoxes;
     i32 m_nFit = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/Types.h"
+#include "platform/frame/FrameCommands.h" // CMD_VIEW_LEAVE_NOW, which the frame core sends too
 
 // Commands the stage sends its play area and side panel ({0, code, 0, 0}, handed on at once).
 constexpr u32 CMD_PLAY_GAME_START = 80000003;
@@ -35,7 +36,6 @@ constexpr u32 CMD_FRAME_SETTINGS = 80000078;
 constexpr u32 CMD_FRAME_HELP = 80000079;
 constexpr u32 CMD_FRAME_SHOP = 80000080;
 constexpr u32 CMD_FRAME_CLOSE = 80000081;
-constexpr u32 CMD_VIEW_LEAVE_NOW = 80000082;
 constexpr u32 CMD_VIEW_EXIT_GAME = 80000083;
 constexpr u32 CMD_FRAME_MAXIMIZE = 80000086;
 constexpr u32 CMD_FRAME_MINIMIZE = 80000087;

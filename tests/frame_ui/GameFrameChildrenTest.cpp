@@ -249,11 +249,13 @@ TEST_F(StageBoardTest, PinnedBoardIgnoresFadeInUntilClosed)
 {
     RecordingChildrenStage& stage = StartRecordingStage();
     engine::TextPrimitive* pBoard = MakeBoard(stage, 7);
-    pBoard->SetAlpha(0.0);
     MatchPlayerDetailRecord record;
     record.nUserId = 7;
     stage.OnMatchPlayerInfo(std::span(reinterpret_cast<const u8*>(&record), sizeof(record)));
     ASSERT_EQ(stage.IsBoardPinned(), 1);
+    // Placed beside the list, shown; a faded-out board stays faded while pinned.
+    EXPECT_TRUE(pBoard->IsShown());
+    pBoard->SetAlpha(0.0);
     stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_FADE_IN));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 0.0);

@@ -9,7 +9,7 @@
 namespace frame::test
 {
 
-FixtureStage::FixtureStage() : TestStage({.bGameSkins = true}) {}
+FixtureStage::FixtureStage() : TestStage({.packages = {}, .bGameSkins = true}) {}
 
 int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
                                  const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,

@@ -4,10 +4,13 @@
 #include "frame_ui/GameFrameView.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
+#include "platform/frame/GameTableData.h"
 #include "tests/support/stage/StageApp.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // What a test stage loads and makes.
@@ -63,9 +66,22 @@ public:
         return true;
     }
 
+    bool AskLeave(std::string_view reason) override
+    {
+        leaveReasons.emplace_back(reason);
+        return true;
+    }
+    bool AnswerLeaveRequest(u32 nUserId, u32 nAgree) override
+    {
+        leaveAnswers.emplace_back(nUserId, nAgree);
+        return true;
+    }
+
     int nSignUps = 0;
     int nGiveUps = 0;
     std::vector<u32> listActions;
+    std::vector<std::string> leaveReasons;
+    std::vector<std::pair<u32, u32>> leaveAnswers;
 };
 
 // The application of the stage tests: the counting connection and a match mode the test sets.
@@ -76,7 +92,9 @@ public:
 
     [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return &tableData; }
 
     bool bMatchMode = false;
+    CGameTableData tableData;
     CountingConnection connection;
 };

@@ -63,6 +63,8 @@ protected:
     void MouseTo(i32 x, i32 y);
     void Press(i32 x, i32 y);
     void Release(i32 x, i32 y);
+    void PressRight(i32 x, i32 y);
+    void ReleaseRight(i32 x, i32 y);
     // Down and up of a key by its window-system name ("Return").
     void TypeKey(std::string_view name, u32 nVirtualKey);
 

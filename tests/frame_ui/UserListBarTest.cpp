@@ -8,6 +8,7 @@
 #include "frame_ui/ScreenCommands.h"
 #include "frame_ui/UserListBlock.h"
 #include "frame_ui/UserListScrollBar.h"
+#include "host/media/Clipboard.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/RecordFields.h"
@@ -618,6 +619,21 @@ TEST_F(UserListBarTest, ARefusedPermissionRequestChangesNothing)
     SendToRows(bar, CMD_ROW_LOOKON);
     EXPECT_FALSE(bar.GetRowArea()->IsLookOnAllowed(200));
     EXPECT_TRUE(m_pPanel->lines.empty());
+}
+
+TEST_F(UserListBarTest, CopyingTheNamePutsItOnTheClipboardAsGbk)
+{
+    (void)Seat(0, MY_ID, "me");
+    (void)Seat(1, 101, "老王ab");
+    CUserListBar& bar = *MakeBar(SilverColumns());
+    // Nothing selected: nothing copied.
+    ASSERT_TRUE(host::SetClipboardText("before"));
+    SendToRows(bar, CMD_ROW_COPY_NAME);
+    EXPECT_EQ(host::GetClipboardText(), "before");
+    (void)OpenMenu(bar, 1);
+    SendToRows(bar, CMD_ROW_COPY_NAME);
+    EXPECT_EQ(host::GetClipboardText(), "\xC0\xCF\xCD\xF5\x61\x62");
+    EXPECT_FALSE(bar.GetRowArea()->GetPopupMenu()->IsShown());
 }
 
 } // namespace

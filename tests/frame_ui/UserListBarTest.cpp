@@ -621,6 +621,32 @@ TEST_F(UserListBarTest, ARefusedPermissionRequestChangesNothing)
     EXPECT_TRUE(m_pPanel->lines.empty());
 }
 
+TEST_F(UserListBarTest, PlayersSeatedByTheServerAppearAfterTheApplicationsRefresh)
+{
+    ASSERT_TRUE(ConnectToServer());
+    (void)Seat(0, MY_ID, "me");
+    CUserListBar& bar = *MakeBar(SilverColumns());
+    for (const u32 nChair : {1u, 3u})
+    {
+        TablePlayerRecord record;
+        record.nUserId = 300 + nChair;
+        record.nChair = nChair;
+        record.nSilver = 800;
+        SetTextField(record.szNickname, "坐下" + std::to_string(nChair));
+        server.SendPlayerSeated(record);
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(owner.WaitDelivery(delivery, SERVER_WAIT_MS));
+        ASSERT_TRUE(m_calls.OnNotify(delivery.pRecord->head.nCode,
+                                     {delivery.pRecord->pData.get(), delivery.pRecord->nLength}));
+    }
+    app.RefreshUserList();
+    CUserListBlock& rows = *bar.GetRowArea();
+    ASSERT_EQ(rows.GetRowCount(), 7);
+    EXPECT_EQ(rows.GetRowUserId(1), 301);
+    EXPECT_EQ(rows.GetRowName(2), "坐下3");
+    EXPECT_EQ(rows.GetRowSilver(2), 800);
+}
+
 TEST_F(UserListBarTest, CopyingTheNamePutsItOnTheClipboardAsGbk)
 {
     (void)Seat(0, MY_ID, "me");

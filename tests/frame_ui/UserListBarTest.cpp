@@ -473,7 +473,10 @@ TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
     Pass();
     const auto [sx, sy] = RowPoint(bar, 1);
     EXPECT_EQ(PresentedPixel(BAR_LEFT + 17, sy - h / 2 + 16), CanvasColor(canvas.GetPixelColor(17, h + 16)));
-    (void)sx;
+    EXPECT_EQ(PresentedPixel(sx + 150, sy + h),
+              CanvasColor(canvas.GetPixelColor(sx + 150 - BAR_LEFT, 2 * h + h / 2)));
+    engine::TextPrimitive& header = *bar.GetHeader();
+    EXPECT_EQ(PresentedPixel(BAR_LEFT + 100, BAR_TOP + 20), CanvasColor(header.GetPixelColor(100, 20)));
 }
 
 TEST_F(UserListBarTest, ColumnsWithNothingToShowDrawNothing)

@@ -12,3 +12,16 @@ constexpr u32 CMD_INFOBOX_CANCEL = 80000003;
 
 // The play area to itself: the idle-leave delay ran out.
 constexpr u32 CMD_GAMEVIEW_IDLE_TIMEOUT = 80000095;
+
+// A list's row area to itself: the mouse on the rows and the choices of its row menu.
+constexpr u32 CMD_ROW_PRESS = 1052;
+constexpr u32 CMD_ROW_MENU = 1053;
+constexpr u32 CMD_ROW_COPY_NAME = 1054;
+constexpr u32 CMD_ROW_HIDE_MENU = 1055;
+constexpr u32 CMD_ROW_DETAILS = 1056;
+constexpr u32 CMD_ROW_CALL = 1057;
+constexpr u32 CMD_ROW_NOP = 1058;
+constexpr u32 CMD_ROW_LEAVE = 1059;
+constexpr u32 CMD_ROW_INFO_ITEM = 1060;
+constexpr u32 CMD_ROW_HOVER = 1061;
+constexpr u32 CMD_ROW_LOOKON = 1062;

@@ -1,6 +1,8 @@
 #include "tests/peers/frame/TestGameServer.h"
 
 #include "host/ByteWriter.h"
+#include "platform/frame/NotifyCodes.h"
+#include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 
@@ -99,6 +101,11 @@ void TestGameServer::QueueAnswer(u32 nCode, Answer answer)
 void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
 {
     m_frames.SendNotification(nCode, data, {});
+}
+
+void TestGameServer::SendPlayerSeated(const TablePlayerRecord& record)
+{
+    SendNotification(NTF_PLAYER_SEATED, RecordBytes(record));
 }
 
 std::vector<u32> TestGameServer::GetRecordLengths(u32 nCode)

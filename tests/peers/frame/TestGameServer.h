@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/frame/PlayerRecords.h"
 #include "tests/peers/TestFrameServer.h"
 #include "tests/support/ArrivalLog.h"
 
@@ -54,6 +55,8 @@ public:
     void QueueAnswer(u32 nCode, Answer answer);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
+    // A player sits down at the client's table: the seated-player notification with his record.
+    void SendPlayerSeated(const TablePlayerRecord& record);
     // Ends the client's connection from the server's side.
     void DropClient() { m_frames.DropClient(); }
 

@@ -24,6 +24,16 @@ int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEven
     return 1;
 }
 
+void FixtureStage::ShowUserInfo(u32 nUserId, engine::Toggle hideBoard)
+{
+    userInfoRequests.emplace_back(nUserId, hideBoard == engine::Toggle::On);
+}
+
+std::string FixtureStage::GetCharacterImageName(i32 nCharacterId, i32 nSizeType)
+{
+    return "Character" + std::to_string(nCharacterId) + "Type" + std::to_string(nSizeType);
+}
+
 int FixtureStage::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
 {
     boxes.push_back({"gameover", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), {}});

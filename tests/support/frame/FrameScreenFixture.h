@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace frame::test
@@ -54,7 +55,13 @@ public:
                     u32 nStyle, std::string_view emote, std::string_view caption1,
                     std::string_view caption2) override;
 
+    // Remembers who was asked for; the portraits are the skins' "Character%dType%d".
+    void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
+    [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
+
     std::vector<StageBox> boxes;
+    // {user id, hide board} of every details request.
+    std::vector<std::pair<u32, bool>> userInfoRequests;
 };
 
 // The application of the screens under test: stand-alone until a test connects it, its own
@@ -69,11 +76,13 @@ public:
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
     [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return pNotifyHandler; }
 
     // The room's configuration word.
     void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
 
     CGameTableData* pTableData = nullptr; // a test's stand-in for the game's table data
+    CGameNotifyHandler* pNotifyHandler = nullptr; // a test's, none by default
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
     CGameConnection connection{nullptr, 0, 0, 0};
 };

@@ -130,6 +130,18 @@ void EngineWindowFixture::Press(i32 x, i32 y)
     PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_LBUTTON) != 0; });
 }
 
+void EngineWindowFixture::PressRight(i32 x, i32 y)
+{
+    host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Right, true, x, y);
+    PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_RBUTTON) != 0; });
+}
+
+void EngineWindowFixture::ReleaseRight(i32 x, i32 y)
+{
+    host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Right, false, x, y);
+    PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_RBUTTON) == 0; });
+}
+
 void EngineWindowFixture::Release(i32 x, i32 y)
 {
     host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Left, false, x, y);

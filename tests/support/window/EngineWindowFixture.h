@@ -72,6 +72,8 @@ protected:
     void MouseTo(i32 x, i32 y);
     void Press(i32 x, i32 y);
     void Release(i32 x, i32 y);
+    void PressRight(i32 x, i32 y);
+    void ReleaseRight(i32 x, i32 y);
     // MouseTo, Press and Release at the point (three passes).
     void Click(i32 x, i32 y);
     // Down and up of a key by its window-system name ("Return").

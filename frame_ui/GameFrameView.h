@@ -72,8 +72,6 @@ public:
     // Type 1 is the 32 x 32 picture, 2 the 48 x 48 one, any other the 135 x 270 figure.
     static constexpr i32 CHARACTER_SMALL = 1;
     static constexpr i32 CHARACTER_MEDIUM = 2;
-    // The hall opens a page for this code.
-    static constexpr u32 HALL_PAGE_CODE = 1;
     static constexpr std::string_view DEFAULT_SHOP_HOST = "shop.lanvoro.com";
 
     CGameFrameView();

@@ -29,6 +29,19 @@ public:
         bool bSilent = false; // no reply at all
     };
 
+    // A user's safe box as the server keeps it. Requests of the safe box that the test has
+    // scripted no answer for are answered from it.
+    struct SafeBoxAccount
+    {
+        i32 nAmount = 0;         // the silver in the box
+        u32 nWord2 = 0;          // word 2 of the opening's reply
+        i32 nCarried = 0;        // the silver the user carries into the game
+        u32 nChair = 0;          // the user's chair, for the notification to the table
+        bool bProtected = false; // a protection password: takes need the answer
+        u32 nChallenge = 0;
+        u32 nAnswer = 0; // the right key result of the challenge
+    };
+
     struct Request
     {
         u32 nCode = 0;
@@ -54,6 +67,11 @@ public:
     // The answer to the next request of the code only; queued answers come before the standing one.
     void QueueAnswer(u32 nCode, Answer answer);
 
+    // The safe box of the user; a successful save or take then moves silver in it and tells the
+    // table (NTF_SAFEBOX_CHANGED with {user, chair, 1, box, carried}).
+    void SetSafeBox(u32 nUserId, const SafeBoxAccount& account);
+    [[nodiscard]] SafeBoxAccount GetSafeBox(u32 nUserId);
+
     void SendNotification(u32 nCode, std::span<const u8> data);
     // A player sits down at the client's table: the seated-player notification with his record.
     void SendPlayerSeated(const TablePlayerRecord& record);
@@ -73,13 +91,19 @@ public:
 
 private:
     void HandleRequest(TestFrameServer& server, const TestFrameServer::Request& request);
-    [[nodiscard]] Answer TakeAnswer(u32 nCode);
+    // The scripted answer of the code, the safe box's, or the default one; a notification to
+    // send after the reply when the safe box changed.
+    [[nodiscard]] Answer TakeAnswer(const Request& request, std::vector<u8>& notification);
+    [[nodiscard]] bool TakeScripted(u32 nCode, Answer& answer);
+    [[nodiscard]] bool AnswerFromSafeBox(const Request& request, Answer& answer,
+                                         std::vector<u8>& notification);
 
     std::mutex m_lock;
     u32 m_nMajor = 6;
     u32 m_nMinor = 0;
     std::map<u32, Answer> m_answers;
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
+    std::map<u32, SafeBoxAccount> m_safeBoxes;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
     // Last, so that its thread ends before the state it uses goes.

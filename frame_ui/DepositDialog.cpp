@@ -102,14 +102,7 @@ bool CDepositDialog::ReadAmount()
 
 void CDepositDialog::CreateDepositButtons(u32 nOkCode, u32 nCancelCode)
 {
-    const engine::TextPrimitive* pPanel = GetPanel();
-    if (pPanel == nullptr)
-        return;
-    engine::Rect client;
-    GetClientRect(client);
-    const i32 ch = client.bottom - client.top;
-    CreateOkCancelRow(nOkCode, nCancelCode,
-                      static_cast<i32>(pPanel->GetTop()) + client.top + (7 * ch) / 8 - 2);
+    CreateOkCancelRow(nOkCode, nCancelCode, ClientLineY(7, 8, -2));
     CreateCloseSprite(nCancelCode);
 }
 

@@ -6,7 +6,6 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/DropDownList.h"
 #include "frame_ui/InputEdit.h"
-#include "frame_ui/InputFieldParts.h"
 
 #include <memory>
 
@@ -25,9 +24,7 @@ CHistoryInputBox::~CHistoryInputBox() = default;
 void CHistoryInputBox::Create()
 {
     const engine::ResourceRecord drop = FindResource(DROP_PICTURE, 0);
-    const InputFieldParts parts = CreateInputField(*this, FindResource(INPUT_FIELD_PICTURE, 0));
-    m_nCanvasId = parts.nCanvasId;
-    m_nEditId = parts.nEditId;
+    CreateParts();
     if (auto* pButton = AddObject(std::make_unique<engine::Button>()))
     {
         const engine::EngineEvent click = engine::MakeEngineEvent(GetId(), CMD_HISTORY_DROP);
@@ -44,29 +41,26 @@ void CHistoryInputBox::Create()
 
 void CHistoryInputBox::SetWidth(i32 nWidth)
 {
-    m_nWidth = nWidth;
+    StoreWidth(nWidth);
     Layout();
 }
 
 void CHistoryInputBox::Layout()
 {
-    const engine::ResourceRecord picture = FindResource(INPUT_FIELD_PICTURE, 0);
-    if (m_nWidth == 0)
-        m_nWidth = picture.width;
-    engine::TextPrimitive* pCanvas = GetCanvas();
+    const engine::TextPrimitive* pCanvas = LayoutBackground(false);
     if (pCanvas == nullptr)
         return;
-    LayoutInputBackground(*this, *pCanvas, picture, m_nWidth, false);
+    const i32 H = FindResource(INPUT_FIELD_PICTURE, 0).height;
     engine::Button* pButton = GetDropButton();
     const double fButtonWidth = pButton != nullptr ? pButton->GetWidth() : 0.0;
     const i32 bw = FindResource(DROP_PICTURE, 0).width;
     if (CInputEdit* pEdit = GetEdit())
     {
         const auto h = static_cast<i32>(pEdit->GetHeight());
-        pEdit->Resize(m_nWidth - bw, h);
-        pEdit->SetViewSize(m_nWidth - bw, h);
+        pEdit->Resize(GetBoxWidth() - bw, h);
+        pEdit->SetViewSize(GetBoxWidth() - bw, h);
         pEdit->MoveTo(pCanvas->GetX() - fButtonWidth * 0.5 + EDIT_CENTRE_SHIFT,
-                      static_cast<i32>(GetTop()) + picture.height / 2);
+                      static_cast<i32>(GetTop()) + H / 2);
         pEdit->Show();
         pEdit->Invalidate();
     }
@@ -85,7 +79,7 @@ void CHistoryInputBox::CreateList()
     auto* pList = AddObject(std::make_unique<CDropDownList>());
     if (pList == nullptr)
         return;
-    pList->Create(m_nWidth - LIST_INSET, LIST_ITEM_HEIGHT, LIST_FONT_SIZE, LIST_BACK_COLOR);
+    pList->Create(GetBoxWidth() - LIST_INSET, LIST_ITEM_HEIGHT, LIST_FONT_SIZE, LIST_BACK_COLOR);
     pList->SetTopLayer();
     pList->SetFocusable(engine::Toggle::On);
     pList->SetZ(LIST_Z);
@@ -157,44 +151,6 @@ int CHistoryInputBox::OnEvent(const engine::EngineEvent& event)
     return Control::OnEvent(event);
 }
 
-void CHistoryInputBox::SetText(std::string_view text)
-{
-    if (CInputEdit* pEdit = GetEdit())
-    {
-        pEdit->AddText(text);
-        pEdit->Focus();
-    }
-}
-
-void CHistoryInputBox::Clear()
-{
-    if (CInputEdit* pEdit = GetEdit())
-        pEdit->Clear();
-}
-
-void CHistoryInputBox::Focus()
-{
-    if (CInputEdit* pEdit = GetEdit())
-        pEdit->Focus();
-}
-
-std::string CHistoryInputBox::GetText() const
-{
-    const CInputEdit* pEdit = GetEdit();
-    return pEdit != nullptr ? pEdit->GetText() : std::string();
-}
-
-void CHistoryInputBox::SetMaxLength(i32 nLength)
-{
-    if (CInputEdit* pEdit = GetEdit())
-        pEdit->SetMaxLength(nLength);
-}
-
-CInputEdit* CHistoryInputBox::GetEdit() const
-{
-    return m_nEditId != 0 ? dynamic_cast<CInputEdit*>(FindObjectById(m_nEditId)) : nullptr;
-}
-
 engine::Button* CHistoryInputBox::GetDropButton() const
 {
     return m_nDropButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nDropButtonId)) : nullptr;
@@ -203,9 +159,4 @@ engine::Button* CHistoryInputBox::GetDropButton() const
 CDropDownList* CHistoryInputBox::GetList() const
 {
     return m_nListId != 0 ? dynamic_cast<CDropDownList*>(FindObjectById(m_nListId)) : nullptr;
-}
-
-engine::TextPrimitive* CHistoryInputBox::GetCanvas() const
-{
-    return m_nCanvasId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nCanvasId)) : nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/objects/Control.h"
+#include "frame_ui/NumberField.h"
 #include "host/Types.h"
 
 #include <list>
@@ -9,7 +9,6 @@
 #include <vector>
 
 class CDropDownList;
-class CInputEdit;
 
 namespace engine
 {
@@ -23,7 +22,7 @@ constexpr u32 CMD_HISTORY_PICK = 80000032;
 
 // A number field with a drop button at its right end that opens a list of the last entries
 // made in it; picking one puts it into the field. Made like CInputBox.
-class CHistoryInputBox : public engine::Control
+class CHistoryInputBox : public CNumberField
 {
 public:
     static constexpr std::size_t MAX_HISTORY = 6;
@@ -43,33 +42,21 @@ public:
     virtual void Layout();
     // 0: the picture's width.
     virtual void SetWidth(i32 nWidth);
-    // Added to what the field holds, within its cap; the field then takes the focus.
-    virtual void SetText(std::string_view text);
-    virtual void Clear();
     // The newest entry; the oldest goes when there are already MAX_HISTORY.
     virtual void AddHistory(std::string_view text);
     // Nothing before the first entry.
     virtual void ToggleList();
-    virtual void Focus();
-    [[nodiscard]] virtual std::string GetText() const;
-    void SetMaxLength(i32 nLength);
 
     [[nodiscard]] const std::vector<std::string>& GetHistory() const { return m_history; }
-    [[nodiscard]] i32 GetBoxWidth() const { return m_nWidth; }
-    [[nodiscard]] CInputEdit* GetEdit() const;
     [[nodiscard]] engine::Button* GetDropButton() const;
     [[nodiscard]] CDropDownList* GetList() const;
-    [[nodiscard]] engine::TextPrimitive* GetCanvas() const;
 
 private:
     void CreateList();
     void Pick(const char* pText);
 
-    i32 m_nWidth = 0;
-    u32 m_nEditId = 0;
     u32 m_nDropButtonId = 0;
     u32 m_nListId = 0;
-    u32 m_nCanvasId = 0;
     // Oldest first.
     std::vector<std::string> m_history;
     // The text each list row's click carries, in the rows' order; a list keeps its nodes where

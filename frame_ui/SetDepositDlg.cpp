@@ -85,14 +85,7 @@ void CSetDepositDlg::CreateAmountFields()
 
 void CSetDepositDlg::CreateButtons()
 {
-    const engine::TextPrimitive* pPanel = GetPanel();
-    if (pPanel == nullptr)
-        return;
-    engine::Rect client;
-    GetClientRect(client);
-    const i32 ch = client.bottom - client.top;
-    CreateOkCancelRow(CMD_SETDLG_OK, CMD_SETDLG_CANCEL,
-                      static_cast<i32>(pPanel->GetTop()) + client.top + (9 * ch) / 10 + 2);
+    CreateOkCancelRow(CMD_SETDLG_OK, CMD_SETDLG_CANCEL, ClientLineY(9, 10, 2));
     CreateCloseSprite(CMD_SETDLG_CANCEL);
 }
 

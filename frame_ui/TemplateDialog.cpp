@@ -115,6 +115,15 @@ void CTemplateDialog::CreateOkCancelRow(u32 nOkCode, u32 nCancelCode, double y)
     CreateButton(BUTTON_PICTURE, "取消", nCancelCode, fMiddle + OK_CANCEL_GAP + bw / 2, y);
 }
 
+double CTemplateDialog::ClientLineY(i32 nNumerator, i32 nDenominator, i32 nShift)
+{
+    const engine::TextPrimitive* pPanel = GetPanel();
+    engine::Rect client;
+    GetClientRect(client);
+    const i32 nTop = pPanel != nullptr ? static_cast<i32>(pPanel->GetTop()) : 0;
+    return nTop + client.top + (nNumerator * HeightOf(client)) / nDenominator + nShift;
+}
+
 void CTemplateDialog::CreateCloseSprite(u32 nCode)
 {
     auto* pClose = AddObject(std::make_unique<engine::Button>());

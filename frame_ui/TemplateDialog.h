@@ -68,6 +68,8 @@ protected:
                                  double y);
     // "确定" and "取消" 24 pixels apart around the canvas's middle, on the line y.
     void CreateOkCancelRow(u32 nOkCode, u32 nCancelCode, double y);
+    // The line num / den of the way down the client area, moved by the shift, on the screen.
+    [[nodiscard]] double ClientLineY(i32 nNumerator, i32 nDenominator, i32 nShift);
     // At the box's top right, linked to the box.
     void CreateCloseSprite(u32 nCode);
     // The family's message: OK only (the countdown presses it) unless the style says otherwise.

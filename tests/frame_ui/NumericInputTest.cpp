@@ -6,7 +6,7 @@
 #include "frame_ui/HistoryInputBox.h"
 #include "frame_ui/InputBox.h"
 #include "frame_ui/InputEdit.h"
-#include "frame_ui/InputFieldParts.h"
+#include "frame_ui/NumberField.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <gtest/gtest.h>

@@ -12,3 +12,13 @@ constexpr u32 CMD_INFOBOX_CANCEL = 80000003;
 
 // The play area to itself: the idle-leave delay ran out.
 constexpr u32 CMD_GAMEVIEW_IDLE_TIMEOUT = 80000095;
+
+// The emote panel's paging buttons to the panel.
+constexpr u32 EV_EMOTE_PAGE_PREV = 19840384;
+constexpr u32 EV_EMOTE_PAGE_NEXT = 19840385;
+
+// The emote panel to the side panel: an emote was picked with the left button (send it, or
+// insert it when the input holds text) or the right one (insert it). p1 = the emote's code, a
+// text that lives during the call; p2 = the address of the entry's index.
+constexpr u32 CMD_PANEL_EMOTE_0 = 80000065;
+constexpr u32 CMD_PANEL_EMOTE_1 = 80000066;

@@ -22,3 +22,6 @@ constexpr u32 EV_EMOTE_PAGE_NEXT = 19840385;
 // text that lives during the call; p2 = the address of the entry's index.
 constexpr u32 CMD_PANEL_EMOTE_0 = 80000065;
 constexpr u32 CMD_PANEL_EMOTE_1 = 80000066;
+
+// The emote panel to the chat box: the panel lost the keyboard focus (p2 = the input state).
+constexpr u32 CMD_CHATBOX_EMOTE = 80001000;

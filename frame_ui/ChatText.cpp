@@ -3,6 +3,7 @@
 #include "engine/core/StringToken.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ObjectHolder.h"
+#include "frame_ui/BarSlices.h"
 #include "frame_ui/ScreenshotWriter.h"
 #include "host/Browser.h"
 #include "host/Paths.h"
@@ -18,7 +19,6 @@ namespace
 {
 
 constexpr std::size_t EMOTE_CODE_SIZE = 4;
-constexpr i32 MIDDLE_COLUMNS = 2;
 
 } // namespace
 
@@ -132,23 +132,8 @@ void CChatText::DrawBackgroundPicture(const engine::ResourceRecord& record, i32 
 
 void CChatText::DrawBar(engine::ResourceRecord record, i32 x, i32 y, i32 nWidth, i32 nHeight)
 {
-    const i32 w = record.width;
-    if (nWidth <= w)
-    {
-        engine::RichText::DrawBackgroundPicture(record, x, y, nWidth, nHeight);
-        return;
-    }
-    const i32 nHalf = w / 2;
-    const i32 nSourceX = record.srcX;
-    engine::ResourceRecord part = record;
-    part.width = nHalf;
-    engine::RichText::DrawBackgroundPicture(part, x, y, nHalf, nHeight);
-    part.srcX = nSourceX + nHalf;
-    part.width = std::min(MIDDLE_COLUMNS, w - nHalf);
-    engine::RichText::DrawBackgroundPicture(part, x + nHalf, y, nWidth - 2 * nHalf, nHeight);
-    part.srcX = nSourceX + w - nHalf;
-    part.width = nHalf;
-    engine::RichText::DrawBackgroundPicture(part, x + nWidth - nHalf, y, nHalf, nHeight);
+    if (engine::TextPrimitive* pBackground = GetBackgroundCanvas())
+        DrawBarSlices(*pBackground, record, x, y, nWidth, nHeight, RightCap::MirrorsLeft);
 }
 
 void CChatText::SetViewSize(i32 nWidth, i32 nHeight)

@@ -25,3 +25,21 @@ constexpr u32 CMD_PANEL_EMOTE_1 = 80000066;
 
 // The emote panel to the chat box: the panel lost the keyboard focus (p2 = the input state).
 constexpr u32 CMD_CHATBOX_EMOTE = 80001000;
+
+// The input bar's controls to the side panel: the send button was clicked; the edit submitted
+// its text (p1 = an event block with the text, which the receiver frees; p2 = the edit); the
+// quick-phrase button was pressed; a quick phrase was picked (p1 = the phrase, owned by the
+// bar; p2 = the quick-phrase list's object id).
+constexpr u32 CMD_PANEL_SEND_BUTTON = 80000067;
+constexpr u32 CMD_PANEL_SEND_CHAT = 80000068;
+constexpr u32 CMD_PANEL_QUICKCHAT_BUTTON = 80000069;
+constexpr u32 CMD_PANEL_QUICKCHAT_SEND = 80000070;
+
+// To the input bar: the key-result dialog's answer; open the safe box; open the quick-set
+// dialog; bring the carried silver to quick-set amount p1 (0 to 5); the quick-set menu lost the
+// focus (p2 = the input state).
+constexpr u32 CMD_INPUTBAR_KEY_RESULT = 80000017;
+constexpr u32 CMD_INPUTBAR_SAFEBOX = 80000071;
+constexpr u32 CMD_INPUTBAR_SET_SILVER = 80000072;
+constexpr u32 CMD_INPUTBAR_AMOUNT = 80000073;
+constexpr u32 CMD_INPUTBAR_MENU_FOCUS_LOST = 80010000;

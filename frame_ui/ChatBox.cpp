@@ -95,6 +95,12 @@ void CChatBox::AppendRaw(std::string_view markup)
     m_pChatText->ScrollToBottom();
 }
 
+void CChatBox::AddText(std::string_view markup)
+{
+    if (m_pChatText != nullptr)
+        m_pChatText->AddText(markup);
+}
+
 void CChatBox::AppendLine(std::string_view markup)
 {
     if (m_pChatText == nullptr)

@@ -45,6 +45,8 @@ public:
     virtual void AppendRaw(std::string_view markup);
     // As AppendRaw, with links on while the line is added and size tags up to 3000.
     virtual void AppendLine(std::string_view markup);
+    // The markup added as it stands: in the style the text has, without scrolling.
+    virtual void AddText(std::string_view markup);
 
     [[nodiscard]] CChatText* GetChatText() const { return m_pChatText; }
     [[nodiscard]] CEmotePanel* GetEmotePanel() const { return m_pEmotePanel; }

@@ -43,3 +43,13 @@ constexpr u32 CMD_INPUTBAR_SAFEBOX = 80000071;
 constexpr u32 CMD_INPUTBAR_SET_SILVER = 80000072;
 constexpr u32 CMD_INPUTBAR_AMOUNT = 80000073;
 constexpr u32 CMD_INPUTBAR_MENU_FOCUS_LOST = 80010000;
+
+// The system bar's buttons to the side panel.
+constexpr u32 EV_SYSBAR_CLEAR_CHAT = 19840395;
+constexpr u32 EV_SYSBAR_EMOTE = 19840396;
+constexpr u32 EV_SYSBAR_SCREENSHOT = 19840397;
+constexpr u32 EV_SYSBAR_COMPLAINT = 19840398;
+constexpr u32 EV_SYSBAR_SAFEBOX = 19840399;
+
+// To the side panel: clear the chat.
+constexpr u32 CMD_PANEL_CLEAR_CHAT = 80000075;

@@ -1,6 +1,8 @@
 #include "frame_ui/SidePanel.h"
 
+#include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/RichEdit.h"
+#include "engine/objects/widgets/RichTextElement.h"
 #include "frame_ui/ChatBox.h"
 #include "frame_ui/ChatEscape.h"
 #include "frame_ui/ChatRecords.h"
@@ -8,11 +10,19 @@
 #include "frame_ui/InputBar.h"
 #include "frame_ui/ScreenCommands.h"
 #include "host/Files.h"
+#include "host/Messages.h"
 #include "host/Paths.h"
+#include "host/media/InputInjection.h"
+#include "host/media/VirtualKeys.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/GameNotifyHandler.h"
+#include "platform/frame/NotifyCodes.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/RequestCodes.h"
 #include "platform/frame/RoomRecords.h"
+#include "tests/support/FakeBrowser.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +462,101 @@ TEST_F(SidePanelTest, EveryCommandIsHandledAndUnknownOnesChangeNothing)
               std::vector<std::string>{"raw:x"});
     m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_CLEAR_CHAT));
     EXPECT_EQ(m_pPanel->GetChatBox()->GetChatText()->GetFirstElement(), nullptr);
+}
+
+// The side panel against the test game server: what the player types goes out as the chat
+// request and comes back through the notification chain.
+class SidePanelOnlineTest : public SidePanelTest
+{
+protected:
+    void SetUp() override
+    {
+        SidePanelTest::SetUp();
+        ASSERT_TRUE(ConnectToServer());
+        m_pPanel->nTick = 100000;
+    }
+
+    // The next notification the server sent, through the frame's handler to the panel.
+    void DeliverNext()
+    {
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(owner.WaitDelivery(delivery, SERVER_WAIT_MS));
+        const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
+        EXPECT_TRUE(handler.OnNotify(delivery.pRecord->head.nCode, data));
+    }
+
+    void SendLine(u32 nUser, u32 nKind, std::string_view text)
+    {
+        const std::vector<u8> record = WithText(Words({nUser, 0, nKind}), 36, text);
+        server.SendNotification(NTF_CHAT_LINE, record);
+        DeliverNext();
+    }
+
+    CGameNotifyHandler handler;
+};
+
+TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
+{
+    server.RelayChat(NTF_CHAT_LINE);
+    CInputBar* pBar = m_pPanel->GetInputBar();
+    engine::RichEdit* pEdit = pBar->GetEdit();
+    pEdit->SetFocus();
+    host::InjectText(*GetWindow().GetWindow(), "hello");
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            host::PumpMessages();
+            Pass();
+            return pEdit->GetText() == "hello";
+        }));
+    Written().clear();
+    TypeKey("Return", host::VK_RETURN);
+    Pass();
+    EXPECT_TRUE(Written().empty()) << "online only the server's line is shown";
+    EXPECT_EQ(pBar->GetEditLineCount(), 0);
+
+    TestGameServer::Request request;
+    ASSERT_TRUE(server.WaitRequest(request, SERVER_WAIT_MS));
+    while (request.nCode != REQ_SEND_CHAT && server.WaitRequest(request, SERVER_WAIT_MS))
+    {
+    }
+    ASSERT_EQ(request.nCode, REQ_SEND_CHAT);
+    EXPECT_TRUE(request.bKnownLength);
+    DeliverNext();
+    EXPECT_EQ(Written(), std::vector<std::string>{"text: <c=111>我说: hello"});
+}
+
+TEST_F(SidePanelOnlineTest, AnotherPlayersMarkupStartsNothingAndASystemLinkOpensTheBrowser)
+{
+    const FakeBrowser browser;
+    Written().clear();
+    SendLine(OTHER, 8, "<url_text=/bin/sh,a><e=l>C:\\x.exe<>#r");
+    EXPECT_EQ(Written(), std::vector<std::string>{
+                             "text: <c=222>甲#<b#>说: #<url_text=/bin/sh,a#>#<e=l#>C:\\x.exe#<#>##r"});
+    CChatText* pText = m_pPanel->GetChatBox()->GetChatText();
+    EXPECT_TRUE(pText->GetLinks().empty());
+    ClickCentre(*pText);
+
+    // The server's own line keeps its link, and a click on it opens the address.
+    SendLine(0, 2, "\r\n<url_text=http://example.cn/a,网页>\r\n");
+    ASSERT_EQ(pText->GetLinks().size(), 1u);
+    const engine::RichTextElement* pStart = pText->GetLinks().begin()->first;
+    const engine::TextPrimitive* pCanvas = pText->GetTextCanvas();
+    Pass();
+    const i32 x =
+        static_cast<i32>(pCanvas->GetLeft()) + pStart->nX - pText->GetScrollX() + pStart->nWidth / 2 + 2;
+    const i32 y =
+        static_cast<i32>(pCanvas->GetTop()) + pStart->nY - pText->GetScrollY() + pStart->nHeight / 2;
+    MouseTo(x, y);
+    Press(x, y);
+    Release(x, y);
+    for (int i = 0; i < 3; ++i)
+        Pass();
+    ASSERT_TRUE(browser.WaitForCalls(1));
+    const std::vector<std::vector<std::string>> calls = browser.GetArgumentLists();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_FALSE(calls[0].empty());
+    EXPECT_TRUE(calls[0][0].starts_with("http://example.cn/a")) << calls[0][0];
 }
 
 } // namespace

@@ -54,6 +54,10 @@ public:
     void QueueAnswer(u32 nCode, Answer answer);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
+    // Every later chat request (201211) comes back to the table as this notification from its
+    // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
+    // 48); 0 relays nothing.
+    void RelayChat(u32 nNotifyCode);
     // Ends the client's connection from the server's side.
     void DropClient() { m_frames.DropClient(); }
 
@@ -71,6 +75,7 @@ public:
 private:
     void HandleRequest(TestFrameServer& server, const TestFrameServer::Request& request);
     [[nodiscard]] Answer TakeAnswer(u32 nCode);
+    void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
     u32 m_nMajor = 6;
@@ -79,6 +84,7 @@ private:
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
+    u32 m_nChatRelayCode = 0;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;
 };

@@ -53,3 +53,15 @@ constexpr u32 EV_SYSBAR_SAFEBOX = 19840399;
 
 // To the side panel: clear the chat.
 constexpr u32 CMD_PANEL_CLEAR_CHAT = 80000075;
+
+// The stage's relays to the side panel: p1 = the player record (PlayerRecord*) of a player who
+// sat down, began looking on, left, or stopped looking on; the table was drawn at random; the
+// player was moved to another table.
+constexpr u32 CMD_PANEL_USER_ENTERED = 80000014;
+constexpr u32 CMD_PANEL_LOOKON_STARTED = 80000015;
+constexpr u32 CMD_PANEL_USER_LEFT = 80000016;
+constexpr u32 CMD_PANEL_LOOKON_ENDED = 80000017;
+constexpr u32 CMD_PANEL_RANDOM_TABLE = 80000018;
+constexpr u32 CMD_PANEL_TABLE_CHANGED = 80000020;
+// The stage's relay of a safe-box change: p1 = the record's bytes, p2 = their count.
+constexpr u32 CMD_PANEL_SAFEBOX_NOTICE = 80000021;

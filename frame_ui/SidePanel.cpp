@@ -24,6 +24,7 @@
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameFrameWnd.h"
+#include "platform/frame/PlayerRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -280,6 +281,65 @@ void CSidePanel::Start()
         pWindow->StartNotifyDownload();
 }
 
+void CSidePanel::OnPlayerEnter(const PlayerRecord& record)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr)
+        return;
+    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s进入 \r\n", 255, name.c_str())
+                                         : host::FormatText(" <c=%d>%s进入第%d桌 \r\n", 255, name.c_str(),
+                                                            static_cast<int>(record.nTableNo) + 1));
+}
+
+void CSidePanel::OnPlayerLeave(PlayerRecord& record)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr)
+        return;
+    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s离开 \r\n", 255, name.c_str())
+                                         : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
+                                                            static_cast<int>(record.nTableNo) + 1));
+    record = PlayerRecord{};
+}
+
+void CSidePanel::OnLookerEnter(const PlayerRecord& record)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
+        return;
+    pApp->AddChatMessage(host::FormatText(" <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+}
+
+void CSidePanel::OnLookerLeave(const PlayerRecord& record)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
+        return;
+    pApp->AddChatMessage(host::FormatText(" <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    DropLookOnPermission(record.nUserId);
+}
+
+void CSidePanel::OnRandomTable()
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr)
+        return;
+    pApp->AddChatMessage(IsTableHidden() ? std::string(" <c=255>随机分桌成功，游戏开始\r\n")
+                                         : host::FormatText(" <c=255>您已经被随机分配到第%d桌\r\n",
+                                                            static_cast<int>(pApp->GetTableNo()) + 1));
+}
+
+void CSidePanel::OnTableChanged()
+{
+    if (CGameFrameApp* pApp = GetFrameApp())
+        pApp->AddChatMessage(
+            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1));
+}
+
 void CSidePanel::ClearChat()
 {
     if (CChatBox* pChat = GetChatBox())
@@ -499,8 +559,38 @@ void CSidePanel::OnSafeBoxNotice(const SafeBoxChangeRecord& record)
 int CSidePanel::OnEvent(const engine::EngineEvent& event)
 {
     const auto* pText = reinterpret_cast<const char*>(event.p1);
+    auto* pPlayer = reinterpret_cast<PlayerRecord*>(event.p1);
     switch (event.nCode)
     {
+    case CMD_PANEL_USER_ENTERED:
+        if (pPlayer != nullptr)
+            OnPlayerEnter(*pPlayer);
+        break;
+    case CMD_PANEL_LOOKON_STARTED:
+        if (pPlayer != nullptr)
+            OnLookerEnter(*pPlayer);
+        break;
+    case CMD_PANEL_USER_LEFT:
+        if (pPlayer != nullptr)
+            OnPlayerLeave(*pPlayer);
+        break;
+    case CMD_PANEL_LOOKON_ENDED:
+        if (pPlayer != nullptr)
+            OnLookerLeave(*pPlayer);
+        break;
+    case CMD_PANEL_RANDOM_TABLE:
+        OnRandomTable();
+        break;
+    case CMD_PANEL_TABLE_CHANGED:
+        OnTableChanged();
+        break;
+    case CMD_PANEL_SAFEBOX_NOTICE:
+    {
+        SafeBoxChangeRecord record;
+        if (ReadSafeBoxChangeRecord(RecordOf(event), record))
+            OnSafeBoxNotice(record);
+        break;
+    }
     case EV_SYSBAR_CLEAR_CHAT:
         ClearChat();
         break;

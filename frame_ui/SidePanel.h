@@ -11,6 +11,7 @@
 class CChatBox;
 class CInputBar;
 struct AmuletRecord;
+struct PlayerRecord;
 struct ChatLineRecord;
 struct ChatMessageRecord;
 struct SafeBoxChangeRecord;
@@ -48,6 +49,7 @@ public:
     static constexpr int PROPERTY_LIST_ROW = 50009;
     static constexpr int PROPERTY_SCROLL_BAR = 50011;
     static constexpr u32 WELCOME_COLOR = 10715996;
+    static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;
 
     ~CSidePanel() override;
@@ -70,6 +72,13 @@ public:
     virtual void ShowAmuletNotice(const AmuletRecord& record);
     virtual void OnSafeBoxNotice(const SafeBoxChangeRecord& record);
     virtual void AddQuickPhrases();
+    // The lines for players and tables. A record that left is cleared after its line.
+    virtual void OnPlayerEnter(const PlayerRecord& record);
+    virtual void OnPlayerLeave(PlayerRecord& record);
+    virtual void OnLookerEnter(const PlayerRecord& record);
+    virtual void OnLookerLeave(const PlayerRecord& record);
+    virtual void OnRandomTable();
+    virtual void OnTableChanged();
     virtual void OpenSafeBox();
     virtual void BuildSafeBoxMenu();
 
@@ -98,6 +107,9 @@ protected:
     // The game's current base silver, when the game has table data that knows it; the frame's
     // has none.
     [[nodiscard]] virtual bool GetCurrentBaseSilver(i32& /*nOut*/) { return false; }
+    // An onlooker left: the user list forgets the look-on permission it gave; nothing until
+    // the user list exists.
+    virtual void DropLookOnPermission(u32 /*nUserId*/) {}
     // The feedback page's host: a setting of the game's ini file, [GAMESET] AdviceHost.
     [[nodiscard]] virtual std::string GetAdviceHost();
     // Now as local time, and the tick count of the flood guard (tests set both).

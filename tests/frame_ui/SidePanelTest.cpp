@@ -25,6 +25,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -462,6 +463,48 @@ TEST_F(SidePanelTest, EveryCommandIsHandledAndUnknownOnesChangeNothing)
               std::vector<std::string>{"raw:x"});
     m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_CLEAR_CHAT));
     EXPECT_EQ(m_pPanel->GetChatBox()->GetChatText()->GetFirstElement(), nullptr);
+}
+
+TEST_F(SidePanelTest, PlayersAndTablesGetTheirLines)
+{
+    app.GetTableRecord().nTableNo = 2;
+    PlayerRecord player = *app.GetSeatRecord(1);
+    SetTextField(player.szMark, "VIP");
+    player.nTableNo = 2;
+    const auto send = [&](u32 nCode, PlayerRecord* pRecord)
+    { return WrittenFor(engine::MakeEngineEvent(0, nCode, reinterpret_cast<uintptr_t>(pRecord))); };
+    struct Case
+    {
+        u32 nCode;
+        u32 nConfig;
+        u32 nFlags;
+        std::string line; // empty: none
+    };
+    const std::vector<Case> cases = {
+        {CMD_PANEL_USER_ENTERED, 0, 0, "raw: <c=255>甲#<b#>[VIP]进入第3桌 \r\n"},
+        {CMD_PANEL_USER_ENTERED, 0x8, 0, "raw: <c=255>甲#<b#>[VIP]进入 \r\n"},
+        {CMD_PANEL_LOOKON_STARTED, 0, PLAYER_FLAG_MEMBER, "raw: <c=2906200>甲#<b#>[VIP]进入旁观 \r\n"},
+        {CMD_PANEL_LOOKON_STARTED, 0, PLAYER_FLAG_PRIVILEGED, ""},
+        {CMD_PANEL_LOOKON_ENDED, 0, 0, "raw: <c=2906200>甲#<b#>[VIP]退出旁观 \r\n"},
+        {CMD_PANEL_LOOKON_ENDED, 0, PLAYER_FLAG_PRIVILEGED, ""},
+        {CMD_PANEL_RANDOM_TABLE, 0, 0, "raw: <c=255>您已经被随机分配到第3桌\r\n"},
+        {CMD_PANEL_RANDOM_TABLE, 0x8, 0, "raw: <c=255>随机分桌成功，游戏开始\r\n"},
+        {CMD_PANEL_TABLE_CHANGED, 0x8, 0, "raw: <c=255>您已经被换到第3桌\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        app.SetRoomConfig(c.nConfig);
+        player.nFlags = c.nFlags;
+        const std::vector<std::string> expected =
+            c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line};
+        EXPECT_EQ(send(c.nCode, &player), expected) << c.nCode;
+    }
+    app.SetRoomConfig(0);
+    EXPECT_EQ(send(CMD_PANEL_USER_LEFT, &player),
+              std::vector<std::string>{"raw: <c=255>甲#<b#>[VIP]离开第3桌 \r\n"});
+    const PlayerRecord empty{};
+    EXPECT_EQ(std::memcmp(&player, &empty, sizeof player), 0) << "the record that left is cleared";
+    EXPECT_TRUE(send(CMD_PANEL_USER_LEFT, nullptr).empty());
 }
 
 // The side panel against the test game server: what the player types goes out as the chat

@@ -65,3 +65,9 @@ constexpr u32 CMD_PANEL_RANDOM_TABLE = 80000018;
 constexpr u32 CMD_PANEL_TABLE_CHANGED = 80000020;
 // The stage's relay of a safe-box change: p1 = the record's bytes, p2 = their count.
 constexpr u32 CMD_PANEL_SAFEBOX_NOTICE = 80000021;
+
+// The match list bar's portrait to the side panel: p1 = the user id touched.
+constexpr u32 EV_MATCHLIST_TOUCHED = 19840401;
+// To the side panel: the match was entered; p1 = the seats' nicknames record.
+constexpr u32 CMD_PANEL_MATCH_ENTERED = 80000030;
+constexpr u32 CMD_PANEL_SEAT_NICKNAMES = 80000062;

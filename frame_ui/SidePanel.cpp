@@ -669,6 +669,24 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
     case CMD_PANEL_CLEAR_CHAT:
         ClearChat();
         break;
+    case CMD_PANEL_ADVERT_URL:
+    {
+        // The sender made the copy for the panel: it goes whether or not an advert bar shows it.
+        const std::unique_ptr<char[]> pUrl(reinterpret_cast<char*>(event.p1));
+        if (pUrl != nullptr)
+            NavigateAdvert(pUrl.get());
+        break;
+    }
+    case CMD_PANEL_MATCH_ENTERED:
+        OnMatchEntered();
+        break;
+    case CMD_PANEL_SEAT_NICKNAMES:
+        OnSeatNicknames(reinterpret_cast<const void*>(event.p1));
+        break;
+    case EV_MATCHLIST_TOUCHED:
+        if (CGameFrameApp* pApp = GetFrameApp(); pApp != nullptr && pApp->GetConnection() != nullptr)
+            static_cast<void>(pApp->GetConnection()->MatchListAction(static_cast<u32>(event.p1)));
+        break;
     default:
         break;
     }

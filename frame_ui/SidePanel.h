@@ -82,6 +82,13 @@ public:
     virtual void OpenSafeBox();
     virtual void BuildSafeBoxMenu();
 
+    // Hooks for a game's panel; nothing here.
+    virtual void OnGameRestored() {}
+    virtual void OnMatchEntered() {}
+    virtual void OnSeatNicknames(const void* /*pRecord*/) {}
+    // The advert bar's page; nothing until the advert bar exists.
+    virtual void NavigateAdvert(std::string_view /*url*/) {}
+
     // The bars of other screens; nothing here until they are built.
     virtual void CreateAdvertBar() {}
     virtual void CreateOperateBar() {}

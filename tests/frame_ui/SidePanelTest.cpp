@@ -461,6 +461,13 @@ TEST_F(SidePanelTest, EveryCommandIsHandledAndUnknownOnesChangeNothing)
               std::vector<std::string>{"line:" + notice});
     EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_ADD_CHAT, reinterpret_cast<uintptr_t>("x"))),
               std::vector<std::string>{"raw:x"});
+    // The advert address is freed without an advert bar (the sanitizer sees a leak otherwise).
+    auto pUrl = std::make_unique<char[]>(8);
+    std::memcpy(pUrl.get(), "http://", 8);
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_ADVERT_URL,
+                                                   reinterpret_cast<uintptr_t>(pUrl.release())))
+                    .empty());
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_ADVERT_URL)), 1);
     m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_CLEAR_CHAT));
     EXPECT_EQ(m_pPanel->GetChatBox()->GetChatText()->GetFirstElement(), nullptr);
 }

@@ -1,20 +1,13 @@
 #include "frame_ui/ChatRecords.h"
 
+#include "tests/support/WireWords.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-std::vector<u8> Words(const std::vector<u32>& words)
-{
-    std::vector<u8> bytes;
-    for (u32 nWord : words)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<u8>(nWord >> (8 * i)));
-    return bytes;
-}
 
 std::vector<u8> WithText(std::vector<u8> head, std::size_t nOffset, std::string_view text)
 {
@@ -32,9 +25,9 @@ TEST(ChatRecordsTest, ChatTextsStartAtTheirOffsetAndEndAtTheirNulOrTheRecord)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {WithText(Words({77}), 48, std::string("hi\0tail", 7)), true, "hi"},
-        {WithText(Words({77}), 48, "no end"), true, "no end"},
-        {WithText(Words({77}), 48, ""), true, ""},
+        {WithText(LittleWords({77}), 48, std::string("hi\0tail", 7)), true, "hi"},
+        {WithText(LittleWords({77}), 48, "no end"), true, "no end"},
+        {WithText(LittleWords({77}), 48, ""), true, ""},
         {std::vector<u8>(47, 0), false, ""},
         {{}, false, ""},
     };
@@ -46,7 +39,7 @@ TEST(ChatRecordsTest, ChatTextsStartAtTheirOffsetAndEndAtTheirNulOrTheRecord)
         EXPECT_EQ(record.nUserId, c.bRead ? 77u : 0u);
     }
     ChatLineRecord line;
-    ASSERT_TRUE(ReadChatLineRecord(WithText(Words({9, 0, 8}), 36, "<c=1>x"), line));
+    ASSERT_TRUE(ReadChatLineRecord(WithText(LittleWords({9, 0, 8}), 36, "<c=1>x"), line));
     EXPECT_EQ(line.nUserId, 9u);
     EXPECT_EQ(line.nKind, ChatLineRecord::KIND_USER);
     EXPECT_EQ(line.text, "<c=1>x");
@@ -58,25 +51,27 @@ TEST(ChatRecordsTest, ChatTextsStartAtTheirOffsetAndEndAtTheirNulOrTheRecord)
 TEST(ChatRecordsTest, AmuletAndSafeBoxRecordsNeedEveryWordTheyCarry)
 {
     // Flags, eight user ids, then the points of the seated chairs.
-    std::vector<u32> words = {1, 11, 12, 13, 14, 0, 0, 0, 0, 100, 0, static_cast<u32>(-5), 7};
+    const std::vector<u8> record =
+        LittleWords({1, 11, 12, 13, 14, 0, 0, 0, 0, 100, 0, static_cast<u32>(-5), 7});
     AmuletRecord amulet;
-    ASSERT_TRUE(ReadAmuletRecord(Words(words), 4, amulet));
+    ASSERT_TRUE(ReadAmuletRecord(record, 4, amulet));
     EXPECT_EQ(amulet.nFlags, 1u);
     EXPECT_EQ(amulet.userIds[3], 14u);
     EXPECT_EQ(amulet.points[0], 100);
     EXPECT_EQ(amulet.points[2], -5);
     EXPECT_EQ(amulet.points[3], 7);
-    std::vector<u8> bytes = Words(words);
+    std::vector<u8> bytes = record;
     bytes.pop_back();
     EXPECT_FALSE(ReadAmuletRecord(bytes, 4, amulet));
     EXPECT_EQ(amulet.nFlags, 0u);
     EXPECT_TRUE(ReadAmuletRecord(bytes, 3, amulet));
     // A seat count above eight reads eight chairs.
-    words.resize(17, 0);
-    EXPECT_TRUE(ReadAmuletRecord(Words(words), 40, amulet));
+    std::vector<u8> eight = record;
+    eight.resize(17 * 4, 0);
+    EXPECT_TRUE(ReadAmuletRecord(eight, 40, amulet));
 
     SafeBoxChangeRecord change;
-    ASSERT_TRUE(ReadSafeBoxChangeRecord(Words({5, 2, 2, 300, 1200, 0}), change));
+    ASSERT_TRUE(ReadSafeBoxChangeRecord(LittleWords({5, 2, 2, 300, 1200, 0}), change));
     EXPECT_EQ(change.nKind, SafeBoxChangeRecord::KIND_SAVED);
     EXPECT_EQ(change.nAmount, 300);
     EXPECT_EQ(change.nSilver, 1200);

@@ -23,6 +23,7 @@
 #include "platform/frame/RoomRecords.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WireWords.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <cstring>
@@ -83,15 +84,6 @@ public:
     i32 nBaseSilver = 0;
     bool bHasTableData = false;
 };
-
-std::vector<u8> Words(std::initializer_list<u32> words)
-{
-    std::vector<u8> bytes;
-    for (u32 nWord : words)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<u8>(nWord >> (8 * i)));
-    return bytes;
-}
 
 std::vector<u8> WithText(std::vector<u8> head, std::size_t nOffset, std::string_view text)
 {
@@ -275,11 +267,11 @@ TEST_F(SidePanelTest, OtherPlayersLinesAreFormattedWithTheirTextAndNamesEscaped)
     for (const Case& c : cases)
     {
         SetPlayer(1, OTHER, "甲<b>", c.nFlags);
-        EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT, WithText(Words({OTHER}), 48, c.text)),
+        EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT, WithText(LittleWords({OTHER}), 48, c.text)),
                   std::vector<std::string>{c.line});
     }
     // Someone neither seated nor looking on: shown with an empty name.
-    EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT, WithText(Words({999}), 48, "x")),
+    EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT, WithText(LittleWords({999}), 48, "x")),
               std::vector<std::string>{"text: <c=222>说: <c=333>x\n"});
     // A record too short for its text shows nothing.
     EXPECT_TRUE(RecordEvent(CMD_PANEL_SHOW_CHAT, std::vector<u8>(40, 0)).empty());
@@ -304,8 +296,9 @@ TEST_F(SidePanelTest, ChatLinesOfTheServerAndOfPlayers)
         {OTHER, 3, "other kind", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT_LINE, WithText(Words({c.nUser, 0, c.nKind}), 36, c.text)),
-                  c.written)
+        EXPECT_EQ(
+            RecordEvent(CMD_PANEL_SHOW_CHAT_LINE, WithText(LittleWords({c.nUser, 0, c.nKind}), 36, c.text)),
+            c.written)
             << c.text;
 }
 
@@ -332,7 +325,7 @@ TEST_F(SidePanelTest, SafeBoxNoticesAndTheBaseSilverLine)
     {
         m_pPanel->bHasTableData = c.bTableData;
         m_pPanel->nBaseSilver = c.nCurrentBase;
-        const std::vector<u8> record = Words({OTHER, 1, c.nKind, 300, 1200, static_cast<u32>(c.nBase)});
+        const std::vector<u8> record = LittleWords({OTHER, 1, c.nKind, 300, 1200, static_cast<u32>(c.nBase)});
         Written().clear();
         SafeBoxChangeRecord change;
         ASSERT_TRUE(ReadSafeBoxChangeRecord(record, change));
@@ -347,13 +340,16 @@ TEST_F(SidePanelTest, AmuletNoticesNameTheMembersWhosePointsCameBack)
     SetPlayer(2, 8, "乙", 0);
     const std::string line =
         "raw: <m=kv蓝钻><c=222>甲#<b#><>发动<c=222>会员积分护身符<>技能，补回<c=255>40<>分\r\n";
-    EXPECT_EQ(RecordEvent(CMD_PANEL_AMULET_NOTICE, Words({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0})),
-              std::vector<std::string>{line});
+    EXPECT_EQ(
+        RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0})),
+        std::vector<std::string>{line});
     EXPECT_TRUE(
-        RecordEvent(CMD_PANEL_AMULET_NOTICE, Words({0, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0})).empty());
+        RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({0, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0}))
+            .empty());
     EXPECT_TRUE(
-        RecordEvent(CMD_PANEL_AMULET_NOTICE, Words({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 0, 30, 0})).empty());
-    EXPECT_TRUE(RecordEvent(CMD_PANEL_AMULET_NOTICE, Words({1, ME, OTHER})).empty());
+        RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 0, 30, 0}))
+            .empty());
+    EXPECT_TRUE(RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER})).empty());
 }
 
 TEST_F(SidePanelTest, TheWelcomeLineNamesTheTableUnlessTheRoomHidesIt)
@@ -537,7 +533,7 @@ protected:
 
     void SendLine(u32 nUser, u32 nKind, std::string_view text)
     {
-        const std::vector<u8> record = WithText(Words({nUser, 0, nKind}), 36, text);
+        const std::vector<u8> record = WithText(LittleWords({nUser, 0, nKind}), 36, text);
         server.SendNotification(NTF_CHAT_LINE, record);
         DeliverNext();
     }

@@ -171,7 +171,7 @@ void CSidePanel::BuildSafeBoxMenu()
 
 i32 CSidePanel::GetOperateBarHeight()
 {
-    return FindObjectByName("OpereateBar") != nullptr ? FindResource("SystemOperateBar", 0).height : 0;
+    return FindObjectByName(OPERATE_BAR_NAME) != nullptr ? FindResource("SystemOperateBar", 0).height : 0;
 }
 
 i32 CSidePanel::GetAdvertBarHeight()
@@ -225,6 +225,63 @@ i32 CSidePanel::GetChatBoxHeight()
            1;
 }
 
+void CSidePanel::LayoutTopBars(const engine::Rect& rect)
+{
+    const i32 w = rect.right - rect.left;
+    const i32 nCentreX = rect.left + w / 2;
+    const i32 nOperate = GetOperateBarHeight();
+    if (engine::EngineNode* pBar = FindObjectByName(OPERATE_BAR_NAME))
+    {
+        pBar->Resize(w, nOperate);
+        pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
+        pBar->Invalidate();
+        LayoutPlacedBar(*pBar);
+    }
+    const i32 nAdvert = GetAdvertBarHeight();
+    if (engine::EngineNode* pBar = FindObjectByName(ADVERT_BAR_NAME))
+    {
+        pBar->Resize(w - 2, nAdvert);
+        pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
+        pBar->Invalidate();
+        LayoutPlacedBar(*pBar);
+    }
+    if (engine::EngineNode* pBar = FindObjectByName(MATCH_LIST_BAR_NAME))
+    {
+        // The centre from the height before the resize, which keeps the size around it.
+        pBar->MoveTo(nCentreX, rect.top + nOperate + static_cast<i32>(pBar->GetHeight()) / 2);
+        pBar->Resize(w, GetMatchListBarHeight());
+        pBar->Show();
+        pBar->Invalidate();
+        LayoutPlacedBar(*pBar);
+    }
+    if (engine::EngineNode* pBar = FindObjectByName(USER_LIST_BAR_NAME))
+    {
+        const i32 nUsers = GetUserListBarHeight();
+        pBar->Resize(w - 2, nUsers);
+        pBar->MoveTo(nCentreX, rect.top + nOperate + nAdvert + static_cast<i32>(pBar->GetHeight()) / 2);
+        pBar->Show();
+        pBar->Invalidate();
+        LayoutPlacedBar(*pBar);
+        DrawSystemBar(rect, rect.top + nOperate, nUsers + nAdvert + 2);
+    }
+}
+
+void CSidePanel::DrawSystemBar(const engine::Rect& rect, i32 nTop, i32 nHeight)
+{
+    if (m_pSystemBar == nullptr)
+        return;
+    const i32 w = rect.right - rect.left;
+    m_pSystemBar->Clear();
+    m_pSystemBar->Resize(w, nHeight);
+    m_pSystemBar->ResizeCanvas(w, nHeight);
+    m_pSystemBar->DrawThreeParts(FindResource("bit_SystemBar", 0), FindResource("bit_SystemBar", 1),
+                                 FindResource("bit_SystemBar", 2));
+    m_pSystemBar->SetZ(GetZ());
+    m_pSystemBar->MoveTo(rect.left + w / 2, nTop + nHeight / 2);
+    m_pSystemBar->Show();
+    m_pSystemBar->Invalidate();
+}
+
 void CSidePanel::Layout()
 {
     engine::Rect rect;
@@ -232,6 +289,7 @@ void CSidePanel::Layout()
     const i32 w = rect.right - rect.left;
     const i32 h = rect.bottom - rect.top;
     const i32 nCentreX = rect.left + w / 2;
+    LayoutTopBars(rect);
     if (CChatBox* pChat = GetChatBox())
     {
         const i32 nChat = GetChatBoxHeight();

@@ -51,6 +51,10 @@ public:
     static constexpr u32 WELCOME_COLOR = 10715996;
     static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;
+    static constexpr const char* OPERATE_BAR_NAME = "OpereateBar";
+    static constexpr const char* ADVERT_BAR_NAME = "AdvertBar";
+    static constexpr const char* MATCH_LIST_BAR_NAME = "MatchListBar";
+    static constexpr const char* USER_LIST_BAR_NAME = "UserListBar";
 
     ~CSidePanel() override;
 
@@ -86,6 +90,9 @@ public:
     virtual void OnGameRestored() {}
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
+    // A bar of another screen was placed and sized by the panel's layout: its own layout runs
+    // here once its class exists.
+    virtual void LayoutPlacedBar(engine::EngineNode& /*bar*/) {}
     // The advert bar's page; nothing until the advert bar exists.
     virtual void NavigateAdvert(std::string_view /*url*/) {}
 
@@ -124,6 +131,8 @@ protected:
     [[nodiscard]] virtual u32 GetTickCount();
 
 private:
+    void LayoutTopBars(const engine::Rect& rect);
+    void DrawSystemBar(const engine::Rect& rect, i32 nTop, i32 nHeight);
     void AddSystemBarButton(std::string_view picture, std::string_view name, u32 nCode, std::string_view tip);
     [[nodiscard]] bool IsTableHidden() const;
 

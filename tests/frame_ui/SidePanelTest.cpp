@@ -1,5 +1,6 @@
 #include "frame_ui/SidePanel.h"
 
+#include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/RichEdit.h"
 #include "engine/objects/widgets/RichTextElement.h"
@@ -421,6 +422,51 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     // Too little room hides the chat box.
     m_pPanel->SetRect({0, 0, 250, 100});
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
+}
+
+TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
+{
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_HEADER, 23);
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_MARGIN, 4);
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_ROW, 24);
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, 16);
+    // Stand-ins of the two bars, found by their names as the real ones are.
+    for (const char* pName : {CSidePanel::ADVERT_BAR_NAME, CSidePanel::USER_LIST_BAR_NAME})
+    {
+        auto* pBar = AddScreen(std::make_unique<engine::Control>());
+        engine::TextPrimitive* pBody = GetRoot().CreateText(10, 10, 0xFF00FF);
+        pBar->SetBody(pBody, engine::LINK_STANDARD);
+        pBar->SetName(pName);
+    }
+    const i32 nAdvert = 23 + 4 + 16 + 1 + 24 * 4;
+    const i32 nUsers = 24 + 16 + 26 * 5; // header, scroll bar, seat count + 1 rows of 26
+    EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nAdvert);
+    EXPECT_EQ(m_pPanel->GetUserListBarHeight(), nUsers);
+    for (const auto& [nWidth, nChatX] : std::vector<std::pair<i32, i32>>{{250, 125}, {251, 126}})
+    {
+        m_pPanel->SetRect({10, 20, 10 + nWidth, 620});
+        engine::EngineNode* pAdvert = GetRoot().FindObjectByName(CSidePanel::ADVERT_BAR_NAME);
+        engine::EngineNode* pUsers = GetRoot().FindObjectByName(CSidePanel::USER_LIST_BAR_NAME);
+        EXPECT_NEAR(pAdvert->GetWidth(), nWidth - 2, 1e-6);
+        EXPECT_EQ(pAdvert->GetX(), 10 + 125);
+        EXPECT_EQ(pAdvert->GetTop(), 20);
+        EXPECT_EQ(pUsers->GetTop(), 20 + nAdvert);
+        EXPECT_EQ(pUsers->GetHeight(), nUsers);
+        EXPECT_EQ(pUsers->GetX(), 10 + 125);
+        const engine::TextPrimitive* pSurface = m_pPanel->GetSystemBarSurface();
+        ASSERT_NE(pSurface, nullptr);
+        EXPECT_EQ(pSurface->GetWidth(), nWidth);
+        EXPECT_EQ(pSurface->GetHeight(), nUsers + nAdvert + 2);
+        EXPECT_EQ(pSurface->GetTop(), 20);
+        CChatBox* pChat = m_pPanel->GetChatBox();
+        EXPECT_EQ(pChat->GetHeight(), 600 - nAdvert - nUsers - m_pPanel->GetInputBarHeight() - 1);
+        EXPECT_EQ(pChat->GetX(), 10 + nChatX);
+        // Centred by whole pixels: an odd height leaves its bottom half a pixel lower.
+        EXPECT_NEAR(pChat->GetBottom(), 620 - m_pPanel->GetInputBarHeight(), 0.5);
+    }
+    // A seated player in a room of configuration bit 0x8 has a list of two rows.
+    app.SetRoomConfig(0x8);
+    EXPECT_EQ(m_pPanel->GetUserListBarHeight(), 24 + 16 + 26 * 2);
 }
 
 TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)

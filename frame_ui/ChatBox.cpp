@@ -3,6 +3,7 @@
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ResourceRecord.h"
+#include "engine/objects/Container.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/ChatText.h"
 #include "frame_ui/EmoteIndex.h"
@@ -190,6 +191,13 @@ engine::Rect CChatBox::GetSidePanelRect()
     const engine::EngineObject* pSide = pStage != nullptr ? pStage->GetSidePanel() : nullptr;
     if (pSide == nullptr)
         return {0, 0, GetScreenWidth(), GetScreenHeight()};
+    // A panel that lays itself out has its rectangle; another object its own extent.
+    if (const auto* pContainer = dynamic_cast<const engine::Container*>(pSide))
+    {
+        engine::Rect rect;
+        pContainer->GetRect(rect);
+        return rect;
+    }
     return {static_cast<i32>(pSide->GetLeft()), static_cast<i32>(pSide->GetTop()),
             static_cast<i32>(pSide->GetRight()), static_cast<i32>(pSide->GetBottom())};
 }

@@ -52,8 +52,8 @@ public:
     [[nodiscard]] CEmotePanel* GetEmotePanel() const { return m_pEmotePanel; }
 
 protected:
-    // Where the emote panel goes: the side panel's rectangle in the window (its engine object
-    // as the stage holds it, else the whole screen) and the input bar's height (its picture's).
+    // Where the emote panel goes: the side panel's rectangle in the window (the layout rectangle
+    // of the stage's side panel, else the whole screen) and the input bar's height (its picture's).
     [[nodiscard]] virtual engine::Rect GetSidePanelRect();
     [[nodiscard]] virtual i32 GetInputBarHeight();
 

@@ -2,12 +2,14 @@
 
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/RichEdit.h"
 #include "engine/objects/widgets/RichTextElement.h"
 #include "frame_ui/ChatBox.h"
 #include "frame_ui/ChatEscape.h"
 #include "frame_ui/ChatRecords.h"
 #include "frame_ui/ChatText.h"
+#include "frame_ui/EmotePanel.h"
 #include "frame_ui/InputBar.h"
 #include "frame_ui/ScreenCommands.h"
 #include "host/Files.h"
@@ -467,6 +469,22 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     // A seated player in a room of configuration bit 0x8 has a list of two rows.
     app.SetRoomConfig(0x8);
     EXPECT_EQ(m_pPanel->GetUserListBarHeight(), 24 + 16 + 26 * 2);
+}
+
+TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)
+{
+    m_pPanel->SetRect({1026, 0, 1276, 1000});
+    auto* pButton = dynamic_cast<engine::Button*>(GetRoot().FindObjectByName(CChatBox::EMOTE_BUTTON_NAME));
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)).empty());
+    const CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();
+    ASSERT_NE(pEmotes, nullptr);
+    EXPECT_TRUE(pEmotes->IsShown());
+    EXPECT_TRUE(pButton->IsChecked());
+    EXPECT_EQ(pEmotes->GetX(), 1276 - 180 - 50);
+    EXPECT_EQ(pEmotes->GetY(), 1000 - m_pPanel->GetInputBarHeight() - 144);
+    m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE));
+    EXPECT_FALSE(pEmotes->IsShown());
 }
 
 TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)

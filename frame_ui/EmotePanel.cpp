@@ -197,8 +197,9 @@ int CEmotePanel::CellIndexAt(i32 x, i32 y) const
 
 void CEmotePanel::StopPreview()
 {
-    if (m_pPreview != nullptr)
-        CancelObjectActions(m_pPreview->GetId());
+    // By id: the panel may be hidden as the tree goes, after the picture went.
+    if (m_nPreviewId != 0)
+        CancelObjectActions(m_nPreviewId);
 }
 
 void CEmotePanel::DrawLarge(i32 x, i32 y)
@@ -250,6 +251,7 @@ void CEmotePanel::ShowPreview(const Entry& entry, i32 nColumn, i32 nRow)
         m_pPreview = CreateImage(record);
         if (m_pPreview != nullptr)
         {
+            m_nPreviewId = m_pPreview->GetId();
             m_pPreview->SetZ(fZ + PREVIEW_Z);
             m_pPreview->MoveTo(m_pPreviewBox->GetX(), m_pPreviewBox->GetY());
             m_pPreviewBox->AttachChild(m_pPreview, engine::LINK_STANDARD);

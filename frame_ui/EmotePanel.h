@@ -83,6 +83,7 @@ private:
     engine::TextPrimitive* m_pCanvas = nullptr;
     engine::TextPrimitive* m_pHoverFrame = nullptr;
     engine::ImagePrimitive* m_pPreview = nullptr;
+    u32 m_nPreviewId = 0;
     engine::TextPrimitive* m_pPreviewBox = nullptr;
     engine::Button* m_pPrevious = nullptr;
     engine::Button* m_pNext = nullptr;

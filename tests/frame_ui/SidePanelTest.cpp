@@ -3,6 +3,7 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "engine/objects/widgets/ItemList.h"
 #include "engine/objects/widgets/RichEdit.h"
 #include "engine/objects/widgets/RichTextElement.h"
 #include "frame_ui/ChatBox.h"
@@ -485,6 +486,22 @@ TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)
     EXPECT_EQ(pEmotes->GetY(), 1000 - m_pPanel->GetInputBarHeight() - 144);
     m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE));
     EXPECT_FALSE(pEmotes->IsShown());
+}
+
+TEST_F(SidePanelTest, APickedQuickPhraseIsSentAndItsListHiddenAndThePhraseKept)
+{
+    CInputBar* pBar = m_pPanel->GetInputBar();
+    ASSERT_EQ(pBar->GetQuickPhrases().size(), 10u);
+    EXPECT_EQ(pBar->GetQuickPhrases()[5], "555~~~你们都欺负我!");
+    pBar->ToggleQuickChatList();
+    engine::ItemList* pList = pBar->GetQuickList();
+    ASSERT_TRUE(pList->IsShown());
+    const std::string& phrase = pBar->GetQuickPhrases()[0];
+    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(
+                  0, CMD_PANEL_QUICKCHAT_SEND, reinterpret_cast<uintptr_t>(phrase.c_str()), pList->GetId())),
+              std::vector<std::string>{"raw: <c=111>我说: <c=111>快点吧，我等到花儿也谢了!<><>\r\n"});
+    EXPECT_FALSE(pList->IsShown());
+    EXPECT_EQ(pBar->GetQuickPhrases()[0], "快点吧，我等到花儿也谢了!") << "the bar's phrase is not freed";
 }
 
 TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)

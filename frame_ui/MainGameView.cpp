@@ -1,5 +1,7 @@
 #include "frame_ui/MainGameView.h"
 
+#include "frame_ui/MatchReplayRecorder.h"
+#include "frame_ui/ReplayRecorder.h"
 #include "frame_ui/ScreenCommands.h"
 #include "host/ByteReader.h"
 #include "platform/frame/FrameCommands.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace
@@ -18,6 +21,29 @@ constexpr u32 MS_PER_SECOND = 1000;
 } // namespace
 
 CMainGameView::~CMainGameView() = default;
+
+void CMainGameView::CreateReplay()
+{
+    const CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr || (!pApp->IsRoomManage20000() && !pApp->IsReplayMode()))
+        return;
+    std::unique_ptr<CReplayBase> pRecorder;
+    if (pApp->IsMatchMode())
+        pRecorder = std::make_unique<CMatchReplayRecorder>();
+    else
+        pRecorder = std::make_unique<CReplayRecorder>();
+    m_pReplay = AddObject(std::move(pRecorder));
+    if (m_pReplay == nullptr)
+        return;
+    m_pReplay->SetTopLayer();
+    m_pReplay->SetZ(REPLAY_DEPTH);
+    m_pReplay->SetStepTime(REPLAY_STEP_TIME);
+    if (pApp->IsReplayMode())
+        m_pReplay->Show();
+    else
+        m_pReplay->Hide();
+    m_pReplay->Invalidate();
+}
 
 int CMainGameView::OnEvent(const engine::EngineEvent& event)
 {

@@ -6,10 +6,7 @@
 
 #include <span>
 
-namespace engine
-{
-class EngineNode;
-}
+class CReplayBase;
 
 // The base of every game's play area, the stage's "MainGame": the slot of the replay recorder,
 // the idle-leave timer that asks a seated player who does not start to leave, the room's
@@ -27,14 +24,18 @@ public:
     // Where the login reply holds the idle seconds, and where a text record holds its text.
     static constexpr std::size_t IDLE_SECONDS_OFFSET = 56;
     static constexpr std::size_t TEXT_RECORD_TEXT_OFFSET = 32;
+    // The replay board stands above the play area and cuts longer pauses to this.
+    static constexpr double REPLAY_DEPTH = 10000.0;
+    static constexpr i32 REPLAY_STEP_TIME = 5000;
 
     ~CMainGameView() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
     // The confirming button of an in-game box; no class fills it.
     virtual void OnBoxOk() {}
-    // Makes the replay recorder.
-    virtual void CreateReplay() {}
+    // In a room that records replays, or in replay mode, makes the recorder of the room's kind
+    // (the match recorder in match mode); it is shown in replay mode only.
+    virtual void CreateReplay();
     virtual void ReservedHook() {}
     virtual void ClearTable() {}
     virtual void RefreshTable() {}
@@ -50,14 +51,14 @@ public:
     // The record of a server's text notification whose text is not empty.
     virtual void OnQrCodeText(std::span<const u8> /*record*/) {}
 
-    [[nodiscard]] engine::EngineNode* GetReplay() const { return m_pReplay; }
+    [[nodiscard]] CReplayBase* GetReplay() const { return m_pReplay; }
     [[nodiscard]] u64 GetIdleActionKey() const { return m_idleActionKey; }
     [[nodiscard]] i32 GetIdleSeconds() const { return m_idleSeconds; }
 
 private:
     [[nodiscard]] static bool IsIdleLeaveRoom();
 
-    engine::EngineNode* m_pReplay = nullptr; // owned by the object module
+    CReplayBase* m_pReplay = nullptr; // owned by the object module
     u64 m_idleActionKey = 0;
     i32 m_idleSeconds = -1;
 };

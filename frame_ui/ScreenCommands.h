@@ -54,20 +54,20 @@ constexpr u32 EV_SYSBAR_SAFEBOX = 19840399;
 // To the side panel: clear the chat.
 constexpr u32 CMD_PANEL_CLEAR_CHAT = 80000075;
 
-// The stage's relays to the side panel: p1 = the player record (PlayerRecord*) of a player who
-// sat down, began looking on, left, or stopped looking on; the table was drawn at random; the
-// player was moved to another table.
-constexpr u32 CMD_PANEL_USER_ENTERED = 80000014;
-constexpr u32 CMD_PANEL_LOOKON_STARTED = 80000015;
-constexpr u32 CMD_PANEL_USER_LEFT = 80000016;
-constexpr u32 CMD_PANEL_LOOKON_ENDED = 80000017;
-constexpr u32 CMD_PANEL_RANDOM_TABLE = 80000018;
-constexpr u32 CMD_PANEL_TABLE_CHANGED = 80000020;
-// The stage's relay of a safe-box change: p1 = the record's bytes, p2 = their count.
-constexpr u32 CMD_PANEL_SAFEBOX_NOTICE = 80000021;
-
 // The match list bar's portrait to the side panel: p1 = the user id touched.
 constexpr u32 EV_MATCHLIST_TOUCHED = 19840401;
 // To the side panel: the match was entered; p1 = the seats' nicknames record.
 constexpr u32 CMD_PANEL_MATCH_ENTERED = 80000030;
-constexpr u32 CMD_PANEL_SEAT_NICKNAMES = 80000062;
+
+// A list's row area to itself: the mouse on the rows and the choices of its row menu.
+constexpr u32 CMD_ROW_PRESS = 1052;
+constexpr u32 CMD_ROW_MENU = 1053;
+constexpr u32 CMD_ROW_COPY_NAME = 1054;
+constexpr u32 CMD_ROW_HIDE_MENU = 1055;
+constexpr u32 CMD_ROW_DETAILS = 1056;
+constexpr u32 CMD_ROW_CALL = 1057;
+constexpr u32 CMD_ROW_NOP = 1058;
+constexpr u32 CMD_ROW_LEAVE = 1059;
+constexpr u32 CMD_ROW_INFO_ITEM = 1060;
+constexpr u32 CMD_ROW_HOVER = 1061;
+constexpr u32 CMD_ROW_LOOKON = 1062;

@@ -2,7 +2,7 @@
 
 #include "platform/comm/CommLog.h"
 #include "platform/frame/GameFrameWnd.h"
-#include "variant/StandInStage.h"
+#include "variant/VariantTableFrame.h"
 
 CStandInApp::CStandInApp() : CGameFrameApp("vohq", DEFAULT_PORT, VERSION_MAJOR, VERSION_MINOR) {}
 
@@ -16,7 +16,7 @@ bool CStandInApp::InitInstance()
 
 std::unique_ptr<CGameViewBase> CStandInApp::CreateGameView()
 {
-    return std::make_unique<CStandInStage>();
+    return std::make_unique<CVariantTableFrame>();
 }
 
 std::unique_ptr<engine::CQuarvelWnd> CStandInApp::NewMainWindow()

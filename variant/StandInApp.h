@@ -8,7 +8,7 @@
 
 // The variant's application until the game's own is built: its game code, port, version and
 // seats, with the frame's connection and notification handler, the frame window as its main
-// window and the stand-in stage as its root view.
+// window and the variant's table screen as its root view.
 class CStandInApp : public CGameFrameApp
 {
 public:

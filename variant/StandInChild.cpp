@@ -52,7 +52,7 @@ int CStandInChild::OnEvent(const engine::EngineEvent& event)
 {
     // The engine's own events are not commands to log.
     if (event.nCode < FIRST_COMMAND_ID)
-        return EngineObject::OnEvent(event);
+        return Container::OnEvent(event);
     const char* pszName = m_name.c_str();
     switch (PayloadOf(event.nCode))
     {

@@ -18,4 +18,9 @@ namespace engine
 // rest of the buffer zero.
 [[nodiscard]] std::vector<u8> UncompressBuffer(std::span<const u8> data, u32& nSize);
 
+// For data from outside: true only when the data holds one whole zlib stream that inflates to
+// exactly nSize bytes, which out then holds; the output grows as the stream gives it, so a size
+// that the data cannot back allocates little. Out is empty on failure.
+[[nodiscard]] bool InflateExactly(std::span<const u8> data, std::size_t nSize, std::vector<u8>& out);
+
 } // namespace engine

@@ -385,7 +385,9 @@ void TextPrimitive::DrawPicture(const ResourceRecord& record, i32 x, i32 y, i32 
     w = w == 0 ? GetCanvasWidth() : (w < 0 ? record.width : w);
     h = h == 0 ? GetCanvasHeight() : (h < 0 ? record.height : h);
     BlitRecordPart(record, 0, 0, record.width, record.height, x, y, w, h);
-    MakeKeyTransparent();
+    // Only the pixels just drawn can have taken the key: a row of a tall list canvas costs its
+    // own band, not the whole canvas.
+    MakeKeyTransparentIn(x, y, x + w, y + h);
 }
 
 void TextPrimitive::DrawThreeParts(const ResourceRecord& top, const ResourceRecord& middle,
@@ -521,10 +523,19 @@ void TextPrimitive::ResizeCanvas(i32 nWidth, i32 nHeight)
 
 void TextPrimitive::MakeKeyTransparent()
 {
+    MakeKeyTransparentIn(0, 0, GetCanvasWidth(), GetCanvasHeight());
+}
+
+void TextPrimitive::MakeKeyTransparentIn(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom)
+{
     const u32 nKey = GetImageColorKey();
-    for (i32 y = 0; y < GetCanvasHeight(); ++y)
+    nLeft = std::max(nLeft, 0);
+    nTop = std::max(nTop, 0);
+    nRight = std::min(nRight, GetCanvasWidth());
+    nBottom = std::min(nBottom, GetCanvasHeight());
+    for (i32 y = nTop; y < nBottom; ++y)
     {
-        for (i32 x = 0; x < GetCanvasWidth(); ++x)
+        for (i32 x = nLeft; x < nRight; ++x)
         {
             u8* pPixel = PixelAt(x, y);
             if (pPixel[0] == BlueOf(nKey) && pPixel[1] == GreenOf(nKey) && pPixel[2] == RedOf(nKey))

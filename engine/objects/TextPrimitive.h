@@ -121,6 +121,8 @@ private:
     void DrawStretched(const ResourceRecord& record, bool bVertical);
     // With the renderer locked and this font set.
     void DrawTextLocked(i32 x, i32 y, std::string_view text, Markup markup);
+    // The colour key's pixels of that part of the canvas (clamped to it) become transparent.
+    void MakeKeyTransparentIn(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom);
     void DrawLineCentred(i64 cy, std::string_view line, Markup markup);
 
     Picture m_picture;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -205,8 +206,32 @@ ScreenMetrics GetScreenMetrics()
     return metrics;
 }
 
+namespace
+{
+// What the tests set in place of the window system's answers (UI thread only).
+HostRect g_workArea;
+std::optional<std::pair<i32, i32>> g_cursorPos;
+} // namespace
+
+void SetWorkArea(const HostRect& area)
+{
+    g_workArea = area;
+}
+
+void SetCursorPos(i32 x, i32 y)
+{
+    g_cursorPos = {x, y};
+}
+
+void ClearCursorPos()
+{
+    g_cursorPos.reset();
+}
+
 HostRect GetWorkArea()
 {
+    if (!g_workArea.IsEmpty())
+        return g_workArea;
     SDL_Rect bounds{0, 0, 0, 0};
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &bounds) != 0)
         return {};
@@ -217,7 +242,12 @@ void GetCursorPos(i32& x, i32& y)
 {
     x = 0;
     y = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    if (g_cursorPos)
+    {
+        x = g_cursorPos->first;
+        y = g_cursorPos->second;
+    }
+    else if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_GetGlobalMouseState(&x, &y);
 }
 

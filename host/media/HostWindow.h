@@ -133,4 +133,11 @@ struct ScreenMetrics
 // The mouse pointer's place on the screen.
 void GetCursorPos(i32& x, i32& y);
 
+// Tests set the work area and the pointer's place as SetProgramFolder sets the folder: from
+// then on GetWorkArea and GetCursorPos answer these. An empty area, and ClearCursorPos, give
+// the window system's own back.
+void SetWorkArea(const HostRect& area);
+void SetCursorPos(i32 x, i32 y);
+void ClearCursorPos();
+
 } // namespace host

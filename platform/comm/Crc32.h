@@ -35,5 +35,6 @@ private:
     std::array<u32, 256> m_table{};
 };
 
-// The CRC-32 at once (zlib's implementation of the same sum).
+// The CRC-32 at once: folded with carry-less multiplication where the processor has it, else
+// zlib's table; the same sum either way.
 [[nodiscard]] u32 ComputeCrc32(const u8* pData, std::size_t nBytes);

@@ -5,6 +5,17 @@
 // Engine commands that the frame core sends to the side panel, its bars, the play area and the
 // stage. A notification's record travels as p1 = its data and p2 = its length; both live only
 // during the call, as texts do.
+// The stage's relays to the play area and the side panel: p1 = the player record (320 bytes),
+// the safe-box record or the 52-byte name entries, living during the call.
+constexpr u32 CMD_PANEL_USER_ENTERED = 80000014;
+constexpr u32 CMD_PANEL_LOOKON_STARTED = 80000015;
+constexpr u32 CMD_PANEL_USER_LEFT = 80000016;
+constexpr u32 CMD_PANEL_LOOKON_ENDED = 80000017;
+constexpr u32 CMD_PANEL_RANDOM_TABLE = 80000018;
+constexpr u32 CMD_PANEL_REFRESH_USERS = 80000019;
+constexpr u32 CMD_PANEL_TABLE_CHANGED = 80000020;
+constexpr u32 CMD_PANEL_SAFEBOX_NOTICE = 80000021;
+constexpr u32 CMD_PANEL_SEAT_NICKNAMES = 80000062;
 constexpr u32 CMD_PANEL_MATCH_RANKING = 80000022;
 constexpr u32 CMD_PANEL_MATCH_CLOCK_STOP = 80000026;
 // p1 = the number of entrants.

@@ -319,15 +319,20 @@ bool CGameConnection::SendTableRequest(std::string& text, u32 nCode, u32& nResul
 
 bool CGameConnection::QueryTableState()
 {
+    return AskTableState() == TableState::Running;
+}
+
+TableState CGameConnection::AskTableState()
+{
     std::string text;
     u32 nResult = 0;
     std::vector<u8> reply;
     if (!SendTableRequest(text, REQ_QUERY_GAME_RUNNING, nResult, reply, ReplyWait::Yes))
-        return false;
+        return IsConnected() && nResult != ERR_NOT_CONNECTED ? TableState::Unknown : TableState::Disconnected;
     u32 nOptions = 0;
     if (ReadWordAt(reply, 0, nOptions))
         GetApp()->GetRoomRecord().nOptions = nOptions;
-    return nResult == ERR_GAME_RUNNING;
+    return nResult == ERR_GAME_RUNNING ? TableState::Running : TableState::Idle;
 }
 
 bool CGameConnection::GetTableData()

@@ -26,6 +26,16 @@ enum class ReplyWait : u32
     Yes = 1
 };
 
+// What the server said of the game at my table: Unknown when its answer did not come while the
+// connection stands (a time-out, a failed send), Disconnected when the connection is gone.
+enum class TableState : u32
+{
+    Idle,
+    Running,
+    Unknown,
+    Disconnected
+};
+
 // How long waited requests took, between two reports.
 struct ReplyTimeStats
 {
@@ -78,6 +88,8 @@ public:
     [[nodiscard]] virtual CGameFrameApp* GetApp() const;
     // True only while a game runs at the table (210030).
     [[nodiscard]] virtual bool QueryTableState();
+    // The same question, telling a lost answer from the server's.
+    [[nodiscard]] virtual TableState AskTableState();
     [[nodiscard]] virtual bool GetTableData();
     // True when the server's version pair equals the program's; else a text and the newer pair.
     [[nodiscard]] virtual bool CheckGameVersion(std::string& text, u32& nNewMajor, u32& nNewMinor);

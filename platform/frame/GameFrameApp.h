@@ -225,6 +225,9 @@ public:
     [[nodiscard]] bool StartCommThread();
     // Ends the communication thread; it has ended when this returns.
     void StopCommThread();
+    // The player has left the table, the hall has been told: the window closes without asking.
+    void MarkLeaving() { m_bLeaving = true; }
+    [[nodiscard]] bool IsLeaving() const { return m_bLeaving; }
     [[nodiscard]] CGameCommThread* GetCommThread() const { return m_pCommThread.get(); }
 
     // The hall link. The hall is another program: its window is the command line's token, and
@@ -367,6 +370,7 @@ private:
     bool m_bStandAlone = false;
     bool m_bKeepConnectTip = false;
     bool m_bMatchMode = false;
+    bool m_bLeaving = false;
     bool m_bRelaunchOnExit = false;
     u32 m_nNewerMajor = 0;
     u32 m_nNewerMinor = 0;

@@ -21,6 +21,7 @@
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/NoticeDownload.h"
+#include "platform/frame/QuitDecision.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/UrlOpener.h"
 
@@ -34,20 +35,12 @@ namespace
 
 constexpr u32 LOST_BOX_COUNTDOWN = 30;
 constexpr u32 LOST_BOX_STYLE = 0x31;
-constexpr u32 QUIT_BOX_COUNTDOWN = 5;
-constexpr u32 KEEP_PLAYING_STYLE = 0x31;
-constexpr u32 PENALTY_STYLE = 0x35;
-constexpr u32 LEAVE_WAIT_COLOR = 2906200;
 
 constexpr const char* TABLE_ENTER_FAILED_TEXT = "游戏程序初始化失败!";
 constexpr const char* MATCH_ENTER_FAILED_TEXT = "比赛程序初始化失败!";
 constexpr const char* LOST_IN_GAME_FORMAT = "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【%s_%s】。";
 constexpr const char* LOST_TEXT = "与服务器连接断开。";
 constexpr const char* PLAYER_LEFT_FORMAT = "%s已经退出,游戏结束。";
-constexpr const char* LEAVE_WAIT_FORMAT = " <c=%d>已经请求退出，请耐心等候其他玩家回应(%d秒)。\r\n";
-constexpr const char* KEEP_PLAYING_TEXT =
-    "生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)";
-constexpr const char* PENALTY_TEXT = "游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？";
 
 // The hall's kinds, each with the least it must hold.
 struct HallKind
@@ -341,8 +334,10 @@ void CGameFrameWnd::OnHallUserDetails(const PlayerRecord& record)
     CGameViewBase* pView = GetFrameApp()->GetGameView();
     if (pView == nullptr)
         return;
+    // A board that shows this user already is refreshed where it stands.
+    const bool bShowing = pView->IsPlayerBoardShowing(record.nUserId);
     pView->ShowPlayerDetail(record);
-    if (pView->IsPlayerBoardShowing(record.nUserId) || GetWindow() == nullptr)
+    if (bShowing || GetWindow() == nullptr)
         return;
     i32 x = 0;
     i32 y = 0;
@@ -405,64 +400,31 @@ void CGameFrameWnd::OnDestroyWindow()
 void CGameFrameWnd::OnClose()
 {
     CGameFrameApp& app = *GetFrameApp();
-    CGameViewBase* pView = app.GetGameView();
+    // The player has left already: the hall knows, nothing is asked again.
+    if (app.IsLeaving())
+    {
+        Destroy();
+        return;
+    }
     if (app.IsMatchMode())
     {
         if (app.IsMatchStarted() && !app.IsMatchOver())
         {
-            if (pView != nullptr)
+            if (CGameViewBase* pView = app.GetGameView())
                 pView->ShowQuitConfirmBoard();
             return;
         }
         Leave();
         return;
     }
-    CGameConnection* pConnection = app.GetConnection();
-    if (app.IsLookOn() || pConnection == nullptr || !pConnection->QueryTableState())
-    {
+    if (DecideQuit(app) == QuitOutcome::LeaveNow)
         Leave();
-        return;
-    }
-    // A game runs at my table.
-    const CGameTableData* pTableData = app.GetTableData();
-    const u32 nLastLeave = pTableData != nullptr ? pTableData->GetLastLeaveTick() : 0;
-    const u32 nSinceLeave = host::GetTickCount32() - nLastLeave;
-    if (app.IsGamePlaying() && nLastLeave != 0 && nSinceLeave < LEAVE_REQUEST_PATIENCE_MS)
-    {
-        const int nSecondsLeft = static_cast<int>(LEAVE_REQUEST_PATIENCE_MS / 1000 - nSinceLeave / 1000);
-        (void)app.AddChatMessage(host::FormatText(LEAVE_WAIT_FORMAT, LEAVE_WAIT_COLOR, nSecondsLeft));
-        return;
-    }
-    if (app.CanRequestForcedExit())
-    {
-        if (pView != nullptr)
-            pView->ShowForcedExitBox();
-        return;
-    }
-    if (app.IsEarlyQuitForbidden())
-    {
-        (void)app.ShowConfirmBox(KEEP_PLAYING_TEXT, nullptr, nullptr, QUIT_BOX_COUNTDOWN, KEEP_PLAYING_STYLE,
-                                 "qvf打牌");
-        return;
-    }
-    const engine::EngineEvent leaveNow =
-        engine::MakeEngineEvent(pView != nullptr ? pView->GetId() : 0, CMD_VIEW_LEAVE_NOW);
-    (void)app.ShowConfirmBox(PENALTY_TEXT, &leaveNow, nullptr, QUIT_BOX_COUNTDOWN, PENALTY_STYLE, "qvf疑问");
 }
 
 void CGameFrameWnd::Leave()
 {
-    CGameFrameApp& app = *GetFrameApp();
-    std::string text;
-    CGameConnection* pConnection = app.GetConnection();
-    if (pConnection != nullptr && pConnection->LeaveTable(text, app.GetMyUserId(), app.GetMyChair()))
-    {
-        (void)app.ShowConfirmBox(text, nullptr, nullptr, QUIT_BOX_COUNTDOWN, 0, "");
-        return;
-    }
-    app.ReportToHall(GetHandle());
-    app.StopCommThread();
-    Destroy();
+    if (LeaveTableAndReport(*GetFrameApp(), GetHandle()))
+        Destroy();
 }
 
 void CGameFrameWnd::OnCommData(std::uintptr_t wParam, std::intptr_t lParam)

@@ -35,8 +35,6 @@ public:
     static constexpr u32 WATCHDOG_PERIOD_MS = 1000;
     static constexpr u32 DELAYED_CLOSE_MS = 3000;
     static constexpr u32 PLAYER_LEFT_TIP_SECONDS = 3;
-    // A leave request waits this long for the other players' answers.
-    static constexpr u32 LEAVE_REQUEST_PATIENCE_MS = 30000;
 
     CGameFrameWnd();
     // Stops the downloads that still run.

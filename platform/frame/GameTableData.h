@@ -2,6 +2,8 @@
 
 #include "host/Types.h"
 
+#include <span>
+
 // What the frame keeps in the game's table data, which derives from this: the forced-exit
 // requests made in the current game and the tick count of my last leave request (0 = none).
 // The game resets them when a game starts.
@@ -17,6 +19,8 @@ public:
     void SetForcedExitRequests(u32 nCount) { m_nForcedExitRequests = nCount; }
     [[nodiscard]] u32 GetLastLeaveTick() const { return m_nLastLeaveTick; }
     void SetLastLeaveTick(u32 nTick) { m_nLastLeaveTick = nTick; }
+    // The words of the game's game-state record (a replay keeps words 8 to 11); none here.
+    [[nodiscard]] virtual std::span<const u32> GetGameStateWords() const { return {}; }
 
 private:
     u32 m_nForcedExitRequests = 0;

@@ -6,6 +6,7 @@
 #include "host/Types.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 struct PlayerRecord;
@@ -105,6 +106,15 @@ public:
     virtual void ShowPlayerDetail(const PlayerRecord& /*record*/) {}
     [[nodiscard]] virtual bool IsPlayerBoardShowing(u32 /*nUserId*/) const { return false; }
     virtual void PlacePlayerBoard(u32 /*nUserId*/, i32 /*x*/, i32 /*y*/) {}
+    // A player's details: online the hall is asked for them (the shown player board hidden
+    // first when asked), stand-alone the detail board opens at the cursor.
+    virtual void ShowUserInfo(u32 /*nUserId*/, engine::Toggle /*hideBoard*/) {}
+    // The image name of a character's picture of that size type (1: the 32 x 32 portrait),
+    // loaded on first use; empty while the view has none to give.
+    [[nodiscard]] virtual std::string GetCharacterImageName(i32 /*nCharacterId*/, i32 /*nSizeType*/)
+    {
+        return {};
+    }
     // The quit decisions' screens: the match's quit board and the forced-exit box.
     virtual void ShowQuitConfirmBoard() {}
     virtual void ShowForcedExitBox() {}

@@ -29,8 +29,6 @@ struct StandardSearch
     u32 ruleFlags = 0;
     HuResult& result;
     i64 nTiles = 0; // natural tiles left in counts
-    // Without jokers, the hand's splits: a branch whose rest cannot split is left out.
-    PlainHandSplits* pSplits = nullptr;
     // No face below it holds a tile: melds only take tiles away.
     TileFace lowest = 1;
 };
@@ -61,11 +59,6 @@ struct MeldTry
     i32 honourGap = 0;
 };
 
-SplitPair PairLeft(PairTaken pairTaken)
-{
-    return pairTaken == PairTaken::No ? SplitPair::AtMostOne : SplitPair::None;
-}
-
 bool HasTiles(const StandardSearch& s, const MeldTry& meld)
 {
     if (meld.nSameFace > 0)
@@ -82,24 +75,6 @@ bool HasTiles(const StandardSearch& s, const MeldTry& meld)
     return true;
 }
 
-// Without jokers the suit tables say whether the rest below a meld can split at all; a meld
-// whose rest cannot is not tried, which changes no answer. Takes the meld out of the splits
-// when it is tried.
-bool IsRestHopeless(StandardSearch& s, const MeldTry& meld, PairTaken below, PlainHandSplits::PartState& kept)
-{
-    if (s.pSplits == nullptr)
-    {
-        return false;
-    }
-    kept = meld.nSameFace > 0 ? s.pSplits->Take(meld.face, meld.nSameFace) : s.pSplits->Take(meld.natural);
-    if (s.pSplits->CanSplit(PairLeft(below)))
-    {
-        return false;
-    }
-    s.pSplits->Restore(kept);
-    return true;
-}
-
 i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDepth)
 {
     if (JokersLeft(s) < meld.nJokers || !HasTiles(s, meld))
@@ -107,11 +82,6 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
         return 0;
     }
     const PairTaken below = meld.kind == HU_MELD_PAIR ? PairTaken::Yes : pairTaken;
-    PlainHandSplits::PartState kept;
-    if (IsRestHopeless(s, meld, below, kept))
-    {
-        return 0;
-    }
     std::size_t taken[3] = {};
     i32 nTaken = 0;
     if (meld.nSameFace > 0)
@@ -152,10 +122,6 @@ i32 TryMeld(StandardSearch& s, const MeldTry& meld, PairTaken pairTaken, i32 nDe
         {
             ++s.counts[taken[i]];
         }
-    }
-    if (s.pSplits != nullptr)
-    {
-        s.pSplits->Restore(kept);
     }
     if (nResult == 0)
     {
@@ -341,29 +307,21 @@ i64 CountTiles(const TileCounts& counts)
     return nTiles;
 }
 
-// The same search as DecomposeStandardHand, and so the same split, with the dead branches
-// left out where the suit tables can judge the hand: no jokers, no honour runs.
+// The same split as DecomposeStandardHand finds: from the suit tables where they can judge the
+// hand (no jokers, no honour runs, not too many tiles), else by the search.
 i32 SearchStandardSplit(TileCounts& counts, i32& pool1, i32& pool2, TileFace jokerFace1, TileFace jokerFace2,
                         u32 ruleFlags, HuResult& result)
 {
     StandardSearch search{counts,     pool1,     pool2,  jokerFace1,
                           jokerFace2, ruleFlags, result, CountTiles(counts)};
-    const i32 nDepth = result.nMeldCount < 0 ? 0 : result.nMeldCount;
-    std::optional<PlainHandSplits> splits;
-    if (pool1 == 0 && pool2 == 0 && (ruleFlags & RULE_HONOUR_RUNS) == 0)
+    if (pool1 == 0 && pool2 == 0 && (ruleFlags & RULE_HONOUR_RUNS) == 0 && search.nTiles <= PLAIN_SPLIT_TILES)
     {
-        splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs);
+        if (const std::optional<PlainHandSplits> splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs))
+        {
+            return RecordPlainSplit(*splits, result);
+        }
     }
-    if (!splits.has_value())
-    {
-        return Search(search, PairTaken::No, nDepth);
-    }
-    if (!splits->CanSplit(PairLeft(PairTaken::No)))
-    {
-        return 0;
-    }
-    search.pSplits = &*splits;
-    return Search(search, PairTaken::No, nDepth);
+    return Search(search, PairTaken::No, result.nMeldCount < 0 ? 0 : result.nMeldCount);
 }
 
 } // namespace
@@ -375,6 +333,22 @@ i32 DecomposeStandardHand(TileCounts& counts, i32& pool1, i32& pool2, TileFace j
     StandardSearch search{counts,     pool1,     pool2,  jokerFace1,
                           jokerFace2, ruleFlags, result, CountTiles(counts)};
     return Search(search, pairTaken, result.nMeldCount < 0 ? 0 : result.nMeldCount);
+}
+
+i32 RecordPlainSplit(const PlainHandSplits& splits, HuResult& result)
+{
+    SplitMeld melds[HU_MAX_MELDS];
+    const i32 nMelds = splits.FirstSplit(melds);
+    if (nMelds < 0)
+    {
+        return 0;
+    }
+    // Recorded as the search records them, the last meld found first.
+    for (i32 i = nMelds - 1; i >= 0; --i)
+    {
+        AddMeldUsingJokers(result, melds[i].kind, melds[i].face, 0, 0, FACE_NONE, FACE_NONE, 0, 0);
+    }
+    return MJ_HU;
 }
 
 i32 DecomposeHand(const TileCounts& counts, i32 pool1, i32 pool2, TileId joker1, TileId joker2, TileFace face,

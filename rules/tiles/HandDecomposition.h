@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/tiles/HuResult.h"
+#include "rules/tiles/SuitSplits.h"
 
 // Whether the split above a search step already holds its pair.
 enum class PairTaken
@@ -21,7 +22,15 @@ enum class PairTaken
 // the pools while it searches and leaves them as they were. The first complete split wins;
 // its melds are appended in reverse order of the search. A split needs no pair, and four of
 // a kind is taken as a kong before anything else. This searches every branch; DecomposeHand
-// finds the same split with the branches that cannot end in one left out (SuitSplits.h).
+// takes the same split from the suit tables where they can judge the hand (SuitSplits.h).
 [[nodiscard]] i32 DecomposeStandardHand(TileCounts& counts, i32& pool1, i32& pool2, TileFace jokerFace1,
                                         TileFace jokerFace2, TileFace face, u32 ruleFlags, u32 patternFlags,
                                         HuResult& result, PairTaken pairTaken);
+
+// A split of at most this many tiles has no more melds than the record holds.
+inline constexpr i64 PLAIN_SPLIT_TILES = 3 * HU_MAX_MELDS;
+
+// The split DecomposeStandardHand finds for a plain hand of at most PLAIN_SPLIT_TILES tiles
+// without jokers or honour runs, appended to result from the suit tables: MJ_HU, or 0 when
+// the hand does not split.
+[[nodiscard]] i32 RecordPlainSplit(const PlainHandSplits& splits, HuResult& result);

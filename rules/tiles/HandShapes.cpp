@@ -86,19 +86,16 @@ i32 RetryWithSubstitute(ShapeCheck check, const TileCounts& counts, i32 pool1, i
 
 } // namespace
 
-i32 CheckSevenPairsShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFace jokerFace1,
-                         TileFace jokerFace2, [[maybe_unused]] TileFace face, [[maybe_unused]] u32 ruleFlags,
-                         u32 patternFlags, HuResult& result)
+bool IsSevenPairsCounts(const TileCounts& counts, i32 nJokers, u32 patternFlags)
 {
     if ((patternFlags & HU_SEVEN_PAIRS) == 0)
     {
-        return 0;
+        return false;
     }
     // The size, the copies and the odd faces in one pass without branches, which runs on
     // vectors: every wait check asks this. More copies than a face has cannot be pairs (such
     // counts come from no real hand); a negative count compares as a large one. With every
     // count in 0..4 the unsigned sum is the size itself.
-    const i32 nJokers = OffsetFace(pool1, pool2);
     u32 nSize = 0;
     u32 nOdd = 0;
     u32 nOutside = 0;
@@ -110,8 +107,15 @@ i32 CheckSevenPairsShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFac
         nOutside += n > static_cast<u32>(MAX_COPIES) ? 1 : 0;
     }
     const i64 nTotal = static_cast<i64>(nSize) + nJokers;
-    if (nOutside != 0 || (nTotal != FULL_HAND && nTotal != HAND_LESS_PAIR) ||
-        static_cast<i64>(nOdd) > nJokers)
+    return nOutside == 0 && (nTotal == FULL_HAND || nTotal == HAND_LESS_PAIR) &&
+           static_cast<i64>(nOdd) <= nJokers;
+}
+
+i32 CheckSevenPairsShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFace jokerFace1,
+                         TileFace jokerFace2, [[maybe_unused]] TileFace face, [[maybe_unused]] u32 ruleFlags,
+                         u32 patternFlags, HuResult& result)
+{
+    if (!IsSevenPairsCounts(counts, OffsetFace(pool1, pool2), patternFlags))
     {
         return 0;
     }

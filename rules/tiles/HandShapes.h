@@ -6,6 +6,9 @@
 // on success appends its entries to result (cleared by the caller). pool1 and pool2 are the
 // jokers taken out of counts; face is the winning tile's face, not read.
 
+// Whether counts with nJokers jokers beside them make seven pairs (or six, a pair set aside),
+// as CheckSevenPairsShape judges it, without its record.
+[[nodiscard]] bool IsSevenPairsCounts(const TileCounts& counts, i32 nJokers, u32 patternFlags);
 [[nodiscard]] i32 CheckSevenPairsShape(const TileCounts& counts, i32 pool1, i32 pool2, TileFace jokerFace1,
                                        TileFace jokerFace2, TileFace face, u32 ruleFlags, u32 patternFlags,
                                        HuResult& result);

@@ -160,14 +160,48 @@ u32 PossibleShapes(u32 ruleFlags, u32 patternFlags, u32 context, i32 nShapeCheck
     return shapes;
 }
 
-// CheckHuShape's answer where the suit tables give it: no jokers, no honour runs, no whole-hand
-// shape but seven pairs allowed, none asked for, a plain hand. Its record is never what CheckHu
-// leaves (a wait checker or a shape checker writes that), so only the answer is needed.
-std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
-                                       u32 ruleFlags, u32 patternFlags, u32 context)
+// The questions whose answers the suit tables give: no jokers, no honour runs, no whole-hand
+// shape but seven pairs allowed, none asked for.
+bool IsTableQuestion(u32 ruleFlags, u32 patternFlags, u32 context)
 {
-    if ((ruleFlags & (RULE_JOKERS | RULE_HONOUR_RUNS)) != 0 ||
-        (patternFlags & WHOLE_HAND_SHAPES & ~HU_SEVEN_PAIRS) != 0 || (context & WHOLE_HAND_SHAPES) != 0)
+    return (ruleFlags & (RULE_JOKERS | RULE_HONOUR_RUNS)) == 0 &&
+           (patternFlags & WHOLE_HAND_SHAPES & ~HU_SEVEN_PAIRS) == 0 && (context & WHOLE_HAND_SHAPES) == 0;
+}
+
+i64 CountTiles(const TileCounts& counts)
+{
+    i64 nTiles = 0;
+    for (const i32 n : counts)
+    {
+        nTiles += n;
+    }
+    return nTiles;
+}
+
+// The splits of the hand, without the tile, for such a question: the wait checks take their
+// tiles out of them. None for a hand the tables do not judge.
+std::optional<PlainHandSplits> TableHandOf(const TileCounts& counts, u32 ruleFlags, u32 patternFlags,
+                                           u32 context)
+{
+    if (!IsTableQuestion(ruleFlags, patternFlags, context))
+    {
+        return std::nullopt;
+    }
+    std::optional<PlainHandSplits> splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs);
+    if (splits.has_value() && CountTiles(counts) > PLAIN_SPLIT_TILES)
+    {
+        return std::nullopt;
+    }
+    return splits;
+}
+
+// CheckHuShape's answer where the suit tables give it. Its record is never what CheckHu leaves
+// (a wait checker or a shape checker writes that), so only the answer is needed.
+std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
+                                       u32 ruleFlags, u32 patternFlags, u32 context,
+                                       const std::optional<PlainHandSplits>& handSplits)
+{
+    if (!IsTableQuestion(ruleFlags, patternFlags, context))
     {
         return std::nullopt;
     }
@@ -177,7 +211,8 @@ std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, Ti
         return 0;
     }
     TileCounts hand = counts;
-    if (const std::optional<TileFace> face = GetAddedTileFace(tile, ruleFlags))
+    const std::optional<TileFace> face = GetAddedTileFace(tile, ruleFlags);
+    if (face.has_value())
     {
         ++hand[static_cast<std::size_t>(*face)];
     }
@@ -185,18 +220,31 @@ std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, Ti
     {
         return 0;
     }
-    const std::optional<PlainHandSplits> splits = PlainHandSplits::Of(hand, SplitMelds::WithKongs);
-    if (!splits.has_value())
+    // The hand's own splits answer for it with one tile more, short of a fifth tile.
+    bool bSplits = false;
+    if (handSplits.has_value() && !face.has_value())
     {
-        return std::nullopt;
+        bSplits = handSplits->CanSplit(SplitPair::AtMostOne);
     }
-    if (splits->CanSplit(SplitPair::AtMostOne))
+    else if (handSplits.has_value() && PlainHandSplits::IsTableFace(*face) &&
+             counts[static_cast<std::size_t>(*face)] < 4)
+    {
+        bSplits = handSplits->CanSplitWith(*face, SplitPair::AtMostOne);
+    }
+    else
+    {
+        const std::optional<PlainHandSplits> splits = PlainHandSplits::Of(hand, SplitMelds::WithKongs);
+        if (!splits.has_value())
+        {
+            return std::nullopt;
+        }
+        bSplits = splits->CanSplit(SplitPair::AtMostOne);
+    }
+    if (bSplits)
     {
         return MJ_HU;
     }
-    HuResult sevenPairs;
-    return CheckSevenPairsShape(hand, 0, 0, FACE_NONE, FACE_NONE, FACE_NONE, ruleFlags, patternFlags,
-                                sevenPairs);
+    return IsSevenPairsCounts(hand, 0, patternFlags) ? MJ_HU : 0;
 }
 
 } // namespace
@@ -236,14 +284,16 @@ i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
             u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
 {
     // Every wait checker starts with the same shape check: made once, it answers for all six,
-    // and from the suit tables where they can give its answer.
+    // and from the suit tables where they can give its answer; they judge the waits' rests too.
+    std::optional<PlainHandSplits> handSplits = TableHandOf(counts, ruleFlags, patternFlags, context);
     const std::optional<i32> byTables =
-        ShapeAnswerByTables(counts, tile, joker1, joker2, ruleFlags, patternFlags, context);
+        ShapeAnswerByTables(counts, tile, joker1, joker2, ruleFlags, patternFlags, context, handSplits);
     const i32 nShapeCheck = byTables.has_value() ? *byTables
                                                  : CheckHuShape(counts, tile, joker1, joker2, ruleFlags,
                                                                 patternFlags, result, context);
     if (nShapeCheck != 0 &&
-        CheckHuWaitsOfShape(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context) != 0)
+        CheckHuWaitsOfShape(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context,
+                            handSplits.has_value() ? &*handSplits : nullptr) != 0)
     {
         return MJ_HU;
     }

@@ -3,6 +3,7 @@
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/ClaimTests.h"
 #include "rules/tiles/HandDecomposition.h"
+#include "rules/tiles/HandShapes.h"
 #include "rules/tiles/HuCheck.h"
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/JokerFunctions.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace
@@ -40,6 +42,12 @@ struct WaitInput
     // Set by CheckHu, where the record a failed check leaves does not matter: a rest without
     // jokers that the suit tables cannot split is refused without decomposing it.
     bool bTablesJudgeRests = false;
+    // Set by CheckHu for a question the suit tables answer (no jokers): the hand's splits, out
+    // of which the tiles a wait sets aside are taken to split the rest; and the hand's size and
+    // its faces held an odd number of times, for seven pairs.
+    PlainHandSplits* pHand = nullptr;
+    i64 nHandTiles = 0;
+    i32 nOddFaces = 0;
 
     bool HasJokers() const { return (ruleFlags & RULE_JOKERS) != 0; }
     bool HasJokerMelds() const { return (ruleFlags & RULE_JOKER_MELDS) != 0; }
@@ -164,6 +172,67 @@ bool Decompose(const WaitInput& w, const TileCounts& rest, const Pools& pools)
                          w.result, w.context) != 0;
 }
 
+// Whether the rest of the hand less the tiles set aside makes seven pairs: its size, and no
+// face held an odd number of times.
+bool IsRestSevenPairs(const WaitInput& w, std::span<const TileFace> aside)
+{
+    constexpr i64 FULL_HAND = 14;
+    constexpr i64 HAND_LESS_PAIR = 12;
+    const i64 nRest = w.nHandTiles - static_cast<i64>(aside.size());
+    if ((w.patternFlags & HU_SEVEN_PAIRS) == 0 || (nRest != FULL_HAND && nRest != HAND_LESS_PAIR))
+    {
+        return false;
+    }
+    i32 nOdd = w.nOddFaces;
+    for (std::size_t i = 0; i < aside.size(); ++i)
+    {
+        const i32 nLeft = FaceCount(w.counts, aside[i]) -
+                          static_cast<i32>(std::count(aside.begin(), aside.begin() + i, aside[i]));
+        nOdd += nLeft % 2 != 0 ? -1 : 1;
+    }
+    return nOdd == 0;
+}
+
+// DecomposeHand's answer and record for the rest of a table question's hand, from the splits
+// with the tiles set aside taken out: seven pairs first, as there.
+bool DecomposeTableRest(const WaitInput& w, std::span<const TileFace> aside)
+{
+    PlainHandSplits& hand = *w.pHand;
+    const PlainHandSplits::PartState kept = hand.Take(aside);
+    bool bDecomposes = false;
+    if (IsRestSevenPairs(w, aside))
+    {
+        ClearHuResult(w.result);
+        TileCounts rest = w.counts;
+        for (const TileFace f : aside)
+        {
+            --rest[static_cast<std::size_t>(f)];
+        }
+        bDecomposes = CheckSevenPairsShape(rest, 0, 0, w.jokerFace1, w.jokerFace2, w.face, w.ruleFlags,
+                                           w.patternFlags, w.result) != 0;
+    }
+    else if (hand.CanSplit(SplitPair::AtMostOne))
+    {
+        ClearHuResult(w.result);
+        bDecomposes = RecordPlainSplit(hand, w.result) != 0;
+    }
+    hand.Restore(kept);
+    return bDecomposes;
+}
+
+// The rest of c with the tiles of aside set aside decomposes; its record is left in the result.
+// A table question holds no jokers: c is the hand, whose splits answer.
+bool DecomposeWithout(const WaitInput& w, const TileCounts& c, std::initializer_list<TileFace> aside,
+                      const Pools& pools)
+{
+    const std::span<const TileFace> faces(aside.begin(), aside.size());
+    if (w.pHand != nullptr && PlainHandSplits::AreOnePart(faces))
+    {
+        return DecomposeTableRest(w, faces);
+    }
+    return Decompose(w, Without(c, aside), pools);
+}
+
 // The rest, jokers still in it, with no winning tile.
 bool CheckRest(const WaitInput& w, const TileCounts& rest)
 {
@@ -206,7 +275,7 @@ i32 FindJokerWinPair(const WaitInput& w)
             continue;
         }
         bHeldNatural = true;
-        if (Decompose(w, Without(c, {f}), pools))
+        if (DecomposeWithout(w, c, {f}, pools))
         {
             return Record(w, HU_MELD_PAIR, f);
         }
@@ -238,7 +307,7 @@ i32 PairWait(const WaitInput& w)
     const bool bHeld = Has(w.counts, w.face);
     if (!w.HasJokers())
     {
-        if (!bHeld || !Decompose(w, Without(w.counts, {w.face}), Pools{}))
+        if (!bHeld || !DecomposeWithout(w, w.counts, {w.face}, Pools{}))
         {
             return 0;
         }
@@ -272,7 +341,7 @@ i32 FindJokerWinPung(const WaitInput& w)
     const Pools pools = SplitPools(w, c);
     for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
     {
-        if (Has(c, f, 2) && Decompose(w, Without(c, {f, f}), pools))
+        if (Has(c, f, 2) && DecomposeWithout(w, c, {f, f}, pools))
         {
             return Record(w, HU_MELD_PUNG, f);
         }
@@ -284,7 +353,7 @@ i32 FindJokerWinPung(const WaitInput& w)
     for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
     {
         TakenJoker taken;
-        if (Has(c, f) && TakeFromPools(w, pools, 1, taken) && Decompose(w, Without(c, {f}), taken.left))
+        if (Has(c, f) && TakeFromPools(w, pools, 1, taken) && DecomposeWithout(w, c, {f}, taken.left))
         {
             return RecordWithJoker(w, HU_MELD_PUNG, f, taken);
         }
@@ -308,7 +377,7 @@ i32 PungWait(const WaitInput& w)
     const i32 nHeld = FaceCount(w.counts, w.face);
     if (!w.HasJokers())
     {
-        if (nHeld < 2 || !Decompose(w, Without(w.counts, {w.face, w.face}), Pools{}))
+        if (nHeld < 2 || !DecomposeWithout(w, w.counts, {w.face, w.face}, Pools{}))
         {
             return 0;
         }
@@ -349,7 +418,7 @@ i32 FindJokerWinClosed(const WaitInput& w)
         for (i32 v = 1; v <= 7; ++v)
         {
             const TileFace low = base + v;
-            if (Has(c, low) && Has(c, low + 2) && Decompose(w, Without(c, {low, low + 2}), pools))
+            if (Has(c, low) && Has(c, low + 2) && DecomposeWithout(w, c, {low, low + 2}, pools))
             {
                 return Record(w, HU_MELD_RUN, low);
             }
@@ -371,7 +440,7 @@ i32 ClosedWithJoker(const WaitInput& w)
     const bool bAbove = Has(c, f + 1);
     if (bBelow && bAbove)
     {
-        return Decompose(w, Without(c, {f - 1, f + 1}), pools) ? Record(w, HU_MELD_RUN, f - 1) : 0;
+        return DecomposeWithout(w, c, {f - 1, f + 1}, pools) ? Record(w, HU_MELD_RUN, f - 1) : 0;
     }
     TakenJoker taken;
     if (w.IsRefusedUnlessSelfDrawn(RULE_JOKER_CLOSED_SELF_DRAWN) || !TakeFromPools(w, pools, 1, taken))
@@ -380,14 +449,12 @@ i32 ClosedWithJoker(const WaitInput& w)
     }
     if (bAbove)
     {
-        return Decompose(w, Without(c, {f + 1}), taken.left) ? RecordWithJoker(w, HU_MELD_RUN, f, taken, 0)
-                                                             : 0;
+        return DecomposeWithout(w, c, {f + 1}, taken.left) ? RecordWithJoker(w, HU_MELD_RUN, f, taken, 0) : 0;
     }
     if (bBelow)
     {
-        return Decompose(w, Without(c, {f - 1}), taken.left)
-                   ? RecordWithJoker(w, HU_MELD_RUN, f - 1, taken, 2)
-                   : 0;
+        return DecomposeWithout(w, c, {f - 1}, taken.left) ? RecordWithJoker(w, HU_MELD_RUN, f - 1, taken, 2)
+                                                           : 0;
     }
     return 0;
 }
@@ -398,7 +465,7 @@ i32 ClosedWait(const WaitInput& w)
     if (!w.HasJokers())
     {
         if (IsClosedRefused(w) || !Has(w.counts, f - 1) || !Has(w.counts, f + 1) ||
-            !Decompose(w, Without(w.counts, {f - 1, f + 1}), Pools{}))
+            !DecomposeWithout(w, w.counts, {f - 1, f + 1}, Pools{}))
         {
             return 0;
         }
@@ -454,11 +521,11 @@ i32 FindJokerWinEdge(const WaitInput& w)
     const Pools pools = SplitPools(w, c);
     for (const TileFace base : SUIT_BASES)
     {
-        if (Has(c, base + 1) && Has(c, base + 2) && Decompose(w, Without(c, {base + 1, base + 2}), pools))
+        if (Has(c, base + 1) && Has(c, base + 2) && DecomposeWithout(w, c, {base + 1, base + 2}, pools))
         {
             return Record(w, HU_MELD_RUN, base + 1);
         }
-        if (Has(c, base + 8) && Has(c, base + 9) && Decompose(w, Without(c, {base + 8, base + 9}), pools))
+        if (Has(c, base + 8) && Has(c, base + 9) && DecomposeWithout(w, c, {base + 8, base + 9}, pools))
         {
             return Record(w, HU_MELD_RUN, base + 7);
         }
@@ -485,8 +552,7 @@ i32 EdgeWithJoker(const WaitInput& w)
     const TileFace second = bLow ? f - 1 : f + 2;
     if (Has(c, first) && Has(c, second))
     {
-        return Decompose(w, Without(c, {first, second}), pools) ? Record(w, HU_MELD_RUN, bLow ? f - 2 : f)
-                                                                : 0;
+        return DecomposeWithout(w, c, {first, second}, pools) ? Record(w, HU_MELD_RUN, bLow ? f - 2 : f) : 0;
     }
     TakenJoker taken;
     if (w.IsRefusedUnlessSelfDrawn(RULE_JOKER_EDGE_SELF_DRAWN) || !TakeFromPools(w, pools, 1, taken))
@@ -509,7 +575,7 @@ i32 EdgeWithJoker(const WaitInput& w)
         from = f;
         jokerPos = held == f + 2 ? 1 : 2;
     }
-    if (held == FACE_NONE || !Decompose(w, Without(c, {held}), taken.left))
+    if (held == FACE_NONE || !DecomposeWithout(w, c, {held}, taken.left))
     {
         return 0;
     }
@@ -526,12 +592,12 @@ i32 EdgeWait(const WaitInput& w)
             return 0;
         }
         if (w.value == 3 && Has(w.counts, f - 2) && Has(w.counts, f - 1) &&
-            Decompose(w, Without(w.counts, {f - 2, f - 1}), Pools{}))
+            DecomposeWithout(w, w.counts, {f - 2, f - 1}, Pools{}))
         {
             return Record(w, HU_MELD_RUN, f - 2);
         }
         if (w.value == 7 && Has(w.counts, f + 1) && Has(w.counts, f + 2) &&
-            Decompose(w, Without(w.counts, {f + 1, f + 2}), Pools{}))
+            DecomposeWithout(w, w.counts, {f + 1, f + 2}, Pools{}))
         {
             return Record(w, HU_MELD_RUN, f);
         }
@@ -590,7 +656,7 @@ i32 TryHonourPairs(const WaitInput& w, const TileCounts& c, const HonourGroup& g
         {
             const TileFace a = group.faces[i];
             const TileFace b = group.faces[k];
-            if (Decompose(w, Without(c, {a, b}), pools))
+            if (DecomposeWithout(w, c, {a, b}, pools))
             {
                 AddMeldToHuResult(w.result, HU_MELD_RUN, a, b, w.face, FACE_NONE);
                 return MJ_HU;
@@ -618,7 +684,7 @@ i32 HonourTwoSided(const WaitInput& w, const TileCounts& c, const Pools& pools)
     Pools left = pools;
     const TileFace joker = TakeOneJoker(left.n1, left.n2, w.jokerFace1, w.jokerFace2);
     const TileFace held = group.faces[0];
-    if (!Decompose(w, Without(c, {held}), left))
+    if (!DecomposeWithout(w, c, {held}, left))
     {
         return 0;
     }
@@ -629,11 +695,11 @@ i32 HonourTwoSided(const WaitInput& w, const TileCounts& c, const Pools& pools)
 i32 NaturalTwoSided(const WaitInput& w, const TileCounts& c, const Pools& pools)
 {
     const TileFace f = w.face;
-    if (w.value >= 4 && Has(c, f - 2) && Has(c, f - 1) && Decompose(w, Without(c, {f - 2, f - 1}), pools))
+    if (w.value >= 4 && Has(c, f - 2) && Has(c, f - 1) && DecomposeWithout(w, c, {f - 2, f - 1}, pools))
     {
         return Record(w, HU_MELD_RUN, f - 2);
     }
-    if (w.value <= 6 && Has(c, f + 1) && Has(c, f + 2) && Decompose(w, Without(c, {f + 1, f + 2}), pools))
+    if (w.value <= 6 && Has(c, f + 1) && Has(c, f + 2) && DecomposeWithout(w, c, {f + 1, f + 2}, pools))
     {
         return Record(w, HU_MELD_RUN, f);
     }
@@ -645,7 +711,7 @@ i32 TryTwoSidedWithJoker(const WaitInput& w, const TileCounts& c, const Pools& p
                          TileFace from, i32 jokerPos)
 {
     TakenJoker taken;
-    if (!TakeFromPools(w, pools, 1, taken) || !Decompose(w, Without(c, {held}), taken.left))
+    if (!TakeFromPools(w, pools, 1, taken) || !DecomposeWithout(w, c, {held}, taken.left))
     {
         return 0;
     }
@@ -710,7 +776,7 @@ i32 FindJokerWinTwoSided(const WaitInput& w)
         for (i32 v = 2; v <= 7; ++v)
         {
             const TileFace low = base + v;
-            if (Has(c, low) && Has(c, low + 1) && Decompose(w, Without(c, {low, low + 1}), pools))
+            if (Has(c, low) && Has(c, low + 1) && DecomposeWithout(w, c, {low, low + 1}, pools))
             {
                 return Record(w, HU_MELD_RUN, low);
             }
@@ -722,7 +788,7 @@ i32 FindJokerWinTwoSided(const WaitInput& w)
     }
     for (const auto& pair : HONOUR_PAIRS)
     {
-        if (Has(c, pair[0]) && Has(c, pair[1]) && Decompose(w, Without(c, {pair[0], pair[1]}), pools))
+        if (Has(c, pair[0]) && Has(c, pair[1]) && DecomposeWithout(w, c, {pair[0], pair[1]}, pools))
         {
             AddMeldToHuResult(w.result, HU_MELD_RUN, pair[0], pair[1], w.face, FACE_NONE);
             return MJ_HU;
@@ -825,10 +891,19 @@ i32 CheckHuWithTwoSidedWait(const TileCounts& counts, TileId tile, TileId joker1
 }
 
 i32 CheckHuWaitsOfShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
-                        u32 patternFlags, HuResult& result, u32 context)
+                        u32 patternFlags, HuResult& result, u32 context, PlainHandSplits* pHand)
 {
     WaitInput w = MakeInput(counts, tile, joker1, joker2, ruleFlags, patternFlags, result, context);
     w.bTablesJudgeRests = true;
+    if (pHand != nullptr && !w.HasJokers())
+    {
+        w.pHand = pHand;
+        for (const i32 n : counts)
+        {
+            w.nHandTiles += n;
+            w.nOddFaces += n % 2 != 0 ? 1 : 0;
+        }
+    }
     if (!HasWinningTile(w))
     {
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/tiles/HuResult.h"
+#include "rules/tiles/SuitSplits.h"
 
 // One checker per kind of wait. Each first requires CheckHuShape with the same arguments,
 // then decomposes the hand again with the wait's tiles set aside, so that result describes
@@ -29,6 +30,8 @@
 
 // CheckHu's six wait checkers, in its order, for a hand that has already passed CheckHuShape
 // with the same arguments: the answer and the record of the first that holds, as if each had
-// made that shape check itself.
+// made that shape check itself. pHand, when given, holds the splits of the hand of a question
+// without jokers whose rests the suit tables split; it is left as it came.
 [[nodiscard]] i32 CheckHuWaitsOfShape(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
-                                      u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context);
+                                      u32 ruleFlags, u32 patternFlags, HuResult& result, u32 context,
+                                      PlainHandSplits* pHand = nullptr);

@@ -1,17 +1,20 @@
 #include "rules/tiles/SuitSplits.h"
 
+#include "rules/tiles/HuResult.h"
+#include "rules/tiles/SuitDecompositions.h"
+#include "rules/tiles/SuitPatterns.h"
+
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace
 {
 
-constexpr i32 SUIT_VALUES = 9;
-// A suit's tiles as a number: the count of value v (0 to 4) is its digit v - 1 in base 5.
-constexpr u32 COUNT_BASE = 5;
-constexpr u32 SUIT_PATTERNS = 1953125; // 5^9
-constexpr std::array<u32, SUIT_VALUES> DIGIT_UNITS = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
 constexpr i32 MAX_PLAIN_COUNT = 4;
+constexpr i32 KONG_TILES = 4;
+constexpr i32 PUNG_TILES = 3;
+constexpr i32 PAIR_TILES = 2;
 
 // What one pattern allows, with and without kongs, with no pair and with exactly one.
 constexpr u8 SETS_NO_PAIR = 0x1;
@@ -30,7 +33,7 @@ public:
         std::array<u32, SUIT_VALUES> digits{};
         for (u32 index = 1; index < SUIT_PATTERNS; ++index)
         {
-            for (std::size_t v = 0; ++digits[v] == COUNT_BASE; ++v)
+            for (std::size_t v = 0; ++digits[v] == SUIT_COUNT_BASE; ++v)
             {
                 digits[v] = 0;
             }
@@ -52,7 +55,7 @@ private:
             ++low;
         }
         const u32 n = digits[low];
-        const u32 unit = DIGIT_UNITS[low];
+        const u32 unit = SUIT_DIGIT_UNITS[low];
         u8 bits = 0;
         if (n == 4)
         {
@@ -70,7 +73,7 @@ private:
         }
         if (low + 2 < SUIT_VALUES && digits[low + 1] > 0 && digits[low + 2] > 0)
         {
-            bits |= Get(index - unit - DIGIT_UNITS[low + 1] - DIGIT_UNITS[low + 2]);
+            bits |= Get(index - unit - SUIT_DIGIT_UNITS[low + 1] - SUIT_DIGIT_UNITS[low + 2]);
         }
         return bits;
     }
@@ -99,7 +102,21 @@ constexpr std::array<i32, TILE_FACE_SLOTS> PLAIN_MAXIMA = []
 // What one tile of a face weighs in its part's pattern.
 constexpr u32 UnitOf(TileFace face)
 {
-    return face < FACE_HONOUR_FIRST ? DIGIT_UNITS[static_cast<std::size_t>(face % 10 - 1)] : 1;
+    return face < FACE_HONOUR_FIRST ? SuitUnit(face % 10) : 1;
+}
+
+// What a table entry allows with the melds given: a split without the pair, one with it.
+struct PatternSplits
+{
+    bool bNoPair = false;
+    bool bOnePair = false;
+};
+
+PatternSplits SplitsOf(u8 bits, SplitMelds melds)
+{
+    const bool bKongs = melds == SplitMelds::WithKongs;
+    return {(bits & (bKongs ? SETS_NO_PAIR : MELDS_NO_PAIR)) != 0,
+            (bits & (bKongs ? SETS_ONE_PAIR : MELDS_ONE_PAIR)) != 0};
 }
 
 } // namespace
@@ -107,11 +124,55 @@ constexpr u32 UnitOf(TileFace face)
 void BuildSuitSplitTables()
 {
     (void)Table();
+    (void)GetSuitDecompositions(0);
+}
+
+bool CanSuitPatternSplit(u32 pattern, SplitMelds melds, SplitPair pair)
+{
+    const PatternSplits splits = SplitsOf(Table().Get(pattern), melds);
+    switch (pair)
+    {
+    case SplitPair::None:
+        return splits.bNoPair;
+    case SplitPair::AtMostOne:
+        return splits.bNoPair || splits.bOnePair;
+    case SplitPair::ExactlyOne:
+        return splits.bOnePair;
+    }
+    return false;
+}
+
+TileFace PlainHandSplits::FirstFaceOf(int nPart)
+{
+    return nPart < SUITS ? nPart * 10 + 1 : FACE_WIND_FIRST + nPart - SUITS;
 }
 
 int PlainHandSplits::PartOf(TileFace face)
 {
     return face < FACE_HONOUR_FIRST ? face / 10 : SUITS + face - FACE_WIND_FIRST;
+}
+
+bool PlainHandSplits::IsTableFace(TileFace face)
+{
+    return IsCountsFace(face) && PLAIN_MAXIMA[static_cast<std::size_t>(face)] > 0;
+}
+
+bool PlainHandSplits::AreOnePart(std::span<const TileFace> faces)
+{
+    int nPart = -1;
+    for (const TileFace face : faces)
+    {
+        if (face == FACE_NONE)
+        {
+            continue;
+        }
+        if (!IsTableFace(face) || (nPart >= 0 && PartOf(face) != nPart))
+        {
+            return false;
+        }
+        nPart = PartOf(face);
+    }
+    return true;
 }
 
 std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, SplitMelds melds)
@@ -130,13 +191,7 @@ std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, Spl
     PlainHandSplits splits(melds);
     for (int nSuit = 0; nSuit < SUITS; ++nSuit)
     {
-        u32 pattern = 0;
-        for (std::size_t v = 0; v < SUIT_VALUES; ++v)
-        {
-            pattern +=
-                static_cast<u32>(counts[static_cast<std::size_t>(nSuit * 10) + v + 1]) * DIGIT_UNITS[v];
-        }
-        splits.m_aPattern[nSuit] = pattern;
+        splits.m_aPattern[nSuit] = SuitPatternOf(counts, nSuit * 10);
     }
     // An honour makes no run: its face alone is a suit of one value.
     for (int nPart = SUITS; nPart < PARTS; ++nPart)
@@ -145,11 +200,19 @@ std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, Spl
             static_cast<u32>(counts[static_cast<std::size_t>(FACE_WIND_FIRST + nPart - SUITS)]);
     }
     const SuitSplitTable& table = Table();
+    // Tallied in registers, one sum per kind: increments of the tally in memory would wait for
+    // one another.
+    std::array<i32, 4> anParts{};
     for (int nPart = 0; nPart < PARTS; ++nPart)
     {
         splits.m_aSplits[nPart] = table.Get(splits.m_aPattern[nPart]);
-        ++splits.m_tally.anParts[static_cast<int>(splits.KindOf(splits.m_aSplits[nPart]))];
+        const auto kind = static_cast<std::size_t>(splits.KindOf(splits.m_aSplits[nPart]));
+        for (std::size_t k = 0; k < anParts.size(); ++k)
+        {
+            anParts[k] += kind == k ? 1 : 0;
+        }
     }
+    std::copy(anParts.begin(), anParts.end(), splits.m_tally.anParts);
     return splits;
 }
 
@@ -204,6 +267,147 @@ PlainHandSplits::PartState PlainHandSplits::SetPattern(int nPart, u32 pattern)
     --m_tally.anParts[static_cast<int>(KindOf(before.splits))];
     ++m_tally.anParts[static_cast<int>(KindOf(m_aSplits[nPart]))];
     return before;
+}
+
+i32 PlainHandSplits::FirstSplit(std::span<SplitMeld> melds) const
+{
+    if (!CanSplit(SplitPair::AtMostOne))
+    {
+        return -1;
+    }
+    // What the parts from each on can make: all of them without the pair, or with exactly one.
+    std::array<bool, PARTS + 1> abNoPair{};
+    std::array<bool, PARTS + 1> abOnePair{};
+    abNoPair[PARTS] = true;
+    for (int nPart = PARTS - 1; nPart >= 0; --nPart)
+    {
+        const PatternSplits part = SplitsOf(m_aSplits[nPart], m_melds);
+        abNoPair[nPart] = part.bNoPair && abNoPair[nPart + 1];
+        abOnePair[nPart] = (part.bOnePair && abNoPair[nPart + 1]) || (part.bNoPair && abOnePair[nPart + 1]);
+    }
+    // Whether what is left of a part, and the parts after it, still split as the pair stands.
+    const auto restSplits = [&](int nPart, const PatternSplits& part, bool bPairOpen)
+    {
+        const bool bNoPairAfter = abNoPair[static_cast<std::size_t>(nPart + 1)];
+        const bool bOnePairAfter = abOnePair[static_cast<std::size_t>(nPart + 1)];
+        if (!bPairOpen)
+        {
+            return part.bNoPair && bNoPairAfter;
+        }
+        return (part.bNoPair && (bNoPairAfter || bOnePairAfter)) || (part.bOnePair && bNoPairAfter);
+    };
+    SplitWalk walk{melds};
+    walk.bPairOpen = true;
+    for (int nPart = 0; nPart < PARTS; ++nPart)
+    {
+        const u32 pattern = m_aPattern[nPart];
+        if (pattern == 0)
+        {
+            continue;
+        }
+        const auto partRestSplits = [&](u32 rest, bool bPairOpen)
+        { return restSplits(nPart, SplitsOf(Table().Get(rest), m_melds), bPairOpen); };
+        const auto emptyRestSplits = [&](bool bPairOpen) {
+            return restSplits(nPart, PatternSplits{true, false}, bPairOpen);
+        };
+        if (!WalkListed(walk, nPart, pattern, emptyRestSplits) &&
+            !WalkPart(walk, nPart, pattern, partRestSplits))
+        {
+            return -1;
+        }
+    }
+    return walk.nMelds <= melds.size() ? static_cast<i32>(walk.nMelds) : -1;
+}
+
+void PlainHandSplits::SplitWalk::Add(u32 kind, TileFace face)
+{
+    if (nMelds < melds.size())
+    {
+        melds[nMelds] = {kind, face};
+    }
+    ++nMelds;
+}
+
+template <typename RestSplits>
+bool PlainHandSplits::WalkListed(SplitWalk& walk, int nPart, u32 pattern, RestSplits restSplits) const
+{
+    // The first split whose pair leaves the other parts a split. The lists are a search's
+    // without kongs, which meets a part's splits in the same order when it holds no four of a
+    // value; they give none else, nor for a part of more tiles than are listed.
+    for (const SuitDecomposition& split : GetSuitDecompositions(pattern, m_melds))
+    {
+        if (split.HasPair() && !walk.bPairOpen)
+        {
+            continue;
+        }
+        if (!restSplits(walk.bPairOpen && !split.HasPair()))
+        {
+            continue;
+        }
+        for (i32 i = 0; i < split.nMelds; ++i)
+        {
+            walk.Add(split.aKinds[i], FirstFaceOf(nPart) + split.aValues[i] - 1);
+        }
+        walk.bPairOpen = walk.bPairOpen && !split.HasPair();
+        return true;
+    }
+    return false;
+}
+
+template <typename RestSplits>
+bool PlainHandSplits::WalkPart(SplitWalk& walk, int nPart, u32 pattern, RestSplits restSplits) const
+{
+    // The counts as digits, one division by the constant base each.
+    std::array<i32, SUIT_VALUES + 2> digits{};
+    for (u32 rest = pattern, v = 0; rest != 0; rest /= SUIT_COUNT_BASE, ++v)
+    {
+        digits[v] = static_cast<i32>(rest % SUIT_COUNT_BASE);
+    }
+    for (std::size_t v = 0; pattern != 0; ++v)
+    {
+        const TileFace face = FirstFaceOf(nPart) + static_cast<TileFace>(v);
+        const u32 unit = SUIT_DIGIT_UNITS[v];
+        while (digits[v] > 0)
+        {
+            const i32 nHeld = digits[v];
+            const u32 run =
+                v + 2 < SUIT_VALUES ? unit + SUIT_DIGIT_UNITS[v + 1] + SUIT_DIGIT_UNITS[v + 2] : 0;
+            if (m_melds == SplitMelds::WithKongs && nHeld == KONG_TILES &&
+                restSplits(pattern - KONG_TILES * unit, walk.bPairOpen))
+            {
+                walk.Add(HU_MELD_KONG, face);
+                digits[v] -= KONG_TILES;
+                pattern -= KONG_TILES * unit;
+            }
+            else if (nHeld >= PUNG_TILES && restSplits(pattern - PUNG_TILES * unit, walk.bPairOpen))
+            {
+                walk.Add(HU_MELD_PUNG, face);
+                digits[v] -= PUNG_TILES;
+                pattern -= PUNG_TILES * unit;
+            }
+            else if (walk.bPairOpen && nHeld >= PAIR_TILES && restSplits(pattern - PAIR_TILES * unit, false))
+            {
+                walk.Add(HU_MELD_PAIR, face);
+                digits[v] -= PAIR_TILES;
+                pattern -= PAIR_TILES * unit;
+                walk.bPairOpen = false;
+            }
+            else if (run != 0 && digits[v + 1] > 0 && digits[v + 2] > 0 &&
+                     restSplits(pattern - run, walk.bPairOpen))
+            {
+                walk.Add(HU_MELD_RUN, face);
+                --digits[v];
+                --digits[v + 1];
+                --digits[v + 2];
+                pattern -= run;
+            }
+            else
+            {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 PlainHandSplits::PartKind PlainHandSplits::KindOf(u8 splits) const

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-// Whether a hand without jokers splits at all, answered from per-suit tables instead of a
-// search. The decompositions use them to leave out every branch that cannot end in a split,
-// so that they find the same split as the full search, without its dead ends.
+// Whether a hand without jokers splits at all, and how the search splits it first, answered
+// from per-suit tables instead of a search: the same answers and the same split as the full
+// search, without its dead ends.
 
 // The melds a split may use besides runs and pungs.
 enum class SplitMelds
@@ -27,6 +27,18 @@ enum class SplitPair
 // first judgement that needs them.
 void BuildSuitSplitTables();
 
+// Whether one suit's pattern (SuitPatterns.h), or an honour's count, splits into the melds with
+// the pair as asked: none, at most one, exactly one.
+[[nodiscard]] bool CanSuitPatternSplit(u32 pattern, SplitMelds melds, SplitPair pair);
+
+// One meld of a split the tables find: HU_MELD_RUN, HU_MELD_PUNG, HU_MELD_PAIR or HU_MELD_KONG,
+// and the face it starts from.
+struct SplitMeld
+{
+    u32 kind = 0;
+    TileFace face = FACE_NONE;
+};
+
 // A plain hand judged part by part (each suit, each honour face), kept so that the same hand
 // with one tile more, or one meld fewer, is judged by a single table lookup.
 class PlainHandSplits
@@ -44,6 +56,11 @@ public:
     // of the suit faces (1-9, 11-19, 21-29) and the honour faces (31-37). None for another.
     [[nodiscard]] static std::optional<PlainHandSplits> Of(const TileCounts& counts, SplitMelds melds);
 
+    // Whether the tables know a face: the suit faces and the honour faces.
+    [[nodiscard]] static bool IsTableFace(TileFace face);
+    // Whether faces (0 for none) all belong to one part: one suit, or one honour face.
+    [[nodiscard]] static bool AreOnePart(std::span<const TileFace> faces);
+
     // Whether its tiles split into runs of a suit, pungs (and kongs) with the pair as asked;
     // honours only in pungs, kongs and the pair.
     [[nodiscard]] bool CanSplit(SplitPair pair) const;
@@ -54,6 +71,13 @@ public:
     PartState Take(TileFace face, i32 n);
     PartState Take(std::span<const TileFace> faces);
     void Restore(const PartState& state);
+
+    // The first split with at most one pair that a search meets which takes the lowest tile
+    // left into a kong (four held, and kongs are melds), else a pung, else the pair (while none
+    // is taken), else a run from it, and leaves a branch only when the rest cannot split: its
+    // melds in the order taken, into melds. The number of melds, or -1 when the hand does not
+    // split or its split has more melds than melds holds.
+    [[nodiscard]] i32 FirstSplit(std::span<SplitMeld> melds) const;
 
 private:
     static constexpr int SUITS = 3;
@@ -80,6 +104,26 @@ private:
     [[nodiscard]] PartKind KindOf(u8 splits) const;
     [[nodiscard]] static bool Judge(const Tally& tally, SplitPair pair);
     PartState SetPattern(int nPart, u32 pattern);
+    // The first face of a part: a suit's 1, or the honour face itself.
+    [[nodiscard]] static TileFace FirstFaceOf(int nPart);
+
+    // The melds of the first split as a walk through the parts finds them.
+    struct SplitWalk
+    {
+        std::span<SplitMeld> melds;
+        std::size_t nMelds = 0;
+        bool bPairOpen = false;
+
+        // Counts a meld beyond melds' room too, so that the walk can tell it ran over.
+        void Add(u32 kind, TileFace face);
+    };
+    // One part's share of the first split: from the split lists where they give the search's
+    // order, or tile by tile with the tables. restSplits tells whether what the part leaves,
+    // and the parts after it, still split.
+    template <typename RestSplits>
+    bool WalkListed(SplitWalk& walk, int nPart, u32 pattern, RestSplits restSplits) const;
+    template <typename RestSplits>
+    bool WalkPart(SplitWalk& walk, int nPart, u32 pattern, RestSplits restSplits) const;
 
     SplitMelds m_melds = SplitMelds::WithKongs;
     // Per part its pattern: for a suit the counts as base-5 digits, for an honour its count.

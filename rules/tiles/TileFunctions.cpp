@@ -178,6 +178,15 @@ i32 CountFlowersInCounts(const TileCounts& counts, TileId joker1, TileId joker2,
 {
     const PfnFaceTest pfnIsFlower = GetTileCallbacks().pfnIsFlowerFace;
     i32 nFlowers = 0;
+    if (pfnIsFlower == IsFlowerFace)
+    {
+        // The library's own test: the faces of the flower shape and above, summed without a call.
+        for (TileFace face = SHAPE_FLOWER * 10; face < TILE_FACE_SLOTS; ++face)
+        {
+            nFlowers += counts[static_cast<std::size_t>(face)];
+        }
+        return nFlowers;
+    }
     for (TileFace face = 0; face < TILE_FACE_SLOTS; ++face)
     {
         // An empty face adds nothing whatever the test says; most of a hand's faces are empty.

@@ -38,9 +38,11 @@ public:
     static constexpr i32 SEARCH_STOP = 8;
     static constexpr i32 HANDS_LOG_CODE = 229700;
 
-    // How the hu search reaches its answer. The fast path leaves out, by the suit tables, every
-    // candidate and every branch that cannot end in a split; the reference searches them all,
-    // as the search is written, and gives the same answers.
+    // How the hu search reaches its answer. The fast path takes the splits of a hand judged
+    // alone from the per-suit lists and counts their fans itself (PlainWinSearch.h), and for
+    // other hands leaves out, by the suit tables, every candidate and every branch that cannot
+    // end in a split; the reference searches them all, as the search is written, and gives the
+    // same answers.
     enum class HuSearchPath
     {
         Fast,
@@ -272,6 +274,10 @@ protected:
                                        const std::optional<CandidateBase>& base);
     [[nodiscard]] bool IsSevenPairsShape(const TileCounts& counts) const;
     i32 SearchWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext);
+    // Whether the winning-tile search of the seat may take the per-suit lists (PlainWinSearch.h):
+    // a hand judged alone, and this class's own operations, which a derived table may replace.
+    [[nodiscard]] bool IsPlainWinSearch(i32 nSeat, u32 nContext);
+    i32 SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext);
     void FillClaimDisplay(VariantStateRecord& state, i32 nSeat) const;
 
     i32 m_nFanMinimum = 0;

@@ -10,12 +10,15 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/tiles/SuitSplits.h"
+#include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
+#include "rules/variant/PlainWinSearch.h"
 #include "rules/variant/VariantTable.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -25,6 +28,10 @@ constexpr i32 MAX_OPEN_FRAMES = 10000;
 // One tile of every suit face, in face order.
 constexpr std::array<TileId, CVariantTable::CANDIDATE_TILES> CANDIDATES = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 36, 37, 38, 39, 40, 41, 42, 43, 44, 72, 73, 74, 75, 76, 77, 78, 79, 80};
+// Their faces, under the variant's own shape and value functions.
+constexpr std::array<TileFace, CVariantTable::CANDIDATE_TILES> CANDIDATE_FACES = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+constexpr i32 FACE_SHAPE_MULTIPLIER = 10;
 
 // The honour runs allowed under RULE_HONOUR_RUNS: three of the four winds, and the dragons.
 constexpr std::array<std::array<TileFace, 3>, 5> HONOUR_RUNS = {
@@ -418,6 +425,8 @@ i32 CVariantTable::CalcBestWinValue(i32 nSeat, HuResult* pBest)
 
 i32 CVariantTable::SearchWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext)
 {
+    if (IsPlainWinSearch(nSeat, nContext))
+        return SearchPlainWinningTiles(nSeat, pBest, pTiles, nContext);
     const std::optional<CandidateBase> base = GetCandidateBase(nSeat, nContext);
     i32 nBest = 0;
     for (TileId tile : CANDIDATES)
@@ -435,6 +444,55 @@ i32 CVariantTable::SearchWinningTiles(i32 nSeat, HuResult* pBest, std::vector<Ti
         }
         if (nFan > 0 && pTiles != nullptr)
             pTiles->push_back(tile);
+    }
+    return WinValue(nBest);
+}
+
+bool CVariantTable::IsPlainWinSearch(i32 nSeat, u32 nContext)
+{
+    // The hu tests read the candidates' faces and the flowers through the process-wide callbacks.
+    const TileCallbacks& callbacks = GetTileCallbacks();
+    if (m_eHuSearchPath != HuSearchPath::Fast || typeid(*this) != typeid(CVariantTable) || !IsSeat(nSeat) ||
+        !IsListSeat(nSeat) || (nContext & HU_SELF_DRAWN) != 0 ||
+        HasOption(RULE_JOKERS | RULE_HONOUR_RUNS | RULE_JOKER_SUBSTITUTE) ||
+        m_nShapeMultiplier != FACE_SHAPE_MULTIPLIER || m_nFanCap <= 0 ||
+        callbacks.pfnGetTileShape != VariantGetTileShape ||
+        callbacks.pfnGetTileValue != VariantGetTileValue || callbacks.pfnIsFlowerFace != IsFlowerFace)
+        return false;
+    // No row that a laid-out meld, a flower, a declaration, a kong, a fixed ready hand or a game
+    // in play earns.
+    return !HasAnyMeld(nSeat) && m_aFlowers[nSeat].empty() && m_aTianJiao[nSeat] == 0 &&
+           m_aSing[nSeat] == 0 && m_aDance[nSeat] == 0 && m_nAfterKong == 0 && !HasStatus(TS_PLAYING) &&
+           AllZero(m_aReadyCounts[nSeat]) && PlainWinSearch::IsPlainHand(GetCounts(nSeat));
+}
+
+i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles,
+                                           u32 nContext)
+{
+    // Every candidate is refused before any search: the search's context holds HU_ON_DISCARD.
+    if (HasOption(RULE_SELF_DRAWN_ONLY) || (HasOption(RULE_NO_ROB_KONG) && (nContext & HU_ROB_KONG) != 0))
+        return WinValue(0);
+    const PlainWinSearch search({GetCounts(nSeat), m_nPatternWord, m_nFanMinimum, m_nFanCap, nContext});
+    i32 nBest = 0;
+    for (std::size_t i = 0; i < CANDIDATES.size(); ++i)
+    {
+        i32 nFan = 0;
+        if (const std::optional<PlainWinSearch::Answer> answer = search.Judge(CANDIDATE_FACES[i]))
+        {
+            nFan = answer->nFan;
+            if (nFan > nBest && pBest != nullptr)
+                search.WriteResult(*answer, *pBest);
+        }
+        else
+        {
+            HuResult result;
+            nFan = EvaluateHu(nSeat, CANDIDATES[i], &result, nContext);
+            if (nFan > nBest && pBest != nullptr)
+                *pBest = result;
+        }
+        nBest = std::max(nBest, nFan);
+        if (nFan > 0 && pTiles != nullptr)
+            pTiles->push_back(CANDIDATES[i]);
     }
     return WinValue(nBest);
 }

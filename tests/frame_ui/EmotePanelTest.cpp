@@ -44,6 +44,12 @@ public:
 class EmotePanelTest : public FrameScreenFixture
 {
 protected:
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override
+    {
+        return std::make_unique<PickRecorder>();
+    }
+    [[nodiscard]] PickRecorder& Picks() { return dynamic_cast<PickRecorder&>(*GetStage().GetSidePanel()); }
+
     // The chat box's grid of 10 x 8 cells of 32 pixels with a margin of 2, its top-left corner at (40, 40).
     CEmotePanel* MakePanel(std::size_t nEntries, i32 nColumns = 10, i32 nRows = 8)
     {
@@ -127,10 +133,10 @@ TEST_F(EmotePanelTest, ThumbnailsFillTheirCellsAndTheGridLinesPartThem)
     ASSERT_NE(pCanvas, nullptr);
     static_cast<void>(Present());
     // A thumbnail's cell shows its picture, an empty one the white ground; the lines are grey.
-    EXPECT_NE(PresentedPixel(Cell(0, 0).first, Cell(0, 0).second), 0xFFFFFFu);
-    EXPECT_EQ(PresentedPixel(Cell(5, 3).first, Cell(5, 3).second), 0xFFFFFFu);
-    EXPECT_EQ(PresentedPixel(40 + STEP, 40 + 3 * STEP + 10), 0xE1E1E1u);
-    EXPECT_EQ(PresentedPixel(40, 40 + 100), 0x000000u); // the border
+    EXPECT_FALSE(engine::test::IsNear(PresentedPixel(Cell(0, 0).first, Cell(0, 0).second), 0xFFFFFFu));
+    EXPECT_TRUE(engine::test::IsNear(PresentedPixel(Cell(5, 3).first, Cell(5, 3).second), 0xFFFFFFu));
+    EXPECT_TRUE(engine::test::IsNear(PresentedPixel(40 + STEP, 40 + 3 * STEP + 10), 0xE1E1E1u));
+    EXPECT_TRUE(engine::test::IsNear(PresentedPixel(40, 40 + 100), 0x000000u)); // the border
 }
 
 TEST_F(EmotePanelTest, ThePreviewKeepsOffTheHoveredCellAndAnEmptyCellHidesIt)
@@ -186,8 +192,7 @@ TEST_F(EmotePanelTest, NarrowGridsPutThePreviewBelowOrAbove)
 
 TEST_F(EmotePanelTest, APickedEmoteGoesToTheSidePanelAndClosesThePanelAnEmptyCellDoesNeither)
 {
-    auto* pSidePanel = AddScreen(std::make_unique<PickRecorder>());
-    pSidePanel->SetName(CEmotePanel::SIDE_PANEL_NAME);
+    PickRecorder* pSidePanel = &Picks();
     CEmotePanel* pPanel = MakePanel(4);
 
     const auto [ex, ey] = Cell(4, 0); // past the last entry

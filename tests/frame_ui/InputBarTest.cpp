@@ -51,8 +51,6 @@ protected:
     void SetUp() override
     {
         FrameScreenFixture::SetUp();
-        GetRecorder().SetName(CInputBar::SIDE_PANEL_NAME);
-        GetRecorder().blockCodes = {CMD_PANEL_SEND_CHAT};
         m_pBar = AddScreen(std::make_unique<SilverRecordingBar>());
         Place(300);
     }
@@ -72,6 +70,18 @@ protected:
         pButton->Create(&record, nullptr, 0, 0);
         pButton->Show();
         return pButton;
+    }
+
+    // The stage's side panel keeps what the bar sends it.
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override
+    {
+        auto pPanel = std::make_unique<SentEventRecorder>();
+        pPanel->blockCodes = {CMD_PANEL_SEND_CHAT};
+        return pPanel;
+    }
+    [[nodiscard]] SentEventRecorder& Panel()
+    {
+        return dynamic_cast<SentEventRecorder&>(*GetStage().GetSidePanel());
     }
 
     SilverRecordingBar* m_pBar = nullptr;
@@ -149,14 +159,14 @@ TEST_F(InputBarTest, TheQuickPhraseButtonReactsOnThePressTheSendButtonOnTheRelea
         const auto y = static_cast<i32>(node.GetY());
         MouseTo(x, y);
         Press(x, y);
-        const std::vector<u32> atPress = GetRecorder().Codes();
+        const std::vector<u32> atPress = Panel().Codes();
         Release(x, y);
-        return std::pair{atPress, GetRecorder().Codes()};
+        return std::pair{atPress, Panel().Codes()};
     };
     const auto [quickPressed, quickReleased] = press(*m_pBar->GetQuickButton());
     EXPECT_EQ(quickPressed, std::vector<u32>{CMD_PANEL_QUICKCHAT_BUTTON});
     EXPECT_EQ(quickReleased, std::vector<u32>{CMD_PANEL_QUICKCHAT_BUTTON});
-    GetRecorder().sent.clear();
+    Panel().sent.clear();
     const auto [sendPressed, sendReleased] = press(*m_pBar->GetSendButton());
     EXPECT_TRUE(sendPressed.empty());
     EXPECT_EQ(sendReleased, std::vector<u32>{CMD_PANEL_SEND_BUTTON});
@@ -166,18 +176,18 @@ TEST_F(InputBarTest, TheEditSendsItsTextToTheSidePanelEvenWhenEmpty)
 {
     EXPECT_EQ(m_pBar->GetEditLineCount(), 0);
     m_pBar->SubmitInput();
-    ASSERT_EQ(GetRecorder().sent.size(), 1u);
-    EXPECT_EQ(GetRecorder().sent[0].event.nCode, CMD_PANEL_SEND_CHAT);
-    EXPECT_EQ(GetRecorder().sent[0].blockText, "");
-    EXPECT_TRUE(GetRecorder().sent[0].bFreed);
+    ASSERT_EQ(Panel().sent.size(), 1u);
+    EXPECT_EQ(Panel().sent[0].event.nCode, CMD_PANEL_SEND_CHAT);
+    EXPECT_EQ(Panel().sent[0].blockText, "");
+    EXPECT_TRUE(Panel().sent[0].bFreed);
 
     m_pBar->InsertText("#微笑");
     EXPECT_NE(m_pBar->GetEditLineCount(), 0);
     EXPECT_EQ(GetInputState().focusId, m_pBar->GetEdit()->GetId());
     TypeKey("Return", host::VK_RETURN);
-    ASSERT_EQ(GetRecorder().sent.size(), 2u);
-    EXPECT_EQ(GetRecorder().sent[1].blockText, "#微笑");
-    EXPECT_EQ(GetRecorder().sent[1].event.p2, reinterpret_cast<uintptr_t>(m_pBar->GetEdit()));
+    ASSERT_EQ(Panel().sent.size(), 2u);
+    EXPECT_EQ(Panel().sent[1].blockText, "#微笑");
+    EXPECT_EQ(Panel().sent[1].event.p2, reinterpret_cast<uintptr_t>(m_pBar->GetEdit()));
     EXPECT_EQ(m_pBar->GetEdit()->GetHistory().back(), "#微笑");
 
     m_pBar->ClearText();
@@ -206,7 +216,7 @@ TEST_F(InputBarTest, QuickPhrasesOpenAboveTheirButtonAndKeepTheirTexts)
     engine::ListItem* pFirst = pList->GetItem(0);
     ASSERT_NE(pFirst, nullptr);
     ClickCentre(*pFirst);
-    const auto& sent = GetRecorder().sent;
+    const auto& sent = Panel().sent;
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().event.nCode, CMD_PANEL_QUICKCHAT_SEND);
     EXPECT_STREQ(reinterpret_cast<const char*>(sent.back().event.p1), "短语0");

@@ -1,6 +1,7 @@
 #include "frame_ui/ScreenshotWriter.h"
 
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/GameFrameView.h"
 #include "host/Files.h"
 #include "host/MessageBox.h"
 #include "host/media/ImageDecoder.h"
@@ -154,7 +155,9 @@ TEST_F(ScreenshotCaptureTest, TheGameWindowsPictureIsWrittenAtItsSize)
     ScratchFolder folder;
     engine::TextPrimitive* pCanvas = GetRoot().CreateText(200, 100, 0x0000FF);
     pCanvas->Clear();
-    pCanvas->MoveTo(100, 50); // top-left corner at (0, 0)
+    // Inside the stage's window frame and above its chrome.
+    pCanvas->MoveTo(300, 250);
+    pCanvas->SetZ(CGameFrameView::TITLE_STRIP_Z + 1);
     pCanvas->Show();
     pCanvas->Invalidate();
     Pass();
@@ -165,9 +168,9 @@ TEST_F(ScreenshotCaptureTest, TheGameWindowsPictureIsWrittenAtItsSize)
     const host::DecodedImage image = Decode(path);
     ASSERT_EQ(image.width, static_cast<u32>(SCREEN_WIDTH));
     ASSERT_EQ(image.height, static_cast<u32>(SCREEN_HEIGHT));
-    for (const auto& [x, y] : std::vector<std::pair<i32, i32>>{{20, 20}, {180, 80}, {400, 300}, {790, 590}})
+    for (const auto& [x, y] : std::vector<std::pair<i32, i32>>{{20, 20}, {250, 250}, {400, 300}, {790, 590}})
         EXPECT_TRUE(IsClose(DecodedPixel(image, x, y), PresentedPixel(x, y))) << x << "," << y;
-    EXPECT_TRUE(IsClose(DecodedPixel(image, 20, 20), 0xFF0000));
+    EXPECT_TRUE(IsClose(DecodedPixel(image, 250, 250), 0xFF0000));
 
     EXPECT_FALSE(CaptureScreenToJpeg(GetWindow().GetWindow(), folder.GetPath() + "/none/window.jpg", 75));
     EXPECT_FALSE(CaptureScreenToJpeg(nullptr, folder.GetPath() + "/null.jpg", 75));

@@ -100,6 +100,8 @@ std::vector<u8> WithText(std::vector<u8> head, std::size_t nOffset, std::string_
 class SidePanelTest : public FrameScreenFixture
 {
 protected:
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return std::make_unique<TestPanel>(); }
+
     void SetUp() override
     {
         FrameScreenFixture::SetUp();
@@ -109,10 +111,8 @@ protected:
         GetRoot().SetIntProperty(CSidePanel::PROPERTY_OWN_COLOR, OWN_COLOR);
         GetRoot().SetIntProperty(CSidePanel::PROPERTY_NAME_COLOR, NAME_COLOR);
         GetRoot().SetIntProperty(CSidePanel::PROPERTY_TEXT_COLOR, TEXT_COLOR);
-        auto pPanel = std::make_unique<TestPanel>();
-        pPanel->SetName(CSidePanel::NAME);
-        m_pPanel = AddScreen(std::move(pPanel));
-        GetStage().SetSidePanel(m_pPanel);
+        m_pPanel = dynamic_cast<TestPanel*>(GetStage().GetSidePanel());
+        ASSERT_NE(m_pPanel, nullptr);
         m_pPanel->SetRect({0, 0, 250, 600});
         Pass();
     }

@@ -402,6 +402,18 @@ TEST_F(SystemInfoBoxTest, AScreenshotShowsTheFrameTheButtonsAndTheText)
     engine::Picture picture;
     picture.SetRecord(frame);
     const auto rgb = [](u32 nCanvas) { return engine::test::EngineWindowFixture::CanvasColor(nCanvas); };
+    // The stage's table lies under the box; what it shows there is read with the box hidden.
+    const auto under = [&](i32 x, i32 y)
+    {
+        pBox->Hide();
+        pBox->Invalidate();
+        Pass();
+        const u32 nRgb = PresentedPixel(x, y);
+        pBox->Show();
+        pBox->Invalidate();
+        Pass();
+        return nRgb;
+    };
     struct Corner
     {
         i32 x;
@@ -423,7 +435,8 @@ TEST_F(SystemInfoBoxTest, AScreenshotShowsTheFrameTheButtonsAndTheText)
         }
         else if (nAlpha == 0)
         {
-            EXPECT_EQ(PresentedPixel(c.x, c.y), PresentedPixel(nLeft - 1, nTop - 1)) << c.x << ", " << c.y;
+            const u32 nUnder = under(c.x, c.y);
+            EXPECT_EQ(PresentedPixel(c.x, c.y), nUnder) << c.x << ", " << c.y;
         }
     }
     for (const engine::Button* pButton : {pBox->GetOkButton(), pBox->GetCancelButton()})

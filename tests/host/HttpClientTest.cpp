@@ -1,6 +1,7 @@
 #include "host/HttpClient.h"
 
 #include "host/Socket.h"
+#include "tests/support/WaitUntil.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -54,8 +55,7 @@ TEST(HttpClientTest, TheCancelFlagStopsATransferThatHangs)
             // It takes the connection and answers nothing until the client has given up.
             const SocketHandle hClient = AcceptSocket(hListener, 5000);
             bCancel = true;
-            for (int i = 0; i < 10000 && !bReturned; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (void)WaitUntil([&] { return bReturned.load(); }, 60000);
             bClosed = true;
             CloseSocket(hClient);
         });

@@ -2,7 +2,9 @@
 
 #include "host/BlockedWait.h"
 
+#include <cctype>
 #include <span>
+#include <string_view>
 
 namespace
 {
@@ -33,6 +35,20 @@ std::string PathOfRequest(const std::string& head)
     const std::size_t nStart = head.find(' ');
     const std::size_t nEnd = nStart == std::string::npos ? std::string::npos : head.find(' ', nStart + 1);
     return nEnd == std::string::npos ? std::string() : head.substr(nStart + 1, nEnd - nStart - 1);
+}
+
+// The value of a header line, looked for without regard to case of its name.
+std::string HeaderValue(const std::string& head, std::string_view name)
+{
+    std::string lower(head);
+    for (char& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::size_t nAt = lower.find("\r\n" + std::string(name) + ":");
+    if (nAt == std::string::npos)
+        return {};
+    const std::size_t nStart = head.find_first_not_of(' ', nAt + 3 + name.size());
+    const std::size_t nEnd = head.find("\r\n", nStart);
+    return head.substr(nStart, nEnd - nStart);
 }
 
 } // namespace
@@ -78,6 +94,12 @@ std::vector<std::string> TestHttpServer::GetRequestedPaths() const
     return m_requested;
 }
 
+std::map<std::string, std::string> TestHttpServer::GetUploads() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_uploads;
+}
+
 void TestHttpServer::Run()
 {
     while (!m_bStop)
@@ -104,6 +126,11 @@ void TestHttpServer::Serve(host::SocketHandle hClient)
         head.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(nRead));
     }
     const std::string path = PathOfRequest(head);
+    if (head.starts_with("PUT "))
+    {
+        StorePut(hClient, head, path);
+        return;
+    }
     Body body;
     bool bFound = false;
     {
@@ -129,4 +156,29 @@ void TestHttpServer::Serve(host::SocketHandle hClient)
             return;
         host::Sleep(body.nPauseMs);
     }
+}
+
+void TestHttpServer::StorePut(host::SocketHandle hClient, const std::string& head, const std::string& path)
+{
+    const std::size_t nHeadEnd = head.find("\r\n\r\n") + 4;
+    const std::size_t nLength = std::stoul("0" + HeaderValue(head, "content-length"));
+    if (HeaderValue(head, "expect") == "100-continue" && !SendText(hClient, "HTTP/1.1 100 Continue\r\n\r\n"))
+        return;
+    std::string body = head.substr(nHeadEnd);
+    u8 piece[4096];
+    while (body.size() < nLength && host::WaitReadable(hClient, REQUEST_WAIT_MS))
+    {
+        const long nRead = host::ReceiveBytes(hClient, piece);
+        if (nRead <= 0)
+            break;
+        body.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(nRead));
+    }
+    if (body.size() != nLength)
+        return;
+    {
+        const std::lock_guard guard(m_lock);
+        m_requested.push_back(path);
+        m_uploads[path] = std::move(body);
+    }
+    (void)SendText(hClient, "HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 }

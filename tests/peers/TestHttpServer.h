@@ -12,8 +12,8 @@
 
 // A small HTTP server on 127.0.0.1 (port chosen by the kernel) for downloads: each path the
 // test names answers 200 with its body, sent in pieces of the given size with a pause between
-// them, so that the client gets the body as it trickles in; every other path answers 404. It
-// keeps the paths it was asked for.
+// them, so that the client gets the body as it trickles in; every other path answers 404. A PUT
+// with a length is stored under its path and answered 201. It keeps the paths it was asked for.
 class TestHttpServer
 {
 public:
@@ -30,6 +30,7 @@ public:
 
     void SetBody(const std::string& path, std::string body, std::size_t nPieceSize = 0, u32 nPauseMs = 5);
     [[nodiscard]] std::vector<std::string> GetRequestedPaths() const;
+    [[nodiscard]] std::map<std::string, std::string> GetUploads() const;
 
 private:
     struct Body
@@ -41,6 +42,7 @@ private:
 
     void Run();
     void Serve(host::SocketHandle hClient);
+    void StorePut(host::SocketHandle hClient, const std::string& head, const std::string& path);
 
     host::SocketHandle m_hListen = host::INVALID_SOCKET_HANDLE;
     u16 m_nPort = 0;
@@ -48,5 +50,6 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, Body> m_bodies;
     std::vector<std::string> m_requested;
+    std::map<std::string, std::string> m_uploads;
     std::thread m_thread; // last: it ends before what it uses
 };

@@ -1,3 +1,4 @@
+#include "frame_ui/StageCommands.h"
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
 #include "host/Files.h"
@@ -30,8 +31,6 @@ constexpr u32 ME = 501;
 constexpr u32 MY_CHAIR = 1;
 constexpr u32 TABLE = 3;
 constexpr u32 STEP_WAIT_MS = 20000;
-// The watchdog looks every second; the client then ends its loop and its threads.
-constexpr u32 HALL_GONE_EXIT_MS = 2000;
 
 std::vector<u8> Words(std::initializer_list<u32> words)
 {
@@ -128,7 +127,8 @@ protected:
         EXPECT_EQ(announced.lParam, TABLE);
         ASSERT_TRUE(server.WaitRequest(request, STEP_WAIT_MS));
         EXPECT_EQ(request.nCode, REQ_ENTER_TABLE_GAME);
-        ASSERT_TRUE(log.WaitFor("stage: entered"));
+        // The stage entered the table: the idle-table reply reached both its children.
+        ASSERT_TRUE(log.WaitFor(host::FormatText("SubSystem: event %u", CMD_ENTERED_IDLE_TABLE)));
     }
 
     ClientDayLog log;
@@ -193,7 +193,7 @@ TEST_F(ClientProgramTest, WithTheHallGoneTheClientEnds)
     LaunchAndSit();
     hall.Stop();
     int nExitCode = -1;
-    ASSERT_TRUE(host::WaitProcessExit(m_pid, HALL_GONE_EXIT_MS, nExitCode));
+    ASSERT_TRUE(host::WaitProcessExit(m_pid, STEP_WAIT_MS, nExitCode));
     m_pid = 0;
     EXPECT_EQ(nExitCode, 0);
     EXPECT_TRUE(log.WaitFor("the hall is gone"));

@@ -75,6 +75,11 @@ public:
 
     // The position, truncated.
     [[nodiscard]] i32 GetPosition() const { return static_cast<i32>(m_fPosition); }
+    [[nodiscard]] double GetExactPosition() const { return m_fPosition; }
+    [[nodiscard]] double GetPage() const { return m_fPage; }
+    [[nodiscard]] double GetTotal() const { return m_fTotal; }
+    [[nodiscard]] Orientation GetOrientation() const { return m_orientation; }
+    [[nodiscard]] u32 GetOwnerId() const { return m_nOwnerId; }
     [[nodiscard]] TextPrimitive* GetTrack() const { return m_pTrack; }
     [[nodiscard]] TextPrimitive* GetThumb() const { return m_pThumb; }
     [[nodiscard]] ImagePrimitive* GetPattern() const { return m_pPattern; }

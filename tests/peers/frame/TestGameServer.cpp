@@ -3,6 +3,7 @@
 #include "host/ByteWriter.h"
 #include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/NotifyCodes.h"
+#include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 
@@ -144,6 +145,11 @@ void TestGameServer::RelayChatRequest(std::span<const u8> data)
     writer.WriteBytes(std::span<const u8>(reinterpret_cast<const u8*>(text.data()), text.size()));
     writer.WriteU32(0);
     SendNotification(nCode, notification);
+}
+
+void TestGameServer::SendPlayerSeated(const TablePlayerRecord& record)
+{
+    SendNotification(NTF_PLAYER_SEATED, RecordBytes(record));
 }
 
 std::vector<u32> TestGameServer::GetRecordLengths(u32 nCode)

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/frame/PlayerRecords.h"
 #include "tests/peers/TestFrameServer.h"
 #include "tests/support/ArrivalLog.h"
 
@@ -58,6 +59,8 @@ public:
     // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
     // 48); 0 relays nothing.
     void RelayChat(u32 nNotifyCode);
+    // A player sits down at the client's table: the seated-player notification with his record.
+    void SendPlayerSeated(const TablePlayerRecord& record);
     // Ends the client's connection from the server's side.
     void DropClient() { m_frames.DropClient(); }
 

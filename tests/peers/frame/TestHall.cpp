@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace
@@ -71,6 +72,12 @@ void TestHall::SetWebSign(SignMode mode, std::string sign, u32 nDelayMs)
     m_signMode = mode;
     m_sign = std::move(sign);
     m_nSignDelayMs = nDelayMs;
+}
+
+void TestHall::SetUserDetails(const PlayerRecord& record)
+{
+    const std::lock_guard guard(m_lock);
+    m_userDetails[record.nUserId] = record;
 }
 
 void TestHall::SetObserver(std::function<void(const Received&)> observer)
@@ -194,6 +201,19 @@ std::intptr_t TestHall::OnMessage(u32 message, std::uintptr_t wParam, std::intpt
         Keep(std::move(received));
         if (!enterData.empty())
             (void)SendToClient(static_cast<u32>(wParam), COPYDATA_ENTER_DATA, enterData);
+        return 0;
+    }
+    case WM_HALL_SHOW_USER_INFO:
+    {
+        std::optional<PlayerRecord> details;
+        {
+            const std::lock_guard guard(m_lock);
+            if (const auto found = m_userDetails.find(received.lParam); found != m_userDetails.end())
+                details = found->second;
+        }
+        Keep(std::move(received));
+        if (details)
+            (void)SendToClient(static_cast<u32>(wParam), COPYDATA_USER_DETAILS, RecordBytes(*details));
         return 0;
     }
     case WM_HALL_GET_WEB_SIGN:

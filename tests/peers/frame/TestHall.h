@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <span>
 #include <string>
@@ -55,6 +56,9 @@ public:
     // The enter data (plain) that answers the client's window; none unless set.
     void SetEnterData(std::vector<u8> plain);
     void SetWebSign(SignMode mode, std::string sign, u32 nDelayMs = 0);
+    // The record a user-detail request (0x9108) for its user is answered with; users without
+    // one get no answer.
+    void SetUserDetails(const PlayerRecord& record);
     // Called on the hall's thread with every message and record it receives, as it receives it.
     void SetObserver(std::function<void(const Received&)> observer);
 
@@ -95,6 +99,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<u8> m_enterData;
+    std::map<u32, PlayerRecord> m_userDetails;
     SignMode m_signMode = SignMode::Answer;
     std::string m_sign = "signed";
     u32 m_nSignDelayMs = 0;

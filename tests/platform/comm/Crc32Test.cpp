@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -30,6 +31,26 @@ TEST(Crc32Test, ComputeAndUpdateGiveTheCheckValue)
     EXPECT_EQ(crc.Update(check, 9, 0xFFFFFFFF) ^ 0xFFFFFFFF, 0xCBF43926u);
     EXPECT_EQ(crc.Compute(nullptr, 9), 0u);
     EXPECT_EQ(crc.Compute(check, 0), 0u);
+}
+
+// The folded sum against zlib's table on every length a frame's tail and blocks can leave,
+// at every alignment, and on lengths past many 64-byte folds.
+TEST(Crc32Test, ComputeMatchesZlibAtEveryLengthAndAlignment)
+{
+    std::mt19937 random(23);
+    std::vector<u8> data(70000);
+    for (u8& byte : data)
+        byte = static_cast<u8>(random());
+    for (std::size_t nOffset = 0; nOffset < 16; ++nOffset)
+        for (std::size_t nBytes = 0; nBytes <= 600; ++nBytes)
+            ASSERT_EQ(ComputeCrc32(data.data() + nOffset, nBytes),
+                      crc32(0, data.data() + nOffset, static_cast<uInt>(nBytes)))
+                << nOffset << " " << nBytes;
+    for (const std::size_t nBytes : {4056u, 4096u, 65536u + 51, 69999u})
+        EXPECT_EQ(ComputeCrc32(data.data() + 1, nBytes), crc32(0, data.data() + 1, static_cast<uInt>(nBytes)))
+            << nBytes;
+    const std::vector<u8> ones(4096, 0xFF);
+    EXPECT_EQ(ComputeCrc32(ones.data(), ones.size()), crc32(0, ones.data(), static_cast<uInt>(ones.size())));
 }
 
 TEST(Crc32Test, ReflectReversesTheLowBits)

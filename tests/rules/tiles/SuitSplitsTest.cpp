@@ -1,5 +1,6 @@
 #include "rules/tiles/SuitSplits.h"
 
+#include "rules/tiles/HuResult.h"
 #include "tests/rules/tiles/HandSamples.h"
 #include "tests/rules/tiles/TestHands.h"
 
@@ -114,6 +115,48 @@ TEST(SuitSplits, ATileMoreAndMeldsTakenOutAgree)
             EXPECT_EQ(splits.CanSplit(SplitPair::ExactlyOne), Splits(counts, melds, SplitPair::ExactlyOne));
         }
     }
+}
+
+TEST(SuitSplits, TheFirstSplitOfTheSearch)
+{
+    // Melds as the search takes them: the lowest tile first into a kong (four held), a pung,
+    // the pair, a run; a branch is left only when the rest cannot split.
+    struct Case
+    {
+        const char* pszName;
+        TileCounts counts;
+        std::vector<SplitMeld> melds;
+    };
+    const Case cases[] = {
+        {"a kong that leaves 2-3 gives way to a pung",
+         CountsOf({1, 1, 1, 1, 2, 3}),
+         {{HU_MELD_PUNG, 1}, {HU_MELD_RUN, 1}}},
+        {"a kong", CountsOf({7, 7, 7, 7, 9, 9}), {{HU_MELD_KONG, 7}, {HU_MELD_PAIR, 9}}},
+        {"the pair 1-1 would need a second pair in another suit",
+         CountsOf({1, 1, 2, 2, 3, 3, 14, 14}),
+         {{HU_MELD_RUN, 1}, {HU_MELD_RUN, 1}, {HU_MELD_PAIR, 14}}},
+        {"three suits and honours",
+         CountsOf({2, 3, 4, 15, 15, 15, 27, 28, 29, 31, 31, 31, 36, 36}),
+         {{HU_MELD_RUN, 2}, {HU_MELD_PUNG, 15}, {HU_MELD_RUN, 27}, {HU_MELD_PUNG, 31}, {HU_MELD_PAIR, 36}}},
+        {"no pair needed", CountsOf({5, 6, 7}), {{HU_MELD_RUN, 5}}},
+    };
+    for (const Case& c : cases)
+    {
+        SplitMeld melds[HU_MAX_MELDS];
+        const i32 nMelds = PlainHandSplits::Of(c.counts, SplitMelds::WithKongs)->FirstSplit(melds);
+        ASSERT_EQ(nMelds, static_cast<i32>(c.melds.size())) << c.pszName;
+        for (std::size_t i = 0; i < c.melds.size(); ++i)
+        {
+            EXPECT_EQ(melds[i].kind, c.melds[i].kind) << c.pszName << ", meld " << i;
+            EXPECT_EQ(melds[i].face, c.melds[i].face) << c.pszName << ", meld " << i;
+        }
+    }
+    // No split, and a split with more melds than there is room for.
+    SplitMeld two[2];
+    EXPECT_EQ(PlainHandSplits::Of(CountsOf({1, 2, 4}), SplitMelds::WithKongs)->FirstSplit(two), -1);
+    EXPECT_EQ(
+        PlainHandSplits::Of(CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9}), SplitMelds::WithKongs)->FirstSplit(two),
+        -1);
 }
 
 } // namespace

@@ -10,12 +10,10 @@
 namespace
 {
 
-// The sanitizer build runs the reference a few times slower; it gets fewer random hands.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr i32 RANDOM_HANDS = 20000;
-#else
-constexpr i32 RANDOM_HANDS = 100000;
-#endif
+// 100,000 random hands in parts of their own, so that the sanitizer build, which runs the
+// reference a few times slower, spreads them over its shards.
+constexpr i32 RANDOM_PARTS = 5;
+constexpr i32 RANDOM_HANDS = 100000 / RANDOM_PARTS;
 
 constexpr TileFace SUIT_BASES[] = {0, 10, 20};
 constexpr TileFace TWO_SUITS[] = {0, 20};
@@ -137,10 +135,14 @@ TEST_P(VariantWinningTilesOneSuit, EveryHandAgrees)
 
 INSTANTIATE_TEST_SUITE_P(Parts, VariantWinningTilesOneSuit, testing::Range(0, ONE_SUIT_PARTS));
 
-TEST(VariantWinningTilesExact, RandomHandsOfTwoSuits)
+class VariantWinningTilesTwoSuits : public testing::TestWithParam<i32>
+{
+};
+
+TEST_P(VariantWinningTilesTwoSuits, RandomHands)
 {
     CWinningTilesPair pair;
-    HandSampler sampler(2301);
+    HandSampler sampler(static_cast<u32>(2301 + GetParam()));
     const std::vector<TileFace> faces = FacesOf(TWO_SUITS);
     // Drawn hands, and ready ones, whose every win the search scores; the views' context, a
     // self-drawn tile and the plain count.
@@ -158,6 +160,8 @@ TEST(VariantWinningTilesExact, RandomHandsOfTwoSuits)
     // A self-drawn tile comes out of the 13 before it goes back in: those seldom win.
     EXPECT_GT(pair.GetWins(), RANDOM_HANDS / 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, VariantWinningTilesTwoSuits, testing::Range(0, RANDOM_PARTS));
 
 TEST(VariantWinningTilesExact, HonoursShortHandsAndOtherRuleWords)
 {

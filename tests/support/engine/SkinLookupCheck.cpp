@@ -38,6 +38,16 @@ const std::set<NameKey>& GameSkinKeys()
 
 } // namespace
 
+std::vector<std::string> SkinLookupCheck::GetGameSkinPackages()
+{
+    const std::string folder = std::string(QV_GAME_PROGRAM_FOLDER) + "/skins";
+    std::vector<std::string> paths;
+    for (const std::string& name : host::ListFolder(folder))
+        if (name.ends_with(".qvr"))
+            paths.push_back(folder + "/" + name);
+    return paths;
+}
+
 bool SkinLookupCheck::IsInGameSkins(const NameKey& key)
 {
     return GameSkinKeys().contains(key);

@@ -27,6 +27,9 @@ public:
 
     // Whether the generated skin and program packages hold the key.
     [[nodiscard]] static bool IsInGameSkins(const NameKey& key);
+    // The generated skin packages (.qvr files of the game's skins folder), for tests that show
+    // the game's own pictures.
+    [[nodiscard]] static std::vector<std::string> GetGameSkinPackages();
 
 private:
     std::set<std::string, std::less<>> m_expected;

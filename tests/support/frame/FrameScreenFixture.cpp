@@ -2,11 +2,18 @@
 
 #include "engine/objects/ObjectModule.h"
 #include "host/Files.h"
+#include "tests/support/stage/StageWindow.h"
 
 #include <cstdlib>
 
 namespace frame::test
 {
+
+FixtureStage::FixtureStage(std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel)
+    : TestStage(
+          {.packages = {}, .bGameSkins = true, .bChildren = true, .makeSidePanel = std::move(makeSidePanel)})
+{
+}
 
 int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
                                  const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
@@ -19,6 +26,16 @@ int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEven
         box.cancelEvent = *pCancelEvent;
     boxes.push_back(box);
     return 1;
+}
+
+void FixtureStage::ShowUserInfo(u32 nUserId, engine::Toggle hideBoard)
+{
+    userInfoRequests.emplace_back(nUserId, hideBoard == engine::Toggle::On);
+}
+
+std::string FixtureStage::GetCharacterImageName(i32 nCharacterId, i32 nSizeType)
+{
+    return "Character" + std::to_string(nCharacterId) + "Type" + std::to_string(nSizeType);
 }
 
 int FixtureStage::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
@@ -36,7 +53,7 @@ int FixtureStage::ShowLinkBox(std::string_view text, std::string_view link, int 
     return 1;
 }
 
-FixtureApp::FixtureApp() : CGameFrameApp("vohq", 21376, 6, 0)
+FixtureApp::FixtureApp()
 {
     SetStandAloneFlag(engine::Toggle::On);
 }
@@ -65,23 +82,27 @@ std::vector<u32> SentEventRecorder::Codes() const
 void FrameScreenFixture::SetUp()
 {
     EngineWindowFixture::SetUp();
-    auto pStage = std::make_unique<FixtureStage>();
+    auto pStage = std::make_unique<FixtureStage>([this] { return MakeSidePanel(); });
     m_pStage = pStage.get();
     app.pStage = m_pStage;
     StartEngine(std::move(pStage));
-    const std::string programFolder = QV_GAME_PROGRAM_FOLDER;
-    for (const char* pFolder : {"/skins", "/res"})
+    // The stage loaded the skins as it was made; the program's packages follow.
+    const std::string programFolder = std::string(QV_GAME_PROGRAM_FOLDER) + "/res";
+    for (const std::string& name : host::ListFolder(programFolder))
     {
-        for (const std::string& name : host::ListFolder(programFolder + pFolder))
+        if (name.ends_with(".qvr"))
         {
-            if (name.ends_with(".qvr"))
-            {
-                ASSERT_TRUE(GetRoot().LoadPackageFile(programFolder + pFolder + "/" + name)) << name;
-            }
+            ASSERT_TRUE(GetRoot().LoadPackageFile(programFolder + "/" + name)) << name;
         }
     }
     m_pRecorder = AddScreen(std::make_unique<SentEventRecorder>());
     Pass();
+}
+
+std::unique_ptr<engine::CQuarvelWnd>
+FrameScreenFixture::NewWindow(std::unique_ptr<engine::EngineTimer> pTimer)
+{
+    return std::make_unique<StageWindow>(std::move(pTimer));
 }
 
 void FrameScreenFixture::TearDown()
@@ -116,11 +137,7 @@ void FrameScreenFixture::RunUntil(u32 nTime)
 
 void FrameScreenFixture::ClickCentre(const engine::EngineNode& node)
 {
-    const i32 x = static_cast<i32>(node.GetX());
-    const i32 y = static_cast<i32>(node.GetY());
-    MouseTo(x, y);
-    Press(x, y);
-    Release(x, y);
+    Click(static_cast<i32>(node.GetX()), static_cast<i32>(node.GetY()));
 }
 
 engine::EngineEvent FrameScreenFixture::EventToRecorder(u32 nCode, uintptr_t p1) const

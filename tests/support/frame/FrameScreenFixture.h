@@ -4,18 +4,20 @@
 #include "engine/objects/EngineObject.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
-#include "platform/frame/GameFrameApp.h"
-#include "platform/frame/GameViewBase.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/stage/StageApp.h"
+#include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace frame::test
@@ -34,11 +36,15 @@ struct StageBox
     std::string link;
 };
 
-// The stage of the screens under test until the game frame's own stage stands in its place:
-// it keeps the boxes it is asked for and the play area and side panel a test gives it.
-class FixtureStage : public CGameViewBase
+// The stage of the screens under test: the test stage with the game's skins, its play-area base
+// and plain side panel, which keeps the boxes it is asked for and takes the play area and side
+// panel a test gives it in their place.
+class FixtureStage : public TestStage
 {
 public:
+    explicit FixtureStage(std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel = {});
+
+    using TestStage::SetMainGame;
     void SetMainGame(engine::EngineObject* pMainGame) { SetMainGameObject(pMainGame); }
     void SetSidePanel(engine::EngineObject* pSidePanel) { SetSidePanelObject(pSidePanel); }
 
@@ -50,28 +56,34 @@ public:
                     u32 nStyle, std::string_view emote, std::string_view caption1,
                     std::string_view caption2) override;
 
+    // Remembers who was asked for; the portraits are the skins' "Character%dType%d".
+    void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
+    [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
+
     std::vector<StageBox> boxes;
+    // {user id, hide board} of every details request.
+    std::vector<std::pair<u32, bool>> userInfoRequests;
 };
 
-// The application of the screens under test: four chairs, stand-alone until a test connects
-// it, its own connection, a login-reply buffer a test fills, and the fixture's stage as its
-// root view.
-class FixtureApp : public CGameFrameApp
+// The application of the screens under test: stand-alone until a test connects it, its own
+// connection, a login-reply buffer a test fills, and the fixture's stage as its root view.
+class FixtureApp : public StageApp
 {
 public:
     static constexpr std::size_t TABLE_BUFFER_SIZE = 256;
 
     FixtureApp();
 
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
     [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
-    [[nodiscard]] CGameViewBase* GetGameView() override { return pStage; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return pNotifyHandler; }
 
     // The room's configuration word.
     void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
 
-    CGameViewBase* pStage = nullptr;
+    CGameTableData* pTableData = nullptr;         // a test's stand-in for the game's table data
+    CGameNotifyHandler* pNotifyHandler = nullptr; // a test's, none by default
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
     CGameConnection connection{nullptr, 0, 0, 0};
 };
@@ -97,8 +109,8 @@ public:
     std::vector<Sent> sent;
 };
 
-// A frame screen in a real engine window on SDL's offscreen driver: the game's generated skin
-// and program packages loaded, the fixture's stage as the root, the application stand-alone or
+// A frame screen in a real engine window on SDL's offscreen driver: the fixture's stage as the
+// root, the game's generated skin and program packages loaded, the application stand-alone or
 // (ConnectToServer) connected to a test game server, a recorder for the events the screen
 // sends, and the engine's time and input driven by the test (EngineWindowFixture).
 class FrameScreenFixture : public engine::test::EngineWindowFixture
@@ -112,7 +124,12 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // A window that keeps the close requests the stage's commands post.
+    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd>
+    NewWindow(std::unique_ptr<engine::EngineTimer> pTimer) override;
 
+    // The stage's side panel; none gives the test stage's own.
+    [[nodiscard]] virtual std::unique_ptr<engine::EngineObject> MakeSidePanel() { return nullptr; }
     // Starts the server and connects the application's connection to it.
     [[nodiscard]] bool ConnectToServer();
     // Registers the object under the stage and returns it.

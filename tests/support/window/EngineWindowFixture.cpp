@@ -17,8 +17,18 @@ namespace engine::test
 
 void EngineWindowFixture::SetUp()
 {
-    m_pWindow = std::make_unique<CQuarvelWnd>(std::make_unique<ManualTimer>(m_nNow));
-    ASSERT_TRUE(m_pWindow->Create("engine", 0, {0, 0, m_nWindowWidth, m_nWindowHeight}, false));
+    OpenWindow();
+}
+
+void EngineWindowFixture::OpenWindow()
+{
+    m_pWindow = NewWindow(std::make_unique<ManualTimer>(m_nNow));
+    ASSERT_TRUE(m_pWindow->Create("engine", m_nWindowClass, {0, 0, m_nWindowWidth, m_nWindowHeight}, false));
+}
+
+std::unique_ptr<CQuarvelWnd> EngineWindowFixture::NewWindow(std::unique_ptr<EngineTimer> pTimer)
+{
+    return std::make_unique<CQuarvelWnd>(std::move(pTimer));
 }
 
 void EngineWindowFixture::TearDown()
@@ -120,10 +130,29 @@ void EngineWindowFixture::Press(i32 x, i32 y)
     PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_LBUTTON) != 0; });
 }
 
+void EngineWindowFixture::PressRight(i32 x, i32 y)
+{
+    host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Right, true, x, y);
+    PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_RBUTTON) != 0; });
+}
+
+void EngineWindowFixture::ReleaseRight(i32 x, i32 y)
+{
+    host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Right, false, x, y);
+    PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_RBUTTON) == 0; });
+}
+
 void EngineWindowFixture::Release(i32 x, i32 y)
 {
     host::InjectMouseButton(*GetWindow().GetWindow(), host::MouseButton::Left, false, x, y);
     PumpThenPass([&](const InputState& s) { return (s.flags & INPUT_LBUTTON) == 0; });
+}
+
+void EngineWindowFixture::Click(i32 x, i32 y)
+{
+    MouseTo(x, y);
+    Press(x, y);
+    Release(x, y);
 }
 
 void EngineWindowFixture::TypeKey(std::string_view name, u32 nVirtualKey)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EngineTimer.h"
 #include "engine/core/InputState.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/InputModule.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace engine
@@ -39,6 +41,7 @@ protected:
     static constexpr i32 WINDOW_HEIGHT = 240;
     static constexpr u32 PASS_MS = 20;
 
+    // Opens the window; a fixture that opens it later (OpenWindow) replaces it.
     void SetUp() override;
     void TearDown() override;
     // The window's client size, when a fixture wants another than the default; before SetUp.
@@ -47,6 +50,12 @@ protected:
         m_nWindowWidth = nWidth;
         m_nWindowHeight = nHeight;
     }
+    // The window's class flags (host::WINDOW_CLASS_*); before the window opens.
+    void SetWindowClass(u32 nClassFlags) { m_nWindowClass = nClassFlags; }
+    // Opens the window of NewWindow's class at the size and with the class flags set.
+    void OpenWindow();
+    // The window the fixture opens, on the engine clock the test drives.
+    [[nodiscard]] virtual std::unique_ptr<CQuarvelWnd> NewWindow(std::unique_ptr<EngineTimer> pTimer);
 
     // Starts the engine with the root, a plain Container when none is given; answers it.
     EngineNode* StartEngine(std::unique_ptr<EngineNode> pRoot = nullptr);
@@ -63,6 +72,10 @@ protected:
     void MouseTo(i32 x, i32 y);
     void Press(i32 x, i32 y);
     void Release(i32 x, i32 y);
+    void PressRight(i32 x, i32 y);
+    void ReleaseRight(i32 x, i32 y);
+    // MouseTo, Press and Release at the point (three passes).
+    void Click(i32 x, i32 y);
     // Down and up of a key by its window-system name ("Return").
     void TypeKey(std::string_view name, u32 nVirtualKey);
 
@@ -98,6 +111,8 @@ protected:
     [[nodiscard]] ObjectModule& GetObjects();
     // The root as the facade every object offers.
     [[nodiscard]] EngineObject& GetRoot();
+    // The scratch folder the program's files are looked up in.
+    [[nodiscard]] const std::string& GetProgramFolder() const { return m_folder.GetPath(); }
 
 private:
     // Runs the window's loop until the input module has the condition, then delivers the pass.
@@ -110,6 +125,7 @@ private:
     u32 m_nPassTime = 0;
     i32 m_nWindowWidth = WINDOW_WIDTH;
     i32 m_nWindowHeight = WINDOW_HEIGHT;
+    u32 m_nWindowClass = 0;
     host::PixelSection m_presented;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "frame_ui/ReplayBase.h"
+
+#include <string>
+
+// The recorder of match rooms: the match layout, its table record from the enter record, a
+// player record per server record of the table; a saved file goes to the replay server when the
+// room asks for it.
+class CMatchReplayRecorder : public CReplayBase
+{
+public:
+    // The game ini's settings of the replay server: an ftp, ftps, http or https address, or a
+    // bare host for ftp://host/; the login (sent only over TLS); 1 for active FTP.
+    static constexpr const char* SETTINGS_SECTION = "REPLAY";
+    static constexpr const char* UPLOAD_URL_KEY = "UploadUrl";
+    static constexpr const char* USER_KEY = "User";
+    static constexpr const char* PASSWORD_KEY = "Password";
+    static constexpr const char* FTP_ACTIVE_KEY = "FtpActive";
+
+    CMatchReplayRecorder() : CReplayBase(ReplayLayout::Match) {}
+
+    void WriteTable() override;
+    void WritePlayer(u32 nChair) override;
+
+protected:
+    void OnFileSaved(const std::string& path) override;
+};

@@ -1,0 +1,339 @@
+#include "rules/variant/PlainWinSearch.h"
+
+#include "rules/mahjong/MahjongTableFlags.h"
+#include "rules/tiles/HuFlags.h"
+#include "rules/tiles/SuitPatterns.h"
+#include "rules/variant/FanTable.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr i32 MAX_COPIES = 4;
+constexpr i32 MAX_HAND_TILES = 13;
+constexpr i32 FULL_HAND = 14;
+// Seven pairs also holds for a hand two tiles short, six pairs.
+constexpr i32 HAND_LESS_PAIR = 12;
+constexpr u32 WIN_WAYS = HU_ON_DISCARD | HU_SELF_DRAWN | HU_ROB_KONG;
+
+i32 RowValue(int nRow)
+{
+    return FAN_TABLE.aValues[static_cast<std::size_t>(nRow)];
+}
+
+constexpr bool IsSuitFace(std::size_t face)
+{
+    return face < FACE_HONOUR_FIRST && face % 10 != 0;
+}
+
+bool IsTerminalValue(i32 nValue)
+{
+    return nValue == 1 || nValue == SUIT_VALUES;
+}
+
+// Values as bits (bit v for value v) of the melds that earn rows: runs that hold a 1 or a 9,
+// pungs and pairs of a 1 or a 9, and of a 2, a 5 or an 8.
+constexpr u32 RUN_FROM_ONE = 1u << 1;
+constexpr u32 RUN_FROM_SEVEN = 1u << 7;
+constexpr u32 TERMINAL_RUN_STARTS = RUN_FROM_ONE | RUN_FROM_SEVEN;
+constexpr u32 TERMINAL_VALUES = 1u << 1 | 1u << 9;
+constexpr u32 TWO_FIVE_EIGHT_VALUES = 1u << 2 | 1u << 5 | 1u << 8;
+
+} // namespace
+
+bool PlainWinSearch::IsPlainHand(const TileCounts& counts)
+{
+    // The most a hand may hold of each face.
+    static constexpr std::array<u32, TILE_FACE_SLOTS> MAXIMA = []
+    {
+        std::array<u32, TILE_FACE_SLOTS> maxima{};
+        for (std::size_t face = 0; face < maxima.size(); ++face)
+            maxima[face] = IsSuitFace(face) ? MAX_COPIES : 0;
+        return maxima;
+    }();
+    // Without a branch per face, so that the loop runs on vectors; a negative count compares as
+    // a large one.
+    u32 nOutside = 0;
+    i32 nTiles = 0;
+    for (std::size_t face = 0; face < counts.size(); ++face)
+    {
+        nOutside += static_cast<u32>(counts[face]) > MAXIMA[face] ? 1 : 0;
+        nTiles += counts[face];
+    }
+    return nOutside == 0 && nTiles <= MAX_HAND_TILES;
+}
+
+PlainWinSearch::PlainWinSearch(const Question& question)
+    : m_counts(question.counts), m_nPatternWord(question.nPatternWord), m_nFanMinimum(question.nFanMinimum),
+      m_nFanCap(question.nFanCap), m_nContext(question.nContext)
+{
+    for (int nSuit = 0; nSuit < SUITS; ++nSuit)
+    {
+        const auto suit = static_cast<std::size_t>(nSuit);
+        m_aPatterns[suit] = SuitPatternOf(m_counts, nSuit * 10);
+        m_aSplits[suit] = GetSuitDecompositions(m_aPatterns[suit]);
+    }
+    for (std::size_t face = 1; face < FACE_HONOUR_FIRST; ++face)
+    {
+        const i32 n = m_counts[face];
+        if (n == 0)
+            continue;
+        m_nTiles += n;
+        m_nSuitsHeld |= 1u << (face / 10);
+        m_bAllTerminals = m_bAllTerminals && IsTerminalValue(static_cast<i32>(face % 10));
+        m_nFours += n == MAX_COPIES ? 1 : 0;
+        if (n % 2 != 0)
+        {
+            ++m_nOddFaces;
+            m_oddFace = static_cast<TileFace>(face);
+        }
+    }
+}
+
+std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
+{
+    if (m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES)
+        return std::nullopt;
+    // As the evaluation: seven pairs first, a split only when it earns more.
+    Answer answer;
+    answer.face = face;
+    if (IsSevenPairs(face))
+    {
+        answer.bSevenPairs = true;
+        answer.nFan = Capped(TotalOf(CandidateRowsOf(face, true), SevenPairsRowsOf(face)));
+    }
+    const Answer split = BestSplit(face);
+    return split.nFan > answer.nFan ? split : answer;
+}
+
+void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const
+{
+    result = HuResult{};
+    result.dwShape = m_nContext & WIN_WAYS;
+    const CandidateRows candidate = CandidateRowsOf(answer.face, answer.bSevenPairs);
+    ShapeRows shape;
+    if (answer.bSevenPairs)
+    {
+        WriteSevenPairs(answer.face, result);
+        shape = SevenPairsRowsOf(answer.face);
+    }
+    else
+    {
+        WriteSplit(answer, result);
+        shape = SplitRowsOf(answer);
+        if (shape.nShapeRow >= 0)
+            result.dwShape |= FAN_ALL_PUNGS;
+    }
+    if (shape.nWaitRow >= 0)
+        result.nFan[shape.nWaitRow] = RowValue(shape.nWaitRow);
+    if (shape.nShapeRow >= 0)
+        result.nFan[shape.nShapeRow] = RowValue(shape.nShapeRow);
+    if (shape.bTerminals)
+        result.nFan[FAN_ROW_TERMINALS] = RowValue(FAN_ROW_TERMINALS);
+    if (candidate.bOneSuit)
+    {
+        result.dwShape |= FAN_ONE_SUIT;
+        result.nFan[FAN_ROW_ONE_SUIT] = RowValue(FAN_ROW_ONE_SUIT);
+    }
+    if ((m_nContext & HU_ROB_KONG) != 0)
+        result.nFan[FAN_ROW_ROB_KONG] = RowValue(FAN_ROW_ROB_KONG);
+    if (!answer.bSevenPairs && candidate.nConcealedReturns > 0)
+        result.nFan[FAN_ROW_CONCEALED_RETURN] =
+            RowValue(FAN_ROW_CONCEALED_RETURN) * candidate.nConcealedReturns;
+    if (candidate.bMissingSuit)
+        result.nFan[FAN_ROW_MISSING_SUIT] = RowValue(FAN_ROW_MISSING_SUIT);
+    // The plain row gives way to every other row but the waits, and to a missing suit; the
+    // total keeps it.
+    const bool bOther = candidate.bOther || shape.nShapeRow >= 0 || shape.bTerminals;
+    result.nFan[FAN_ROW_PLAIN] = bOther || candidate.bMissingSuit ? 0 : RowValue(FAN_ROW_PLAIN);
+}
+
+bool PlainWinSearch::IsPlainCount() const
+{
+    return (m_nContext & HU_PLAIN_COUNT) != 0;
+}
+
+i32 PlainWinSearch::CountAfter(TileFace face, TileFace added) const
+{
+    return m_counts[static_cast<std::size_t>(face)] + (face == added ? 1 : 0);
+}
+
+PlainWinSearch::CandidateRows PlainWinSearch::CandidateRowsOf(TileFace face, bool bSevenPairs) const
+{
+    CandidateRows rows;
+    rows.nTotal = RowValue(FAN_ROW_PLAIN);
+    if ((m_nContext & HU_ROB_KONG) != 0)
+    {
+        rows.nTotal += RowValue(FAN_ROW_ROB_KONG);
+        rows.bOther = true;
+    }
+    if (IsPlainCount())
+        return rows;
+    const u32 suits = m_nSuitsHeld | 1u << (face / 10);
+    const int nSuits = static_cast<int>((suits & 1) + (suits >> 1 & 1) + (suits >> 2 & 1));
+    rows.bOneSuit = nSuits == 1;
+    rows.bMissingSuit = nSuits < SUITS;
+    if (rows.bOneSuit)
+    {
+        rows.nTotal += RowValue(FAN_ROW_ONE_SUIT);
+        rows.bOther = true;
+    }
+    if (rows.bMissingSuit)
+        rows.nTotal += RowValue(FAN_ROW_MISSING_SUIT);
+    // A face held four times once the tile is in, none of it punged: seven pairs counts none.
+    rows.nConcealedReturns = m_nFours + (CountAfter(face, face) == MAX_COPIES ? 1 : 0);
+    if (!bSevenPairs && rows.nConcealedReturns > 0)
+    {
+        rows.nTotal += RowValue(FAN_ROW_CONCEALED_RETURN) * rows.nConcealedReturns;
+        rows.bOther = true;
+    }
+    return rows;
+}
+
+PlainWinSearch::ShapeRows PlainWinSearch::SplitRowsOf(const Answer& split) const
+{
+    u32 runStarts = 0;
+    u32 setValues = 0;
+    for (const SuitDecomposition* pPart : split.apParts)
+    {
+        runStarts |= pPart->runStarts;
+        setValues |= pPart->setValues;
+    }
+    // Only the winning tile's suit holds its face: the wait rows read that part alone.
+    const SuitDecomposition& winning = *split.apParts[static_cast<std::size_t>(split.face / 10)];
+    const i32 nWinValue = split.face % 10;
+    const bool bClosed = (winning.runStarts & 1u << (nWinValue - 1)) != 0;
+    const bool bEdge = (nWinValue == 7 && (winning.runStarts & RUN_FROM_SEVEN) != 0) ||
+                       (nWinValue == 3 && (winning.runStarts & RUN_FROM_ONE) != 0);
+    ShapeRows rows;
+    if (bClosed)
+        rows.nWaitRow = FAN_ROW_CLOSED_WAIT;
+    else if (bEdge)
+        rows.nWaitRow = FAN_ROW_EDGE_WAIT;
+    else if (winning.nPairValue == nWinValue)
+        rows.nWaitRow = FAN_ROW_PAIR_WAIT;
+    if (runStarts == 0)
+        rows.nShapeRow =
+            (setValues & ~TWO_FIVE_EIGHT_VALUES) == 0 ? FAN_ROW_TWO_FIVE_EIGHT : FAN_ROW_ALL_PUNGS;
+    rows.bTerminals =
+        !IsPlainCount() && (runStarts & ~TERMINAL_RUN_STARTS) == 0 && (setValues & ~TERMINAL_VALUES) == 0;
+    return rows;
+}
+
+PlainWinSearch::ShapeRows PlainWinSearch::SevenPairsRowsOf(TileFace face) const
+{
+    ShapeRows rows;
+    // The winning tile always completes one of the pairs.
+    rows.nWaitRow = FAN_ROW_PAIR_WAIT;
+    rows.nShapeRow = FAN_ROW_SEVEN_PAIRS;
+    if (!IsPlainCount())
+    {
+        const i32 nQuads = m_nFours + (CountAfter(face, face) == MAX_COPIES ? 1 : 0);
+        if (nQuads >= 2)
+            rows.nShapeRow = FAN_ROW_PHOENIX_SEVEN_PAIRS;
+        else if (nQuads == 1)
+            rows.nShapeRow = FAN_ROW_DRAGON_SEVEN_PAIRS;
+        rows.bTerminals = m_bAllTerminals && IsTerminalValue(face % 10);
+    }
+    return rows;
+}
+
+i32 PlainWinSearch::TotalOf(const CandidateRows& candidate, const ShapeRows& shape)
+{
+    i32 nTotal = candidate.nTotal;
+    if (shape.nWaitRow >= 0)
+        nTotal += RowValue(shape.nWaitRow);
+    if (shape.nShapeRow >= 0)
+        nTotal += RowValue(shape.nShapeRow);
+    if (shape.bTerminals)
+        nTotal += RowValue(FAN_ROW_TERMINALS);
+    return nTotal;
+}
+
+i32 PlainWinSearch::Capped(i32 nTotal) const
+{
+    return nTotal < m_nFanMinimum ? 0 : std::min(nTotal, m_nFanCap);
+}
+
+bool PlainWinSearch::IsSevenPairs(TileFace face) const
+{
+    // The tile must make its face's count even, the only odd one.
+    const i32 nTiles = m_nTiles + 1;
+    return (m_nPatternWord & HU_SEVEN_PAIRS) != 0 && (nTiles == FULL_HAND || nTiles == HAND_LESS_PAIR) &&
+           m_nOddFaces == 1 && m_oddFace == face;
+}
+
+PlainWinSearch::Answer PlainWinSearch::BestSplit(TileFace face) const
+{
+    const auto nWinSuit = static_cast<std::size_t>(face / 10);
+    Answer best;
+    best.face = face;
+    // The other suits split as they are, or the tile wins no split.
+    std::array<std::span<const SuitDecomposition>, SUITS> parts = m_aSplits;
+    parts[nWinSuit] = {};
+    if (std::count_if(parts.begin(), parts.end(), [](const auto& splits) { return splits.empty(); }) > 1)
+        return best;
+    parts[nWinSuit] = GetSuitDecompositions(m_aPatterns[nWinSuit] + SuitUnit(face % 10));
+    if (parts[nWinSuit].empty())
+        return best;
+    const CandidateRows rows = CandidateRowsOf(face, false);
+    Answer split = best;
+    // The search takes the lowest tile first: each suit's splits in their order, the suits in
+    // theirs, and a split holds exactly one pair.
+    for (const SuitDecomposition& first : parts[0])
+    {
+        split.apParts[0] = &first;
+        for (const SuitDecomposition& second : parts[1])
+        {
+            if (first.HasPair() && second.HasPair())
+                continue;
+            split.apParts[1] = &second;
+            for (const SuitDecomposition& third : parts[2])
+            {
+                if ((first.HasPair() ? 1 : 0) + (second.HasPair() ? 1 : 0) + (third.HasPair() ? 1 : 0) != 1)
+                    continue;
+                split.apParts[2] = &third;
+                split.nFan = Capped(TotalOf(rows, SplitRowsOf(split)));
+                if (split.nFan > best.nFan)
+                    best = split;
+            }
+        }
+    }
+    return best;
+}
+
+void PlainWinSearch::WriteSplit(const Answer& split, HuResult& result) const
+{
+    for (int nSuit = 0; nSuit < SUITS; ++nSuit)
+    {
+        const SuitDecomposition& part = *split.apParts[static_cast<std::size_t>(nSuit)];
+        for (i32 i = 0; i < part.nMelds; ++i)
+        {
+            const u32 kind = part.aKinds[i];
+            const TileFace face = nSuit * 10 + part.aValues[i];
+            if (kind == HU_MELD_RUN)
+                (void)AddMeldToHuResult(result, kind, face, face + 1, face + 2, FACE_NONE);
+            else if (kind == HU_MELD_PUNG)
+                (void)AddMeldToHuResult(result, kind, face, face, face, FACE_NONE);
+            else
+                (void)AddMeldToHuResult(result, kind, face, face, FACE_NONE, FACE_NONE);
+        }
+    }
+}
+
+void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
+{
+    // A pair per face, in face order; a four of a kind as two, the second after all the others.
+    result.dwShape |= HU_SEVEN_PAIRS;
+    for (TileFace f = 1; f < FACE_HONOUR_FIRST; ++f)
+    {
+        if (CountAfter(f, face) > 0)
+            (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
+    }
+    for (TileFace f = 1; f < FACE_HONOUR_FIRST; ++f)
+    {
+        if (CountAfter(f, face) == MAX_COPIES)
+            (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "rules/tiles/HuResult.h"
+#include "rules/tiles/SuitDecompositions.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+// The winning-tile search of a seat judged by its concealed hand alone, as the views' and the
+// ready test's temporary tables are: no laid-out melds, flowers, declarations, fixed ready
+// hand, kong replacement or game in play, no jokers, no honour runs, suit tiles only and at most
+// 13 of them. Every candidate's splits come from the per-suit lists in the hu search's order,
+// and are scored with the few fan rows such a hand can earn, worked out as the fan counting
+// works them out, so that the value, the winning tiles and the best result are the table's
+// own. A face the hand holds four of is left to the table: the lists know no fifth tile.
+class PlainWinSearch
+{
+public:
+    // What the search reads of the table.
+    struct Question
+    {
+        const TileCounts& counts;
+        u32 nPatternWord = 0;
+        i32 nFanMinimum = 0;
+        i32 nFanCap = 0;
+        // The search's context: HU_ON_DISCARD and HU_ACCEPT_ONE_FAN with the caller's bits.
+        u32 nContext = 0;
+    };
+
+    // How one candidate wins, and its fan total (0 when it does not).
+    struct Answer
+    {
+        i32 nFan = 0;
+        TileFace face = FACE_NONE;
+        bool bSevenPairs = false;
+        // For a split: each suit's part of it.
+        std::array<const SuitDecomposition*, 3> apParts{};
+    };
+
+    // Whether a hand is one the search judges.
+    [[nodiscard]] static bool IsPlainHand(const TileCounts& counts);
+
+    explicit PlainWinSearch(const Question& question);
+
+    // The candidate of a suit face, judged as the table's evaluation judges it; none for a face
+    // the hand holds four of.
+    [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
+    // The evaluation's result for a winning answer.
+    void WriteResult(const Answer& answer, HuResult& result) const;
+
+private:
+    static constexpr int SUITS = 3;
+
+    // The rows a candidate earns whatever its split: their sum with the plain row's, and those
+    // the result shows.
+    struct CandidateRows
+    {
+        i32 nTotal = 0;
+        bool bOneSuit = false;
+        bool bMissingSuit = false;
+        i32 nConcealedReturns = 0;
+        bool bOther = false; // a row that takes the plain row back
+    };
+    // The rows a split or the seven pairs earn: a wait row, the all-pungs or seven-pairs row
+    // (-1 for none) and the terminals.
+    struct ShapeRows
+    {
+        int nWaitRow = -1;
+        int nShapeRow = -1;
+        bool bTerminals = false;
+    };
+
+    [[nodiscard]] bool IsPlainCount() const;
+    [[nodiscard]] i32 CountAfter(TileFace face, TileFace added) const;
+    [[nodiscard]] CandidateRows CandidateRowsOf(TileFace face, bool bSevenPairs) const;
+    [[nodiscard]] ShapeRows SplitRowsOf(const Answer& split) const;
+    [[nodiscard]] ShapeRows SevenPairsRowsOf(TileFace face) const;
+    [[nodiscard]] static i32 TotalOf(const CandidateRows& candidate, const ShapeRows& shape);
+    // The fan counting's answer for a total: 0 below the minimum, at most the cap.
+    [[nodiscard]] i32 Capped(i32 nTotal) const;
+    [[nodiscard]] bool IsSevenPairs(TileFace face) const;
+    // The split the search keeps: the first in its order with the highest fan.
+    [[nodiscard]] Answer BestSplit(TileFace face) const;
+    void WriteSplit(const Answer& split, HuResult& result) const;
+    void WriteSevenPairs(TileFace face, HuResult& result) const;
+
+    const TileCounts& m_counts;
+    u32 m_nPatternWord = 0;
+    i32 m_nFanMinimum = 0;
+    i32 m_nFanCap = 0;
+    u32 m_nContext = 0;
+    std::array<u32, SUITS> m_aPatterns{};
+    std::array<std::span<const SuitDecomposition>, SUITS> m_aSplits{};
+    i32 m_nTiles = 0;
+    i32 m_nOddFaces = 0;
+    TileFace m_oddFace = FACE_NONE;
+    i32 m_nFours = 0;
+    u32 m_nSuitsHeld = 0; // bit s: the hand holds a tile of suit s
+    bool m_bAllTerminals = true;
+};

@@ -1,0 +1,192 @@
+#include "rules/variant/PlainWinSearch.h"
+
+#include "rules/tiles/HuFlags.h"
+#include "rules/tiles/JokerFunctions.h"
+#include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/TileFunctions.h"
+#include "rules/variant/VariantTable.h"
+#include "tests/rules/tiles/HandSamples.h"
+#include "tests/rules/tiles/HuTestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The sanitizer build runs the reference a few times slower; it gets fewer hands.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr i32 HANDS_PER_SETTING = 4000;
+#else
+constexpr i32 HANDS_PER_SETTING = 20000;
+#endif
+
+constexpr TileFace SUIT_BASES[] = {0, 10, 20};
+constexpr TileFace TWO_SUITS[] = {0, 20};
+
+// The table's words the fan counting reads, as a views' temporary or the table itself has them.
+struct Setting
+{
+    const char* pszName;
+    u32 nPatternWord;
+    i32 nFanMinimum;
+    i32 nFanCap;
+};
+
+void PrintTo(const Setting& setting, std::ostream* os)
+{
+    *os << setting.pszName;
+}
+
+// Every candidate as the search judges it, held against the table's own evaluation on the
+// reference path (the hu search and the fan counting as written): the fan and, for a win, the
+// result word for word.
+class CCandidateCheck
+{
+public:
+    explicit CCandidateCheck(const Setting& setting)
+        : m_setting(setting),
+          m_table(std::make_unique<CVariantTable>(
+              -1, -1, 1, 4, MJ_OPTIONS_VARIANT, 0, 3, 108, 4, 32, 0, 49, 10, 49, 0, 20, 0x7fffffff, 2, 400, 0,
+              100, 10, 100, setting.nPatternWord, 0, VariantGetTileShape, VariantGetTileValue, IsFlowerFace,
+              IsHonourFace, IsJokerFace, DefaultJokerSubstituteFace))
+    {
+        m_table->SetHuSearchPath(CVariantTable::HuSearchPath::Reference);
+        m_table->SetFanMinimum(setting.nFanMinimum);
+        m_table->SetFanCap(setting.nFanCap);
+    }
+
+    // Empty when every candidate agrees.
+    std::string Differences(const TileCounts& counts, u32 nContext)
+    {
+        m_table->SetSeatCounts(0, counts);
+        const u32 nSearch = nContext | HU_ON_DISCARD | HU_ACCEPT_ONE_FAN;
+        const PlainWinSearch search(
+            {counts, m_setting.nPatternWord, m_setting.nFanMinimum, m_setting.nFanCap, nSearch});
+        for (const TileFace face : FacesOf(SUIT_BASES))
+        {
+            const TileId tile = FindTileOfFace(face, 0);
+            HuResult reference;
+            const i32 nReference = m_table->EvaluateHu(0, tile, &reference, nSearch);
+            const std::optional<PlainWinSearch::Answer> answer = search.Judge(face);
+            const std::string where = " on " + std::to_string(face) + ", context " +
+                                      std::to_string(nContext) + ", hand" + FacesText(counts);
+            if (!answer.has_value())
+            {
+                if (counts[static_cast<std::size_t>(face)] != 4)
+                    return "no answer" + where;
+                continue;
+            }
+            if (answer->nFan != nReference)
+                return "fan " + std::to_string(answer->nFan) + " for " + std::to_string(nReference) + where;
+            if (nReference == 0)
+                continue;
+            HuResult fast;
+            search.WriteResult(*answer, fast);
+            if (WordsOf(fast) != WordsOf(reference))
+                return "another result" + where;
+            ++m_nWins;
+            m_nSevenPairs += (reference.dwShape & HU_SEVEN_PAIRS) != 0 ? 1 : 0;
+        }
+        return {};
+    }
+
+    [[nodiscard]] i32 GetWins() const { return m_nWins; }
+    [[nodiscard]] i32 GetSevenPairs() const { return m_nSevenPairs; }
+
+private:
+    Setting m_setting;
+    std::unique_ptr<CVariantTable> m_table;
+    i32 m_nWins = 0;
+    i32 m_nSevenPairs = 0;
+};
+
+// Seven pairs with a tile taken out, four of a kind now and then, or six pairs less a tile.
+TileCounts DrawPairsHand(HandSampler& sampler)
+{
+    const std::vector<TileFace> faces = FacesOf(TWO_SUITS);
+    for (;;)
+    {
+        TileCounts counts{};
+        const i32 nPairs = sampler.Pick(4) == 0 ? 6 : 7;
+        for (i32 i = 0; i < nPairs; ++i)
+            counts[static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(18))])] += 2;
+        if (std::any_of(counts.begin(), counts.end(), [](i32 n) { return n > 4; }))
+            continue;
+        for (;;)
+        {
+            const auto face = static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(18))]);
+            if (counts[face] > 0)
+            {
+                --counts[face];
+                return counts;
+            }
+        }
+    }
+}
+
+const Setting SETTINGS[] = {
+    {"views", MJ_FAN_OPTIONS_VARIANT, 0, CVariantTable::FAN_CAP_VIEWS},
+    {"the table's cap", MJ_FAN_OPTIONS_VARIANT, 0, CVariantTable::FAN_CAP_DEFAULT},
+    {"a minimum", MJ_FAN_OPTIONS_VARIANT, 3, CVariantTable::FAN_CAP_VIEWS},
+    {"a minimum above a low cap", MJ_FAN_OPTIONS_VARIANT, 4, 3},
+    {"a cap of one", MJ_FAN_OPTIONS_VARIANT, 0, 1},
+    {"no seven pairs", MJ_FAN_OPTIONS_VARIANT & ~HU_SEVEN_PAIRS, 0, CVariantTable::FAN_CAP_VIEWS},
+};
+
+class PlainWinSearchExact : public testing::TestWithParam<Setting>
+{
+};
+
+TEST_P(PlainWinSearchExact, EveryCandidateAsTheTableEvaluatesIt)
+{
+    CCandidateCheck check(GetParam());
+    HandSampler sampler(static_cast<u32>(GetParam().nFanCap * 100 + GetParam().nFanMinimum));
+    const std::vector<TileFace> threeSuits = FacesOf(SUIT_BASES);
+    const std::vector<TileFace> twoSuits = FacesOf(TWO_SUITS);
+    const std::vector<TileFace> oneSuit(twoSuits.begin(), twoSuits.begin() + SUIT_SIZE);
+    // The context of the views, a robbed kong and the plain count, and both.
+    constexpr u32 CONTEXTS[] = {0, HU_ROB_KONG, HU_PLAIN_COUNT, HU_ROB_KONG | HU_PLAIN_COUNT};
+    std::string first;
+    for (i32 i = 0; i < HANDS_PER_SETTING && first.empty(); ++i)
+    {
+        TileCounts counts{};
+        switch (i % 5)
+        {
+        case 0:
+            counts = sampler.DrawReadyHand(SUIT_BASES).counts;
+            break;
+        case 1:
+            counts = sampler.DrawReadyHand(TWO_SUITS).counts;
+            break;
+        case 2:
+            counts = DrawPairsHand(sampler);
+            break;
+        case 3:
+            // Hands shorter after laid-out melds, one of a single suit.
+            counts = sampler.DrawHand(13 - 3 * sampler.Pick(5), sampler.Pick(3) == 0 ? oneSuit : twoSuits);
+            break;
+        default:
+            counts = sampler.DrawHand(13, threeSuits);
+            break;
+        }
+        first = check.Differences(counts, CONTEXTS[static_cast<std::size_t>(i / 5 % 4)]);
+    }
+    EXPECT_EQ(first, "");
+    EXPECT_GT(check.GetWins(), HANDS_PER_SETTING / 4);
+    if ((GetParam().nPatternWord & HU_SEVEN_PAIRS) != 0 && GetParam().nFanMinimum == 0)
+    {
+        EXPECT_GT(check.GetSevenPairs(), HANDS_PER_SETTING / 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PlainWinSearchExact, testing::ValuesIn(SETTINGS),
+                         [](const testing::TestParamInfo<Setting>& info)
+                         { return std::to_string(info.index); });
+
+} // namespace

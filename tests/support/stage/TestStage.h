@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "frame_ui/GameFrameView.h"
+#include "host/Types.h"
+#include "platform/frame/GameConnection.h"
+#include "platform/frame/GameTableData.h"
+#include "tests/support/stage/StageApp.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// What a test stage loads and makes.
+struct TestStageOptions
+{
+    // Package images of the test's own pictures, loaded before anything is looked up.
+    std::vector<std::vector<u8>> packages;
+    // The game's generated skin packages too.
+    bool bGameSkins = false;
+    // A play area and a side panel; without them the stage stands alone.
+    bool bChildren = true;
+    // The side panel a test makes in place of the stage's own.
+    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel;
+};
+
+// The stage every screen test stands on: a CGameFrameView whose children are the play-area base
+// ("MainGame") and a plain side panel ("SubSystem"), and which keeps every event code it gets.
+class TestStage : public CGameFrameView
+{
+public:
+    explicit TestStage(TestStageOptions options = {}) : m_options(std::move(options)) {}
+
+    void LoadResources() override;
+    void CreateChildren() override;
+    int OnEvent(const engine::EngineEvent& event) override;
+
+    [[nodiscard]] engine::Container* GetPlayArea() const;
+    [[nodiscard]] engine::Container* GetPanel() const;
+    [[nodiscard]] bool Received(u32 nCode) const;
+
+    std::vector<u32> codes;
+
+private:
+    TestStageOptions m_options;
+};
+
+// The requests of the stage's buttons, counted instead of sent.
+class CountingConnection : public CGameConnection
+{
+public:
+    CountingConnection() : CGameConnection(nullptr, 0, 0, 0) {}
+    bool MatchSignUp() override
+    {
+        ++nSignUps;
+        return true;
+    }
+    bool MatchGiveUp() override
+    {
+        ++nGiveUps;
+        return true;
+    }
+    bool MatchListAction(u32 nArgument) override
+    {
+        listActions.push_back(nArgument);
+        return true;
+    }
+
+    bool AskLeave(std::string_view reason) override
+    {
+        leaveReasons.emplace_back(reason);
+        return true;
+    }
+    bool AnswerLeaveRequest(u32 nUserId, u32 nAgree) override
+    {
+        leaveAnswers.emplace_back(nUserId, nAgree);
+        return true;
+    }
+
+    int nSignUps = 0;
+    int nGiveUps = 0;
+    std::vector<u32> listActions;
+    std::vector<std::string> leaveReasons;
+    std::vector<std::pair<u32, u32>> leaveAnswers;
+};
+
+// The application of the stage tests: the counting connection and a match mode the test sets.
+class TestStageApp : public StageApp
+{
+public:
+    using CGameFrameData::GetCommandLineFields;
+
+    [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
+    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return &tableData; }
+
+    bool bMatchMode = false;
+    CGameTableData tableData;
+    CountingConnection connection;
+};

@@ -2,17 +2,27 @@
 
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
+#include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace
 {
 
 constexpr u32 VERSION_REPLY_WORDS = 7;
+// The kinds of the table's safe-box notice.
+constexpr u32 SAFEBOX_NOTICE_TAKEN = 1;
+constexpr u32 SAFEBOX_NOTICE_SAVED = 2;
+// The chat notifications' layouts: a line's kind at byte 8 and its text at 36; a message's text at 48.
+constexpr u32 CHAT_LINE_KIND_USER = 8;
+constexpr std::size_t CHAT_LINE_TEXT_OFFSET = 36;
+constexpr std::size_t CHAT_MESSAGE_TEXT_OFFSET = 48;
 
 struct RecordLength
 {
@@ -102,6 +112,43 @@ void TestGameServer::QueueAnswer(u32 nCode, Answer answer)
 void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
 {
     m_frames.SendNotification(nCode, data, {});
+}
+
+void TestGameServer::RelayChat(u32 nNotifyCode)
+{
+    const std::lock_guard lock(m_lock);
+    m_nChatRelayCode = nNotifyCode;
+}
+
+void TestGameServer::RelayChatRequest(std::span<const u8> data)
+{
+    u32 nCode = 0;
+    {
+        const std::lock_guard lock(m_lock);
+        nCode = m_nChatRelayCode;
+    }
+    ChatRecord chat;
+    if (nCode == 0 || data.size() != sizeof(ChatRecord))
+        return;
+    std::memcpy(&chat, data.data(), sizeof chat);
+    chat.szText[sizeof chat.szText - 1] = '\0';
+    const std::string_view text(chat.szText);
+    std::vector<u8> notification;
+    host::ByteWriter writer(notification);
+    writer.WriteU32(chat.head.nUserId);
+    if (nCode == NTF_CHAT_LINE)
+    {
+        writer.WriteU32(0);
+        writer.WriteU32(CHAT_LINE_KIND_USER);
+        writer.WriteZeros(CHAT_LINE_TEXT_OFFSET - 12);
+    }
+    else
+    {
+        writer.WriteZeros(CHAT_MESSAGE_TEXT_OFFSET - 4);
+    }
+    writer.WriteBytes(std::span<const u8>(reinterpret_cast<const u8*>(text.data()), text.size()));
+    writer.WriteU32(0);
+    SendNotification(nCode, notification);
 }
 
 void TestGameServer::SendPlayerSeated(const TablePlayerRecord& record)
@@ -206,9 +253,10 @@ bool TestGameServer::AnswerFromSafeBox(const Request& request, Answer& answer, s
     host::ByteWriter notice(notification);
     notice.WriteU32(nUserId);
     notice.WriteU32(box.nChair);
-    notice.WriteU32(1);
-    notice.WriteI32(box.nAmount);
+    notice.WriteU32(bSave ? SAFEBOX_NOTICE_SAVED : SAFEBOX_NOTICE_TAKEN);
+    notice.WriteI32(nAmount);
     notice.WriteI32(box.nCarried);
+    notice.WriteI32(0);
     return true;
 }
 
@@ -243,6 +291,8 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
             ++m_nMalformed;
     }
     m_requests.Add(request);
+    if (request.nCode == REQ_SEND_CHAT)
+        RelayChatRequest(request.data);
     if (!request.bWantsReply)
         return;
     std::vector<u8> notification;

@@ -68,11 +68,15 @@ public:
     void QueueAnswer(u32 nCode, Answer answer);
 
     // The safe box of the user; a successful save or take then moves silver in it and tells the
-    // table (NTF_SAFEBOX_CHANGED with {user, chair, 1, box, carried}).
+    // table (NTF_SAFEBOX_CHANGED with {user, chair, 1 taken or 2 saved, amount, carried, 0}).
     void SetSafeBox(u32 nUserId, const SafeBoxAccount& account);
     [[nodiscard]] SafeBoxAccount GetSafeBox(u32 nUserId);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
+    // Every later chat request (201211) comes back to the table as this notification from its
+    // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
+    // 48); 0 relays nothing.
+    void RelayChat(u32 nNotifyCode);
     // A player sits down at the client's table: the seated-player notification with his record.
     void SendPlayerSeated(const TablePlayerRecord& record);
     // Ends the client's connection from the server's side.
@@ -97,6 +101,7 @@ private:
     [[nodiscard]] bool TakeScripted(u32 nCode, Answer& answer);
     [[nodiscard]] bool AnswerFromSafeBox(const Request& request, Answer& answer,
                                          std::vector<u8>& notification);
+    void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
     u32 m_nMajor = 6;
@@ -106,6 +111,7 @@ private:
     std::map<u32, SafeBoxAccount> m_safeBoxes;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
+    u32 m_nChatRelayCode = 0;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;
 };

@@ -2,11 +2,15 @@
 
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/ChatText.h"
 #include "frame_ui/InputBox.h"
 #include "frame_ui/KeyResultOwner.h"
 #include "frame_ui/RecentAmounts.h"
 #include "frame_ui/SafeBoxCommands.h"
+#include "frame_ui/ScreenCommands.h"
+#include "host/Profile.h"
 #include "host/TextFormat.h"
+#include "platform/frame/GameFrameApp.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +26,14 @@ constexpr i32 CHALLENGE_GAP = 18;
 constexpr i32 PLUS_X = 138;
 constexpr std::size_t PLUS_BEFORE = 4;
 constexpr i32 BUTTON_INSET = 70;
+constexpr const char* HELP_PATH = "/security/calculate.html";
+constexpr const char* HELP_TEXT = "如何得到保护密码的计算结果";
+constexpr i32 HELP_LINK_WIDTH = 180;
+constexpr u32 HELP_LINK_OPTIONS = 0x40F;
+constexpr i32 HELP_LINK_CREATION_VALUE = 0x200;
+constexpr i32 HELP_LINK_MAX_FONT = 30;
+constexpr i32 HELP_LINK_LINE_SPACING = 5;
+constexpr i32 HELP_LINK_SHIFT_X = 36;
 
 // Wipes a copy of the typed answer before its memory goes back.
 void Wipe(std::string& text)
@@ -31,6 +43,19 @@ void Wipe(std::string& text)
 }
 
 } // namespace
+
+std::string GetKeyHelpUrl()
+{
+    const CGameFrameApp* pApp = GetFrameApp();
+    std::string host = pApp != nullptr
+                           ? host::GetProfileString("GAMESET", "SecurityHost",
+                                                    CKeyResultDlg::DEFAULT_HELP_HOST, pApp->GetGameIniPath())
+                           : std::string(CKeyResultDlg::DEFAULT_HELP_HOST);
+    // The address stands inside a link tag: a host that would end or split the tag is no host.
+    if (host.empty() || host.find_first_of(",<>/ ") != std::string::npos)
+        host = CKeyResultDlg::DEFAULT_HELP_HOST;
+    return "http://" + host + HELP_PATH;
+}
 
 std::vector<ChallengePiece> LayoutChallenge(i32 nChallenge)
 {
@@ -104,16 +129,34 @@ void CKeyResultDlg::CreateText()
 
 void CKeyResultDlg::CreateHelpLink()
 {
-    const engine::TextPrimitive* pCanvas = GetCanvas();
+    engine::TextPrimitive* pCanvas = GetCanvas();
+    if (pCanvas == nullptr)
+        return;
+    double fLinkBottom = pCanvas->GetY() + HELP_LINK_SHIFT_Y + HELP_LINK_HEIGHT / 2;
+    if (auto* pLink = AddObject(std::make_unique<CChatText>()))
+    {
+        m_nHelpLinkId = pLink->GetId();
+        pLink->Create(HELP_LINK_WIDTH, HELP_LINK_HEIGHT, HELP_LINK_OPTIONS, HELP_LINK_CREATION_VALUE);
+        pLink->SetBackgroundColor(TEXT_KEY);
+        pLink->SetMaxFontSize(HELP_LINK_MAX_FONT);
+        pLink->SetDefaultFontSize(SMALL_FONT_SIZE);
+        pLink->SetDefaultColor(0x000000);
+        pLink->SetLineSpacing(HELP_LINK_LINE_SPACING);
+        pLink->SetZ(GetZ() + PART_Z);
+        pLink->MoveTo(pCanvas->GetX() - HELP_LINK_SHIFT_X, pCanvas->GetY() + HELP_LINK_SHIFT_Y);
+        pLink->Show();
+        pCanvas->AttachChild(pLink, engine::LINK_STANDARD_NO_SCALE);
+        pLink->AddText(host::FormatText("<url_text=%s,%s><c=255>\r\n", GetKeyHelpUrl().c_str(), HELP_TEXT));
+        fLinkBottom = pLink->GetBottom();
+    }
     auto* pField = AddObject(std::make_unique<CInputBox>());
-    if (pCanvas == nullptr || pField == nullptr)
+    if (pField == nullptr)
         return;
     m_nFieldId = pField->GetId();
     pField->SetZ(GetZ() + PART_Z);
     pField->Create();
     pField->SetMaxLength(FIELD_MAX_LENGTH);
     pField->SetWidth(FIELD_WIDTH);
-    const double fLinkBottom = pCanvas->GetY() + HELP_LINK_SHIFT_Y + HELP_LINK_HEIGHT / 2;
     pField->MoveTo(pCanvas->GetRight() - 55, fLinkBottom + 9);
     pField->Layout();
     pField->Show();
@@ -179,6 +222,11 @@ i32 CKeyResultDlg::TakeResult()
     const i32 nResult = m_nResult;
     m_nResult = 0;
     return nResult;
+}
+
+CChatText* CKeyResultDlg::GetHelpLink() const
+{
+    return m_nHelpLinkId != 0 ? dynamic_cast<CChatText*>(FindObjectById(m_nHelpLinkId)) : nullptr;
 }
 
 CInputBox* CKeyResultDlg::GetResultField() const

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+class CChatText;
 class CInputBox;
+
+// The page that explains the protection result: "/security/calculate.html" on the platform's web
+// site, [GAMESET] SecurityHost of the game's ini.
+[[nodiscard]] std::string GetKeyHelpUrl();
 
 // One piece of the drawn challenge: its x on the canvas and its text.
 struct ChallengePiece
@@ -38,6 +43,7 @@ public:
     static constexpr i32 FIELD_WIDTH = 90;
     static constexpr i32 HELP_LINK_HEIGHT = 30;
     static constexpr i32 HELP_LINK_SHIFT_Y = 12;
+    static constexpr const char* DEFAULT_HELP_HOST = "www.lanvoro.com";
 
     ~CKeyResultDlg() override;
     int OnEvent(const engine::EngineEvent& event) override;
@@ -48,7 +54,7 @@ public:
     virtual void LayoutFrame();
     // Redraws the texts and the challenge.
     virtual void CreateText();
-    // The result field under the place of the help link.
+    // The help link and the result field under it.
     virtual void CreateHelpLink();
     virtual void CreateButtons();
     // Empties the result field.
@@ -65,11 +71,13 @@ public:
     [[nodiscard]] i32 GetChallenge() const { return m_nChallenge; }
     [[nodiscard]] i32 GetMode() const { return m_nMode; }
     [[nodiscard]] CInputBox* GetResultField() const;
+    [[nodiscard]] CChatText* GetHelpLink() const;
 
 private:
     i32 m_nMode = 0;
     i32 m_nResult = 0;
     i32 m_nChallenge = 0;
     u32 m_nFieldId = 0;
+    u32 m_nHelpLinkId = 0;
     u32 m_nExplanationId = 0;
 };

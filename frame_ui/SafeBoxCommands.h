@@ -23,8 +23,6 @@ constexpr u32 CMD_KEYDLG_OK = 80000013;
 constexpr u32 CMD_KEYDLG_CANCEL = 80000014;
 constexpr u32 CMD_SETDLG_OK = 80000015;
 constexpr u32 CMD_SETDLG_CANCEL = 80000016;
-// The key-result dialog in owner mode has the player's answer, to the input bar.
-constexpr u32 CMD_INPUTBAR_KEY_RESULT = 80000017;
 
 // The dialogs' object names.
 constexpr const char* SAFEBOX_DLG_NAME = "SafeBoxDlg";

@@ -1,5 +1,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "engine/objects/widgets/LinkElement.h"
+#include "frame_ui/ChatText.h"
 #include "frame_ui/HistoryInputBox.h"
 #include "frame_ui/InputBox.h"
 #include "frame_ui/KeyResultDlg.h"
@@ -8,6 +10,7 @@
 #include "frame_ui/SafeBoxCommands.h"
 #include "frame_ui/SafeBoxDlg.h"
 #include "frame_ui/SaveDepositDlg.h"
+#include "frame_ui/ScreenCommands.h"
 #include "frame_ui/SetDepositDlg.h"
 #include "frame_ui/TakeDepositDlg.h"
 #include "host/ByteWriter.h"
@@ -484,6 +487,18 @@ TEST_F(SafeBoxTest, TheKeyDialogRefusesNoResultAndSendsItsAnswerByMode)
     ASSERT_NE(pKey, nullptr);
     EXPECT_STREQ(pKey->GetName(), KEY_RESULT_DLG_NAME);
     EXPECT_EQ(pKey->GetTitle(), "保护密码计算结果");
+    // The help link: the platform's page shown by its text, the result field under it.
+    const CChatText* pHelp = pKey->GetHelpLink();
+    ASSERT_NE(pHelp, nullptr);
+    EXPECT_EQ(GetKeyHelpUrl(), "http://www.lanvoro.com/security/calculate.html");
+    const engine::LinkElement* pLink = pHelp->FindLinkForElement(pHelp->GetElementAt(0));
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_EQ(pLink->GetUrl(), GetKeyHelpUrl());
+    EXPECT_NEAR(pKey->GetResultField()->GetY(), pHelp->GetBottom() + 9, 1.0);
+    ASSERT_TRUE(host::WriteProfileString("GAMESET", "SecurityHost", "safe.example.cn", app.GetGameIniPath()));
+    EXPECT_EQ(GetKeyHelpUrl(), "http://safe.example.cn/security/calculate.html");
+    ASSERT_TRUE(host::WriteProfileString("GAMESET", "SecurityHost", "a,b>", app.GetGameIniPath()));
+    EXPECT_EQ(GetKeyHelpUrl(), "http://www.lanvoro.com/security/calculate.html");
     for (const char* pszTyped : {"0", ""})
     {
         pKey->ClearResult();

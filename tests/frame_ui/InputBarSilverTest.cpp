@@ -20,7 +20,7 @@
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "platform/frame/RoomRecords.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/frame_ui/SafeBoxFixture.h"
 
 #include <array>
 #include <cstring>
@@ -34,82 +34,24 @@ namespace frame::test
 namespace
 {
 
-constexpr u32 ME = 501;
-constexpr i32 MY_CHAIR = 1;
 constexpr i32 PANEL_RIGHT = 250;
 constexpr i32 PANEL_BOTTOM = 600;
 
-// The side panel of a seated player in a silver room that allows the safe box, with its input
-// bar and the silver button, connected to the test server that keeps his safe box.
-class InputBarSilverTest : public FrameScreenFixture
+// The side panel of the safe box's player with its input bar and the silver button.
+class InputBarSilverTest : public SafeBoxFixture
 {
 protected:
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return std::make_unique<CSidePanel>(); }
 
     void SetUp() override
     {
-        // The side panel makes the silver button only where the safe box may be used.
-        HallCommandLine& line = app.GetCommandLineFields();
-        line.nUserId = ME;
-        line.nChair = MY_CHAIR;
-        SetTextField(line.szGameName, "四川麻将");
-        app.GetRoomRecord().nOptions = ROOM_OPTION_SILVER;
-        app.GetRoomRecord().nConfig = ROOM_CONFIG_1000000;
-        PlayerRecord* pMe = app.GetSeatRecord(MY_CHAIR);
-        pMe->nUserId = ME;
-        pMe->nChair = MY_CHAIR;
-        FrameScreenFixture::SetUp();
-        ASSERT_TRUE(ConnectToServer());
-        ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
-        ASSERT_TRUE(host::MakeFolders(m_hall.GetPath() + "/users"));
-        ASSERT_TRUE(host::WriteProfileString(HALL_SETTINGS_SECTION, HALL_KEY_EXE_PATH,
-                                             m_hall.GetPath() + "/Hall.exe", GetHallSettingsPath()));
+        SafeBoxFixture::SetUp();
         m_pPanel = dynamic_cast<CSidePanel*>(GetStage().GetSidePanel());
         ASSERT_NE(m_pPanel, nullptr);
         m_pPanel->SetRect({0, 0, PANEL_RIGHT, PANEL_BOTTOM});
         m_pBar = m_pPanel->GetInputBar();
         ASSERT_NE(m_pBar, nullptr);
-        SetCarried(1000);
         Pass();
-    }
-
-    void SetCarried(i32 nSilver, bool bProtected = false, i32 nInBox = 5000)
-    {
-        app.GetSeatRecord(MY_CHAIR)->nSilver = nSilver;
-        TestGameServer::SafeBoxAccount account;
-        account.nAmount = nInBox;
-        account.nCarried = nSilver;
-        account.nChair = MY_CHAIR;
-        account.bProtected = bProtected;
-        account.nChallenge = 1234;
-        account.nAnswer = 5678;
-        server.SetSafeBox(ME, account);
-    }
-
-    [[nodiscard]] const StageBox& LastBox()
-    {
-        static const StageBox none;
-        EXPECT_FALSE(GetStage().boxes.empty());
-        return GetStage().boxes.empty() ? none : GetStage().boxes.back();
-    }
-
-    [[nodiscard]] std::vector<TestGameServer::Request> RequestsOf(u32 nCode)
-    {
-        std::vector<TestGameServer::Request> found;
-        for (const TestGameServer::Request& request : server.GetRequests())
-        {
-            if (request.nCode == nCode)
-                found.push_back(request);
-        }
-        return found;
-    }
-
-    [[nodiscard]] static u32 WordAt(const TestGameServer::Request& request, std::size_t nOffset)
-    {
-        u32 nWord = 0;
-        if (request.data.size() >= nOffset + 4)
-            std::memcpy(&nWord, request.data.data() + nOffset, 4);
-        return nWord;
     }
 
     // The next notification of the server, through the frame's handler to the stage and panel.
@@ -122,9 +64,6 @@ protected:
         EXPECT_TRUE(handler.OnNotify(delivery.pRecord->head.nCode, data));
     }
 
-    [[nodiscard]] std::string GetUserFile() const { return m_hall.GetPath() + "/users/501.dat"; }
-
-    ScratchFolder m_hall;
     CGameNotifyHandler handler;
     CSidePanel* m_pPanel = nullptr;
     CInputBar* m_pBar = nullptr;
@@ -226,11 +165,11 @@ TEST_F(InputBarSilverTest, APresetSavesOrTakesTheDifferenceAndTheTableIsTold)
     EXPECT_EQ(WordAt(saves[0], 20), 700U);
     EXPECT_EQ(WordAt(saves[0], 80), 1000U);
     EXPECT_EQ(WordAt(saves[0], 84), 1U);
-    EXPECT_EQ(server.GetSafeBox(ME).nAmount, 5700);
+    EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 5700);
     // The server's notice sets the carried silver; the client never guesses it.
-    EXPECT_EQ(app.GetSeatRecord(MY_CHAIR)->nSilver, 1000);
+    EXPECT_EQ(app.GetSeatRecord(SAFEBOX_CHAIR)->nSilver, 1000);
     DeliverNext();
-    EXPECT_EQ(app.GetSeatRecord(MY_CHAIR)->nSilver, 300);
+    EXPECT_EQ(app.GetSeatRecord(SAFEBOX_CHAIR)->nSilver, 300);
 
     m_pBar->SetCarriedSilver(300);
     EXPECT_EQ(LastBox().text, "当前银子等于设定值。");
@@ -239,7 +178,7 @@ TEST_F(InputBarSilverTest, APresetSavesOrTakesTheDifferenceAndTheTableIsTold)
 
 TEST_F(InputBarSilverTest, WithoutAProtectionPasswordATakeGoesAtOnceButAFailedQueryTakesNothing)
 {
-    SetCarried(100);
+    SetAccount(100);
     m_pBar->SetCarriedSilver(1000);
     std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
     ASSERT_EQ(takes.size(), 1U);
@@ -258,7 +197,7 @@ TEST_F(InputBarSilverTest, WithoutAProtectionPasswordATakeGoesAtOnceButAFailedQu
 
 TEST_F(InputBarSilverTest, AProtectedTakeWaitsForTheAnswerTypedInTheKeyDialog)
 {
-    SetCarried(1000, true);
+    SetAccount(1000, true);
     m_pBar->SetCarriedSilver(1500);
     CKeyResultDlg* pKey = m_pBar->GetKeyResultDialog();
     ASSERT_NE(pKey, nullptr);
@@ -290,7 +229,7 @@ TEST_F(InputBarSilverTest, TheSafeBoxOpensWithTheServersAmountAndFollowsItsChang
     m_pBar->SetCarriedSilver(800);
     EXPECT_EQ(pSafeBox->GetAmount(), 5200);
 
-    SetCarried(800, false, 7000);
+    SetAccount(800, false, 7000);
     pSafeBox->Hide();
     m_pBar->OpenSafeBox();
     EXPECT_EQ(m_pBar->GetSafeBoxDialog(), pSafeBox);

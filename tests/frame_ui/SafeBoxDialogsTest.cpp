@@ -3,6 +3,7 @@
 #include "engine/objects/widgets/LinkElement.h"
 #include "frame_ui/ChatText.h"
 #include "frame_ui/HistoryInputBox.h"
+#include "frame_ui/InputBar.h"
 #include "frame_ui/InputBox.h"
 #include "frame_ui/KeyResultDlg.h"
 #include "frame_ui/KeyResultOwner.h"
@@ -23,8 +24,8 @@
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "platform/frame/RoomRecords.h"
+#include "tests/frame_ui/SafeBoxFixture.h"
 #include "tests/support/ProgramFolderScope.h"
-#include "tests/support/frame/FrameScreenFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -40,11 +41,6 @@ namespace frame::test
 namespace
 {
 
-constexpr u32 ME = 501;
-constexpr i32 MY_CHAIR = 1;
-constexpr i32 CARRIED = 1000;
-constexpr const char* GAME = "四川麻将";
-
 [[nodiscard]] std::vector<u8> Words(std::initializer_list<u32> words)
 {
     std::vector<u8> bytes;
@@ -54,101 +50,31 @@ constexpr const char* GAME = "四川麻将";
     return bytes;
 }
 
-// The input bar as the dialogs find it: by name, owning the key-result dialog as the bar does.
-class FakeInputBar : public engine::EngineObject, public IKeyResultOwner
+// The input bar as the dialogs find it, noting the answer its key dialog holds when told of
+// one instead of taking silver with it.
+class RecordingInputBar : public CInputBar
 {
 public:
-    void OpenKeyResult(i32 nShow, i32 nChallenge, i32 nMode) override
-    {
-        CKeyResultDlg* pDialog = GetDialog();
-        if (nShow == 0)
-        {
-            if (pDialog != nullptr)
-                pDialog->Close();
-            return;
-        }
-        if (pDialog == nullptr)
-        {
-            pDialog = AddObject(std::make_unique<CKeyResultDlg>());
-            m_nDialogId = pDialog->GetId();
-            pDialog->Show(nChallenge);
-            pDialog->SetDraggable(engine::Toggle::On);
-            pDialog->SetZ(KEY_RESULT_DLG_Z);
-        }
-        pDialog->SetChallenge(nChallenge);
-        pDialog->CreateText();
-        pDialog->ClearResult();
-        pDialog->SetMode(nMode);
-        pDialog->MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-        pDialog->engine::EngineNode::Show();
-        pDialog->Invalidate();
-    }
-
-    i32 TakeKeyResult() override
-    {
-        CKeyResultDlg* pDialog = GetDialog();
-        return pDialog != nullptr ? pDialog->TakeResult() : 0;
-    }
-
     int OnEvent(const engine::EngineEvent& event) override
     {
-        codes.push_back(event.nCode);
-        if (event.nCode == CMD_INPUTBAR_KEY_RESULT)
-            keyResults.push_back(GetDialog()->GetResult());
-        return EngineObject::OnEvent(event);
+        if (event.nCode != CMD_INPUTBAR_KEY_RESULT)
+            return CInputBar::OnEvent(event);
+        keyResults.push_back(GetKeyResult());
+        return 1;
     }
 
-    [[nodiscard]] CKeyResultDlg* GetDialog() const
-    {
-        return m_nDialogId != 0 ? dynamic_cast<CKeyResultDlg*>(FindObjectById(m_nDialogId)) : nullptr;
-    }
-
-    std::vector<u32> codes;
     std::vector<i32> keyResults;
-
-private:
-    u32 m_nDialogId = 0;
 };
 
-// A seated player of a silver room that allows the safe box, connected to the test server,
-// with the hall's folder and the game's ini in scratch folders.
-class SafeBoxTest : public FrameScreenFixture
+class SafeBoxTest : public SafeBoxFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
-        ASSERT_TRUE(ConnectToServer());
-        ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
-        ASSERT_TRUE(host::MakeFolders(GetHallFolder() + "users"));
-        ASSERT_TRUE(host::WriteProfileString(HALL_SETTINGS_SECTION, HALL_KEY_EXE_PATH,
-                                             GetHallFolder() + "Hall.exe", GetHallSettingsPath()));
-        HallCommandLine& line = app.GetCommandLineFields();
-        line.nUserId = ME;
-        line.nChair = MY_CHAIR;
-        SetTextField(line.szGameName, GAME);
-        SetPlace(true, true, true);
-        PlayerRecord* pMe = app.GetSeatRecord(MY_CHAIR);
-        pMe->nUserId = ME;
-        pMe->nChair = MY_CHAIR;
-        pMe->nSilver = CARRIED;
-        TestGameServer::SafeBoxAccount account;
-        account.nAmount = 5000;
-        account.nCarried = CARRIED;
-        account.nChair = MY_CHAIR;
-        server.SetSafeBox(ME, account);
-        m_pBar = AddScreen(std::make_unique<FakeInputBar>());
-        m_pBar->SetName(INPUT_BAR_NAME);
+        SafeBoxFixture::SetUp();
+        m_pBar = AddScreen(std::make_unique<RecordingInputBar>());
+        m_pBar->SetName(CInputBar::NAME);
     }
-
-    void SetPlace(bool bSeated, bool bSilverRoom, bool bConfigBit)
-    {
-        app.GetCommandLineFields().nLookOn = bSeated ? 0 : 1;
-        app.GetRoomRecord().nOptions = bSilverRoom ? ROOM_OPTION_SILVER : 0;
-        app.GetRoomRecord().nConfig = bConfigBit ? ROOM_CONFIG_1000000 : 0;
-    }
-
-    [[nodiscard]] std::string GetHallFolder() const { return m_program.GetPath() + "/hall/"; }
 
     CSafeBoxDlg* OpenSafeBox(i32 nAmount)
     {
@@ -182,41 +108,7 @@ protected:
         return pDialog;
     }
 
-    static void Send(engine::EngineNode& node, u32 nCode)
-    {
-        node.OnEvent(engine::MakeEngineEvent(node.GetId(), nCode));
-    }
-
-    // The last box the stage was asked for.
-    [[nodiscard]] const StageBox& LastBox()
-    {
-        static const StageBox none;
-        EXPECT_FALSE(GetStage().boxes.empty());
-        return GetStage().boxes.empty() ? none : GetStage().boxes.back();
-    }
-
-    // The requests of the code the server received so far.
-    [[nodiscard]] std::vector<TestGameServer::Request> RequestsOf(u32 nCode)
-    {
-        std::vector<TestGameServer::Request> found;
-        for (const TestGameServer::Request& request : server.GetRequests())
-        {
-            if (request.nCode == nCode)
-                found.push_back(request);
-        }
-        return found;
-    }
-
-    [[nodiscard]] static u32 WordAt(const TestGameServer::Request& request, std::size_t nOffset)
-    {
-        u32 nWord = 0;
-        if (request.data.size() >= nOffset + 4)
-            std::memcpy(&nWord, request.data.data() + nOffset, 4);
-        return nWord;
-    }
-
-    ProgramFolderScope m_program;
-    FakeInputBar* m_pBar = nullptr;
+    RecordingInputBar* m_pBar = nullptr;
 };
 
 TEST(SafeBoxAmountsTest, TypedAndStoredAmountsReadAsAtoiWithoutOverflow)
@@ -377,7 +269,7 @@ TEST_F(SafeBoxTest, ASaveAsksFirstThenMovesTheSilverAndRemembersTheAmount)
     EXPECT_EQ(LastBox().text, "银子已经存入保险箱！");
     ASSERT_TRUE(LastBox().okEvent.has_value());
     EXPECT_EQ(LastBox().okEvent->nCode, CMD_DEPOSIT_DONE);
-    EXPECT_EQ(server.GetSafeBox(ME).nAmount, 5012);
+    EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 5012);
     const std::vector<TestGameServer::Request> saves = RequestsOf(REQ_SAVE_SILVER);
     ASSERT_EQ(saves.size(), 1U);
     EXPECT_EQ(WordAt(saves[0], 20), 12U);
@@ -406,16 +298,16 @@ TEST_F(SafeBoxTest, ASaveRefusedFor60092OffersTheAllowedAmountInPlaceOfTheTypedO
     EXPECT_EQ(pSave->GetAmountField()->GetText(), "800");
     EXPECT_EQ(pSave->GetAmount(), 800);
     EXPECT_TRUE(pSave->GetRecentAmounts().empty());
-    EXPECT_EQ(server.GetSafeBox(ME).nAmount, 5000);
+    EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 5000);
 }
 
 TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
 {
-    TestGameServer::SafeBoxAccount account = server.GetSafeBox(ME);
+    TestGameServer::SafeBoxAccount account = server.GetSafeBox(SAFEBOX_USER);
     account.bProtected = true;
     account.nChallenge = 1234;
     account.nAnswer = 5678;
-    server.SetSafeBox(ME, account);
+    server.SetSafeBox(SAFEBOX_USER, account);
     CSafeBoxDlg* pSafeBox = OpenSafeBox(5000);
 
     struct Case
@@ -428,7 +320,7 @@ TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
         SCOPED_TRACE(c.pszAnswer);
         CTakeDepositDlg* pTake = OpenTransfer<CTakeDepositDlg>(*pSafeBox, "300");
         Send(*pTake, CMD_TAKEDLG_OK);
-        CKeyResultDlg* pKey = m_pBar->GetDialog();
+        CKeyResultDlg* pKey = m_pBar->GetKeyResultDialog();
         ASSERT_NE(pKey, nullptr);
         EXPECT_TRUE(pKey->IsShown());
         EXPECT_FALSE(pTake->IsShown());
@@ -446,7 +338,7 @@ TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
         EXPECT_EQ(WordAt(takes.back(), 24), static_cast<u32>(ReadAmountText(c.pszAnswer)));
         EXPECT_EQ(WordAt(takes.back(), 84), 0U);
         EXPECT_EQ(LastBox().text, c.bTaken ? "银子已经成功划入 四川麻将" : "保护密码计算结果错误。");
-        EXPECT_EQ(server.GetSafeBox(ME).nAmount, c.bTaken ? 4700 : 5000);
+        EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, c.bTaken ? 4700 : 5000);
         EXPECT_EQ(pSafeBox->GetAmount(), c.bTaken ? 4700 : 5000);
     }
 }
@@ -456,20 +348,20 @@ TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithoutAKey)
     CSafeBoxDlg* pSafeBox = OpenSafeBox(5000);
     // An answer typed for an earlier quick take is still stored in the key dialog.
     m_pBar->OpenKeyResult(1, 42, IKeyResultOwner::MODE_OWNER);
-    m_pBar->GetDialog()->GetResultField()->SetText("4321");
-    Send(*m_pBar->GetDialog(), CMD_KEYDLG_OK);
+    m_pBar->GetKeyResultDialog()->GetResultField()->SetText("4321");
+    Send(*m_pBar->GetKeyResultDialog(), CMD_KEYDLG_OK);
     ASSERT_EQ(m_pBar->keyResults, (std::vector<i32>{4321}));
-    ASSERT_EQ(m_pBar->GetDialog()->GetResult(), 4321);
+    ASSERT_EQ(m_pBar->GetKeyResultDialog()->GetResult(), 4321);
 
     CTakeDepositDlg* pTake = OpenTransfer<CTakeDepositDlg>(*pSafeBox, "250");
     Send(*pTake, CMD_TAKEDLG_OK);
     EXPECT_FALSE(pTake->IsShown());
-    EXPECT_FALSE(m_pBar->GetDialog()->IsShown());
+    EXPECT_FALSE(m_pBar->GetKeyResultDialog()->IsShown());
     const std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
     ASSERT_EQ(takes.size(), 1U);
     EXPECT_EQ(WordAt(takes[0], 24), 0U);
     EXPECT_EQ(LastBox().text, "银子已经成功划入 四川麻将");
-    EXPECT_EQ(server.GetSafeBox(ME).nAmount, 4750);
+    EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 4750);
     EXPECT_EQ(pTake->GetRecentAmounts(), (std::vector<i32>{250}));
 
     // A failed key query other than 60000 takes nothing and leaves the dialog open.
@@ -483,7 +375,7 @@ TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithoutAKey)
 TEST_F(SafeBoxTest, TheKeyDialogRefusesNoResultAndSendsItsAnswerByMode)
 {
     m_pBar->OpenKeyResult(1, 1234, IKeyResultOwner::MODE_OWNER);
-    CKeyResultDlg* pKey = m_pBar->GetDialog();
+    CKeyResultDlg* pKey = m_pBar->GetKeyResultDialog();
     ASSERT_NE(pKey, nullptr);
     EXPECT_STREQ(pKey->GetName(), KEY_RESULT_DLG_NAME);
     EXPECT_EQ(pKey->GetTitle(), "保护密码计算结果");
@@ -507,11 +399,10 @@ TEST_F(SafeBoxTest, TheKeyDialogRefusesNoResultAndSendsItsAnswerByMode)
         EXPECT_EQ(LastBox().text, "保护密码计算结果错误。");
         EXPECT_TRUE(pKey->IsShown());
     }
-    EXPECT_TRUE(m_pBar->codes.empty());
+    EXPECT_TRUE(m_pBar->keyResults.empty());
 
     pKey->GetResultField()->SetText("007");
     Send(*pKey, CMD_KEYDLG_OK);
-    EXPECT_EQ(m_pBar->codes, (std::vector<u32>{CMD_INPUTBAR_KEY_RESULT}));
     EXPECT_EQ(m_pBar->keyResults, (std::vector<i32>{7}));
     EXPECT_FALSE(pKey->IsShown());
 

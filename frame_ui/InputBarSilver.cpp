@@ -45,13 +45,6 @@ constexpr const char* SAVE_TIP = "正在存银子，请您稍候......";
 constexpr const char* KEY_TIP = "正在查询保护密码，请稍等......";
 constexpr const char* EQUAL_TEXT = "当前银子等于设定值。";
 
-void ShowResult(std::string_view text)
-{
-    if (CGameFrameApp* pApp = GetFrameApp())
-        (void)pApp->ShowConfirmBox(text, nullptr, nullptr, CTemplateDialog::MESSAGE_COUNTDOWN,
-                                   CTemplateDialog::MESSAGE_STYLE, CTemplateDialog::MESSAGE_EMOTE);
-}
-
 [[nodiscard]] CGameConnection* GetConnection()
 {
     CGameFrameApp* pApp = GetFrameApp();
@@ -225,7 +218,7 @@ void CInputBar::OpenSafeBox()
     }
     if (!bOpened)
     {
-        ShowResult(OPEN_FAILED_TEXT);
+        ShowSafeBoxMessage(OPEN_FAILED_TEXT);
         return;
     }
     const auto nAmount = static_cast<i32>(reply[1]);
@@ -331,7 +324,7 @@ void CInputBar::TakeSilver(i32 nTarget, i32 nKeyResult)
     if (bTaken)
         text = host::FormatText("设定成功。\r\n\r\n(已经从保险箱中取出 %d 两，%s当前有银子 %d 两)", nAmount,
                                 GetGameName().c_str(), nTarget);
-    ShowResult(text);
+    ShowSafeBoxMessage(text);
 }
 
 void CInputBar::SetCarriedSilver(i32 nTarget)
@@ -340,7 +333,7 @@ void CInputBar::SetCarriedSilver(i32 nTarget)
     const i32 nCarried = GetCarriedSilver();
     if (nTarget == nCarried)
     {
-        ShowResult(EQUAL_TEXT);
+        ShowSafeBoxMessage(EQUAL_TEXT);
         return;
     }
     CGameConnection* pConnection = GetConnection();
@@ -359,7 +352,7 @@ void CInputBar::SetCarriedSilver(i32 nTarget)
         if (bSaved)
             text = host::FormatText("设定成功。\r\n\r\n(已经存入保险箱 %d 两，%s当前有银子 %d 两)",
                                     nCarried - nTarget, GetGameName().c_str(), nTarget);
-        ShowResult(text);
+        ShowSafeBoxMessage(text);
     }
     else
     {
@@ -376,7 +369,7 @@ void CInputBar::SetCarriedSilver(i32 nTarget)
         else if (nResult == ERR_SAFEBOX_KEY_NOT_NEEDED)
             TakeSilver(nTarget, 0);
         else
-            ShowResult(text);
+            ShowSafeBoxMessage(text);
     }
     if (auto* pSafeBox = FindDialog<CSafeBoxDlg>(*this, m_nSafeBoxId);
         pSafeBox != nullptr && pSafeBox->IsShown())

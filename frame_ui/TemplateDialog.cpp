@@ -145,8 +145,14 @@ void CTemplateDialog::CreateCloseSprite(u32 nCode)
 
 void CTemplateDialog::ShowMessage(std::string_view text, const engine::EngineEvent* pOkEvent, u32 nStyle)
 {
-    if (CGameFrameApp* pApp = GetApp())
-        (void)pApp->ShowConfirmBox(text, pOkEvent, nullptr, MESSAGE_COUNTDOWN, nStyle, MESSAGE_EMOTE);
+    ShowSafeBoxMessage(text, pOkEvent, nStyle);
+}
+
+void ShowSafeBoxMessage(std::string_view text, const engine::EngineEvent* pOkEvent, u32 nStyle)
+{
+    if (CGameFrameApp* pApp = GetFrameApp())
+        (void)pApp->ShowConfirmBox(text, pOkEvent, nullptr, CTemplateDialog::MESSAGE_COUNTDOWN, nStyle,
+                                   CTemplateDialog::MESSAGE_EMOTE);
 }
 
 bool CTemplateDialog::SendToNamed(std::string_view name, u32 nCode) const

@@ -93,6 +93,10 @@ private:
     std::vector<std::pair<std::string, u32>> m_buttons;
 };
 
+// The family's message box at the screen's centre: the countdown of 10 seconds, the emote
+// "qvf打牌", OK only (the countdown presses it) unless the style says otherwise.
+void ShowSafeBoxMessage(std::string_view text, const engine::EngineEvent* pOkEvent = nullptr,
+                        u32 nStyle = CTemplateDialog::MESSAGE_STYLE);
 // The small text of the family on a canvas: "宋体" 12, weight 400, black, spacing 0 and 4.
 void SetSmallText(engine::TextPrimitive& canvas);
 // "宋体" of that size and weight, black, with the character spacing and line spacing 4.

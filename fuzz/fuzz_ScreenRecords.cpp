@@ -1,9 +1,11 @@
+#include "frame_ui/InputBar.h"
 #include "frame_ui/KeyResultDlg.h"
 #include "frame_ui/LeaveAskedRecord.h"
 #include "frame_ui/RecentAmounts.h"
 #include "frame_ui/SafeBoxDlg.h"
 #include "host/ByteReader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,6 +22,7 @@ enum Reader : u8
     READER_LEAVE_ASKED,
     READER_RECENT_AMOUNTS,
     READER_SAFEBOX_REPLY,
+    READER_QUICK_AMOUNTS,
     READER_COUNT
 };
 
@@ -72,6 +75,26 @@ void CheckSafeBoxReply(std::span<const u8> bytes)
     (void)SafeBoxAmountX(300, static_cast<i32>(nWord1));
 }
 
+// The six quick-set presets, one text a line: the defaults exactly when the last is empty.
+void CheckQuickAmounts(std::span<const u8> bytes)
+{
+    std::array<std::string, 6> texts;
+    std::size_t nLine = 0;
+    for (const u8 c : bytes)
+    {
+        if (c == '\n')
+        {
+            if (++nLine == texts.size())
+                break;
+            continue;
+        }
+        texts[nLine].push_back(static_cast<char>(c));
+    }
+    const std::array<i32, 6> amounts = ParseQuickAmounts(texts);
+    if (texts[5].empty() && amounts != CInputBar::DEFAULT_AMOUNTS)
+        __builtin_trap();
+}
+
 } // namespace
 
 // The records the frame's screens read from the server: the first byte chooses the reader, the
@@ -91,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         break;
     case READER_SAFEBOX_REPLY:
         CheckSafeBoxReply(record);
+        break;
+    case READER_QUICK_AMOUNTS:
+        CheckQuickAmounts(record);
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 #include "host/TextFormat.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
+#include "platform/frame/HallRecords.h"
 
 #include <array>
 #include <memory>
@@ -207,7 +208,7 @@ void CSafeBoxDlg::OpenPayPage()
         return;
     const std::string url = pApp->GetPayUrl();
     if (!url.empty())
-        (void)pApp->SendHallRequest(url, PAY_REQUEST_CODE);
+        (void)pApp->SendHallRequest(url, HALL_REQUEST_OPEN_URL);
 }
 
 void CSafeBoxDlg::Refresh()

@@ -24,7 +24,6 @@ public:
     static constexpr i32 AMOUNT_FONT_SIZE = 25;
     static constexpr i32 AMOUNT_WEIGHT = 1200;
     static constexpr i32 AMOUNT_CHAR_WIDTH = 13;
-    static constexpr u32 PAY_REQUEST_CODE = 1;
 
     ~CSafeBoxDlg() override;
     int OnEvent(const engine::EngineEvent& event) override;

@@ -1,3 +1,4 @@
+#include "engine/core/InputEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/LinkElement.h"
@@ -16,16 +17,20 @@
 #include "frame_ui/TakeDepositDlg.h"
 #include "host/ByteWriter.h"
 #include "host/Files.h"
+#include "host/Messages.h"
 #include "host/Paths.h"
 #include "host/Profile.h"
 #include "platform/comm/HallPaths.h"
 #include "platform/frame/GameFrameData.h"
+#include "platform/frame/HallRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "platform/frame/RoomRecords.h"
 #include "tests/frame_ui/SafeBoxFixture.h"
+#include "tests/peers/frame/TestHall.h"
 #include "tests/support/ProgramFolderScope.h"
+#include "tests/support/RuntimeFolderScope.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -222,6 +227,34 @@ TEST_F(SafeBoxTest, TheOverviewOffersTransfersOnlyWhereTheSafeBoxMayBeUsed)
         Send(*pDialog, CMD_SAFEBOX_CLOSE);
         EXPECT_FALSE(pDialog->IsShown());
     }
+}
+
+TEST_F(SafeBoxTest, TheAdvertOpensThePayPageInTheHallOnlyWhenThereIsOne)
+{
+    RuntimeFolderScope runtime;
+    TestHall hall;
+    ASSERT_TRUE(hall.Start());
+    app.SetCommandLine(hall.BuildCommandLine(app.GetCommandLineFields()));
+    ASSERT_TRUE(app.ParseHallCommandLine());
+    CSafeBoxDlg* pDialog = OpenSafeBox(0);
+    const engine::EngineEvent* pBinding = pDialog->GetAdvert()->FindEventBinding(engine::EV_LBUTTON_CLICK);
+    ASSERT_NE(pBinding, nullptr);
+    EXPECT_EQ(pBinding->nTarget, pDialog->GetId());
+    EXPECT_EQ(pBinding->nCode, engine::EV_LBUTTON_CLICK);
+
+    // Without [ADVERT] Pay the click asks nothing; with it the hall gets the page.
+    pDialog->OnEvent(*pBinding);
+    ASSERT_TRUE(
+        host::WriteProfileString("ADVERT", "Pay", "http://pay.example.cn/charge", app.GetGameIniPath()));
+    pDialog->OnEvent(*pBinding);
+    TestHall::Received received;
+    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, 5000));
+    HallRequestRecord request;
+    ASSERT_EQ(received.bytes.size(), sizeof(request));
+    std::memcpy(&request, received.bytes.data(), sizeof(request));
+    EXPECT_EQ(request.nRequestCode, HALL_REQUEST_OPEN_URL);
+    EXPECT_EQ(std::string(GetTextField(request.szText)), "http://pay.example.cn/charge");
+    hall.Stop();
 }
 
 TEST_F(SafeBoxTest, RefreshShowsTheServersAmountAndKeepsItWhenTheServerFails)

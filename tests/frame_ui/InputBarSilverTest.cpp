@@ -1,4 +1,7 @@
 #include "engine/objects/widgets/Button.h"
+#include "engine/objects/widgets/RichTextElement.h"
+#include "frame_ui/ChatBox.h"
+#include "frame_ui/ChatText.h"
 #include "frame_ui/InputBar.h"
 #include "frame_ui/InputBox.h"
 #include "frame_ui/KeyResultDlg.h"
@@ -62,6 +65,19 @@ protected:
         const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
         EXPECT_EQ(delivery.pRecord->head.nCode, NTF_SAFEBOX_CHANGED);
         EXPECT_TRUE(handler.OnNotify(delivery.pRecord->head.nCode, data));
+    }
+
+    // The characters the chat shows, in order.
+    [[nodiscard]] std::string ChatText() const
+    {
+        std::string text;
+        for (const engine::RichTextElement* e = m_pPanel->GetChatBox()->GetChatText()->GetFirstElement();
+             e != nullptr; e = e->pNext)
+        {
+            if (e->IsCharacter())
+                text.append(reinterpret_cast<const char*>(e->content), e->GetByteCount());
+        }
+        return text;
     }
 
     CGameNotifyHandler handler;
@@ -170,6 +186,8 @@ TEST_F(InputBarSilverTest, APresetSavesOrTakesTheDifferenceAndTheTableIsTold)
     EXPECT_EQ(app.GetSeatRecord(SAFEBOX_CHAIR)->nSilver, 1000);
     DeliverNext();
     EXPECT_EQ(app.GetSeatRecord(SAFEBOX_CHAIR)->nSilver, 300);
+    Pass();
+    EXPECT_NE(ChatText().find("存入700两银子到保险箱, 现有300两银子"), std::string::npos) << ChatText();
 
     m_pBar->SetCarriedSilver(300);
     EXPECT_EQ(LastBox().text, "当前银子等于设定值。");

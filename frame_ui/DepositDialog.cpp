@@ -12,7 +12,6 @@ CDepositDialog::~CDepositDialog() = default;
 
 void CDepositDialog::BuildDeposit(std::string_view name, std::string_view title, std::string_view gameName)
 {
-    SetName(name);
     SetGameName(gameName);
     Build(name, title, WIDTH, HEIGHT);
     LayoutFrame();

@@ -59,7 +59,6 @@ protected:
     void DrawSmall(engine::TextPrimitive& canvas, i32 x, i32 y, std::string_view text);
     void DrawLarge(engine::TextPrimitive& canvas, i32 x, i32 y, std::string_view text);
     void DrawSeparator(engine::TextPrimitive& canvas);
-    void SetAmountValue(i32 nAmount) { m_nAmount = nAmount; }
     [[nodiscard]] i32& AmountRef() { return m_nAmount; }
 
     // The ini key of the recent amounts.

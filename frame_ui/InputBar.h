@@ -94,7 +94,6 @@ public:
     [[nodiscard]] CSafeBoxDlg* GetSafeBoxDialog() const;
     [[nodiscard]] CSetDepositDlg* GetSetDepositDialog() const;
     [[nodiscard]] CKeyResultDlg* GetKeyResultDialog() const;
-    [[nodiscard]] i32 GetPendingTarget() const { return m_nPendingTarget; }
 
     [[nodiscard]] i32 GetEditLineCount() const;
     [[nodiscard]] engine::RichEdit* GetEdit() const { return m_pEdit; }

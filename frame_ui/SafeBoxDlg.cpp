@@ -287,8 +287,3 @@ engine::TextPrimitive* CSafeBoxDlg::GetAdvert() const
 {
     return m_nAdvertId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nAdvertId)) : nullptr;
 }
-
-engine::TextPrimitive* CSafeBoxDlg::GetNote() const
-{
-    return m_nNoteId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nNoteId)) : nullptr;
-}

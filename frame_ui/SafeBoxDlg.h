@@ -52,7 +52,6 @@ public:
     [[nodiscard]] CSaveDepositDlg* GetSaveDialog() const;
     [[nodiscard]] CTakeDepositDlg* GetTakeDialog() const;
     [[nodiscard]] engine::TextPrimitive* GetAdvert() const;
-    [[nodiscard]] engine::TextPrimitive* GetNote() const;
 
 private:
     void OpenPayPage();

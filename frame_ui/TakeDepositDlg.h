@@ -21,12 +21,10 @@ public:
     // The request, with the answer to this take's challenge or 0 when none was asked.
     virtual void DoTake();
 
-    // A challenge was handed to the key-result dialog for the take under way.
-    [[nodiscard]] bool IsChallengeAsked() const { return m_bChallengeAsked; }
-
 protected:
     [[nodiscard]] const char* GetRecentKey() const override { return "Take"; }
 
 private:
+    // A challenge was handed to the key-result dialog for the take under way.
     bool m_bChallengeAsked = false;
 };

@@ -164,11 +164,6 @@ bool CTemplateDialog::SendToNamed(std::string_view name, u32 nCode) const
     return true;
 }
 
-void CTemplateDialog::CenterOnScreen()
-{
-    MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-}
-
 CGameFrameApp* CTemplateDialog::GetApp()
 {
     return GetFrameApp();

@@ -81,8 +81,6 @@ protected:
     }
     // Hands {0, code, 0, 0} to the named object's handler at once; false when it is not there.
     bool SendToNamed(std::string_view name, u32 nCode) const;
-    // The dialog at the screen's centre.
-    void CenterOnScreen();
 
     [[nodiscard]] static CGameFrameApp* GetApp();
 

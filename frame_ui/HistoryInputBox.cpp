@@ -1,6 +1,8 @@
 #include "frame_ui/HistoryInputBox.h"
 
 #include "engine/core/EngineEvent.h"
+#include "engine/core/InputEvents.h"
+#include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
@@ -8,6 +10,7 @@
 #include "frame_ui/InputEdit.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -83,6 +86,7 @@ void CHistoryInputBox::CreateList()
     pList->SetTopLayer();
     pList->SetFocusable(engine::Toggle::On);
     pList->SetZ(LIST_Z);
+    pList->BindEvent(engine::EV_FOCUS_LOST, GetId(), CMD_HISTORY_LIST_CLOSED, 0, 0);
     m_nListId = pList->GetId();
 }
 
@@ -117,10 +121,12 @@ void CHistoryInputBox::ToggleList()
         return;
     if (pList->IsShown())
     {
+        m_bListOpen = false;
         pList->Hide();
         pList->Invalidate();
         return;
     }
+    m_bListOpen = true;
     SetFocusObject(pList->GetId());
     if (const engine::Button* pButton = GetDropButton())
         pList->MoveTo(pButton->GetRight() - pList->GetWidth() / 2,
@@ -137,17 +143,39 @@ void CHistoryInputBox::Pick(const char* pText)
     SetText(text);
     if (CDropDownList* pList = GetList())
     {
+        m_bListOpen = false;
         pList->Hide();
         pList->Invalidate();
     }
 }
 
+void CHistoryInputBox::OnListClosed()
+{
+    engine::InputState input;
+    GetInputState(input);
+    engine::Button* pButton = GetDropButton();
+    // Only the closing of an open list counts; the list hears of every focus change near it.
+    m_bClosedByDropPress = std::exchange(m_bListOpen, false) && pButton != nullptr &&
+                           pButton->HitTestBody(input.mouseX, input.mouseY);
+}
+
 int CHistoryInputBox::OnEvent(const engine::EngineEvent& event)
 {
-    if (event.nCode == CMD_HISTORY_DROP)
-        ToggleList();
-    else if (event.nCode == CMD_HISTORY_PICK)
+    switch (event.nCode)
+    {
+    case CMD_HISTORY_DROP:
+        if (!std::exchange(m_bClosedByDropPress, false))
+            ToggleList();
+        break;
+    case CMD_HISTORY_PICK:
         Pick(reinterpret_cast<const char*>(event.p1));
+        break;
+    case CMD_HISTORY_LIST_CLOSED:
+        OnListClosed();
+        break;
+    default:
+        break;
+    }
     return Control::OnEvent(event);
 }
 

@@ -19,6 +19,8 @@ class Button;
 // entry's text, p2 the list). Both go to the field itself.
 constexpr u32 CMD_HISTORY_DROP = 80000031;
 constexpr u32 CMD_HISTORY_PICK = 80000032;
+// The list lost the keyboard focus (and hid itself).
+constexpr u32 CMD_HISTORY_LIST_CLOSED = 80000033;
 
 // A number field with a drop button at its right end that opens a list of the last entries
 // made in it; picking one puts it into the field. Made like CInputBox.
@@ -54,9 +56,14 @@ public:
 private:
     void CreateList();
     void Pick(const char* pText);
+    // The press on the drop button that took the focus from the list already closed it: its
+    // click must not open it again.
+    void OnListClosed();
 
     u32 m_nDropButtonId = 0;
     u32 m_nListId = 0;
+    bool m_bListOpen = false;
+    bool m_bClosedByDropPress = false;
     // Oldest first.
     std::vector<std::string> m_history;
     // The text each list row's click carries, in the rows' order; a list keeps its nodes where

@@ -43,6 +43,7 @@ protected:
         pBox->SetWidth(100);
         pBox->MoveTo(300, 200);
         pBox->Show();
+        pBox->Invalidate();
         Pass();
         return pBox;
     }
@@ -54,12 +55,6 @@ protected:
         input.keyDown = nKey;
         input.chars[0] = static_cast<u8>(c);
         edit.OnChar(input);
-    }
-
-    // What the drop button sends when clicked.
-    static void Drop(CHistoryInputBox& box)
-    {
-        box.OnEvent(engine::MakeEngineEvent(box.GetId(), CMD_HISTORY_DROP));
     }
 
     // The captions of the list's rows, top to bottom.
@@ -159,7 +154,7 @@ TEST_F(NumericInputTest, TheHistoryKeepsTheLastSixAndEachPickInsertsItsOwnText)
 {
     CHistoryInputBox* pBox = MakeHistoryBox();
     // Nothing to open yet.
-    Drop(*pBox);
+    ClickCentre(*pBox->GetDropButton());
     EXPECT_EQ(pBox->GetList(), nullptr);
 
     for (const char* pText : {"100", "200", "300", "400", "500", "600", "700"})
@@ -171,20 +166,20 @@ TEST_F(NumericInputTest, TheHistoryKeepsTheLastSixAndEachPickInsertsItsOwnText)
     EXPECT_EQ(Rows(*pList), expected);
 
     // The drop button opens the list under itself, right edges together; a second press closes it.
-    EXPECT_EQ(pBox->GetDropButton()->GetClickEvent().nCode, CMD_HISTORY_DROP);
-    Drop(*pBox);
+    ClickCentre(*pBox->GetDropButton());
     ASSERT_TRUE(pList->IsShown());
     EXPECT_DOUBLE_EQ(pList->GetRight(), pBox->GetDropButton()->GetRight());
     EXPECT_DOUBLE_EQ(pList->GetTop(), pBox->GetDropButton()->GetBottom());
-    pBox->ToggleList();
+    ClickCentre(*pBox->GetDropButton());
     EXPECT_FALSE(pList->IsShown());
 
     // Every row still carries its own text after older rows went.
     for (u32 i = 0; i < pList->GetItemCount(); ++i)
     {
         pBox->SetText("9");
-        pBox->ToggleList();
-        pList->GetItem(i)->OnClick();
+        ClickCentre(*pBox->GetDropButton());
+        ASSERT_TRUE(pList->IsShown());
+        ClickCentre(*pList->GetItem(i));
         EXPECT_EQ(pBox->GetText(), expected[i]);
         EXPECT_FALSE(pList->IsShown());
     }
@@ -198,7 +193,8 @@ TEST_F(NumericInputTest, AnAmountListedTwiceLosesItsOlderRowFirst)
     pBox->AddHistory("600");
     CDropDownList* pList = pBox->GetList();
     EXPECT_EQ(Rows(*pList), (std::vector<std::string>{"100", "500", "200", "300", "400", "600"}));
-    pList->GetItem(1)->OnClick();
+    ClickCentre(*pBox->GetDropButton());
+    ClickCentre(*pList->GetItem(1));
     EXPECT_EQ(pBox->GetText(), "500");
 
     // A text that no row has: nothing goes, the list stays laid out.

@@ -468,9 +468,9 @@ void CGameFrameView::QueueMatchResult(std::span<const u8> record)
     static_cast<void>(m_pSequencer->Enqueue(GetId(), CMD_VIEW_MATCH_RESULT, copy.data(), copy.size()));
 }
 
-void CGameFrameView::Relay(u32 nCode, uintptr_t p1, bool bRefresh)
+void CGameFrameView::Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2)
 {
-    const engine::EngineEvent event = engine::MakeEngineEvent(0, nCode, p1);
+    const engine::EngineEvent event = engine::MakeEngineEvent(0, nCode, p1, p2);
     for (engine::EngineObject* pChild : {GetMainGame(), GetSidePanel()})
         if (pChild != nullptr)
             static_cast<void>(pChild->OnEvent(event));
@@ -516,7 +516,8 @@ void CGameFrameView::OnTableChanged()
 
 void CGameFrameView::OnSafeBoxNotice(std::span<const u8> record)
 {
-    Relay(CMD_PANEL_SAFEBOX_NOTICE, reinterpret_cast<uintptr_t>(record.data()), false);
+    // The side panel reads the record's bytes by the size that goes with them.
+    Relay(CMD_PANEL_SAFEBOX_NOTICE, reinterpret_cast<uintptr_t>(record.data()), false, record.size());
 }
 
 void CGameFrameView::BroadcastSeatNicknames(std::span<const u8> names)

@@ -262,9 +262,9 @@ private:
                                                     const engine::EngineEvent& click, double x, double y);
     // The stage's message box with the next counter depth.
     void PresentBox(engine::EngineNode& box);
-    // Hands {0, code, p1, 0} to the play area, then the side panel, and asks the side panel to
+    // Hands {0, code, p1, p2} to the play area, then the side panel, and asks the side panel to
     // refresh its users when bRefresh.
-    void Relay(u32 nCode, uintptr_t p1, bool bRefresh);
+    void Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2 = 0);
     // The forced-exit box's OK: the request goes, is counted and timed; the reason is freed.
     void SendForcedExitRequest(uintptr_t pReason);
     // Frees the sequencer's copy of a record the event carried.

@@ -166,6 +166,7 @@ void CInputBar::Layout()
         m_pQuickButton->MoveTo(m_pInputBox->GetRight() - m_pQuickButton->GetWidth() * 0.5 + 1, fEditY);
     if (m_pSendButton != nullptr)
         m_pSendButton->MoveTo(nRight - send.width / 2 - SEND_RIGHT, fEditY);
+    CenterSilverDialogs();
     Invalidate();
 }
 
@@ -291,7 +292,8 @@ int CInputBar::OnEvent(const engine::EngineEvent& event)
     switch (event.nCode)
     {
     case CMD_INPUTBAR_KEY_RESULT:
-        TakeSilver(0, GetKeyResult());
+        // The answer goes with this take only.
+        TakeSilver(0, TakeKeyResult());
         return 1;
     case CMD_INPUTBAR_SAFEBOX:
         OpenSafeBox();

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/Control.h"
+#include "frame_ui/KeyResultOwner.h"
 #include "host/Types.h"
 
 #include <array>
@@ -17,11 +18,20 @@ class RichEdit;
 class TextPrimitive;
 } // namespace engine
 
+class CKeyResultDlg;
+class CPopupMenu;
+class CSafeBoxDlg;
+class CSetDepositDlg;
+
+// The six quick-set amounts from the texts of Fix0 to Fix5, each read as atoi reads it; when
+// the text of Fix5 is empty, all six are the defaults.
+[[nodiscard]] std::array<i32, 6> ParseQuickAmounts(const std::array<std::string, 6>& texts);
+
 // The bottom strip of the side panel: the chat input box, the send and quick-phrase buttons
 // with the quick-phrase list, and up to 20 small system-bar buttons the side panel puts on it.
 // Its controls only tell the side panel ("SubSystem"), which reads and sends the text. The bar
 // also owns the quick-set silver menu and the safe-box dialogs.
-class CInputBar : public engine::Control
+class CInputBar : public engine::Control, public IKeyResultOwner
 {
 public:
     static constexpr const char* NAME = "InputBar";
@@ -38,6 +48,11 @@ public:
     static constexpr i32 LIST_FONT_SIZE = 12;
     static constexpr u32 LIST_COLOR = 0x2E7412;
     static constexpr double LIST_Z = 10000.0;
+    static constexpr const char* QUICK_AMOUNT_SECTION = "FIXDEPOSIT";
+    static constexpr std::array<i32, 6> DEFAULT_AMOUNTS = {100, 200, 500, 1000, 10000, 30000};
+    static constexpr std::size_t QUICK_TEXT_SIZE = 32;
+    static constexpr double MENU_Z_ABOVE = 100.0;
+    static constexpr i32 MENU_RIGHT_INSET = 50;
 
     using engine::EngineNode::Create;
 
@@ -55,18 +70,30 @@ public:
     virtual void SubmitInput();
     virtual void AddQuickPhrase(std::string_view text);
     virtual void ToggleQuickChatList();
-    // The silver operations belong to the quick-set menu and the safe-box dialogs, which fill
-    // them in; the bar's own do nothing.
-    virtual void CreateDepositMenu(i32 /*nWidth*/, i32 /*nHeight*/) {}
-    virtual void ToggleDepositMenu(i32 /*nOpen*/) {}
-    virtual void OpenSafeBox() {}
-    virtual void OpenSetDeposit() {}
-    virtual void OpenKeyResult(i32 /*nShow*/, i32 /*nChallenge*/, i32 /*nMode*/) {}
-    virtual void TakeSilver(i32 /*nTarget*/, i32 /*nKeyResult*/) {}
-    [[nodiscard]] virtual i32 GetKeyResult() { return 0; }
-    virtual void LoadQuickDepositAmounts() {}
-    virtual void FormatAmountLabels() {}
-    virtual void SetCarriedSilver(i32 /*nTarget*/) {}
+    // The quick-set silver menu: six amounts, "快速设银" and "保 险 箱"; built once, hidden
+    // until opened.
+    virtual void CreateDepositMenu(i32 nWidth, i32 nHeight);
+    // 0 closes the menu; otherwise the silver button's pressed state decides open or closed.
+    virtual void ToggleDepositMenu(i32 nOpen);
+    virtual void OpenSafeBox();
+    virtual void OpenSetDeposit();
+    void OpenKeyResult(i32 nShow, i32 nChallenge, i32 nMode) override;
+    // Takes what the carried silver lacks of the target (0: the pending target) with the key.
+    virtual void TakeSilver(i32 nTarget, i32 nKeyResult);
+    // The answer typed at the key dialog's last OK; 0 without the dialog.
+    [[nodiscard]] virtual i32 GetKeyResult();
+    // Reads the six presets from the hall's file of the user.
+    virtual void LoadQuickDepositAmounts();
+    virtual void FormatAmountLabels();
+    // Saves or takes so that the carried silver becomes the target.
+    virtual void SetCarriedSilver(i32 nTarget);
+    // The key dialog's answer, forgotten as it is handed out.
+    [[nodiscard]] i32 TakeKeyResult() override;
+
+    [[nodiscard]] CPopupMenu* GetDepositMenu() const;
+    [[nodiscard]] CSafeBoxDlg* GetSafeBoxDialog() const;
+    [[nodiscard]] CSetDepositDlg* GetSetDepositDialog() const;
+    [[nodiscard]] CKeyResultDlg* GetKeyResultDialog() const;
 
     [[nodiscard]] i32 GetEditLineCount() const;
     [[nodiscard]] engine::RichEdit* GetEdit() const { return m_pEdit; }
@@ -82,6 +109,10 @@ protected:
 
 private:
     engine::Button* CreateBarButton(std::string_view picture, u32 nCode);
+    // The silver carried into this game: my seat's.
+    [[nodiscard]] i32 GetCarriedSilver() const;
+    // The shown safe-box dialogs stay at the screen's centre.
+    void CenterSilverDialogs();
     void DrawBarPicture(i32 nWidth, i32 nHeight);
     void DrawInputBox(i32 nWidth, i32 nHeight);
     [[nodiscard]] u32 GetSidePanelId() const;
@@ -98,4 +129,11 @@ private:
     engine::TextPrimitive* m_pInputBox = nullptr;
     engine::TextPrimitive* m_pCanvas = nullptr;
     std::array<i32, AMOUNT_COUNT> m_amounts{};
+    // The amount a take waiting for its key answer reaches.
+    i32 m_nPendingTarget = 0;
+    // By id: made on first use, registered under the bar.
+    u32 m_nMenuId = 0;
+    u32 m_nSafeBoxId = 0;
+    u32 m_nSetDepositId = 0;
+    u32 m_nKeyResultId = 0;
 };

@@ -1,8 +1,17 @@
+#include "frame_ui/InputBar.h"
+#include "frame_ui/KeyResultDlg.h"
 #include "frame_ui/LeaveAskedRecord.h"
+#include "frame_ui/RecentAmounts.h"
+#include "frame_ui/SafeBoxDlg.h"
+#include "host/ByteReader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -11,6 +20,9 @@ namespace
 enum Reader : u8
 {
     READER_LEAVE_ASKED,
+    READER_RECENT_AMOUNTS,
+    READER_SAFEBOX_REPLY,
+    READER_QUICK_AMOUNTS,
     READER_COUNT
 };
 
@@ -28,6 +40,61 @@ void CheckLeaveAsked(std::span<const u8> bytes)
         __builtin_trap();
 }
 
+// A stored [DEPOSIT] list: never more than its fields, no 0 kept, and written back (when that
+// fits the buffer) it reads the same.
+void CheckRecentAmounts(std::span<const u8> bytes)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::vector<i32> amounts = ParseRecentAmounts(text);
+    if (amounts.size() > static_cast<std::size_t>(CRecentAmounts::MAX_FIELDS))
+        __builtin_trap();
+    for (const i32 nAmount : amounts)
+    {
+        if (nAmount == 0)
+            __builtin_trap();
+    }
+    const std::string stored = FormatRecentAmounts(amounts);
+    if (stored.size() < CRecentAmounts::BUFFER_SIZE && ParseRecentAmounts(stored) != amounts)
+        __builtin_trap();
+    (void)ReadAmountText(text);
+}
+
+// The words the safe box's replies hand to the screens: the amount of an 8-word opening and the
+// challenge of a 6-word key query, drawn as the dialogs draw them.
+void CheckSafeBoxReply(std::span<const u8> bytes)
+{
+    host::ByteReader reader(bytes);
+    u32 nWord0 = 0;
+    u32 nWord1 = 0;
+    if (!reader.ReadU32(nWord0) || !reader.ReadU32(nWord1))
+        return;
+    const std::vector<ChallengePiece> pieces = LayoutChallenge(static_cast<i32>(nWord1));
+    // Eight characters at least (more for a negative or large number), and one "+".
+    if (pieces.size() < 9 || pieces[4].text != "+")
+        __builtin_trap();
+    (void)SafeBoxAmountX(300, static_cast<i32>(nWord1));
+}
+
+// The six quick-set presets, one text a line: the defaults exactly when the last is empty.
+void CheckQuickAmounts(std::span<const u8> bytes)
+{
+    std::array<std::string, 6> texts;
+    std::size_t nLine = 0;
+    for (const u8 c : bytes)
+    {
+        if (c == '\n')
+        {
+            if (++nLine == texts.size())
+                break;
+            continue;
+        }
+        texts[nLine].push_back(static_cast<char>(c));
+    }
+    const std::array<i32, 6> amounts = ParseQuickAmounts(texts);
+    if (texts[5].empty() && amounts != CInputBar::DEFAULT_AMOUNTS)
+        __builtin_trap();
+}
+
 } // namespace
 
 // The records the frame's screens read from the server: the first byte chooses the reader, the
@@ -41,6 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     {
     case READER_LEAVE_ASKED:
         CheckLeaveAsked(record);
+        break;
+    case READER_RECENT_AMOUNTS:
+        CheckRecentAmounts(record);
+        break;
+    case READER_SAFEBOX_REPLY:
+        CheckSafeBoxReply(record);
+        break;
+    case READER_QUICK_AMOUNTS:
+        CheckQuickAmounts(record);
         break;
     default:
         break;

@@ -13,6 +13,8 @@ constexpr u32 ERR_REQUEST_TIMEOUT = 1030;
 constexpr u32 ERR_NOT_CONNECTED = 1031;
 constexpr u32 ERR_UNSUPPORTED_REQUEST = 10000;
 
+// The user keeps no protection password: a take needs no key.
+constexpr u32 ERR_SAFEBOX_KEY_NOT_NEEDED = 60000;
 constexpr u32 ERR_SILVER_NOT_ENOUGH = 60005;
 constexpr u32 ERR_NOT_SUPPORTED = 60017;
 constexpr u32 ERR_MAINTENANCE = 60019;

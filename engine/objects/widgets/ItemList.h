@@ -15,7 +15,7 @@ class ListItem;
 // The engine's pop-up list: a framed column of rows, each a text button that sends its own
 // event when clicked. It has no scrolling and no selection, and it hides itself when it loses
 // the keyboard focus, so that it closes like a menu when the user clicks elsewhere. Rows are
-// never removed; a list without rows stays hidden. Made by: construct, register under the
+// removed only by a derived list; a list without rows stays hidden. Made by: construct, register under the
 // owner, Create, make it focusable and top-layer with a high depth, AddItem per row, then show
 // it and give it the focus.
 class ItemList : public Control
@@ -49,6 +49,10 @@ public:
     [[nodiscard]] i32 GetItemHeight() const { return m_nItemHeight; }
     [[nodiscard]] i32 GetMargin() const { return m_nMargin; }
     [[nodiscard]] u32 GetItemCount() const { return static_cast<u32>(Rows().size()); }
+
+protected:
+    // The row is no longer one of the list's; the caller removes it.
+    void ForgetRow(u32 nId) { std::erase(m_rowIds, nId); }
 
 private:
     // The rows still registered, in the order they were added.

@@ -69,8 +69,11 @@ public:
     [[nodiscard]] i32 GetMaxLength() const { return m_nMaxLength; }
     [[nodiscard]] bool IsHintShown() const { return m_bClearOnNextKey; }
 
-private:
+protected:
+    // Clears the hint when one is shown, and ends it.
     void ClearHint();
+
+private:
     void ShowHistoryLine(u32 nIndex);
     [[nodiscard]] static i32 LengthOf(const RichTextElement& element);
 

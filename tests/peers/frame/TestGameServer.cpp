@@ -1,5 +1,6 @@
 #include "tests/peers/frame/TestGameServer.h"
 
+#include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/NotifyCodes.h"
@@ -15,6 +16,9 @@ namespace
 {
 
 constexpr u32 VERSION_REPLY_WORDS = 7;
+// The kinds of the table's safe-box notice.
+constexpr u32 SAFEBOX_NOTICE_TAKEN = 1;
+constexpr u32 SAFEBOX_NOTICE_SAVED = 2;
 // The chat notifications' layouts: a line's kind at byte 8 and its text at 36; a message's text at 48.
 constexpr u32 CHAT_LINE_KIND_USER = 8;
 constexpr std::size_t CHAT_LINE_TEXT_OFFSET = 36;
@@ -162,19 +166,107 @@ std::vector<u32> TestGameServer::GetRecordLengths(u32 nCode)
     return {};
 }
 
-TestGameServer::Answer TestGameServer::TakeAnswer(u32 nCode)
+bool TestGameServer::TakeScripted(u32 nCode, Answer& answer)
 {
-    const std::lock_guard lock(m_lock);
     if (auto queued = m_queuedAnswers.find(nCode); queued != m_queuedAnswers.end() && !queued->second.empty())
     {
-        Answer answer = std::move(queued->second.front());
+        answer = std::move(queued->second.front());
         queued->second.pop_front();
-        return answer;
+        return true;
     }
     if (auto standing = m_answers.find(nCode); standing != m_answers.end())
-        return standing->second;
+    {
+        answer = standing->second;
+        return true;
+    }
+    return false;
+}
+
+void TestGameServer::SetSafeBox(u32 nUserId, const SafeBoxAccount& account)
+{
+    const std::lock_guard lock(m_lock);
+    m_safeBoxes[nUserId] = account;
+}
+
+TestGameServer::SafeBoxAccount TestGameServer::GetSafeBox(u32 nUserId)
+{
+    const std::lock_guard lock(m_lock);
+    const auto found = m_safeBoxes.find(nUserId);
+    return found != m_safeBoxes.end() ? found->second : SafeBoxAccount{};
+}
+
+bool TestGameServer::AnswerFromSafeBox(const Request& request, Answer& answer, std::vector<u8>& notification)
+{
+    host::ByteReader reader(request.data);
+    u32 nUserId = 0;
+    if (!reader.ReadU32(nUserId))
+        return false;
+    const auto found = m_safeBoxes.find(nUserId);
+    if (found == m_safeBoxes.end())
+        return false;
+    SafeBoxAccount& box = found->second;
+    host::ByteWriter writer(answer.data);
+    switch (request.nCode)
+    {
+    case REQ_OPEN_SAFEBOX:
+        writer.WriteU32(0);
+        writer.WriteI32(box.nAmount);
+        writer.WriteU32(box.nWord2);
+        writer.WriteZeros(4 * 5);
+        return true;
+    case REQ_QUERY_SAFEBOX_KEY:
+        if (!box.bProtected)
+        {
+            answer.nResult = ERR_SAFEBOX_KEY_NOT_NEEDED;
+            return true;
+        }
+        writer.WriteU32(0);
+        writer.WriteU32(box.nChallenge);
+        writer.WriteZeros(4 * 4);
+        return true;
+    case REQ_TAKE_SILVER:
+    case REQ_SAVE_SILVER:
+        break;
+    default:
+        return false;
+    }
+    i32 nAmount = 0;
+    u32 nKey = 0;
+    if (!reader.Seek(20) || !reader.ReadI32(nAmount) || !reader.ReadU32(nKey) || nAmount <= 0)
+    {
+        answer.nResult = ERR_INVALID_PARAMETER;
+        return true;
+    }
+    const bool bSave = request.nCode == REQ_SAVE_SILVER;
+    if (!bSave && box.bProtected && nKey != box.nAnswer)
+    {
+        answer.nResult = ERR_INVALID_PARAMETER;
+        return true;
+    }
+    if (nAmount > (bSave ? box.nCarried : box.nAmount))
+    {
+        answer.nResult = ERR_SILVER_NOT_ENOUGH;
+        return true;
+    }
+    box.nAmount += bSave ? nAmount : -nAmount;
+    box.nCarried += bSave ? -nAmount : nAmount;
+    host::ByteWriter notice(notification);
+    notice.WriteU32(nUserId);
+    notice.WriteU32(box.nChair);
+    notice.WriteU32(bSave ? SAFEBOX_NOTICE_SAVED : SAFEBOX_NOTICE_TAKEN);
+    notice.WriteI32(nAmount);
+    notice.WriteI32(box.nCarried);
+    notice.WriteI32(0);
+    return true;
+}
+
+TestGameServer::Answer TestGameServer::TakeAnswer(const Request& request, std::vector<u8>& notification)
+{
+    const std::lock_guard lock(m_lock);
     Answer answer;
-    if (nCode == REQ_CHECK_VERSION)
+    if (TakeScripted(request.nCode, answer) || AnswerFromSafeBox(request, answer, notification))
+        return answer;
+    if (request.nCode == REQ_CHECK_VERSION)
     {
         host::ByteWriter writer(answer.data);
         writer.WriteU32(m_nMajor);
@@ -203,12 +295,15 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
         RelayChatRequest(request.data);
     if (!request.bWantsReply)
         return;
-    const Answer answer = TakeAnswer(request.nCode);
+    std::vector<u8> notification;
+    const Answer answer = TakeAnswer(request, notification);
     if (answer.bSilent)
         return;
     TestFrameServer::ReplyOptions options;
     options.nDelayMs = answer.nDelayMs;
     server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
+    if (!notification.empty())
+        server.SendNotification(NTF_SAFEBOX_CHANGED, notification, {});
 }
 
 bool TestGameServer::WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs)

@@ -29,6 +29,19 @@ public:
         bool bSilent = false; // no reply at all
     };
 
+    // A user's safe box as the server keeps it. Requests of the safe box that the test has
+    // scripted no answer for are answered from it.
+    struct SafeBoxAccount
+    {
+        i32 nAmount = 0;         // the silver in the box
+        u32 nWord2 = 0;          // word 2 of the opening's reply
+        i32 nCarried = 0;        // the silver the user carries into the game
+        u32 nChair = 0;          // the user's chair, for the notification to the table
+        bool bProtected = false; // a protection password: takes need the answer
+        u32 nChallenge = 0;
+        u32 nAnswer = 0; // the right key result of the challenge
+    };
+
     struct Request
     {
         u32 nCode = 0;
@@ -54,6 +67,11 @@ public:
     // The answer to the next request of the code only; queued answers come before the standing one.
     void QueueAnswer(u32 nCode, Answer answer);
 
+    // The safe box of the user; a successful save or take then moves silver in it and tells the
+    // table (NTF_SAFEBOX_CHANGED with {user, chair, 1 taken or 2 saved, amount, carried, 0}).
+    void SetSafeBox(u32 nUserId, const SafeBoxAccount& account);
+    [[nodiscard]] SafeBoxAccount GetSafeBox(u32 nUserId);
+
     void SendNotification(u32 nCode, std::span<const u8> data);
     // Every later chat request (201211) comes back to the table as this notification from its
     // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
@@ -77,7 +95,12 @@ public:
 
 private:
     void HandleRequest(TestFrameServer& server, const TestFrameServer::Request& request);
-    [[nodiscard]] Answer TakeAnswer(u32 nCode);
+    // The scripted answer of the code, the safe box's, or the default one; a notification to
+    // send after the reply when the safe box changed.
+    [[nodiscard]] Answer TakeAnswer(const Request& request, std::vector<u8>& notification);
+    [[nodiscard]] bool TakeScripted(u32 nCode, Answer& answer);
+    [[nodiscard]] bool AnswerFromSafeBox(const Request& request, Answer& answer,
+                                         std::vector<u8>& notification);
     void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
@@ -85,6 +108,7 @@ private:
     u32 m_nMinor = 0;
     std::map<u32, Answer> m_answers;
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
+    std::map<u32, SafeBoxAccount> m_safeBoxes;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
     u32 m_nChatRelayCode = 0;

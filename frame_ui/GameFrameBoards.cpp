@@ -267,6 +267,18 @@ void CGameFrameView::OpenBoardUser()
         pStage->RequestUserInfo(m_nBoardUser, engine::Toggle::Off);
 }
 
+void CGameFrameView::ShowUserInfo(u32 nUserId, engine::Toggle hideBoard)
+{
+    RequestUserInfo(static_cast<i32>(nUserId), hideBoard);
+}
+
+std::string CGameFrameView::GetCharacterImageName(i32 nCharacterId, i32 nSizeType)
+{
+    std::string name;
+    LoadCharacterImage(name, nCharacterId, nSizeType);
+    return name;
+}
+
 void CGameFrameView::RequestUserInfo(i32 nUserId, engine::Toggle hideBoard)
 {
     CGameFrameApp* pApp = GetFrameApp();
@@ -468,9 +480,9 @@ void CGameFrameView::QueueMatchResult(std::span<const u8> record)
     static_cast<void>(m_pSequencer->Enqueue(GetId(), CMD_VIEW_MATCH_RESULT, copy.data(), copy.size()));
 }
 
-void CGameFrameView::Relay(u32 nCode, uintptr_t p1, bool bRefresh)
+void CGameFrameView::Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2)
 {
-    const engine::EngineEvent event = engine::MakeEngineEvent(0, nCode, p1);
+    const engine::EngineEvent event = engine::MakeEngineEvent(0, nCode, p1, p2);
     for (engine::EngineObject* pChild : {GetMainGame(), GetSidePanel()})
         if (pChild != nullptr)
             static_cast<void>(pChild->OnEvent(event));
@@ -516,7 +528,7 @@ void CGameFrameView::OnTableChanged()
 
 void CGameFrameView::OnSafeBoxNotice(std::span<const u8> record)
 {
-    Relay(CMD_PANEL_SAFEBOX_NOTICE, reinterpret_cast<uintptr_t>(record.data()), false);
+    Relay(CMD_PANEL_SAFEBOX_NOTICE, reinterpret_cast<uintptr_t>(record.data()), false, record.size());
 }
 
 void CGameFrameView::BroadcastSeatNicknames(std::span<const u8> names)

@@ -157,6 +157,10 @@ public:
 
     // Asks the hall for the user's details, or shows them at once in stand-alone mode.
     void RequestUserInfo(i32 nUserId, engine::Toggle hideBoard);
+    // The frame's screens ask the stage through the game view: RequestUserInfo and
+    // LoadCharacterImage.
+    void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
+    [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
 
     // Match waiting parts.
     void ShowWaitAnimation(i32 nKind, i32 nIgnored);
@@ -262,9 +266,9 @@ private:
                                                     const engine::EngineEvent& click, double x, double y);
     // The stage's message box with the next counter depth.
     void PresentBox(engine::EngineNode& box);
-    // Hands {0, code, p1, 0} to the play area, then the side panel, and asks the side panel to
+    // Hands {0, code, p1, p2} to the play area, then the side panel, and asks the side panel to
     // refresh its users when bRefresh.
-    void Relay(u32 nCode, uintptr_t p1, bool bRefresh);
+    void Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2 = 0);
     // The forced-exit box's OK: the request goes, is counted and timed; the reason is freed.
     void SendForcedExitRequest(uintptr_t pReason);
     // Frees the sequencer's copy of a record the event carried.

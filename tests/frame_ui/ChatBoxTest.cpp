@@ -51,6 +51,9 @@ TEST(EmoteIndexTest, ItemsAreNameEqualsNumberSeparatedByBars)
 class ChatBoxTest : public FrameScreenFixture
 {
 protected:
+    // The box under test is the only one.
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return MakePlainSidePanel(); }
+
     void SetUp() override
     {
         FrameScreenFixture::SetUp();

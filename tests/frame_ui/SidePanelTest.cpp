@@ -742,6 +742,25 @@ TEST_F(SidePanelOnlineTest, AnOnlookerWhoLeavesLosesHisLookOnPermission)
     EXPECT_FALSE(rows.IsLookOnAllowed(200));
 }
 
+TEST_F(SidePanelOnlineTest, APlayerSeatedByTheServerIsAnnouncedThroughTheStageAndListed)
+{
+    app.GetTableRecord().nTableNo = 4;
+    TablePlayerRecord seated;
+    seated.nUserId = 300;
+    seated.nChair = 2;
+    seated.nTableNo = 4;
+    SetTextField(seated.szNickname, "新<人>");
+    Written().clear();
+    server.SendPlayerSeated(seated);
+    DeliverNext();
+    EXPECT_EQ(Written(), std::vector<std::string>{"raw: <c=255>新#<人#>进入第5桌 \r\n"});
+    const CUserListBlock& rows = *m_pPanel->GetUserListBar()->GetRowArea();
+    bool bListed = false;
+    for (int i = 0; i < rows.GetRowCount(); ++i)
+        bListed = bListed || rows.GetRowUserId(i) == 300;
+    EXPECT_TRUE(bListed) << "the stage has the panel refresh its list";
+}
+
 TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
 {
     server.RelayChat(NTF_CHAT_LINE);

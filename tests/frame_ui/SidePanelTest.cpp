@@ -506,10 +506,20 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
             EXPECT_EQ(pChat->GetHeight(), nChat);
         }
     }
-    // A seat count of 4 or less sizes the advert bar for four rows.
+    // With the stage's list metrics and a 17-pixel scroll bar a seat count of 4 or less sizes
+    // the advert bar for four rows, six seats for six.
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(),
               GetRoot().GetIntProperty(50007) + GetRoot().GetIntProperty(50008) +
                   GetRoot().GetIntProperty(50011) + 1 + 4 * GetRoot().GetIntProperty(50009));
+    const int nScrollBar = GetRoot().GetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR);
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, 17);
+    for (const auto& [nSeats, nHeight] : std::vector<std::pair<u32, i32>>{{2, 172}, {4, 172}, {6, 224}})
+    {
+        app.nSeatCount = nSeats;
+        EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nHeight) << nSeats;
+    }
+    app.nSeatCount = 4;
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, nScrollBar);
     // Too little room hides the chat box.
     m_pPanel->SetRect({0, 0, 250, 100});
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());

@@ -771,6 +771,29 @@ TEST_F(SidePanelOnlineTest, APlayerSeatedByTheServerIsAnnouncedThroughTheStageAn
     EXPECT_TRUE(bListed) << "the stage has the panel refresh its list";
 }
 
+TEST_F(SidePanelOnlineTest, AnEmotePickedWithAnEmptyBoxIsSentAndComesBackShown)
+{
+    server.RelayChat(NTF_CHAT_LINE);
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)), 1);
+    CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();
+    ASSERT_NE(pEmotes, nullptr);
+    ASSERT_TRUE(pEmotes->IsShown());
+    Written().clear();
+    // The first cell's emote.
+    pEmotes->OnCellLeftClick(3, 3);
+    EXPECT_FALSE(pEmotes->IsShown());
+    TestGameServer::Request request;
+    while (server.WaitRequest(request, SERVER_WAIT_MS) && request.nCode != REQ_SEND_CHAT)
+    {
+    }
+    ASSERT_EQ(request.nCode, REQ_SEND_CHAT);
+    DeliverNext();
+    ASSERT_EQ(Written().size(), 1u);
+    ASSERT_FALSE(pEmotes->GetEntries().empty());
+    // An emote code of the index stays an emote when it comes back.
+    EXPECT_EQ(Written()[0], "text: <c=111>我说: " + pEmotes->GetEntries()[0].code);
+}
+
 TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
 {
     server.RelayChat(NTF_CHAT_LINE);

@@ -267,6 +267,18 @@ void CGameFrameView::OpenBoardUser()
         pStage->RequestUserInfo(m_nBoardUser, engine::Toggle::Off);
 }
 
+void CGameFrameView::ShowUserInfo(u32 nUserId, engine::Toggle hideBoard)
+{
+    RequestUserInfo(static_cast<i32>(nUserId), hideBoard);
+}
+
+std::string CGameFrameView::GetCharacterImageName(i32 nCharacterId, i32 nSizeType)
+{
+    std::string name;
+    LoadCharacterImage(name, nCharacterId, nSizeType);
+    return name;
+}
+
 void CGameFrameView::RequestUserInfo(i32 nUserId, engine::Toggle hideBoard)
 {
     CGameFrameApp* pApp = GetFrameApp();

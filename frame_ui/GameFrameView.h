@@ -157,6 +157,10 @@ public:
 
     // Asks the hall for the user's details, or shows them at once in stand-alone mode.
     void RequestUserInfo(i32 nUserId, engine::Toggle hideBoard);
+    // The frame's screens ask the stage through the game view: RequestUserInfo and
+    // LoadCharacterImage.
+    void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
+    [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
 
     // Match waiting parts.
     void ShowWaitAnimation(i32 nKind, i32 nIgnored);

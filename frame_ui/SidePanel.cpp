@@ -14,6 +14,8 @@
 #include "frame_ui/InputBar.h"
 #include "frame_ui/ScreenCommands.h"
 #include "frame_ui/ScreenshotWriter.h"
+#include "frame_ui/UserListBar.h"
+#include "frame_ui/UserListBlock.h"
 #include "host/Clock.h"
 #include "host/Files.h"
 #include "host/Profile.h"
@@ -24,6 +26,7 @@
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameFrameWnd.h"
+#include "platform/frame/GameTableData.h"
 #include "platform/frame/PlayerRecords.h"
 
 #include <algorithm>
@@ -44,6 +47,26 @@ constexpr u32 SURFACE_KEY = 0xFF00FF;
 constexpr i32 SURFACE_SIZE = 100;
 constexpr i32 MIN_ADVERT_ROWS = 4;
 constexpr u32 HALL_OPEN_URL = 1;
+constexpr std::size_t BASE_SILVER_WORD = 9;
+
+struct ListColumn
+{
+    UserListColumnKind kind;
+    i32 nWidth;
+    const char* pszTitle;
+};
+
+constexpr std::array<ListColumn, 5> SCORE_ROOM_COLUMNS = {{{USERLIST_COLUMN_NAME, 138, "用户名"},
+                                                           {USERLIST_COLUMN_SCORE, 60, "积分"},
+                                                           {USERLIST_COLUMN_LEVEL, 80, "级别"},
+                                                           {USERLIST_COLUMN_SILVER, 60, "银子"},
+                                                           {USERLIST_COLUMN_WATCHED, 80, "旁观对象"}}};
+constexpr std::array<ListColumn, 6> SILVER_ROOM_COLUMNS = {{{USERLIST_COLUMN_NAME, 138, "用户名"},
+                                                            {USERLIST_COLUMN_SILVER, 60, "银子"},
+                                                            {USERLIST_COLUMN_SCORE, 60, "积分"},
+                                                            {USERLIST_COLUMN_WEALTH, 80, "财富等级"},
+                                                            {USERLIST_COLUMN_LEVEL, 80, "级别"},
+                                                            {USERLIST_COLUMN_WATCHED, 80, "旁观对象"}}};
 
 constexpr std::array<const char*, 10> QUICK_PHRASES = {
     "快点吧，我等到花儿也谢了!",  "我是菜鸟，大侠手下留情!",
@@ -99,6 +122,48 @@ CChatBox* CSidePanel::GetChatBox() const
 CInputBar* CSidePanel::GetInputBar() const
 {
     return dynamic_cast<CInputBar*>(FindObjectByName(CInputBar::NAME));
+}
+
+CUserListBar* CSidePanel::GetUserListBar() const
+{
+    return dynamic_cast<CUserListBar*>(FindObjectByName(USER_LIST_BAR_NAME));
+}
+
+void CSidePanel::CreateUserListBar()
+{
+    CUserListBar* pBar = AddObject(std::make_unique<CUserListBar>());
+    if (pBar == nullptr)
+        return;
+    const CGameFrameApp* pApp = GetFrameApp();
+    const std::span<const ListColumn> columns = pApp != nullptr && pApp->IsSilverRoom()
+                                                    ? std::span<const ListColumn>(SILVER_ROOM_COLUMNS)
+                                                    : std::span<const ListColumn>(SCORE_ROOM_COLUMNS);
+    for (const ListColumn& column : columns)
+        static_cast<void>(pBar->AddColumnEx(column.kind, column.nWidth, column.pszTitle, 0, 0, 0));
+    pBar->Build();
+}
+
+void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
+{
+    if (auto* pList = dynamic_cast<CUserListBar*>(&bar))
+        pList->Layout();
+}
+
+void CSidePanel::DropLookOnPermission(u32 nUserId)
+{
+    if (const CUserListBar* pBar = GetUserListBar(); pBar != nullptr && pBar->GetRowArea() != nullptr)
+        pBar->GetRowArea()->RemoveLookOn(nUserId);
+}
+
+bool CSidePanel::GetCurrentBaseSilver(i32& nOut)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    const CGameTableData* pData = pApp != nullptr ? pApp->GetTableData() : nullptr;
+    const std::span<const u32> words = pData != nullptr ? pData->GetGameStateWords() : std::span<const u32>();
+    if (words.size() <= BASE_SILVER_WORD)
+        return false;
+    nOut = static_cast<i32>(words[BASE_SILVER_WORD]);
+    return true;
 }
 
 void CSidePanel::CreateChatBox()
@@ -319,6 +384,8 @@ void CSidePanel::Layout()
 
 void CSidePanel::Start()
 {
+    if (CUserListBar* pBar = GetUserListBar())
+        pBar->Refresh();
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || GetChatBox() == nullptr)
         return;
@@ -641,6 +708,10 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
         break;
     case CMD_PANEL_TABLE_CHANGED:
         OnTableChanged();
+        break;
+    case CMD_PANEL_REFRESH_USERS:
+        if (CUserListBar* pBar = GetUserListBar())
+            pBar->Refresh();
         break;
     case CMD_PANEL_SAFEBOX_NOTICE:
     {

@@ -10,6 +10,7 @@
 
 class CChatBox;
 class CInputBar;
+class CUserListBar;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -90,16 +91,16 @@ public:
     virtual void OnGameRestored() {}
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
-    // A bar of another screen was placed and sized by the panel's layout: its own layout runs
-    // here once its class exists.
-    virtual void LayoutPlacedBar(engine::EngineNode& /*bar*/) {}
+    // A bar was placed and sized by the panel's layout: its own layout runs. The user list's is
+    // known here; the other bars' classes add theirs.
+    virtual void LayoutPlacedBar(engine::EngineNode& bar);
     // The advert bar's page; nothing until the advert bar exists.
     virtual void NavigateAdvert(std::string_view /*url*/) {}
 
     // The bars of other screens; nothing here until they are built.
     virtual void CreateAdvertBar() {}
     virtual void CreateOperateBar() {}
-    virtual void CreateUserListBar() {}
+    virtual void CreateUserListBar();
     virtual void CreateMatchListBar() {}
     virtual void CreateChatBox();
     virtual void CreateInputBar();
@@ -114,16 +115,16 @@ public:
 
     [[nodiscard]] CChatBox* GetChatBox() const;
     [[nodiscard]] CInputBar* GetInputBar() const;
+    [[nodiscard]] CUserListBar* GetUserListBar() const;
     [[nodiscard]] engine::TextPrimitive* GetSystemBarSurface() const { return m_pSystemBar; }
     [[nodiscard]] u32 GetLastChatTick() const { return m_nLastChatTick; }
 
 protected:
-    // The game's current base silver, when the game has table data that knows it; the frame's
-    // has none.
-    [[nodiscard]] virtual bool GetCurrentBaseSilver(i32& /*nOut*/) { return false; }
-    // An onlooker left: the user list forgets the look-on permission it gave; nothing until
-    // the user list exists.
-    virtual void DropLookOnPermission(u32 /*nUserId*/) {}
+    // The table's current base silver: word 9 of the game's game-state record, when the game
+    // has table data with one.
+    [[nodiscard]] virtual bool GetCurrentBaseSilver(i32& nOut);
+    // An onlooker left: the user list forgets the look-on permission it gave him.
+    virtual void DropLookOnPermission(u32 nUserId);
     // The feedback page's host: a setting of the game's ini file, [GAMESET] AdviceHost.
     [[nodiscard]] virtual std::string GetAdviceHost();
     // Now as local time, and the tick count of the flood guard (tests set both).

@@ -1,3 +1,4 @@
+#include "frame_ui/ChatRecords.h"
 #include "frame_ui/InputBar.h"
 #include "frame_ui/KeyResultDlg.h"
 #include "frame_ui/LeaveAskedRecord.h"
@@ -20,6 +21,7 @@ namespace
 enum Reader : u8
 {
     READER_LEAVE_ASKED,
+    READER_CHAT,
     READER_RECENT_AMOUNTS,
     READER_SAFEBOX_REPLY,
     READER_QUICK_AMOUNTS,
@@ -37,6 +39,25 @@ void CheckLeaveAsked(std::span<const u8> bytes)
     const std::size_t nRoom =
         bytes.size() > LeaveAskedRecord::REASON_OFFSET ? bytes.size() - LeaveAskedRecord::REASON_OFFSET : 0;
     if (record.reason.size() > nRoom || record.reason.find('\0') != std::string::npos)
+        __builtin_trap();
+}
+
+// The chat, amulet and safe-box notifications' records: every reader stays inside the bytes,
+// and a text it gives is no longer than the bytes after its offset.
+void CheckChat(std::span<const u8> bytes)
+{
+    const std::size_t nSize = bytes.size();
+    ChatMessageRecord message;
+    if (ReadChatMessageRecord(bytes, message) && message.text.size() > nSize - ChatMessageRecord::TEXT_OFFSET)
+        __builtin_trap();
+    ChatLineRecord line;
+    if (ReadChatLineRecord(bytes, line) && line.text.size() > nSize - ChatLineRecord::TEXT_OFFSET)
+        __builtin_trap();
+    AmuletRecord amulet;
+    for (std::size_t nSeats : {2u, 4u, 8u, 99u})
+        static_cast<void>(ReadAmuletRecord(bytes, nSeats, amulet));
+    SafeBoxChangeRecord change;
+    if (ReadSafeBoxChangeRecord(bytes, change) != (nSize >= SafeBoxChangeRecord::SIZE))
         __builtin_trap();
 }
 
@@ -108,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     {
     case READER_LEAVE_ASKED:
         CheckLeaveAsked(record);
+        break;
+    case READER_CHAT:
+        CheckChat(record);
         break;
     case READER_RECENT_AMOUNTS:
         CheckRecentAmounts(record);

@@ -2,10 +2,10 @@
 
 #include "engine/core/EngineFiles.h"
 #include "frame_ui/MainGameView.h"
+#include "frame_ui/SidePanel.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
-#include "variant/StandInChild.h"
 
 #include <array>
 #include <memory>
@@ -39,29 +39,39 @@ void CVariantTableFrame::LoadResources()
 
 void CVariantTableFrame::CreateChildren()
 {
-    SetSubSystem(std::make_unique<CStandInChild>("SubSystem"));
+    SetSubSystem(std::make_unique<CSidePanel>());
     const i32 nWidth = GetDefaultSidePanelWidth();
     SetSidePanelWidth(nWidth);
     SetSidePanelSpace(nWidth);
     SetMainGame(std::make_unique<CMainGameView>());
 }
 
+void CVariantTableFrame::OnLoginReply210200()
+{
+    CommLog("stage: entered an idle table");
+    CGameFrameView::OnLoginReply210200();
+}
+
 void CVariantTableFrame::OnPlayerEnter(PlayerRecord& record)
 {
     LogPlayer("OnPlayerEnter", record);
+    CGameFrameView::OnPlayerEnter(record);
 }
 
 void CVariantTableFrame::OnPlayerLeave(PlayerRecord& record)
 {
     LogPlayer("OnPlayerLeave", record);
+    CGameFrameView::OnPlayerLeave(record);
 }
 
 void CVariantTableFrame::OnLookerEnter(PlayerRecord& record)
 {
     LogPlayer("OnLookerEnter", record);
+    CGameFrameView::OnLookerEnter(record);
 }
 
 void CVariantTableFrame::OnLookerLeave(PlayerRecord& record)
 {
     LogPlayer("OnLookerLeave", record);
+    CGameFrameView::OnLookerLeave(record);
 }

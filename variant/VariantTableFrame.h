@@ -3,14 +3,15 @@
 #include "frame_ui/GameFrameView.h"
 
 // The variant's table screen: the game frame's stage with the game's resource packages, the
-// play-area base as "MainGame" and a side panel that logs what it gets ("SubSystem") until the
-// game's own are built. The players coming and going, which no board shows yet, are written to
-// the day log.
+// play-area base as "MainGame" and the frame's side panel as "SubSystem" until the game's own
+// are built. Entering the table and the players coming and going, which the play area does not
+// show yet, are also written to the day log.
 class CVariantTableFrame : public CGameFrameView
 {
 public:
     void LoadResources() override;
     void CreateChildren() override;
+    void OnLoginReply210200() override;
 
     void OnPlayerEnter(PlayerRecord& record) override;
     void OnPlayerLeave(PlayerRecord& record) override;

@@ -10,6 +10,7 @@
 #include "frame_ui/EmotePanel.h"
 #include "frame_ui/ScreenCommands.h"
 #include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,6 +52,9 @@ TEST(EmoteIndexTest, ItemsAreNameEqualsNumberSeparatedByBars)
 class ChatBoxTest : public FrameScreenFixture
 {
 protected:
+    // The box under test is the only one.
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return MakePlainSidePanel(); }
+
     void SetUp() override
     {
         FrameScreenFixture::SetUp();
@@ -193,6 +197,22 @@ TEST_F(ChatBoxTest, TheEmoteButtonOpensAndClosesThePanelAboveTheInputBar)
     m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CMD_CHATBOX_EMOTE, 0,
                                             reinterpret_cast<uintptr_t>(&onButton)));
     EXPECT_FALSE(pButton->IsChecked());
+}
+
+class UnskinnedChatBoxTest : public StageFixture
+{
+};
+
+TEST_F(UnskinnedChatBoxTest, WithoutItsRowPictureTheBoxDrawsOnlyItsTopAndReturns)
+{
+    TestStage& stage = StartStage(800, 600, {{}, false, true, MakePlainSidePanel});
+    ASSERT_EQ(stage.FindResource("SystemChatBox2", 0).height, 0);
+    CChatBox* pBox = stage.AddObject(std::make_unique<CChatBox>());
+    pBox->MoveTo(125, 300);
+    pBox->Resize(250, 200);
+    pBox->Layout();
+    Pass();
+    EXPECT_NE(pBox->GetChatText()->GetBackgroundCanvas(), nullptr);
 }
 
 } // namespace

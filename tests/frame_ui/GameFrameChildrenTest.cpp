@@ -182,6 +182,9 @@ TEST_F(StageChildrenTest, CharacterImageComesFromTheHallAndFallsBackOnCharacterZ
     std::string name;
     GetCharacterImageName(name, 17, 2);
     EXPECT_EQ(name, "Character17Type2");
+    // The screens ask through the game view, which is the stage.
+    EXPECT_EQ(static_cast<CGameViewBase&>(stage).GetCharacterImageName(17, 2), "Character17Type2");
+    EXPECT_EQ(static_cast<CGameViewBase&>(stage).GetCharacterImageName(17, 1), "Character0Type1");
     pApp->pStage = nullptr;
     GetCharacterImageName(name, 17, 2);
     EXPECT_EQ(name, "") << "no stage, no name";

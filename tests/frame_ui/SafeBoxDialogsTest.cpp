@@ -31,6 +31,7 @@
 #include "tests/peers/frame/TestHall.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/RuntimeFolderScope.h"
+#include "tests/support/stage/TestStage.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -80,6 +81,9 @@ protected:
         m_pBar = AddScreen(std::make_unique<RecordingInputBar>());
         m_pBar->SetName(CInputBar::NAME);
     }
+
+    // The recording bar must be the only "InputBar" a dialog can find.
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return MakePlainSidePanel(); }
 
     CSafeBoxDlg* OpenSafeBox(i32 nAmount)
     {

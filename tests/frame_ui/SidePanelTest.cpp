@@ -1,5 +1,6 @@
 #include "frame_ui/SidePanel.h"
 
+#include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
@@ -13,6 +14,10 @@
 #include "frame_ui/EmotePanel.h"
 #include "frame_ui/InputBar.h"
 #include "frame_ui/ScreenCommands.h"
+#include "frame_ui/ScreenshotWriter.h"
+#include "frame_ui/UserListBar.h"
+#include "frame_ui/UserListBlock.h"
+#include "frame_ui/UserListRecords.h"
 #include "host/Files.h"
 #include "host/Messages.h"
 #include "host/Paths.h"
@@ -20,6 +25,7 @@
 #include "host/media/VirtualKeys.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameNotifyHandler.h"
+#include "platform/frame/GameTableData.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
@@ -30,10 +36,13 @@
 #include "tests/support/WireWords.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -77,17 +86,29 @@ public:
     void CreateChatBox() override { static_cast<void>(AddObject(std::make_unique<RecordingChatBox>())); }
     std::tm GetLocalTime() override { return when; }
     u32 GetTickCount() override { return nTick; }
-    bool GetCurrentBaseSilver(i32& nOut) override
-    {
-        nOut = nBaseSilver;
-        return bHasTableData;
-    }
 
     std::tm when{};
     u32 nTick = 0;
-    i32 nBaseSilver = 0;
-    bool bHasTableData = false;
 };
+
+// The game's table data with a game-state record of the given words.
+class StateWords : public CGameTableData
+{
+public:
+    [[nodiscard]] std::span<const u32> GetGameStateWords() const override { return words; }
+
+    std::vector<u32> words;
+};
+
+using ColumnRow = std::tuple<u32, i32, std::string>;
+
+std::vector<ColumnRow> ColumnsOf(const CUserListBar& bar)
+{
+    std::vector<ColumnRow> rows;
+    for (const UserListColumn& column : bar.GetColumns())
+        rows.emplace_back(column.nKind, column.nWidth, column.title);
+    return rows;
+}
 
 std::vector<u8> WithText(std::vector<u8> head, std::size_t nOffset, std::string_view text)
 {
@@ -144,6 +165,25 @@ protected:
     {
         return WrittenFor(
             engine::MakeEngineEvent(0, nCode, reinterpret_cast<uintptr_t>(record.data()), record.size()));
+    }
+
+    // The mouse clicks the chat's first link, as the player would.
+    void ClickFirstLink()
+    {
+        CChatText* pText = m_pPanel->GetChatBox()->GetChatText();
+        ASSERT_FALSE(pText->GetLinks().empty());
+        const engine::RichTextElement* pStart = pText->GetLinks().begin()->first;
+        const engine::TextPrimitive* pCanvas = pText->GetTextCanvas();
+        Pass();
+        const i32 x =
+            static_cast<i32>(pCanvas->GetLeft()) + pStart->nX - pText->GetScrollX() + pStart->nWidth / 2 + 2;
+        const i32 y =
+            static_cast<i32>(pCanvas->GetTop()) + pStart->nY - pText->GetScrollY() + pStart->nHeight / 2;
+        MouseTo(x, y);
+        Press(x, y);
+        Release(x, y);
+        for (int i = 0; i < 3; ++i)
+            Pass();
     }
 
     TestPanel* m_pPanel = nullptr;
@@ -325,10 +365,13 @@ TEST_F(SidePanelTest, SafeBoxNoticesAndTheBaseSilverLine)
         {1, 0, true, 10, {taken}},        {2, 0, true, 10, {saved}},  {3, 0, true, 10, {"raw:"}},
         {2, 50, true, 10, {saved, base}}, {2, 50, true, 50, {saved}}, {2, 50, false, 0, {saved}},
     };
+    StateWords table;
     for (const Case& c : cases)
     {
-        m_pPanel->bHasTableData = c.bTableData;
-        m_pPanel->nBaseSilver = c.nCurrentBase;
+        // The current base silver is word 9 of the game state.
+        table.words.assign(10, 0);
+        table.words[9] = static_cast<u32>(c.nCurrentBase);
+        app.pTableData = c.bTableData ? &table : nullptr;
         const std::vector<u8> record = LittleWords({OTHER, 1, c.nKind, 300, 1200, static_cast<u32>(c.nBase)});
         Written().clear();
         SafeBoxChangeRecord change;
@@ -336,6 +379,51 @@ TEST_F(SidePanelTest, SafeBoxNoticesAndTheBaseSilverLine)
         m_pPanel->OnSafeBoxNotice(change);
         EXPECT_EQ(Written(), c.written) << c.nKind << " " << c.nBase;
     }
+    // A game state too short to hold the base silver is none.
+    table.words.assign(9, 0);
+    app.pTableData = &table;
+    const std::vector<u8> record = LittleWords({OTHER, 1, 2, 300, 1200, 50});
+    Written().clear();
+    // The stage's relay carries the record with its length.
+    GetStage().OnSafeBoxNotice(record);
+    EXPECT_EQ(Written(), std::vector<std::string>{saved});
+    app.pTableData = nullptr;
+}
+
+TEST_F(SidePanelTest, TheUserListIsMadeWithTheRoomsColumnsBuiltAndRefreshedByThePanel)
+{
+    CUserListBar* pBar = m_pPanel->GetUserListBar();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(ColumnsOf(*pBar), (std::vector<ColumnRow>{{USERLIST_COLUMN_NAME, 138, "用户名"},
+                                                        {USERLIST_COLUMN_SCORE, 60, "积分"},
+                                                        {USERLIST_COLUMN_LEVEL, 80, "级别"},
+                                                        {USERLIST_COLUMN_SILVER, 60, "银子"},
+                                                        {USERLIST_COLUMN_WATCHED, 80, "旁观对象"}}));
+    ASSERT_NE(pBar->GetRowArea(), nullptr) << "built";
+    // The panel's layout lays the list out in its place.
+    m_pPanel->SetRect({0, 0, 250, 600});
+    EXPECT_EQ(pBar->GetRowArea()->GetLeft(), pBar->GetLeft());
+
+    SetPlayer(2, 9, "丙", 0);
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_REFRESH_USERS)), 1);
+    std::vector<i32> users;
+    for (int i = 0; i < pBar->GetRowArea()->GetRowCount(); ++i)
+        users.push_back(pBar->GetRowArea()->GetRowUserId(i));
+    EXPECT_EQ(std::count(users.begin(), users.end(), 9), 1) << "the new player is listed";
+
+    // In a silver room the silver comes first and the wealth level is shown.
+    app.GetRoomRecord().nOptions |= ROOM_OPTION_SILVER;
+    m_pPanel->CreateUserListBar();
+    const CUserListBar* pSilver = nullptr;
+    for (u32 nId = pBar->GetId() + 1; nId < pBar->GetId() + 5000 && pSilver == nullptr; ++nId)
+        pSilver = dynamic_cast<const CUserListBar*>(GetRoot().FindObjectById(nId));
+    ASSERT_NE(pSilver, nullptr);
+    EXPECT_EQ(ColumnsOf(*pSilver), (std::vector<ColumnRow>{{USERLIST_COLUMN_NAME, 138, "用户名"},
+                                                           {USERLIST_COLUMN_SILVER, 60, "银子"},
+                                                           {USERLIST_COLUMN_SCORE, 60, "积分"},
+                                                           {USERLIST_COLUMN_WEALTH, 80, "财富等级"},
+                                                           {USERLIST_COLUMN_LEVEL, 80, "级别"},
+                                                           {USERLIST_COLUMN_WATCHED, 80, "旁观对象"}}));
 }
 
 TEST_F(SidePanelTest, AmuletNoticesNameTheMembersWhosePointsCameBack)
@@ -418,10 +506,20 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
             EXPECT_EQ(pChat->GetHeight(), nChat);
         }
     }
-    // A seat count of 4 or less sizes the advert bar for four rows.
+    // With the stage's list metrics and a 17-pixel scroll bar a seat count of 4 or less sizes
+    // the advert bar for four rows, six seats for six.
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(),
               GetRoot().GetIntProperty(50007) + GetRoot().GetIntProperty(50008) +
                   GetRoot().GetIntProperty(50011) + 1 + 4 * GetRoot().GetIntProperty(50009));
+    const int nScrollBar = GetRoot().GetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR);
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, 17);
+    for (const auto& [nSeats, nHeight] : std::vector<std::pair<u32, i32>>{{2, 172}, {4, 172}, {6, 224}})
+    {
+        app.nSeatCount = nSeats;
+        EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nHeight) << nSeats;
+    }
+    app.nSeatCount = 4;
+    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, nScrollBar);
     // Too little room hides the chat box.
     m_pPanel->SetRect({0, 0, 250, 100});
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
@@ -433,14 +531,11 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_MARGIN, 4);
     GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_ROW, 24);
     GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, 16);
-    // Stand-ins of the two bars, found by their names as the real ones are.
-    for (const char* pName : {CSidePanel::ADVERT_BAR_NAME, CSidePanel::USER_LIST_BAR_NAME})
-    {
-        auto* pBar = AddScreen(std::make_unique<engine::Control>());
-        engine::TextPrimitive* pBody = GetRoot().CreateText(10, 10, 0xFF00FF);
-        pBar->SetBody(pBody, engine::LINK_STANDARD);
-        pBar->SetName(pName);
-    }
+    // A stand-in of the advert bar, found by its name as the real one is; the user list is the
+    // panel's own.
+    auto* pAdvertBar = AddScreen(std::make_unique<engine::Control>());
+    pAdvertBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
+    pAdvertBar->SetName(CSidePanel::ADVERT_BAR_NAME);
     const i32 nAdvert = 23 + 4 + 16 + 1 + 24 * 4;
     const i32 nUsers = 24 + 16 + 26 * 5; // header, scroll bar, seat count + 1 rows of 26
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nAdvert);
@@ -449,7 +544,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     {
         m_pPanel->SetRect({10, 20, 10 + nWidth, 620});
         engine::EngineNode* pAdvert = GetRoot().FindObjectByName(CSidePanel::ADVERT_BAR_NAME);
-        engine::EngineNode* pUsers = GetRoot().FindObjectByName(CSidePanel::USER_LIST_BAR_NAME);
+        engine::EngineNode* pUsers = m_pPanel->GetUserListBar();
         EXPECT_NEAR(pAdvert->GetWidth(), nWidth - 2, 1e-6);
         EXPECT_EQ(pAdvert->GetX(), 10 + 125);
         EXPECT_EQ(pAdvert->GetTop(), 20);
@@ -517,8 +612,16 @@ TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)
               std::vector<std::string>{
                   "raw: <z=kv系统通知><c=255> 游戏截图已保存到<url_text=temp\\,临时目录><c=255>\r\n"});
     EXPECT_TRUE(host::IsRegularFile("temp\\vohq_123_2024105_90307.jpg"));
-    // The link in the line is the folder's.
+    // The link in the line opens the folder.
     ASSERT_EQ(m_pPanel->GetChatBox()->GetChatText()->GetLinks().size(), 1u);
+    {
+        const FakeBrowser browser;
+        ClickFirstLink();
+        ASSERT_TRUE(browser.WaitForCalls(1));
+        const std::vector<std::vector<std::string>> calls = browser.GetArgumentLists();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], std::vector<std::string>{host::ToHostPath(SCREENSHOT_FOLDER)});
+    }
 
     // A folder that cannot be made: the failure, and no file.
     ASSERT_TRUE(host::RemoveFile("temp\\vohq_123_2024105_90307.jpg"));
@@ -622,6 +725,75 @@ protected:
     CGameNotifyHandler handler;
 };
 
+TEST_F(SidePanelOnlineTest, AnOnlookerWhoLeavesLosesHisLookOnPermission)
+{
+    PlayerRecord& looker = *app.GetOnlookerRecord(0);
+    looker = PlayerRecord{};
+    looker.nUserId = 200;
+    looker.nLookOn = 1;
+    SetTextField(looker.szNickname, "看客");
+    app.SetGamePlaying();
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_REFRESH_USERS)), 1);
+    CUserListBlock& rows = *m_pPanel->GetUserListBar()->GetRowArea();
+    int nRow = 0;
+    while (nRow < rows.GetRowCount() && rows.GetRowUserId(nRow) != 200)
+        ++nRow;
+    ASSERT_LT(nRow, rows.GetRowCount());
+    rows.SelectRow(nRow);
+    engine::InputState input;
+    rows.SendEvent(
+        engine::MakeEngineEvent(rows.GetId(), CMD_ROW_LOOKON, 0, reinterpret_cast<uintptr_t>(&input)));
+    ASSERT_TRUE(rows.IsLookOnAllowed(200));
+
+    PlayerRecord copy = looker;
+    EXPECT_EQ(m_pPanel->OnEvent(
+                  engine::MakeEngineEvent(0, CMD_PANEL_LOOKON_ENDED, reinterpret_cast<uintptr_t>(&copy))),
+              1);
+    EXPECT_FALSE(rows.IsLookOnAllowed(200));
+}
+
+TEST_F(SidePanelOnlineTest, APlayerSeatedByTheServerIsAnnouncedThroughTheStageAndListed)
+{
+    app.GetTableRecord().nTableNo = 4;
+    TablePlayerRecord seated;
+    seated.nUserId = 300;
+    seated.nChair = 2;
+    seated.nTableNo = 4;
+    SetTextField(seated.szNickname, "新<人>");
+    Written().clear();
+    server.SendPlayerSeated(seated);
+    DeliverNext();
+    EXPECT_EQ(Written(), std::vector<std::string>{"raw: <c=255>新#<人#>进入第5桌 \r\n"});
+    const CUserListBlock& rows = *m_pPanel->GetUserListBar()->GetRowArea();
+    bool bListed = false;
+    for (int i = 0; i < rows.GetRowCount(); ++i)
+        bListed = bListed || rows.GetRowUserId(i) == 300;
+    EXPECT_TRUE(bListed) << "the stage has the panel refresh its list";
+}
+
+TEST_F(SidePanelOnlineTest, AnEmotePickedWithAnEmptyBoxIsSentAndComesBackShown)
+{
+    server.RelayChat(NTF_CHAT_LINE);
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)), 1);
+    CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();
+    ASSERT_NE(pEmotes, nullptr);
+    ASSERT_TRUE(pEmotes->IsShown());
+    Written().clear();
+    // The first cell's emote.
+    pEmotes->OnCellLeftClick(3, 3);
+    EXPECT_FALSE(pEmotes->IsShown());
+    TestGameServer::Request request;
+    while (server.WaitRequest(request, SERVER_WAIT_MS) && request.nCode != REQ_SEND_CHAT)
+    {
+    }
+    ASSERT_EQ(request.nCode, REQ_SEND_CHAT);
+    DeliverNext();
+    ASSERT_EQ(Written().size(), 1u);
+    ASSERT_FALSE(pEmotes->GetEntries().empty());
+    // An emote code of the index stays an emote when it comes back.
+    EXPECT_EQ(Written()[0], "text: <c=111>我说: " + pEmotes->GetEntries()[0].code);
+}
+
 TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
 {
     server.RelayChat(NTF_CHAT_LINE);
@@ -667,18 +839,7 @@ TEST_F(SidePanelOnlineTest, AnotherPlayersMarkupStartsNothingAndASystemLinkOpens
     // The server's own line keeps its link, and a click on it opens the address.
     SendLine(0, 2, "\r\n<url_text=http://example.cn/a,网页>\r\n");
     ASSERT_EQ(pText->GetLinks().size(), 1u);
-    const engine::RichTextElement* pStart = pText->GetLinks().begin()->first;
-    const engine::TextPrimitive* pCanvas = pText->GetTextCanvas();
-    Pass();
-    const i32 x =
-        static_cast<i32>(pCanvas->GetLeft()) + pStart->nX - pText->GetScrollX() + pStart->nWidth / 2 + 2;
-    const i32 y =
-        static_cast<i32>(pCanvas->GetTop()) + pStart->nY - pText->GetScrollY() + pStart->nHeight / 2;
-    MouseTo(x, y);
-    Press(x, y);
-    Release(x, y);
-    for (int i = 0; i < 3; ++i)
-        Pass();
+    ClickFirstLink();
     ASSERT_TRUE(browser.WaitForCalls(1));
     const std::vector<std::vector<std::string>> calls = browser.GetArgumentLists();
     ASSERT_EQ(calls.size(), 1u);

@@ -17,6 +17,7 @@
 #include "host/Clock.h"
 #include "host/Messages.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/GameViewBase.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RoomRecords.h"
@@ -122,7 +123,9 @@ protected:
 
     TestStage& StartBoards()
     {
-        TestStage& stage = StartStage(1060, 640, {{Package(BoardPictures())}, false, true});
+        // The tests place their own user list.
+        TestStage& stage =
+            StartStage(1060, 640, {{Package(BoardPictures())}, false, true, MakePlainSidePanel});
         stage.GetPlayArea()->SetRect(PLAY_AREA);
         return stage;
     }
@@ -297,7 +300,8 @@ TEST_F(StageBoardsTest, StandAloneDetailsComeFromTheTableAndOpenAtTheCursor)
     stage.PlacePlayerBoard(600, x, y);
     const double fX = stage.GetPlayerBoard()->GetX();
     const double fY = stage.GetPlayerBoard()->GetY();
-    stage.RequestUserInfo(600, engine::Toggle::Off);
+    // The screens ask through the game view, which is the stage.
+    static_cast<CGameViewBase&>(stage).ShowUserInfo(600, engine::Toggle::Off);
     EXPECT_EQ(stage.GetPlayerBoard()->GetX(), fX) << "placed at the cursor";
     EXPECT_EQ(stage.GetPlayerBoard()->GetY(), fY);
 }

@@ -30,7 +30,8 @@ bool IsNear(u32 nRgb, u32 nExpected, int nTolerance)
 class StageWindowTest : public StageFixture
 {
 protected:
-    TestStage& StartSkinned(i32 w, i32 h) { return StartStage(w, h, {{}, true, true}); }
+    // The table pattern shows where the side panel would stand.
+    TestStage& StartSkinned(i32 w, i32 h) { return StartStage(w, h, {{}, true, true, MakePlainSidePanel}); }
 
     // A picture's pixel as 0xAARRGGBB, frame 0.
     [[nodiscard]] u32 PicturePixel(std::string_view name, i32 x, i32 y)

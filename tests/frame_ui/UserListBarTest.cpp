@@ -59,14 +59,16 @@ public:
 class UserListBarTest : public FrameScreenFixture
 {
 protected:
+    // The bar under test is the only one.
+    std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return std::make_unique<ChatPanel>(); }
+
     void SetUp() override
     {
         FrameScreenFixture::SetUp();
-        m_pPanel = AddScreen(std::make_unique<ChatPanel>());
-        m_pPanel->SetName("SubSystem");
+        m_pPanel = dynamic_cast<ChatPanel*>(GetStage().GetSidePanel());
+        ASSERT_NE(m_pPanel, nullptr);
         m_pPanel->SetSize(300, 400);
         m_pPanel->MoveTo(BAR_LEFT + 150, BAR_TOP + 200);
-        GetStage().SetSidePanel(m_pPanel);
         app.pNotifyHandler = &m_calls;
         Me(0, false);
     }
@@ -543,13 +545,10 @@ TEST_F(UserListBarTest, ARightPressOpensTheMenuAtTheCursorInsideTheSidePanel)
     EXPECT_EQ(menu.GetTop(), y + 1);
     // Near the panel's bottom right corner it is pushed back inside.
     menu.Hide();
-    // The menu looks the panel up by its name, which the stage's own holds first.
-    for (engine::EngineNode* pPanel :
-         {static_cast<engine::EngineNode*>(m_pPanel), bar.FindObjectByName("SubSystem")})
-    {
-        pPanel->MoveTo(BAR_LEFT + 100, BAR_TOP + 100);
-        pPanel->SetSize(200, 200);
-    }
+    // The menu looks the panel up by its name.
+    ASSERT_EQ(bar.FindObjectByName("SubSystem"), m_pPanel);
+    m_pPanel->MoveTo(BAR_LEFT + 100, BAR_TOP + 100);
+    m_pPanel->SetSize(200, 200);
     SendToRows(bar, CMD_ROW_MENU, x, y);
     EXPECT_EQ(menu.GetRight(), BAR_LEFT + 200);
     EXPECT_EQ(menu.GetBottom(), BAR_TOP + 200);

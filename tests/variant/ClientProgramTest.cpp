@@ -1,4 +1,3 @@
-#include "frame_ui/StageCommands.h"
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
 #include "host/Files.h"
@@ -128,7 +127,7 @@ protected:
         ASSERT_TRUE(server.WaitRequest(request, STEP_WAIT_MS));
         EXPECT_EQ(request.nCode, REQ_ENTER_TABLE_GAME);
         // The stage entered the table: the idle-table reply reached both its children.
-        ASSERT_TRUE(log.WaitFor(host::FormatText("SubSystem: event %u", CMD_ENTERED_IDLE_TABLE)));
+        ASSERT_TRUE(log.WaitFor("stage: entered an idle table"));
     }
 
     ClientDayLog log;
@@ -161,8 +160,7 @@ TEST_F(ClientProgramTest, TheClientSitsTakesNotificationsAndLeavesOnSigterm)
     ASSERT_TRUE(hall.SendToClient(hall.GetClientWindow(), COPYDATA_ONLOOKER_ENTERED, RecordBytes(looker)));
 
     for (const char* pszLine :
-         {"SubSystem: event 80000059 record of 12 bytes", "呼叫 <c=32768>我", "stage: OnPlayerEnter 700",
-          "stage: OnPlayerLeave 700", "stage: OnLookerEnter 800"})
+         {"stage: OnPlayerEnter 700", "stage: OnPlayerLeave 700", "stage: OnLookerEnter 800"})
         EXPECT_TRUE(log.WaitFor(pszLine)) << pszLine;
 
     ASSERT_EQ(::kill(m_pid, SIGTERM), 0);

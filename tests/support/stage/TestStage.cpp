@@ -2,9 +2,15 @@
 
 #include "engine/objects/Container.h"
 #include "frame_ui/MainGameView.h"
+#include "frame_ui/SidePanel.h"
 #include "tests/support/engine/SkinLookupCheck.h"
 
 #include <algorithm>
+
+std::unique_ptr<engine::EngineObject> MakePlainSidePanel()
+{
+    return std::make_unique<engine::Container>();
+}
 
 void TestStage::LoadResources()
 {
@@ -21,7 +27,7 @@ void TestStage::CreateChildren()
         return;
     std::unique_ptr<engine::EngineObject> pSidePanel =
         m_options.makeSidePanel ? m_options.makeSidePanel() : nullptr;
-    SetSubSystem(pSidePanel ? std::move(pSidePanel) : std::make_unique<engine::Container>());
+    SetSubSystem(pSidePanel ? std::move(pSidePanel) : std::make_unique<CSidePanel>());
     const i32 nWidth = GetDefaultSidePanelWidth();
     SetSidePanelWidth(nWidth);
     SetSidePanelSpace(nWidth);

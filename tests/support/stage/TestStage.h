@@ -23,12 +23,17 @@ struct TestStageOptions
     bool bGameSkins = false;
     // A play area and a side panel; without them the stage stands alone.
     bool bChildren = true;
-    // The side panel a test makes in place of the stage's own.
-    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel;
+    // The side panel a test makes in place of the frame's.
+    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel = {};
 };
 
+// A side panel that is only a container: for tests of the stage's own parts, which the frame's
+// side panel would cover or whose names it would hold first.
+[[nodiscard]] std::unique_ptr<engine::EngineObject> MakePlainSidePanel();
+
 // The stage every screen test stands on: a CGameFrameView whose children are the play-area base
-// ("MainGame") and a plain side panel ("SubSystem"), and which keeps every event code it gets.
+// ("MainGame") and the frame's side panel ("SubSystem") or a test's, and which keeps every event
+// code it gets.
 class TestStage : public CGameFrameView
 {
 public:

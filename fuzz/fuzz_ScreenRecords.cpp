@@ -1,8 +1,11 @@
 #include "frame_ui/LeaveAskedRecord.h"
+#include "frame_ui/MatchScreenRecords.h"
+#include "frame_ui/MatchTexts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace
 {
@@ -11,6 +14,9 @@ namespace
 enum Reader : u8
 {
     READER_LEAVE_ASKED,
+    READER_MATCH_RESULT,
+    READER_TABLES_LEFT,
+    READER_RANK_ENTRY,
     READER_COUNT
 };
 
@@ -28,6 +34,44 @@ void CheckLeaveAsked(std::span<const u8> bytes)
         __builtin_trap();
 }
 
+// My match result: read only whole; the award text stays inside its field, and the dialog's
+// lines are made from it.
+void CheckMatchResult(std::span<const u8> bytes)
+{
+    MatchResultRecord result;
+    const bool bRead = ReadMatchResult(bytes, result);
+    if (bRead != (bytes.size() >= MatchResultRecord::SIZE))
+        __builtin_trap();
+    if (result.awardText.size() > MatchResultRecord::AWARD_TEXT_END - MatchResultRecord::AWARD_TEXT_OFFSET ||
+        result.awardText.find('\0') != std::string::npos)
+        __builtin_trap();
+    static_cast<void>(FormatMatchResultLines(result));
+}
+
+// The tables still playing: the text runs from byte 28 at most to the record's end.
+void CheckTablesLeft(std::span<const u8> bytes)
+{
+    TablesLeftRecord record;
+    const bool bRead = ReadTablesLeft(bytes, record);
+    if (bRead != (bytes.size() >= TablesLeftRecord::TEXT_OFFSET))
+        __builtin_trap();
+    const std::size_t nRoom = bRead ? bytes.size() - TablesLeftRecord::TEXT_OFFSET : 0;
+    if (record.text.size() > nRoom || record.text.find('\0') != std::string::npos)
+        __builtin_trap();
+    static_cast<void>(FormatTablesPlaying(record.nTables, record.nPromoted));
+}
+
+// A ranking row: the nickname never leaves its 32 bytes.
+void CheckRankEntry(std::span<const u8> bytes)
+{
+    MatchRankEntry entry;
+    const bool bRead = ReadMatchRankEntry(bytes, entry);
+    if (bRead != (bytes.size() >= MatchRankEntry::SIZE))
+        __builtin_trap();
+    if (entry.nickname.size() > MatchRankEntry::SIZE - MatchRankEntry::NICKNAME_OFFSET)
+        __builtin_trap();
+}
+
 } // namespace
 
 // The records the frame's screens read from the server: the first byte chooses the reader, the
@@ -41,6 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     {
     case READER_LEAVE_ASKED:
         CheckLeaveAsked(record);
+        break;
+    case READER_MATCH_RESULT:
+        CheckMatchResult(record);
+        break;
+    case READER_TABLES_LEFT:
+        CheckTablesLeft(record);
+        break;
+    case READER_RANK_ENTRY:
+        CheckRankEntry(record);
         break;
     default:
         break;

@@ -65,6 +65,11 @@ public:
         listActions.push_back(nArgument);
         return true;
     }
+    bool CallPlayer(i32 nUserId) override
+    {
+        calls.push_back(nUserId);
+        return true;
+    }
 
     bool AskLeave(std::string_view reason) override
     {
@@ -80,6 +85,7 @@ public:
     int nSignUps = 0;
     int nGiveUps = 0;
     std::vector<u32> listActions;
+    std::vector<i32> calls;
     std::vector<std::string> leaveReasons;
     std::vector<std::pair<u32, u32>> leaveAnswers;
 };

@@ -5,6 +5,7 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
+#include "tests/peers/frame/TestMatchRecords.h"
 
 #include <algorithm>
 
@@ -98,6 +99,12 @@ void TestGameServer::QueueAnswer(u32 nCode, Answer answer)
     m_queuedAnswers[nCode].push_back(std::move(answer));
 }
 
+void TestGameServer::SetMatchFollowUps(MatchFollowUps followUps)
+{
+    const std::lock_guard lock(m_lock);
+    m_matchFollowUps = followUps;
+}
+
 void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
 {
     m_frames.SendNotification(nCode, data, {});
@@ -155,14 +162,30 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
             ++m_nMalformed;
     }
     m_requests.Add(request);
-    if (!request.bWantsReply)
-        return;
-    const Answer answer = TakeAnswer(request.nCode);
-    if (answer.bSilent)
-        return;
-    TestFrameServer::ReplyOptions options;
-    options.nDelayMs = answer.nDelayMs;
-    server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
+    if (request.bWantsReply)
+    {
+        const Answer answer = TakeAnswer(request.nCode);
+        if (!answer.bSilent)
+        {
+            TestFrameServer::ReplyOptions options;
+            options.nDelayMs = answer.nDelayMs;
+            server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
+        }
+    }
+    SendMatchFollowUp(request.nCode);
+}
+
+void TestGameServer::SendMatchFollowUp(u32 nCode)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_matchFollowUps == MatchFollowUps::Off)
+            return;
+    }
+    if (nCode == REQ_MATCH_SIGN_UP)
+        SendNotification(NTF_MATCH_SIGNED_UP, match_records::Notice());
+    else if (nCode == REQ_MATCH_GIVE_UP)
+        SendNotification(NTF_MATCH_WITHDRAWN, match_records::Notice());
 }
 
 bool TestGameServer::WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs)

@@ -53,6 +53,15 @@ public:
     void SetAnswer(u32 nCode, Answer answer);
     // The answer to the next request of the code only; queued answers come before the standing one.
     void QueueAnswer(u32 nCode, Answer answer);
+    // As a match server: a sign-up is followed by the signed-up notification and a give-up by
+    // the withdrawn one, after the request's reply; the client then enters again and gets the
+    // next answer to the entry (the records: TestMatchRecords.h).
+    enum class MatchFollowUps
+    {
+        Off,
+        On
+    };
+    void SetMatchFollowUps(MatchFollowUps followUps);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
     // A player sits down at the client's table: the seated-player notification with his record.
@@ -74,6 +83,7 @@ public:
 private:
     void HandleRequest(TestFrameServer& server, const TestFrameServer::Request& request);
     [[nodiscard]] Answer TakeAnswer(u32 nCode);
+    void SendMatchFollowUp(u32 nCode);
 
     std::mutex m_lock;
     u32 m_nMajor = 6;
@@ -82,6 +92,7 @@ private:
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
+    MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;
 };

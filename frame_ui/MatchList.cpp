@@ -3,9 +3,8 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ListItem.h"
-#include "engine/objects/widgets/RichTextElement.h"
-#include "engine/objects/widgets/RichTextStyle.h"
 #include "frame_ui/CallNotice.h"
+#include "frame_ui/ChatText.h"
 #include "frame_ui/MatchListBlock.h"
 #include "frame_ui/ScreenCommands.h"
 #include "host/media/Clipboard.h"
@@ -24,8 +23,6 @@ constexpr i32 ITEM_FONT_SIZE = 12;
 constexpr u32 ITEM_BACK_COLOR = 0xFFFFFF;
 constexpr double ITEM_Z = 0.001;
 constexpr double FIRST_ITEM_DY = 16.0;
-constexpr i32 STYLE_SIZE = 12;
-constexpr const char* STYLE_FACE = "宋体";
 
 struct PopupEntry
 {
@@ -87,12 +84,8 @@ void CMatchList::CreatePopup()
 
 void CMatchList::ResetStyle()
 {
-    SetDefaultColor(0);
-    engine::RichTextStyle& style = EditStyle();
-    style.font.nSize = STYLE_SIZE;
-    style.nStyleBits &= ~(engine::RTE_BOLD | engine::RTE_ITALIC | engine::RTE_UNDERLINE);
-    if (style.font.GetFaceName() != STYLE_FACE)
-        style.font.SetFaceName(STYLE_FACE);
+    // The chat's own plain style.
+    ResetStyleTo(0, CChatText::DEFAULT_SIZE, CChatText::DEFAULT_FACE);
 }
 
 CMatchListBlock* CMatchList::FindBlock(uintptr_t nId) const

@@ -10,6 +10,7 @@
 
 class CChatBox;
 class CInputBar;
+class CMatchListBar;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -88,11 +89,13 @@ public:
 
     // Hooks for a game's panel; nothing here.
     virtual void OnGameRestored() {}
+    // After a running match game was restored: the match list bar's clock goes on.
+    virtual void RefreshMatchList();
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
     // A bar of another screen was placed and sized by the panel's layout: its own layout runs
     // here once its class exists.
-    virtual void LayoutPlacedBar(engine::EngineNode& /*bar*/) {}
+    virtual void LayoutPlacedBar(engine::EngineNode& bar);
     // The advert bar's page; nothing until the advert bar exists.
     virtual void NavigateAdvert(std::string_view /*url*/) {}
 
@@ -100,7 +103,7 @@ public:
     virtual void CreateAdvertBar() {}
     virtual void CreateOperateBar() {}
     virtual void CreateUserListBar() {}
-    virtual void CreateMatchListBar() {}
+    virtual void CreateMatchListBar();
     virtual void CreateChatBox();
     virtual void CreateInputBar();
 
@@ -113,6 +116,7 @@ public:
     [[nodiscard]] virtual i32 GetInputBarHeight();
 
     [[nodiscard]] CChatBox* GetChatBox() const;
+    [[nodiscard]] CMatchListBar* GetMatchListBar() const;
     [[nodiscard]] CInputBar* GetInputBar() const;
     [[nodiscard]] engine::TextPrimitive* GetSystemBarSurface() const { return m_pSystemBar; }
     [[nodiscard]] u32 GetLastChatTick() const { return m_nLastChatTick; }

@@ -5,9 +5,14 @@
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/NumberText.h"
+#include "engine/objects/widgets/RichTextElement.h"
+#include "engine/objects/widgets/RichTextStyle.h"
 #include "frame_ui/MatchList.h"
 #include "frame_ui/MatchListBlock.h"
 #include "frame_ui/ScreenCommands.h"
+#include "frame_ui/SidePanel.h"
+#include "frame_ui/StageCommands.h"
+#include "platform/frame/FrameCommands.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/stage/StageFixture.h"
 
@@ -248,6 +253,56 @@ TEST_F(MatchListBarTest, WithoutItsPictureTheBarHasNoPartsAndEveryOperationSkips
     pRaw->StopClock();
     pRaw->ShowEntrantCount(3);
     EXPECT_EQ(pRaw->GetInfo(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+class MatchListBarPanelTest : public MatchListBarTest
+{
+};
+
+TEST_F(MatchListBarPanelTest, TheSidePanelOfAMatchRoomMakesTheBarAndHandsItTheMatchCommands)
+{
+    pApp->bMatchMode = true;
+    pApp->GetCommandLineFields().nUserId = MY_USER_ID;
+    TestStageOptions options{{}, true, true, [] { return std::make_unique<CSidePanel>(); }};
+    StartStage(1060, 640, std::move(options));
+    auto* pPanel = dynamic_cast<CSidePanel*>(GetStage().GetSidePanel());
+    ASSERT_NE(pPanel, nullptr);
+    CMatchListBar* pBar = pPanel->GetMatchListBar();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_TRUE(pBar->IsShown()) << "placed by the panel's layout";
+    EXPECT_EQ(pBar->GetList()->GetViewWidth(), static_cast<i32>(pBar->GetWidth()) - 12) << "and laid out";
+
+    const auto send = [&](u32 nCode, uintptr_t p1 = 0)
+    { static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, nCode, p1))); };
+    Rank({MY_USER_ID, 2}, 0);
+    send(CMD_PANEL_MATCH_RANKING);
+    EXPECT_EQ(Rows().size(), 2u);
+    send(CMD_PANEL_MATCH_BEGIN);
+    EXPECT_NE(pBar->GetClockKey(), 0u);
+    RunFor(1010);
+    EXPECT_EQ(pBar->GetElapsedSeconds(), 1);
+    send(CMD_PANEL_MATCH_CLOCK_STOP);
+    EXPECT_EQ(pBar->GetClockKey(), 0u);
+    pApp->GetMatchRecord().nSecondsToStart = static_cast<u32>(-60);
+    pPanel->RefreshMatchList();
+    EXPECT_EQ(pBar->GetElapsedSeconds(), 60);
+}
+
+TEST_F(MatchListBarTest, TheListStartsItsLinesInTheChatsPlainStyle)
+{
+    CMatchListBar& bar = StartBar();
+    CMatchList& list = *bar.GetList();
+    list.AddText("<s=20,e=b>bold");
+    list.ResetStyle();
+    const engine::RichTextStyle& style = list.GetStyle();
+    EXPECT_EQ(style.font.nSize, 12);
+    EXPECT_EQ(style.nStyleBits & (engine::RTE_BOLD | engine::RTE_ITALIC | engine::RTE_UNDERLINE), 0u);
+    EXPECT_EQ(style.font.GetFaceName(), "宋体");
 }
 
 } // namespace

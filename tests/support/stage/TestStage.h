@@ -24,7 +24,7 @@ struct TestStageOptions
     // A play area and a side panel; without them the stage stands alone.
     bool bChildren = true;
     // The side panel a test makes in place of the stage's own.
-    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel;
+    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel = nullptr;
 };
 
 // The stage every screen test stands on: a CGameFrameView whose children are the play-area base

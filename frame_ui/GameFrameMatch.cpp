@@ -7,6 +7,7 @@
 #include "frame_ui/GameFrameView.h"
 #include "frame_ui/MatchScreenRecords.h"
 #include "frame_ui/MatchTexts.h"
+#include "frame_ui/NodeVisibility.h"
 #include "frame_ui/ScreenCommands.h"
 #include "frame_ui/StageCommands.h"
 #include "host/TextFormat.h"
@@ -31,22 +32,6 @@ constexpr int NOTICE_SIZE = 16;
 constexpr u32 ROUND_TEXT_MS = 2000;
 constexpr u32 ROUND_WAIT_MS = 15000;
 constexpr double BEGIN_FADE_STEP = -0.02;
-
-void ShowAndInvalidate(engine::EngineNode* pNode)
-{
-    if (pNode == nullptr)
-        return;
-    pNode->Show();
-    pNode->Invalidate();
-}
-
-void HideAndInvalidate(engine::EngineNode* pNode)
-{
-    if (pNode == nullptr)
-        return;
-    pNode->Hide();
-    pNode->Invalidate();
-}
 
 [[nodiscard]] bool IsMatchStartedOrOver(const CGameFrameApp& app)
 {
@@ -213,8 +198,7 @@ void CGameFrameView::StartMatchCountdown()
     if (m_pCountdownText == nullptr || pApp == nullptr)
         return;
     // A repeated entry result would otherwise run a second countdown on the same seconds.
-    CancelAction(m_nCountdownKey);
-    m_nCountdownKey = 0;
+    CancelCountdownAction();
     const i32 nSeconds = static_cast<i32>(pApp->GetMatchRecord().nSecondsToStart);
     if (nSeconds > 0)
     {
@@ -259,9 +243,16 @@ void CGameFrameView::StopMatchCountdown()
 {
     if (m_pCountdownText == nullptr)
         return;
+    CancelCountdownAction();
+    HideAndInvalidate(m_pCountdownText);
+}
+
+void CGameFrameView::CancelCountdownAction()
+{
+    if (m_nCountdownKey == 0)
+        return;
     CancelAction(m_nCountdownKey);
     m_nCountdownKey = 0;
-    HideAndInvalidate(m_pCountdownText);
 }
 
 void CGameFrameView::ShowEliminationRound()

@@ -7,6 +7,7 @@
 #include "frame_ui/GameFrameView.h"
 #include "frame_ui/MatchScreenRecords.h"
 #include "frame_ui/MatchTexts.h"
+#include "frame_ui/NodeVisibility.h"
 #include "frame_ui/StageCommands.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameFrameApp.h"

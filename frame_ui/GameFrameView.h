@@ -277,6 +277,7 @@ private:
     // The waiting picture shows the picture, its frames in an endless loop.
     void LoopWaitingPicture(std::string_view pictureName);
     void ShowFinalStateBoard(std::string_view pictureName);
+    void CancelCountdownAction();
     // The sign-up button under the waiting picture and the fee this far right of it.
     void ShowSignUpBoard(std::string_view pictureName, i32 nFeeGap);
     // The result dialog's parts, made on the first result.

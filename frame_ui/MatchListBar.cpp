@@ -13,6 +13,7 @@
 #include "frame_ui/MatchListBlock.h"
 #include "frame_ui/MatchScreenRecords.h"
 #include "frame_ui/MatchTexts.h"
+#include "frame_ui/NodeVisibility.h"
 #include "frame_ui/ScreenCommands.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"
@@ -67,14 +68,6 @@ void Place(engine::EngineNode* pNode, double x, double y, engine::Toggle show)
     pNode->MoveTo(x, y);
     if (show == engine::Toggle::On)
         pNode->Show();
-    pNode->Invalidate();
-}
-
-void HideAndInvalidate(engine::EngineNode* pNode)
-{
-    if (pNode == nullptr)
-        return;
-    pNode->Hide();
     pNode->Invalidate();
 }
 
@@ -341,6 +334,8 @@ void CMatchListBar::ResumeClock()
 
 void CMatchListBar::StopClock()
 {
+    if (m_nClockKey == 0)
+        return;
     CancelAction(m_nClockKey);
     m_nClockKey = 0;
 }

@@ -12,6 +12,7 @@
 #include "frame_ui/ScreenCommands.h"
 #include "frame_ui/SidePanel.h"
 #include "frame_ui/StageCommands.h"
+#include "host/media/Clipboard.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/stage/StageFixture.h"
@@ -213,6 +214,24 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     bar.RebuildRows();
     Send(list, CMD_ROW_DETAILS);
     EXPECT_EQ(pApp->connection.listActions.size(), 3u);
+}
+
+TEST_F(MatchListBarTest, CopyNamePutsTheRowsNameOnTheClipboardAndClosesThePopup)
+{
+    CMatchListBar& bar = StartBar();
+    Rank({MY_USER_ID, 31}, 0);
+    SetTextField(pApp->GetMatchRanking().entries[1].szNickname, "玩家<c=1>");
+    bar.RebuildRows();
+    CMatchList& list = *bar.GetList();
+    const std::vector<CMatchListBlock*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(host::SetClipboardText("kept"));
+    Send(list, CMD_ROW_COPY_NAME);
+    EXPECT_EQ(host::GetClipboardText(), "kept") << "nothing selected, nothing copied";
+    Send(list, CMD_ROW_MENU, rows[1]->GetId());
+    Send(list, CMD_ROW_COPY_NAME);
+    EXPECT_EQ(host::GetClipboardText(), "玩家<c=1>");
+    EXPECT_FALSE(list.GetPopup()->IsShown());
 }
 
 TEST_F(MatchListBarTest, ARowDrawsItsFrameBoldForMeAndOutUnlessTheStatusKeepsTheScore)

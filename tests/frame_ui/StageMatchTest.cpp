@@ -253,6 +253,15 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     EXPECT_FALSE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
     RunFor(400);
     EXPECT_TRUE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
+    EXPECT_EQ(pApp->connection.nRoundReadies, 0) << "no game at my table";
+
+    // A round of 0 shows no text, but the wait still comes; with a game it says ready.
+    pApp->GetEnterRecord().nEliminationRound = 0;
+    pApp->SetGamePlaying();
+    stage.ShowEliminationRound();
+    EXPECT_FALSE(stage.GetRoundText()->IsShown());
+    RunFor(15400);
+    EXPECT_EQ(pApp->connection.nRoundReadies, 1);
 }
 
 TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)

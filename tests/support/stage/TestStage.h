@@ -73,6 +73,11 @@ public:
         calls.push_back(nUserId);
         return true;
     }
+    bool MatchRoundReady(std::string& /*text*/) override
+    {
+        ++nRoundReadies;
+        return true;
+    }
 
     bool AskLeave(std::string_view reason) override
     {
@@ -87,6 +92,7 @@ public:
 
     int nSignUps = 0;
     int nGiveUps = 0;
+    int nRoundReadies = 0;
     std::vector<u32> listActions;
     std::vector<i32> calls;
     std::vector<std::string> leaveReasons;

@@ -123,7 +123,7 @@ private:
     std::optional<std::string> m_savedConfig;
 };
 
-TEST_F(StageMatchFlowTest, AWholeMatchFromTheEntryToTheAwardPage)
+TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
 {
     ServerPlayerRecord me;
     me.nUserId = ME;
@@ -133,14 +133,31 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheEntryToTheAwardPage)
     MatchRecord match;
     match.nSecondsToStart = 100;
     match.nEntrants = 12;
+    // Not signed up at first; signed up, the entry lets me in.
+    pApp->GetMatchExtension().nFeeKind = 1;
+    pApp->GetMatchExtension().nFeeAmount = 500;
+    server.QueueAnswer(REQ_ENTER_MATCH_GAME, {ERR_MATCH_NOT_SIGNED_UP, {}});
     server.SetAnswer(REQ_ENTER_MATCH_GAME, {ERR_MATCH_ENTERED, match_records::Entered(me, match)});
+    server.SetMatchFollowUps(TestGameServer::MatchFollowUps::On);
 
-    // The stage starts and enters the match: the countdown runs on the screen.
+    // The stage starts and enters the match: the sign-up board with its fee.
     TestStageOptions options{{}, true, true, [] { return std::make_unique<CSidePanel>(); }};
     TestStage& stage = StartStage(1060, 640, std::move(options));
     // As the frame window starts its view once it shows it.
     stage.Start();
     ASSERT_TRUE(ServerGot(REQ_ENTER_MATCH_GAME));
+    engine::Button* pSignUp = stage.GetSignUpButton();
+    ASSERT_NE(pSignUp, nullptr);
+    EXPECT_TRUE(pSignUp->IsShown());
+    EXPECT_TRUE(stage.GetFeeText()->IsShown());
+    Click(static_cast<i32>(pSignUp->GetX()), static_cast<i32>(pSignUp->GetY()));
+    EXPECT_EQ(pApp->connection.nSignUps, 1);
+    // The stage's connection counts its requests; the request goes as the frame's would.
+    EXPECT_TRUE(pApp->connection.CGameConnection::MatchSignUp());
+    DeliverNext();
+    EXPECT_FALSE(pSignUp->IsShown()) << "signed up: the wait parts go and the entry is repeated";
+    EXPECT_TRUE(stage.GetSystemBoard()->IsShown());
+    // The countdown runs on the screen.
     EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 99u);
     engine::ImageFontText* pCountdown = stage.GetCountdownText();
     ASSERT_NE(pCountdown, nullptr);

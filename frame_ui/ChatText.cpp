@@ -26,12 +26,7 @@ CChatText::~CChatText() = default;
 
 void CChatText::ResetStyle()
 {
-    SetDefaultColor(0);
-    engine::RichTextStyle& style = EditStyle();
-    style.font.nSize = DEFAULT_SIZE;
-    style.nStyleBits &= ~(engine::RTE_BOLD | engine::RTE_ITALIC | engine::RTE_UNDERLINE);
-    if (style.font.GetFaceName() != DEFAULT_FACE)
-        style.font.SetFaceName(DEFAULT_FACE);
+    ResetStyleTo(0, DEFAULT_SIZE, DEFAULT_FACE);
 }
 
 int CChatText::ParseTag(std::string tag)

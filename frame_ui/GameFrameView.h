@@ -32,6 +32,7 @@ class HostWindow;
 class CInputMessageBox;
 class CSplitterBar;
 struct MatchPlayerDetailRecord;
+struct MatchResultRecord;
 struct PlayerRecord;
 
 // The stage of the game frame: the root engine object of the main window. It draws the window's
@@ -119,15 +120,36 @@ public:
     void PlacePlayerBoard(u32 nUserId, i32 x, i32 y) override;
     virtual void PlacePlayerBoardAtList(i32 nUserId, i32 nPinned);
     virtual void ShowAutoPlaying(engine::Toggle show);
-    virtual void ShowMatchResult(std::span<const u8> /*record*/) {}
-    virtual void PlayMatchEnd(std::span<const u8> /*record*/) {}
-    virtual void HideMatchBoard() {}
+    // The result of the match for me (a MatchResultRecord, padded to its size): the dialog
+    // over a darkened play area, made once; while it is open a further result only replaces the
+    // copy the award page reads.
+    virtual void ShowMatchResult(std::span<const u8> record);
+    virtual void PlayMatchEnd(std::span<const u8> record);
+    virtual void HideMatchBoard();
     virtual void OnPlayerBoardAction();
     virtual void ShowMatchPlayerDetail(const MatchPlayerDetailRecord& record);
     void ShowPlayerDetail(const PlayerRecord& record) override;
     virtual void ShowMatchWelcome();
     void OnMatchPlayerInfo(std::span<const u8> record) override;
     virtual void OnGameStartClicked();
+
+    // The answers to the match entry and the match notifications: the waiting screen over the
+    // play area. A final state board closes the game after the board close delay.
+    void OnEnterGame() override;
+    void ShowSignUpFee() override;
+    void ShowWashedOut() override;
+    void ShowMatchEnded() override;
+    void ShowMatchLate() override;
+    void ShowSystemCancelled() override;
+    void ShowSelfCancelled() override;
+    void ShowWaitSignUpCheck() override;
+    void ShowSystemRejected() override;
+    void ShowMatchStarted() override;
+    void OnSignUpOk() override;
+    void OnWithdrawn() override;
+    void ShowEliminationRound() override;
+    void PlayMatchBegin(std::span<const u8> record) override;
+    void ShowTablesPlaying(std::span<const u8> record) override;
 
     // What the frame core asks of the stage: boxes, boards, queues and relays.
     int ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
@@ -167,8 +189,12 @@ public:
     void HideWaitAnimation();
     void PlayCenteredAnimation(std::string_view imageName);
     void StopCenteredAnimation();
-    void OnRoundWaitTimer() {}
-    void TickMatchCountdown() {}
+    void HideMatchWaitParts();
+    // One countdown runs at a time: a running one is cancelled first.
+    void StartMatchCountdown();
+    void TickMatchCountdown();
+    void StopMatchCountdown();
+    void OnRoundWaitTimer();
 
     // Window size and web links.
     i32 UpdateFitState();
@@ -214,6 +240,13 @@ public:
     [[nodiscard]] engine::ImagePrimitive* GetWaitingPicture() const { return m_pWaitingPicture; }
     [[nodiscard]] engine::ImagePrimitive* GetAutoPlayAnimation() const { return m_pAutoPlayAnimation; }
     [[nodiscard]] engine::TextPrimitive* GetResultDialog() const { return m_pResultDialog; }
+    [[nodiscard]] engine::TextPrimitive* GetResultMask() const { return m_pResultMask; }
+    [[nodiscard]] engine::RichText* GetResultText() const { return m_pResultText; }
+    [[nodiscard]] engine::Button* GetResultCloseButton() const { return m_pResultClose; }
+    [[nodiscard]] engine::Button* GetResultPageButton() const { return m_pResultPage; }
+    [[nodiscard]] u64 GetCountdownKey() const { return m_nCountdownKey; }
+    [[nodiscard]] u64 GetBeginGroup() const { return m_nBeginGroup; }
+    [[nodiscard]] i32 GetBoardCloseDelay() const { return m_nBoardCloseDelay; }
     [[nodiscard]] engine::EventSequencer* GetEventSequencer() const { return m_pSequencer; }
     [[nodiscard]] engine::ImageFontText* GetFeeText() const { return m_pFeeText; }
     [[nodiscard]] engine::ImageFontText* GetCountdownText() const { return m_pCountdownText; }
@@ -245,6 +278,19 @@ private:
     void PlaceFrameButtons(i32 nTitleHeight);
     void CreateOrMoveTitleText(i32 nTitleHeight);
     void PlaceMatchParts();
+    // The waiting picture shows the picture, its frames in an endless loop.
+    void LoopWaitingPicture(std::string_view pictureName);
+    void ShowFinalStateBoard(std::string_view pictureName);
+    void CancelCountdownAction();
+    // The sign-up button under the waiting picture and the fee this far right of it.
+    void ShowSignUpBoard(std::string_view pictureName, i32 nFeeGap);
+    // The result dialog's parts, made on the first result.
+    void CreateResultDialog();
+    void DrawResultPortrait();
+    void FillResultText(const MatchResultRecord& result);
+    // The page button: the award page when there is an award, else the exchange page.
+    void ShowResultButtons(i32 nAwardId);
+    void ShowResultMask();
     // Disables the button and gives it back 5 seconds later.
     void PauseButton(engine::Button* pButton);
     // The hall opens the page (or the browser, for the links that go there in stand-alone mode).
@@ -317,6 +363,8 @@ private:
     u64 m_nCountdownKey = 0;
     std::array<u8, 172> m_lastMatchResult{};
     engine::TextPrimitive* m_pResultMask = nullptr;
+    engine::Button* m_pResultClose = nullptr;
+    engine::Button* m_pResultPage = nullptr;
     engine::TextPrimitive* m_pPlayerBoard = nullptr;
     i32 m_nBoardUser = -1;
     i32 m_nBoardClothesId = -1;

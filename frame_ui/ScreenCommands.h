@@ -59,6 +59,9 @@ constexpr u32 EV_MATCHLIST_TOUCHED = 19840401;
 // To the side panel: the match was entered; p1 = the seats' nicknames record.
 constexpr u32 CMD_PANEL_MATCH_ENTERED = 80000030;
 
+// The match list bar to itself: a second of its clock.
+constexpr u32 CMD_MATCHLIST_TICK = 80000001;
+
 // A list's row area to itself: the mouse on the rows and the choices of its row menu.
 constexpr u32 CMD_ROW_PRESS = 1052;
 constexpr u32 CMD_ROW_MENU = 1053;
@@ -71,3 +74,5 @@ constexpr u32 CMD_ROW_LEAVE = 1059;
 constexpr u32 CMD_ROW_INFO_ITEM = 1060;
 constexpr u32 CMD_ROW_HOVER = 1061;
 constexpr u32 CMD_ROW_LOOKON = 1062;
+// The match list's rows: the mouse came onto a row (the user list's rows take no notice of it).
+constexpr u32 CMD_ROW_ENTER = CMD_ROW_NOP;

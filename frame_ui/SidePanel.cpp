@@ -12,8 +12,10 @@
 #include "frame_ui/ChatRecords.h"
 #include "frame_ui/ChatText.h"
 #include "frame_ui/InputBar.h"
+#include "frame_ui/MatchListBar.h"
 #include "frame_ui/ScreenCommands.h"
 #include "frame_ui/ScreenshotWriter.h"
+#include "frame_ui/StageCommands.h"
 #include "frame_ui/UserListBar.h"
 #include "frame_ui/UserListBlock.h"
 #include "host/Clock.h"
@@ -143,10 +145,22 @@ void CSidePanel::CreateUserListBar()
     pBar->Build();
 }
 
+CMatchListBar* CSidePanel::GetMatchListBar() const
+{
+    return dynamic_cast<CMatchListBar*>(FindObjectByName(MATCH_LIST_BAR_NAME));
+}
+
+void CSidePanel::CreateMatchListBar()
+{
+    static_cast<void>(AddObject(std::make_unique<CMatchListBar>()));
+}
+
 void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
 {
     if (auto* pList = dynamic_cast<CUserListBar*>(&bar))
         pList->Layout();
+    if (auto* pMatchList = dynamic_cast<CMatchListBar*>(&bar))
+        pMatchList->Layout();
 }
 
 void CSidePanel::DropLookOnPermission(u32 nUserId)
@@ -164,6 +178,12 @@ bool CSidePanel::GetCurrentBaseSilver(i32& nOut)
         return false;
     nOut = static_cast<i32>(words[BASE_SILVER_WORD]);
     return true;
+}
+
+void CSidePanel::RefreshMatchList()
+{
+    if (CMatchListBar* pBar = GetMatchListBar())
+        pBar->ResumeClock();
 }
 
 void CSidePanel::CreateChatBox()
@@ -386,6 +406,12 @@ void CSidePanel::Start()
 {
     if (CUserListBar* pBar = GetUserListBar())
         pBar->Refresh();
+    CMatchListBar* pMatchList = GetMatchListBar();
+    if (pMatchList != nullptr)
+    {
+        pMatchList->DrawOwnPortrait();
+        pMatchList->DrawTitle();
+    }
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || GetChatBox() == nullptr)
         return;
@@ -808,6 +834,22 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
     }
     case CMD_PANEL_MATCH_ENTERED:
         OnMatchEntered();
+        break;
+    case CMD_PANEL_MATCH_RANKING:
+        if (CMatchListBar* pBar = GetMatchListBar())
+            pBar->RebuildRows();
+        break;
+    case CMD_PANEL_MATCH_BEGIN:
+        if (CMatchListBar* pBar = GetMatchListBar())
+            pBar->StartClock();
+        break;
+    case CMD_PANEL_MATCH_CLOCK_STOP:
+        if (CMatchListBar* pBar = GetMatchListBar())
+            pBar->StopClock();
+        break;
+    case CMD_PANEL_MATCH_ENTRANTS:
+        if (CMatchListBar* pBar = GetMatchListBar())
+            pBar->ShowEntrantCount(static_cast<i32>(event.p1));
         break;
     case CMD_PANEL_SEAT_NICKNAMES:
         OnSeatNicknames(reinterpret_cast<const void*>(event.p1));

@@ -11,6 +11,7 @@
 class CChatBox;
 class CInputBar;
 class CUserListBar;
+class CMatchListBar;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -89,10 +90,12 @@ public:
 
     // Hooks for a game's panel; nothing here.
     virtual void OnGameRestored() {}
+    // After a running match game was restored: the match list bar's clock goes on.
+    virtual void RefreshMatchList();
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
-    // A bar was placed and sized by the panel's layout: its own layout runs. The user list's is
-    // known here; the other bars' classes add theirs.
+    // A bar was placed and sized by the panel's layout: its own layout runs. The user list's and
+    // the match list's are known here; the other bars' classes add theirs.
     virtual void LayoutPlacedBar(engine::EngineNode& bar);
     // The advert bar's page; nothing until the advert bar exists.
     virtual void NavigateAdvert(std::string_view /*url*/) {}
@@ -101,7 +104,7 @@ public:
     virtual void CreateAdvertBar() {}
     virtual void CreateOperateBar() {}
     virtual void CreateUserListBar();
-    virtual void CreateMatchListBar() {}
+    virtual void CreateMatchListBar();
     virtual void CreateChatBox();
     virtual void CreateInputBar();
 
@@ -114,6 +117,7 @@ public:
     [[nodiscard]] virtual i32 GetInputBarHeight();
 
     [[nodiscard]] CChatBox* GetChatBox() const;
+    [[nodiscard]] CMatchListBar* GetMatchListBar() const;
     [[nodiscard]] CInputBar* GetInputBar() const;
     [[nodiscard]] CUserListBar* GetUserListBar() const;
     [[nodiscard]] engine::TextPrimitive* GetSystemBarSurface() const { return m_pSystemBar; }

@@ -6,6 +6,7 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/RichTextEscape.h"
+#include "frame_ui/CallNotice.h"
 #include "frame_ui/FrameAccessors.h"
 #include "frame_ui/PopupMenu.h"
 #include "frame_ui/PopupMenuItem.h"
@@ -15,11 +16,9 @@
 #include "platform/comm/FrameUtilities.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
-#include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 
@@ -77,14 +76,6 @@ constexpr MenuEntry MENU_ENTRIES[] = {
     {"呼叫玩家", CMD_ROW_CALL, engine::Toggle::On, false},
     {"复制玩家名", CMD_ROW_COPY_NAME, engine::Toggle::On, false},
 };
-
-// The call record the called player receives: my user id, room, table, my chair, the called
-// user and his chair, four zeros.
-struct CallNotice
-{
-    std::array<u32, 10> words{};
-};
-static_assert(sizeof(CallNotice) == 40);
 
 [[nodiscard]] std::string PortraitName(i32 nCharacterId)
 {
@@ -539,21 +530,7 @@ void CUserListBlock::CallSelected()
     {
         (void)pConnection->CallPlayer(nUserId);
     }
-    if (CGameNotifyHandler* pHandler = pApp->GetNotifyHandler())
-    {
-        CallNotice notice;
-        notice.words = {static_cast<u32>(pApp->GetMyUserId()),
-                        pApp->GetRoomId(),
-                        pApp->GetTableNo(),
-                        static_cast<u32>(pApp->GetMyChair()),
-                        static_cast<u32>(nUserId),
-                        static_cast<u32>(pApp->GetChairOfUser(nUserId)),
-                        0,
-                        0,
-                        0,
-                        0};
-        pHandler->OnCall(RecordBytes(notice));
-    }
+    NotifyOwnCall(*pApp, nUserId);
 }
 
 void CUserListBlock::ToggleLookOn()

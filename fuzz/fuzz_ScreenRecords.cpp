@@ -2,6 +2,8 @@
 #include "frame_ui/InputBar.h"
 #include "frame_ui/KeyResultDlg.h"
 #include "frame_ui/LeaveAskedRecord.h"
+#include "frame_ui/MatchScreenRecords.h"
+#include "frame_ui/MatchTexts.h"
 #include "frame_ui/RecentAmounts.h"
 #include "frame_ui/SafeBoxDlg.h"
 #include "host/ByteReader.h"
@@ -25,6 +27,9 @@ enum Reader : u8
     READER_RECENT_AMOUNTS,
     READER_SAFEBOX_REPLY,
     READER_QUICK_AMOUNTS,
+    READER_MATCH_RESULT,
+    READER_TABLES_LEFT,
+    READER_RANK_ENTRY,
     READER_COUNT
 };
 
@@ -113,8 +118,44 @@ void CheckQuickAmounts(std::span<const u8> bytes)
     }
     const std::array<i32, 6> amounts = ParseQuickAmounts(texts);
     if (texts[5].empty() && amounts != CInputBar::DEFAULT_AMOUNTS)
-        __builtin_trap();
-}
+        // My match result: read only whole; the award text stays inside its field, and the dialog's
+        // lines are made from it.
+        void CheckMatchResult(std::span<const u8> bytes)
+        {
+            MatchResultRecord result;
+            const bool bRead = ReadMatchResult(bytes, result);
+            if (bRead != (bytes.size() >= MatchResultRecord::SIZE))
+                __builtin_trap();
+            if (result.awardText.size() >
+                    MatchResultRecord::AWARD_TEXT_END - MatchResultRecord::AWARD_TEXT_OFFSET ||
+                result.awardText.find('\0') != std::string::npos)
+                __builtin_trap();
+            static_cast<void>(FormatMatchResultLines(result));
+        }
+
+    // The tables still playing: the text runs from byte 28 at most to the record's end.
+    void CheckTablesLeft(std::span<const u8> bytes)
+    {
+        TablesLeftRecord record;
+        const bool bRead = ReadTablesLeft(bytes, record);
+        if (bRead != (bytes.size() >= TablesLeftRecord::TEXT_OFFSET))
+            __builtin_trap();
+        const std::size_t nRoom = bRead ? bytes.size() - TablesLeftRecord::TEXT_OFFSET : 0;
+        if (record.text.size() > nRoom || record.text.find('\0') != std::string::npos)
+            __builtin_trap();
+        static_cast<void>(FormatTablesPlaying(record.nTables, record.nPromoted));
+    }
+
+    // A ranking row: the nickname never leaves its 32 bytes.
+    void CheckRankEntry(std::span<const u8> bytes)
+    {
+        MatchRankEntry entry;
+        const bool bRead = ReadMatchRankEntry(bytes, entry);
+        if (bRead != (bytes.size() >= MatchRankEntry::SIZE))
+            __builtin_trap();
+        if (entry.nickname.size() > MatchRankEntry::SIZE - MatchRankEntry::NICKNAME_OFFSET)
+            __builtin_trap();
+    }
 
 } // namespace
 
@@ -141,6 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         break;
     case READER_QUICK_AMOUNTS:
         CheckQuickAmounts(record);
+        break;
+    case READER_MATCH_RESULT:
+        CheckMatchResult(record);
+        break;
+    case READER_TABLES_LEFT:
+        CheckTablesLeft(record);
+        break;
+    case READER_RANK_ENTRY:
+        CheckRankEntry(record);
         break;
     default:
         break;

@@ -372,6 +372,15 @@ void HostWindow::Flash()
         static_cast<void>(SDL_FlashWindow(static_cast<SDL_Window*>(m_pWindow), SDL_FLASH_UNTIL_FOCUSED));
 }
 
+void HostWindow::BringToFront()
+{
+    if (IsMinimised())
+        Restore();
+    SDL_RaiseWindow(static_cast<SDL_Window*>(m_pWindow));
+    if (!HasFocus())
+        RequestWindowAttention();
+}
+
 HostRect HostWindow::GetClientRect() const
 {
     int nWidth = 0;

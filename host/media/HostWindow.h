@@ -55,6 +55,9 @@ public:
     [[nodiscard]] bool HasCapture() const { return m_bCaptured; }
     // Flashes the task-bar entry until the window is in front again; nothing when it is.
     void Flash();
+    // Restores a minimised window and raises it with the keyboard focus; when the window
+    // manager keeps the focus elsewhere, the user's attention is asked for instead.
+    void BringToFront();
 
     // Client rectangle (0, 0, width, height) and the window's place on the screen.
     [[nodiscard]] HostRect GetClientRect() const;

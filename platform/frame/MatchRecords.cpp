@@ -9,5 +9,7 @@ static_assert(offsetof(MatchRecord, nState) == 2 * 4 && offsetof(MatchRecord, nS
 static_assert(offsetof(MatchRecord, nNextRankPoints) == 9 * 4 && offsetof(MatchRecord, nEntrants) == 11 * 4);
 
 static_assert(offsetof(MatchRankingEntry, nRank) == 12 && offsetof(MatchRankingEntry, nState) == 16);
+static_assert(offsetof(MatchRankingEntry, nEliminated) == 20 &&
+              offsetof(MatchRankingEntry, szNickname) == 32);
 static_assert(offsetof(MatchRankingHead, nPromotionZone) == 20);
 static_assert(offsetof(MatchRanking, entries) == 24);

@@ -44,11 +44,13 @@ constexpr u32 MATCH_RANKING_CAPACITY = 100;
 struct MatchRankingEntry
 {
     u32 nUserId = 0;
-    u32 nValue1 = 0;
+    u32 nValue1 = 0; // the score
     u32 nValue2 = 0;
     u32 nRank = 0;  // value 3, the ranking key
     i32 nState = 0; // -1, -2 and -4 are special states
-    u8 unused20[44] = {};
+    i32 nEliminated = 0;
+    u32 nUnused24[2] = {};
+    char szNickname[32] = {};
 };
 static_assert(sizeof(MatchRankingEntry) == 64 && std::is_trivially_copyable_v<MatchRankingEntry>);
 

@@ -22,6 +22,7 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RoomRecords.h"
 #include "tests/frame_ui/StagePictures.h"
+#include "tests/support/stage/RecordingStage.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
@@ -44,71 +45,6 @@ constexpr i32 BOARD_WIDTH = 300;
 constexpr i32 BOARD_HEIGHT = 320;
 constexpr i32 SMALL_BOARD_HEIGHT = 20;
 constexpr engine::Rect PLAY_AREA{4, 25, 800, 600};
-
-// A container that keeps the commands handed to it, and the chat lines.
-class RecordingChild : public engine::Container
-{
-public:
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        if (pLog != nullptr)
-            pLog->push_back({name, event.nCode, event.p1});
-        if (event.nCode == CMD_PANEL_ADD_CHAT)
-            chat.emplace_back(reinterpret_cast<const char*>(event.p1));
-        return Container::OnEvent(event);
-    }
-
-    struct Received
-    {
-        std::string child;
-        u32 nCode = 0;
-        uintptr_t p1 = 0;
-        bool operator==(const Received&) const = default;
-    };
-
-    std::string name;
-    std::vector<Received>* pLog = nullptr;
-    std::vector<std::string> chat;
-};
-
-// A stage whose children are recording containers, either of them left out on request.
-class RecordingStage : public TestStage
-{
-public:
-    RecordingStage(bool bPlayArea, bool bSidePanel)
-        : TestStage({{}, false, true}), m_bPlay(bPlayArea), m_bPanel(bSidePanel)
-    {
-    }
-
-    void CreateChildren() override
-    {
-        if (m_bPanel)
-        {
-            auto pPanel = std::make_unique<RecordingChild>();
-            pPanel->name = "panel";
-            pPanel->pLog = &log;
-            pPanelChild = pPanel.get();
-            SetSubSystem(std::move(pPanel));
-        }
-        if (m_bPlay)
-        {
-            auto pPlay = std::make_unique<RecordingChild>();
-            pPlay->name = "play";
-            pPlay->pLog = &log;
-            pPlayChild = pPlay.get();
-            SetMainGame(std::move(pPlay));
-        }
-    }
-
-    RecordingChild* pPanelChild = nullptr;
-    RecordingChild* pPlayChild = nullptr;
-    // What both children were handed, in the order they got it.
-    std::vector<RecordingChild::Received> log;
-
-private:
-    bool m_bPlay;
-    bool m_bPanel;
-};
 
 class StageBoardsTest : public StageFixture
 {

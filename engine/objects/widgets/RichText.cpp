@@ -319,6 +319,15 @@ void RichText::SetDefaultFontSize(i32 nSize)
     m_style.font.nSize = nSize;
 }
 
+void RichText::ResetStyleTo(u32 nColor, i32 nSize, std::string_view face)
+{
+    SetDefaultColor(nColor);
+    m_style.font.nSize = nSize;
+    m_style.nStyleBits &= ~(RTE_BOLD | RTE_ITALIC | RTE_UNDERLINE);
+    if (m_style.font.GetFaceName() != face)
+        m_style.font.SetFaceName(face);
+}
+
 void RichText::SetLineSpacing(i32 nPixels)
 {
     m_fLineGap = -std::abs(static_cast<double>(nPixels));

@@ -103,6 +103,9 @@ public:
     virtual void SetMaxLines(i32 nLines);
     void SetDefaultColor(u32 nColor);
     void SetDefaultFontSize(i32 nSize);
+    // The style the next added text starts with: that colour, face and size, neither bold,
+    // italic nor underlined.
+    void ResetStyleTo(u32 nColor, i32 nSize, std::string_view face);
     // The largest size a size tag may set; larger values are cut to it.
     void SetMaxFontSize(i32 nSize) { m_nMaxTagSize = nSize; }
     // A fixed gap of that many pixels between lines.

@@ -7,6 +7,7 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
+#include "tests/peers/frame/TestMatchRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,6 +108,12 @@ void TestGameServer::QueueAnswer(u32 nCode, Answer answer)
 {
     const std::lock_guard lock(m_lock);
     m_queuedAnswers[nCode].push_back(std::move(answer));
+}
+
+void TestGameServer::SetMatchFollowUps(MatchFollowUps followUps)
+{
+    const std::lock_guard lock(m_lock);
+    m_matchFollowUps = followUps;
 }
 
 void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
@@ -293,17 +300,33 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
     m_requests.Add(request);
     if (request.nCode == REQ_SEND_CHAT)
         RelayChatRequest(request.data);
-    if (!request.bWantsReply)
-        return;
-    std::vector<u8> notification;
-    const Answer answer = TakeAnswer(request, notification);
-    if (answer.bSilent)
-        return;
-    TestFrameServer::ReplyOptions options;
-    options.nDelayMs = answer.nDelayMs;
-    server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
-    if (!notification.empty())
-        server.SendNotification(NTF_SAFEBOX_CHANGED, notification, {});
+    if (request.bWantsReply)
+    {
+        std::vector<u8> notification;
+        const Answer answer = TakeAnswer(request, notification);
+        if (!answer.bSilent)
+        {
+            TestFrameServer::ReplyOptions options;
+            options.nDelayMs = answer.nDelayMs;
+            server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
+            if (!notification.empty())
+                server.SendNotification(NTF_SAFEBOX_CHANGED, notification, {});
+        }
+    }
+    SendMatchFollowUp(request.nCode);
+}
+
+void TestGameServer::SendMatchFollowUp(u32 nCode)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_matchFollowUps == MatchFollowUps::Off)
+            return;
+    }
+    if (nCode == REQ_MATCH_SIGN_UP)
+        SendNotification(NTF_MATCH_SIGNED_UP, match_records::Notice());
+    else if (nCode == REQ_MATCH_GIVE_UP)
+        SendNotification(NTF_MATCH_WITHDRAWN, match_records::Notice());
 }
 
 bool TestGameServer::WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs)

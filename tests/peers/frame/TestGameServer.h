@@ -66,6 +66,15 @@ public:
     void SetAnswer(u32 nCode, Answer answer);
     // The answer to the next request of the code only; queued answers come before the standing one.
     void QueueAnswer(u32 nCode, Answer answer);
+    // As a match server: a sign-up is followed by the signed-up notification and a give-up by
+    // the withdrawn one, after the request's reply; the client then enters again and gets the
+    // next answer to the entry (the records: TestMatchRecords.h).
+    enum class MatchFollowUps
+    {
+        Off,
+        On
+    };
+    void SetMatchFollowUps(MatchFollowUps followUps);
 
     // The safe box of the user; a successful save or take then moves silver in it and tells the
     // table (NTF_SAFEBOX_CHANGED with {user, chair, 1 taken or 2 saved, amount, carried, 0}).
@@ -101,6 +110,7 @@ private:
     [[nodiscard]] bool TakeScripted(u32 nCode, Answer& answer);
     [[nodiscard]] bool AnswerFromSafeBox(const Request& request, Answer& answer,
                                          std::vector<u8>& notification);
+    void SendMatchFollowUp(u32 nCode);
     void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
@@ -111,6 +121,7 @@ private:
     std::map<u32, SafeBoxAccount> m_safeBoxes;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
+    MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     u32 m_nChatRelayCode = 0;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;

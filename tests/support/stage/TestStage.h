@@ -23,8 +23,8 @@ struct TestStageOptions
     bool bGameSkins = false;
     // A play area and a side panel; without them the stage stands alone.
     bool bChildren = true;
-    // The side panel a test makes in place of the frame's.
-    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel = {};
+    // The side panel a test makes in place of the stage's own.
+    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel = nullptr;
 };
 
 // A side panel that is only a container: for tests of the stage's own parts, which the frame's
@@ -73,6 +73,16 @@ public:
         listActions.push_back(nArgument);
         return true;
     }
+    bool CallPlayer(i32 nUserId) override
+    {
+        calls.push_back(nUserId);
+        return true;
+    }
+    bool MatchRoundReady(std::string& /*text*/) override
+    {
+        ++nRoundReadies;
+        return true;
+    }
 
     bool AskLeave(std::string_view reason) override
     {
@@ -87,7 +97,9 @@ public:
 
     int nSignUps = 0;
     int nGiveUps = 0;
+    int nRoundReadies = 0;
     std::vector<u32> listActions;
+    std::vector<i32> calls;
     std::vector<std::string> leaveReasons;
     std::vector<std::pair<u32, u32>> leaveAnswers;
 };

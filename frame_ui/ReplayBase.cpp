@@ -210,6 +210,8 @@ void CReplayBase::Create()
     m_pBoard = CreateText(board.width, board.height, engine::TextPrimitive::TRANSPARENT_COLOR);
     if (m_pBoard == nullptr)
         return;
+    // The board stands at the depth the board is given.
+    m_pBoard->SetZ(GetState().z);
     SetBody(m_pBoard, engine::LINK_ALL);
     const engine::Rect screen = GetScreenRect();
     m_pBoard->MoveTo((screen.left + screen.right) / 2.0,
@@ -611,6 +613,8 @@ void CReplayBase::ShowTooltip(u32 nButtonId)
         m_pTooltip->SetTopLayer();
         m_pTooltip->SetFont(TOOLTIP_FONT_SIZE, FONT_WEIGHT, COUNTER_FACE);
         m_pTooltip->SetPenColor(TOOLTIP_TEXT, 1.0);
+        // It goes and hides with the board, but shows only for a hovered button.
+        AttachChild(m_pTooltip, engine::LINK_OWNED | engine::LINK_MOVE | engine::LINK_Z | engine::LINK_HIDE);
     }
     const std::string_view caption = found->second;
     const auto nWidth = static_cast<i32>(caption.size()) * TOOLTIP_FONT_SIZE / 2 + 2 * TOOLTIP_MARGIN;

@@ -244,8 +244,10 @@ engine::Button* CReplayBase::CreateBoardButton(std::string_view picture, u32 nCo
     pButton->Create(&record, &click, engine::BUTTON_ENTER_KEY, 0);
     pButton->AddZ(m_pBoard->GetZ() + PART_Z - pButton->GetZ());
     pButton->MoveTo(fLeft + pButton->GetWidth() / 2.0, m_pBoard->GetY());
-    pButton->BindEvent(engine::EV_MOUSE_HOVER, GetId(), CMD_REPLAY_TIP_SHOW, pButton->GetId(), 0);
-    pButton->BindEvent(engine::EV_MOUSE_HOVER_END, GetId(), CMD_REPLAY_TIP_HIDE, 0, 0);
+    // On the picture, which the cursor rests on.
+    engine::EngineNode* pBody = pButton->GetBody();
+    pBody->BindEvent(engine::EV_MOUSE_HOVER, GetId(), CMD_REPLAY_TIP_SHOW, pButton->GetId(), 0);
+    pBody->BindEvent(engine::EV_MOUSE_HOVER_END, GetId(), CMD_REPLAY_TIP_HIDE, 0, 0);
     AttachChild(pButton, engine::LINK_STANDARD_NO_SCALE);
     return pButton;
 }

@@ -1,4 +1,5 @@
 #include "engine/core/MusicModule.h"
+#include "engine/objects/InputModule.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
@@ -179,8 +180,10 @@ protected:
     Player* AddPlayer()
     {
         auto* pPlayer = AddScreen(std::make_unique<Player>());
+        // As the play view shows it in replay mode.
         pPlayer->SetStepTime(STEP_TIME);
         pPlayer->Show();
+        pPlayer->Invalidate();
         return pPlayer;
     }
 
@@ -554,6 +557,15 @@ TEST_F(ReplayPlayerTest, AHoveredButtonShowsItsCaption)
         EXPECT_LE(pTip->GetBottom(), test.pButton->GetTop());
     }
     Send(*pPlayer, CReplayBase::CMD_REPLAY_TIP_HIDE);
+    EXPECT_FALSE(pPlayer->GetTooltip()->IsShown());
+
+    // The cursor resting on the open button (the one enabled without a file), then moving on.
+    const engine::Button& open = *pPlayer->GetOpenButton();
+    MouseTo(static_cast<i32>(open.GetX()), static_cast<i32>(open.GetY()));
+    RunUntil(Now() + 2 * engine::InputModule::DEFAULT_HOVER_DELAY_MS);
+    EXPECT_TRUE(pPlayer->GetTooltip()->IsShown());
+    EXPECT_EQ(pPlayer->GetTooltip()->GetX(), open.GetX());
+    MouseTo(static_cast<i32>(open.GetX()) + 3, static_cast<i32>(open.GetY()));
     EXPECT_FALSE(pPlayer->GetTooltip()->IsShown());
 }
 

@@ -3,10 +3,12 @@
 #include "engine/core/FileNames.h"
 #include "frame_ui/FtpUploadJob.h"
 #include "frame_ui/ReplayRecords.h"
+#include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "host/Profile.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameResultRecords.h"
+#include "platform/frame/GameViewBase.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,6 +42,32 @@ void CMatchReplayRecorder::WritePlayer(u32 nChair)
     WriteReplayRecord(writer,
                       pServer != nullptr ? MakeMatchReplayPlayerRecord(*pServer) : MatchReplayPlayerRecord{});
     m_stream.Append(bytes);
+}
+
+void CMatchReplayRecorder::StartPlayback()
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    host::ByteReader tableReader(GetTableRecord());
+    MatchReplayTableRecord table;
+    if (pApp == nullptr || !ReadReplayRecord(tableReader, table))
+        return;
+    ApplyMatchReplayTableRecord(pApp->GetEnterRecord(), table);
+    pApp->ApplyEnterRecordHead();
+    for (u32 i = 0; i < m_stream.GetPlayerCount(); ++i)
+    {
+        host::ByteReader reader(GetPlayerRecord(i));
+        MatchReplayPlayerRecord record;
+        const auto nChair = static_cast<i32>(i);
+        ServerPlayerRecord* pServer = pApp->GetServerRecord(nChair);
+        PlayerRecord* pSeat = pApp->GetSeatRecord(nChair);
+        if (pServer == nullptr || pSeat == nullptr || !ReadReplayRecord(reader, record))
+            continue;
+        ApplyMatchReplayPlayerRecord(*pServer, record);
+        pApp->FillPlayerFromServer(*pSeat, *pServer, nChair, static_cast<i32>(pApp->GetTableNo()));
+    }
+    if (CGameViewBase* pView = pApp->GetGameView())
+        pView->ShowEliminationRound();
+    Rewind();
 }
 
 void CMatchReplayRecorder::OnFileSaved(const std::string& path)

@@ -22,6 +22,9 @@ public:
 
     void WriteTable() override;
     void WritePlayer(u32 nChair) override;
+    // The enter record's head and the server records of the seats, then the stage's
+    // elimination-round banner.
+    void StartPlayback() override;
 
 protected:
     void OnFileSaved(const std::string& path) override;

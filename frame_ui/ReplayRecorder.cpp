@@ -1,6 +1,8 @@
 #include "frame_ui/ReplayRecorder.h"
 
+#include "frame_ui/GameFrameView.h"
 #include "frame_ui/ReplayRecords.h"
+#include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameResultRecords.h"
@@ -58,4 +60,22 @@ void CReplayRecorder::WritePlayer(u32 nChair)
     host::ByteWriter writer(bytes);
     WriteReplayRecord(writer, pSeat != nullptr ? MakeReplayPlayerRecord(*pSeat) : ReplayPlayerRecord{});
     m_stream.Append(bytes);
+}
+
+void CReplayRecorder::StartPlayback()
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr || !pApp->ApplyRoomTableHead(GetTableRecord()))
+        return;
+    for (u32 i = 0; i < m_stream.GetPlayerCount(); ++i)
+    {
+        host::ByteReader reader(GetPlayerRecord(i));
+        ReplayPlayerRecord record;
+        PlayerRecord* pSeat = pApp->GetSeatRecord(static_cast<i32>(i));
+        if (pSeat != nullptr && ReadReplayRecord(reader, record))
+            pApp->ConvertPlayerRecordC(*pSeat, record.player);
+    }
+    if (auto* pView = dynamic_cast<CGameFrameView*>(pApp->GetGameView()))
+        pView->OnGameStartClicked();
+    Rewind();
 }

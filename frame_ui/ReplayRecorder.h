@@ -11,4 +11,6 @@ public:
 
     void WriteTable() override;
     void WritePlayer(u32 nChair) override;
+    // The room and table head and the seated players, then the table screen starts its game.
+    void StartPlayback() override;
 };

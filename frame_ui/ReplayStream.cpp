@@ -274,6 +274,14 @@ std::span<const u8> CReplayStream::GetFinalBlock() const
     return std::span<const u8>(m_bytes).subspan(static_cast<u32>(nFinal), nEnd - static_cast<u32>(nFinal));
 }
 
+bool CReplayStream::ReadFinalEvent(ReplayEvent& out) const
+{
+    out = {};
+    const i32 nFinal = static_cast<i32>(GetWord(GetLayoutInfo().nFinalOffsetOffset));
+    u32 nEnd = 0;
+    return nFinal >= 0 && !m_bytes.empty() && ReadEvent(static_cast<u32>(nFinal), out, nEnd);
+}
+
 bool CReplayStream::ReadEvent(u32 nOffset, ReplayEvent& out, u32& nNextOffset) const
 {
     out = {};

@@ -115,6 +115,8 @@ public:
     [[nodiscard]] u32 GetEventsOffset() const;
     // The block as an event record; empty when there is none.
     [[nodiscard]] std::span<const u8> GetFinalBlock() const;
+    // The final block read as an event; false when there is none.
+    [[nodiscard]] bool ReadFinalEvent(ReplayEvent& out) const;
     // The event record at the offset and the offset after it; false when it does not lie whole
     // in the stream.
     [[nodiscard]] bool ReadEvent(u32 nOffset, ReplayEvent& out, u32& nNextOffset) const;

@@ -1,5 +1,7 @@
-#include "frame_ui/ReplayRecords.h"
-#include "frame_ui/ReplayStream.h"
+#include "frame_ui/MatchReplayRecorder.h"
+#include "frame_ui/ReplayRecorder.h"
+#include "platform/frame/GameFrameApp.h"
+#include "platform/frame/GameNotifyHandler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +14,17 @@
 namespace
 {
 
-constexpr const char* GAME_CODE = "vohq";
-
-// Stands in for the notification handler: keeps a copy of what each event hands it, so that a
+// The end of the notification chain: keeps a copy of what each notification hands it, so that a
 // view into the stream that ran past it is caught by the sanitizer.
-struct RecordingHandler
+class RecordingHandler : public CGameNotifyHandler
 {
-    void OnNotify(const ReplayEvent& event)
+public:
+    bool OnNotify(u32 nCode, std::span<const u8> data) override
     {
-        nLastCode = event.nCode;
-        last.assign(event.data.begin(), event.data.end());
+        nLastCode = nCode;
+        last.assign(data.begin(), data.end());
         ++nCount;
+        return true;
     }
 
     u32 nLastCode = 0;
@@ -30,30 +32,36 @@ struct RecordingHandler
     std::size_t nCount = 0;
 };
 
-// Every event of a loaded stream as playback takes it, the final block after each game start.
-void PlayAll(const CReplayStream& stream)
+class FuzzApp : public CGameFrameApp
 {
+public:
+    FuzzApp() : CGameFrameApp("vohq", 21376, 6, 0) { SetStandAloneFlag(engine::Toggle::On); }
+    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return &handler; }
+
     RecordingHandler handler;
-    const bool bFinal = !stream.GetFinalBlock().empty();
-    const auto nFinalOffset = static_cast<u32>(stream.GetHeader().nFinalOffset);
-    u32 nOffset = stream.GetEventsOffset();
-    for (u32 i = 0; i < stream.GetEventCount(); ++i)
-    {
-        ReplayEvent event;
-        if (!stream.ReadEvent(nOffset, event, nOffset))
-            std::abort(); // a loaded stream holds every event it counts
-        handler.OnNotify(event);
-        if (event.nCode == REPLAY_GAME_START_CODE && bFinal)
-        {
-            ReplayEvent final;
-            u32 nEnd = 0;
-            if (!stream.ReadEvent(nFinalOffset, final, nEnd))
-                std::abort();
-            handler.OnNotify(final);
-        }
-    }
-    for (u32 i = 0; i <= stream.GetPlayerCount(); ++i)
-        (void)stream.GetPlayerRecord(i);
+};
+
+// A loaded file played as the board plays it: every event to the end (the final block after
+// each game start), a step back, and a seek to the middle.
+void PlayAll(CReplayBase& player)
+{
+    const u32 nEvents = player.GetReplayStream().GetEventCount();
+    player.SeekStep(nEvents);
+    if (player.GetPlayedCount() != nEvents)
+        std::abort(); // a loaded stream holds every event it counts
+    player.StepBack();
+    player.SeekTime(player.GetReplayStream().GetLastEventTime() / 2);
+    for (u32 i = 0; i <= player.GetReplayStream().GetPlayerCount(); ++i)
+        (void)player.GetPlayerRecord(i);
+}
+
+void LoadAndPlay(CReplayBase& player, std::span<const u8> file)
+{
+    if (player.Load(file))
+        PlayAll(player);
+    else if (!player.GetStream().empty())
+        std::abort();
 }
 
 } // namespace
@@ -61,18 +69,15 @@ void PlayAll(const CReplayStream& stream)
 // Any bytes as a replay file of either layout: refused, or loaded and played to the end.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
+    static FuzzApp s_app;
     // Exactly the bytes that came, so that a read past them is caught.
     auto pFile = std::make_unique<u8[]>(nSize);
     if (nSize != 0)
         std::memcpy(pFile.get(), pData, nSize);
     const std::span<const u8> file(pFile.get(), nSize);
-    for (const ReplayLayout layout : {ReplayLayout::Room, ReplayLayout::Match})
-    {
-        CReplayStream stream(layout);
-        if (stream.Load(file, GAME_CODE) == ReplayLoadResult::Loaded)
-            PlayAll(stream);
-        else if (!stream.IsEmpty())
-            std::abort();
-    }
+    CReplayRecorder room;
+    LoadAndPlay(room, file);
+    CMatchReplayRecorder match;
+    LoadAndPlay(match, file);
     return 0;
 }

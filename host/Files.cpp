@@ -1,7 +1,5 @@
 #include "host/Files.h"
 
-#include "host/GbkEncode.h"
-#include "host/GbkText.h"
 #include "host/Paths.h"
 
 #include <algorithm>
@@ -167,23 +165,6 @@ bool RemoveFile(std::string_view path)
 {
     return unlink(ToHostPath(path).c_str()) == 0;
 }
-
-namespace
-{
-
-// A name on disk as the system's GBK text when it is UTF-8 that GBK can hold whole, so that
-// ToHostPath finds it again; any other name keeps its bytes.
-std::string ToSystemName(const std::string& name)
-{
-    const bool bAscii =
-        std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    if (bAscii)
-        return name;
-    std::string gbk = Utf8ToGbk(name);
-    return GbkToUtf8(gbk) == name ? gbk : name;
-}
-
-} // namespace
 
 std::vector<std::string> ListFolder(std::string_view path)
 {

@@ -1,7 +1,9 @@
 #include "host/Paths.h"
 
+#include "host/GbkEncode.h"
 #include "host/GbkText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -187,6 +189,31 @@ std::string ToHostPath(std::string_view path)
         result += (result.ends_with('/') ? "" : "/") + entry;
     }
     return result.empty() ? std::string("/") : result;
+}
+
+std::string ToSystemName(std::string_view name)
+{
+    const bool bAscii =
+        std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (bAscii)
+        return std::string(name);
+    std::string gbk = Utf8ToGbk(name);
+    return GbkToUtf8(gbk) == name ? gbk : std::string(name);
+}
+
+std::string ToSystemPath(std::string_view path)
+{
+    std::string out;
+    std::size_t nStart = 0;
+    while (nStart <= path.size())
+    {
+        const std::size_t nSlash = std::min(path.find('/', nStart), path.size());
+        out += ToSystemName(path.substr(nStart, nSlash - nStart));
+        if (nSlash < path.size())
+            out += '\\';
+        nStart = nSlash + 1;
+    }
+    return out;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)

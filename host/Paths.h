@@ -26,6 +26,13 @@ void SetOwnProgramPath(std::string_view path);
 // found whatever the case of its name; components that do not exist keep the case given.
 [[nodiscard]] std::string ToHostPath(std::string_view path);
 
+// A name on disk as the system's GBK text when it is UTF-8 that GBK can hold whole, so that
+// ToHostPath finds it again; any other name keeps its bytes.
+[[nodiscard]] std::string ToSystemName(std::string_view name);
+// A path of this machine as one of the system's: each component as ToSystemName gives it, the
+// separators '\\'.
+[[nodiscard]] std::string ToSystemPath(std::string_view path);
+
 // ASCII case-insensitive comparison that leaves the two bytes of a GBK character alone.
 [[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
 

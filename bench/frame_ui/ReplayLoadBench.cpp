@@ -1,8 +1,12 @@
+#include "frame_ui/ReplayRecorder.h"
 #include "frame_ui/ReplayRecords.h"
 #include "frame_ui/ReplayStream.h"
 #include "host/ByteWriter.h"
+#include "platform/frame/GameFrameApp.h"
+#include "platform/frame/GameNotifyHandler.h"
 
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -44,5 +48,50 @@ void BM_LoadReplayOf5000Events(benchmark::State& state)
     state.SetLabel(std::to_string(file.size()) + " bytes");
 }
 BENCHMARK(BM_LoadReplayOf5000Events)->Unit(benchmark::kMillisecond);
+
+// The end of the notification chain: counts what it is handed.
+class CountingHandler : public CGameNotifyHandler
+{
+public:
+    bool OnNotify(u32 /*nCode*/, std::span<const u8> data) override
+    {
+        nBytes += data.size();
+        return true;
+    }
+
+    std::size_t nBytes = 0;
+};
+
+class BenchApp : public CGameFrameApp
+{
+public:
+    BenchApp() : CGameFrameApp(GAME_CODE, 21376, 0, 0) { SetStandAloneFlag(engine::Toggle::On); }
+    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return &handler; }
+
+    CountingHandler handler;
+};
+
+// A step back from the last of the 5000 events: the first 4999 replayed, muted, from the first.
+void BM_StepBackFromTheLastOf5000Events(benchmark::State& state)
+{
+    BenchApp app;
+    CReplayRecorder player;
+    if (!player.Load(MakeReplayFile()))
+    {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    player.SeekStep(EVENTS);
+    for (auto _ : state)
+    {
+        player.StepBack();
+        state.PauseTiming();
+        player.SeekStep(EVENTS);
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(app.handler.nBytes);
+}
+BENCHMARK(BM_StepBackFromTheLastOf5000Events)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -45,6 +45,7 @@ public:
     [[nodiscard]] u32 GetEventQueueLimit() const override { return EVENT_QUEUE_LIMIT; }
 
     virtual void SetMuted(int nMuted);
+    [[nodiscard]] bool IsMuted() const { return m_nMuted != 0; }
     // The channel of the sound, or 0 (a MIDI sound, or nothing played).
     virtual u32 PlayByKey(const NameKey& key, int nPlays, const EngineEvent* pEvent);
     virtual u32 PlaySound(std::string_view name, int nPlays, const EngineEvent* pEvent);

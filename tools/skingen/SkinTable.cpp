@@ -586,8 +586,9 @@ void AddReplay(TableBuilder& t)
     t.IconButton("Rep_btnNextStep", P::Replay, 32, 32, Icon::Next, JADE, "replay next step");
     t.IconButton("Rep_btnReset", P::Replay, 32, 32, Icon::Reset, JADE, "replay reset");
     t.IconButton("Rep_btnOpenFile", P::Replay, 32, 32, Icon::Open, AMBER, "replay open file");
-    t.Frames("Rep_Rrogressbar", P::Replay, SkinKind::Picture, 160, 12, 2, FrameLayout::Slider,
-             Art::ProgressBar, JADE, "replay progress bar: track, bar");
+    t.Frames("Rep_Rrogressbar", P::Replay, SkinKind::Picture, 160, 12, 3, FrameLayout::Slider,
+             Art::ProgressBar, JADE,
+             "replay progress bar: track, bar, thumb (the square at the left of frame 2)");
 }
 
 void AddActivities(TableBuilder& t)

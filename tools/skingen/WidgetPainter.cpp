@@ -640,6 +640,13 @@ void WidgetPainter::PaintSliderPart(Canvas& canvas, const SkinRow& row)
     default:
         track(0);
         bar(1);
+        if (row.nFrames > 2)
+        {
+            // The thumb: a knob as tall as the bar, in the square at the left of its frame.
+            const Box knob{0, 0, box.h, box.h};
+            canvas.FillRoundRect(2, knob, box.h / 2, Shade(row.colour, -0.5));
+            canvas.FillGradient(2, knob.Inset(1.5), box.h / 2 - 1.5, Shade(GOLD, 0.5), GOLD);
+        }
         break;
     }
 }

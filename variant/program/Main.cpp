@@ -1,3 +1,4 @@
+#include "frame_ui/FtpUploadJob.h"
 #include "host/Messages.h"
 #include "variant/StandInApp.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     auto pApp = std::make_unique<CStandInApp>();
     pApp->SetCommandLine(argc > 1 ? argv[1] : "");
     const int nLoopCode = pApp->InitInstance() ? host::RunMessageLoop() : 0;
+    // A replay still on its way to the server is given up, its thread waited for.
+    StopFtpUploads();
     const int nExitCode = pApp->ExitInstance();
     pApp.reset();
     return nLoopCode != 0 ? nLoopCode : nExitCode;

@@ -242,7 +242,7 @@ public:
     // there is no hall.
     bool SendHallRequest(std::string_view text, u32 nCode);
     // The hall's signature for my web links: waits up to 6 seconds; empty without an answer.
-    [[nodiscard]] std::string RequestWebSign();
+    [[nodiscard]] virtual std::string RequestWebSign();
     // The url, with my user id and the hall's signature attached when asked for and its host is
     // on the advert browser's allowed-host list: the sign goes to the platform's hosts only.
     [[nodiscard]] virtual std::string BuildWebUrl(std::string_view url, engine::Toggle withSign);

@@ -171,7 +171,7 @@ public:
     void OpenAwardPage();
     void OpenExchangePage();
     // The shop's host name: [SHOP] Host of the game ini, DEFAULT_SHOP_HOST when not set.
-    [[nodiscard]] std::string GetShopHost() const;
+    [[nodiscard]] static std::string GetShopHost();
 
     // Children, widths and the slide-in notice.
     void SetSidePanelWidth(i32 nWidth) { m_nSidePanelWidth = nWidth; }

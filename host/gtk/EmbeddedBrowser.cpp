@@ -71,6 +71,10 @@ struct EmbeddedBrowser::Impl
     Window nWindow = 0;
     Window nParent = 0;
     bool bVisible = false;
+    // The address of the last failed load: the browser's error page for it loads next, and is
+    // no navigation of its own.
+    std::string failedUrl;
+    std::string finishedUrl;
 
     bool Allows(const std::string& url) const { return !events.beforeNavigate || events.beforeNavigate(url); }
 };
@@ -115,15 +119,29 @@ void OnLoadChanged(WebKitWebView* pView, WebKitLoadEvent event, gpointer pData)
     auto& impl = *static_cast<EmbeddedBrowser::Impl*>(pData);
     const gchar* pUri = webkit_web_view_get_uri(pView);
     const std::string url = pUri != nullptr ? pUri : "";
-    if (event == WEBKIT_LOAD_STARTED && impl.events.navigationStarted)
-        impl.events.navigationStarted(url);
-    else if (event == WEBKIT_LOAD_FINISHED && impl.events.documentComplete)
-        impl.events.documentComplete(url);
+    if (event == WEBKIT_LOAD_STARTED)
+    {
+        if (!impl.failedUrl.empty() && url == impl.failedUrl)
+        {
+            impl.failedUrl.clear();
+            return;
+        }
+        impl.failedUrl.clear();
+        if (impl.events.navigationStarted)
+            impl.events.navigationStarted(url);
+    }
+    else if (event == WEBKIT_LOAD_FINISHED)
+    {
+        impl.finishedUrl = url;
+        if (impl.events.documentComplete)
+            impl.events.documentComplete(url);
+    }
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* pUri, GError* pError, gpointer pData)
 {
     auto& impl = *static_cast<EmbeddedBrowser::Impl*>(pData);
+    impl.failedUrl = pUri != nullptr ? pUri : "";
     if (impl.events.navigationError)
         impl.events.navigationError(pUri != nullptr ? pUri : "", pError != nullptr ? pError->code : 0);
     return FALSE; // the browser shows its own error page
@@ -268,14 +286,73 @@ void EmbeddedBrowser::ClickLinksByText(std::string_view gbkText)
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-u64 EmbeddedBrowser::GetWindowId() const
-{
-    return m_pImpl->nWindow;
-}
-
 u64 EmbeddedBrowser::GetParentWindowId() const
 {
-    return m_pImpl->nParent;
+    const Impl& impl = *m_pImpl;
+    Window nRoot = 0;
+    Window nParent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    u64 nAnswer = 0;
+    WithErrorsIgnored(
+        [&]
+        {
+            if (XQueryTree(impl.pDisplay, impl.nWindow, &nRoot, &nParent, &pChildren, &nChildren) != 0)
+                nAnswer = nParent;
+        });
+    if (pChildren != nullptr)
+        XFree(pChildren);
+    return nAnswer;
+}
+
+HostRect EmbeddedBrowser::GetPlacedRect() const
+{
+    const Impl& impl = *m_pImpl;
+    XWindowAttributes attributes{};
+    HostRect rect;
+    WithErrorsIgnored(
+        [&]
+        {
+            if (XGetWindowAttributes(impl.pDisplay, impl.nWindow, &attributes) != 0)
+                rect = {attributes.x, attributes.y, attributes.x + attributes.width,
+                        attributes.y + attributes.height};
+        });
+    return rect;
+}
+
+HostRect EmbeddedBrowser::GetScreenRect() const
+{
+    const Impl& impl = *m_pImpl;
+    const HostRect placed = GetPlacedRect();
+    int x = 0;
+    int y = 0;
+    Window nChild = 0;
+    WithErrorsIgnored(
+        [&]
+        {
+            (void)XTranslateCoordinates(impl.pDisplay, impl.nWindow, DefaultRootWindow(impl.pDisplay), 0, 0,
+                                        &x, &y, &nChild);
+        });
+    return {x, y, x + placed.right - placed.left, y + placed.bottom - placed.top};
+}
+
+const std::string& EmbeddedBrowser::GetFinishedUrl() const
+{
+    return m_pImpl->finishedUrl;
+}
+
+bool EmbeddedBrowser::IsMapped() const
+{
+    const Impl& impl = *m_pImpl;
+    XWindowAttributes attributes{};
+    bool bMapped = false;
+    WithErrorsIgnored(
+        [&]
+        {
+            bMapped = XGetWindowAttributes(impl.pDisplay, impl.nWindow, &attributes) != 0 &&
+                      attributes.map_state != IsUnmapped;
+        });
+    return bMapped;
 }
 
 } // namespace host

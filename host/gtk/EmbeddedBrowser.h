@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostRect.h"
 #include "host/Types.h"
 
 #include <functional>
@@ -53,9 +54,14 @@ public:
     void Reload(ReloadMode mode);
     // Clicks, in document order, every link of the loaded page whose inner text is the text.
     void ClickLinksByText(std::string_view gbkText);
-    // The X11 id of its window and the id of the window it stands in, for checks.
-    [[nodiscard]] u64 GetWindowId() const;
+    // Where the window system has it, for checks: the window it stands in (0 when that cannot
+    // be asked), its rectangle there and on the screen, and whether it is mapped.
     [[nodiscard]] u64 GetParentWindowId() const;
+    [[nodiscard]] HostRect GetPlacedRect() const;
+    [[nodiscard]] HostRect GetScreenRect() const;
+    [[nodiscard]] bool IsMapped() const;
+    // The address of the last load that finished.
+    [[nodiscard]] const std::string& GetFinishedUrl() const;
 
     struct Impl;
 

@@ -1,5 +1,7 @@
 #include "host/gtk/GtkSession.h"
 
+#include "host/ToolkitState.h"
+
 #include <gtk/gtk.h>
 
 namespace host
@@ -28,6 +30,8 @@ bool StartGtk()
     {
         gtk_disable_setlocale();
         g_state = gtk_init_check(nullptr, nullptr) ? GtkState::Started : GtkState::Failed;
+        if (g_state == GtkState::Started)
+            MarkToolkitStarted();
     }
     return g_state == GtkState::Started;
 }

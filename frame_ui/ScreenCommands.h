@@ -13,6 +13,52 @@ constexpr u32 CMD_INFOBOX_CANCEL = 80000003;
 // The play area to itself: the idle-leave delay ran out.
 constexpr u32 CMD_GAMEVIEW_IDLE_TIMEOUT = 80000095;
 
+// The emote panel's paging buttons to the panel.
+constexpr u32 EV_EMOTE_PAGE_PREV = 19840384;
+constexpr u32 EV_EMOTE_PAGE_NEXT = 19840385;
+
+// The emote panel to the side panel: an emote was picked with the left button (send it, or
+// insert it when the input holds text) or the right one (insert it). p1 = the emote's code, a
+// text that lives during the call; p2 = the address of the entry's index.
+constexpr u32 CMD_PANEL_EMOTE_0 = 80000065;
+constexpr u32 CMD_PANEL_EMOTE_1 = 80000066;
+
+// The emote panel to the chat box: the panel lost the keyboard focus (p2 = the input state).
+constexpr u32 CMD_CHATBOX_EMOTE = 80001000;
+
+// The input bar's controls to the side panel: the send button was clicked; the edit submitted
+// its text (p1 = an event block with the text, which the receiver frees; p2 = the edit); the
+// quick-phrase button was pressed; a quick phrase was picked (p1 = the phrase, owned by the
+// bar; p2 = the quick-phrase list's object id).
+constexpr u32 CMD_PANEL_SEND_BUTTON = 80000067;
+constexpr u32 CMD_PANEL_SEND_CHAT = 80000068;
+constexpr u32 CMD_PANEL_QUICKCHAT_BUTTON = 80000069;
+constexpr u32 CMD_PANEL_QUICKCHAT_SEND = 80000070;
+
+// To the input bar: the key-result dialog's answer; open the safe box; open the quick-set
+// dialog; bring the carried silver to quick-set amount p1 (0 to 5); the quick-set menu lost the
+// focus (p2 = the input state).
+constexpr u32 CMD_INPUTBAR_KEY_RESULT = 80000017;
+constexpr u32 CMD_INPUTBAR_SAFEBOX = 80000071;
+constexpr u32 CMD_INPUTBAR_SET_SILVER = 80000072;
+constexpr u32 CMD_INPUTBAR_AMOUNT = 80000073;
+constexpr u32 CMD_INPUTBAR_MENU_FOCUS_LOST = 80010000;
+
+// The system bar's buttons to the side panel.
+constexpr u32 EV_SYSBAR_CLEAR_CHAT = 19840395;
+constexpr u32 EV_SYSBAR_EMOTE = 19840396;
+constexpr u32 EV_SYSBAR_SCREENSHOT = 19840397;
+constexpr u32 EV_SYSBAR_COMPLAINT = 19840398;
+constexpr u32 EV_SYSBAR_SAFEBOX = 19840399;
+
+// To the side panel: clear the chat.
+constexpr u32 CMD_PANEL_CLEAR_CHAT = 80000075;
+
+// The match list bar's portrait to the side panel: p1 = the user id touched.
+constexpr u32 EV_MATCHLIST_TOUCHED = 19840401;
+// To the side panel: the match was entered; p1 = the seats' nicknames record.
+constexpr u32 CMD_PANEL_MATCH_ENTERED = 80000030;
+
 // A list's row area to itself: the mouse on the rows and the choices of its row menu.
 constexpr u32 CMD_ROW_PRESS = 1052;
 constexpr u32 CMD_ROW_MENU = 1053;

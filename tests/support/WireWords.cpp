@@ -17,3 +17,12 @@ void SetWordAt(std::span<u8> bytes, std::size_t nOffset, u32 nValue)
     if (nOffset <= bytes.size())
         host::ByteWriter(bytes.subspan(nOffset)).WriteU32(nValue);
 }
+
+std::vector<u8> LittleWords(std::initializer_list<u32> words)
+{
+    std::vector<u8> bytes;
+    host::ByteWriter writer(bytes);
+    for (u32 nWord : words)
+        writer.WriteU32(nWord);
+    return bytes;
+}

@@ -8,6 +8,7 @@
 #include "engine/objects/widgets/ScrollBar.h"
 #include "host/Types.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -128,6 +129,16 @@ public:
     virtual void SplitMarkup(std::string_view text);
     virtual int ParseTag(std::string tag);
     virtual int ParseLinkTag(std::string tag);
+    // The two halves of ParseTag after its "notify": the style keys ("e=b", "e=u", "e=i", "c=",
+    // "color=", '#' with a colour letter, "size=", "face=") and the address keys ("url=" unless
+    // skipped, "url_text=", "url_load="). Each answers 1 when it found a key.
+    enum class UrlKey
+    {
+        Read,
+        Skip
+    };
+    int ParseStyleKeys(std::string_view tag);
+    int ParseAddressKeys(std::string_view tag, UrlKey urlKey);
     // "url_load=" tags of boxes with RTO_URL_LOAD; 0 here.
     virtual int UrlLoadHook(std::string_view text, std::string_view address, int nFlag, const char* pExtra);
     virtual void AddFontFace(std::string_view name);
@@ -277,6 +288,14 @@ public:
 
 protected:
     [[nodiscard]] RichTextStyle& EditStyle() { return m_style; }
+    [[nodiscard]] i32 GetMaxFontSize() const { return m_nMaxTagSize; }
+    // While a tag in angle brackets is parsed: the markup after its '>', and how much of it the
+    // tag consumes besides itself.
+    [[nodiscard]] std::string_view GetTextAfterTag() const { return m_textAfterTag; }
+    void SkipTextAfterTag(std::size_t nBytes) { m_nSkipAfterTag = std::min(nBytes, m_textAfterTag.size()); }
+    // A link of the shown text to the address in the link style, with an optional hover picture;
+    // the shown text alone, in the current style, without links or an address.
+    void MakeLink(std::string_view address, std::string_view shown, std::string_view picture);
     void SetOptionBits(u32 nOptions) { m_nOptions = nOptions; }
     void SetCaretElement(RichTextElement* pElement) { m_pCaretElement = pElement; }
     // The extra object a derived box makes in CreateExtraObject; SetOptions removes it unless
@@ -330,7 +349,6 @@ private:
     // Places the elements from first up to end on the line at y of height h from x on; answers
     // the x after them.
     i32 PlaceLine(RichTextElement* pFirst, const RichTextElement* pEnd, i32 x, i32 y, i32 nLineHeight);
-    void MakeLink(std::string_view address, std::string_view shown, std::string_view picture);
     int ParsePicture(const std::vector<std::string>& args);
     int ParseEmote(const std::vector<std::string>& args);
     int ParseLinkButton(const std::vector<std::string>& args);
@@ -369,6 +387,8 @@ private:
     double m_fLineGap = DEFAULT_LINE_GAP;
     i32 m_nLetterSpacing = 0;
     std::map<const RichTextElement*, u32> m_links;
+    std::string_view m_textAfterTag;
+    std::size_t m_nSkipAfterTag = 0;
     RichTextElement* m_pPendingFirst = nullptr;
     RichTextElement* m_pPendingLast = nullptr;
     i32 m_nPendingCount = 0;

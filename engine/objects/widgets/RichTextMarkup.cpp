@@ -156,8 +156,11 @@ void RichText::SplitMarkup(std::string_view text)
             else
             {
                 const std::string tag(rest.substr(1, nClose - 1));
+                m_textAfterTag = rest.substr(nClose + 1);
+                m_nSkipAfterTag = 0;
                 const bool bHandled = ParseTag(tag) != 0 || ParseLinkTag(tag) != 0;
-                nPos += bHandled ? nClose + 1 : AppendCharElement(rest);
+                nPos += bHandled ? nClose + 1 + m_nSkipAfterTag : AppendCharElement(rest);
+                m_textAfterTag = {};
             }
             break;
         }
@@ -179,6 +182,13 @@ int RichText::ParseTag(std::string tag)
     {
         return 1;
     }
+    const int nStyle = ParseStyleKeys(tag);
+    const int nAddress = ParseAddressKeys(tag, UrlKey::Read);
+    return nStyle != 0 || nAddress != 0 ? 1 : 0;
+}
+
+int RichText::ParseStyleKeys(std::string_view tag)
+{
     int nResult = 0;
     for (const StyleKey& key : STYLE_KEYS)
     {
@@ -190,12 +200,12 @@ int RichText::ParseTag(std::string tag)
     }
     if (const std::size_t nPos = tag.find("c="); nPos != std::string::npos)
     {
-        m_style.nColor = static_cast<u32>(TextToInt(std::string_view(tag).substr(nPos + 2)));
+        m_style.nColor = static_cast<u32>(TextToInt(tag.substr(nPos + 2)));
         nResult = 1;
     }
     if (const std::size_t nPos = tag.find("color="); nPos != std::string::npos)
     {
-        m_style.nColor = HexColor(std::string_view(tag).substr(nPos + 6));
+        m_style.nColor = HexColor(tag.substr(nPos + 6));
         nResult = 1;
     }
     if (const std::size_t nPos = tag.find('#'); nPos != std::string::npos && nPos + 1 < tag.size())
@@ -211,7 +221,7 @@ int RichText::ParseTag(std::string tag)
     }
     if (const std::size_t nPos = tag.find("size="); nPos != std::string::npos)
     {
-        const int nSize = TextToInt(std::string_view(tag).substr(nPos + 5));
+        const int nSize = TextToInt(tag.substr(nPos + 5));
         m_style.font.nSize = std::max(std::min(nSize, m_nMaxTagSize), 1);
         nResult = 1;
     }
@@ -220,7 +230,13 @@ int RichText::ParseTag(std::string tag)
         m_style.font.SetFaceName(ValueAt(tag, nPos, "face="));
         nResult = 1;
     }
-    if (const std::size_t nPos = tag.find("url="); nPos != std::string::npos)
+    return nResult;
+}
+
+int RichText::ParseAddressKeys(std::string_view tag, UrlKey urlKey)
+{
+    int nResult = 0;
+    if (const std::size_t nPos = tag.find("url="); nPos != std::string::npos && urlKey == UrlKey::Read)
     {
         const std::string_view address = ValueAt(tag, nPos, "url=");
         MakeLink(address, address, {});

@@ -1,17 +1,24 @@
 #include "tests/peers/frame/TestGameServer.h"
 
 #include "host/ByteWriter.h"
+#include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace
 {
 
 constexpr u32 VERSION_REPLY_WORDS = 7;
+// The chat notifications' layouts: a line's kind at byte 8 and its text at 36; a message's text at 48.
+constexpr u32 CHAT_LINE_KIND_USER = 8;
+constexpr std::size_t CHAT_LINE_TEXT_OFFSET = 36;
+constexpr std::size_t CHAT_MESSAGE_TEXT_OFFSET = 48;
 
 struct RecordLength
 {
@@ -103,6 +110,43 @@ void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
     m_frames.SendNotification(nCode, data, {});
 }
 
+void TestGameServer::RelayChat(u32 nNotifyCode)
+{
+    const std::lock_guard lock(m_lock);
+    m_nChatRelayCode = nNotifyCode;
+}
+
+void TestGameServer::RelayChatRequest(std::span<const u8> data)
+{
+    u32 nCode = 0;
+    {
+        const std::lock_guard lock(m_lock);
+        nCode = m_nChatRelayCode;
+    }
+    ChatRecord chat;
+    if (nCode == 0 || data.size() != sizeof(ChatRecord))
+        return;
+    std::memcpy(&chat, data.data(), sizeof chat);
+    chat.szText[sizeof chat.szText - 1] = '\0';
+    const std::string_view text(chat.szText);
+    std::vector<u8> notification;
+    host::ByteWriter writer(notification);
+    writer.WriteU32(chat.head.nUserId);
+    if (nCode == NTF_CHAT_LINE)
+    {
+        writer.WriteU32(0);
+        writer.WriteU32(CHAT_LINE_KIND_USER);
+        writer.WriteZeros(CHAT_LINE_TEXT_OFFSET - 12);
+    }
+    else
+    {
+        writer.WriteZeros(CHAT_MESSAGE_TEXT_OFFSET - 4);
+    }
+    writer.WriteBytes(std::span<const u8>(reinterpret_cast<const u8*>(text.data()), text.size()));
+    writer.WriteU32(0);
+    SendNotification(nCode, notification);
+}
+
 void TestGameServer::SendPlayerSeated(const TablePlayerRecord& record)
 {
     SendNotification(NTF_PLAYER_SEATED, RecordBytes(record));
@@ -155,6 +199,8 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
             ++m_nMalformed;
     }
     m_requests.Add(request);
+    if (request.nCode == REQ_SEND_CHAT)
+        RelayChatRequest(request.data);
     if (!request.bWantsReply)
         return;
     const Answer answer = TakeAnswer(request.nCode);

@@ -55,6 +55,10 @@ public:
     void QueueAnswer(u32 nCode, Answer answer);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
+    // Every later chat request (201211) comes back to the table as this notification from its
+    // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
+    // 48); 0 relays nothing.
+    void RelayChat(u32 nNotifyCode);
     // A player sits down at the client's table: the seated-player notification with his record.
     void SendPlayerSeated(const TablePlayerRecord& record);
     // Ends the client's connection from the server's side.
@@ -74,6 +78,7 @@ public:
 private:
     void HandleRequest(TestFrameServer& server, const TestFrameServer::Request& request);
     [[nodiscard]] Answer TakeAnswer(u32 nCode);
+    void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
     u32 m_nMajor = 6;
@@ -82,6 +87,7 @@ private:
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
     ArrivalLog<Request> m_requests;
     u32 m_nMalformed = 0;
+    u32 m_nChatRelayCode = 0;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;
 };

@@ -13,7 +13,11 @@
 namespace frame::test
 {
 
-FixtureStage::FixtureStage() : TestStage({.packages = {}, .bGameSkins = true}) {}
+FixtureStage::FixtureStage(std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel)
+    : TestStage(
+          {.packages = {}, .bGameSkins = true, .bChildren = true, .makeSidePanel = std::move(makeSidePanel)})
+{
+}
 
 int FixtureStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
                                  const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
@@ -82,7 +86,7 @@ std::vector<u32> SentEventRecorder::Codes() const
 void FrameScreenFixture::SetUp()
 {
     EngineWindowFixture::SetUp();
-    auto pStage = std::make_unique<FixtureStage>();
+    auto pStage = std::make_unique<FixtureStage>([this] { return MakeSidePanel(); });
     m_pStage = pStage.get();
     app.pStage = m_pStage;
     StartEngine(std::move(pStage));

@@ -11,6 +11,7 @@
 #include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -41,7 +42,7 @@ struct StageBox
 class FixtureStage : public TestStage
 {
 public:
-    FixtureStage();
+    explicit FixtureStage(std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel = {});
 
     using TestStage::SetMainGame;
     void SetMainGame(engine::EngineObject* pMainGame) { SetMainGameObject(pMainGame); }
@@ -89,7 +90,6 @@ public:
     }
 
     std::optional<std::string> webSign;
-
     CGameTableData* pTableData = nullptr;         // a test's stand-in for the game's table data
     CGameNotifyHandler* pNotifyHandler = nullptr; // a test's, none by default
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
@@ -136,6 +136,8 @@ protected:
     [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd>
     NewWindow(std::unique_ptr<engine::EngineTimer> pTimer) override;
 
+    // The stage's side panel; none gives the test stage's own.
+    [[nodiscard]] virtual std::unique_ptr<engine::EngineObject> MakeSidePanel() { return nullptr; }
     // Starts the server and connects the application's connection to it.
     [[nodiscard]] bool ConnectToServer();
     // The hall's allowed-host list of the advert browser (in a configuration folder of the test).

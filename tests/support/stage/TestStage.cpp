@@ -19,7 +19,9 @@ void TestStage::CreateChildren()
 {
     if (!m_options.bChildren)
         return;
-    SetSubSystem(std::make_unique<engine::Container>());
+    std::unique_ptr<engine::EngineObject> pSidePanel =
+        m_options.makeSidePanel ? m_options.makeSidePanel() : nullptr;
+    SetSubSystem(pSidePanel ? std::move(pSidePanel) : std::make_unique<engine::Container>());
     const i32 nWidth = GetDefaultSidePanelWidth();
     SetSidePanelWidth(nWidth);
     SetSidePanelSpace(nWidth);

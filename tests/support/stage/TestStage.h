@@ -7,6 +7,7 @@
 #include "platform/frame/GameTableData.h"
 #include "tests/support/stage/StageApp.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ struct TestStageOptions
     bool bGameSkins = false;
     // A play area and a side panel; without them the stage stands alone.
     bool bChildren = true;
+    // The side panel a test makes in place of the stage's own.
+    std::function<std::unique_ptr<engine::EngineObject>()> makeSidePanel;
 };
 
 // The stage every screen test stands on: a CGameFrameView whose children are the play-area base

@@ -1,0 +1,98 @@
+#include "engine/core/ResourceModule.h"
+#include "engine/objects/Container.h"
+#include "engine/objects/QuarvelWnd.h"
+#include "frame_ui/ChatBox.h"
+#include "frame_ui/ChatText.h"
+#include "frame_ui/ScreenshotWriter.h"
+#include "host/Files.h"
+#include "host/media/HostWindow.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int HELD_LINES = 2000;
+constexpr i32 SHOT_WIDTH = 1280;
+constexpr i32 SHOT_HEIGHT = 1000;
+
+// An engine window on SDL's offscreen driver with the game's skins, and a side-panel-sized chat box.
+class ChatEngine
+{
+public:
+    ChatEngine()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        m_pWindow = std::make_unique<engine::CQuarvelWnd>();
+        if (!m_pWindow->Create("bench", 0, {0, 0, 800, 600}, false))
+            return;
+        m_pWindow->Init(std::make_unique<engine::Container>(), std::make_unique<engine::ResourceModule>());
+        auto* pRoot = dynamic_cast<engine::EngineObject*>(m_pWindow->GetRootObject());
+        const std::string folder = std::string(QV_GAME_PROGRAM_FOLDER) + "/skins";
+        for (const std::string& name : host::ListFolder(folder))
+            if (name.ends_with(".qvr"))
+                static_cast<void>(pRoot->LoadPackageFile(folder + "/" + name));
+        m_pBox = pRoot->AddObject(std::make_unique<CChatBox>());
+        m_pBox->MoveTo(141, 300);
+        m_pBox->Resize(282, 400);
+        m_pBox->Layout();
+    }
+
+    [[nodiscard]] CChatBox* Box() const { return m_pBox; }
+
+private:
+    std::unique_ptr<engine::CQuarvelWnd> m_pWindow;
+    CChatBox* m_pBox = nullptr;
+};
+
+std::string ChatLine(int n)
+{
+    return " <m=kv蓝钻><c=16711680>玩家" + std::to_string(n % 10) +
+           "说: <c=255>今天打得真好 #微笑 下一局 #大笑 再来\r\n";
+}
+
+// One line with two emotes appended to a chat that holds 2000 such lines.
+void BM_AppendLineToAFullChat(benchmark::State& state)
+{
+    const ChatEngine engine;
+    CChatBox* pBox = engine.Box();
+    if (pBox == nullptr)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    pBox->GetChatText()->SetMaxLines(HELD_LINES);
+    for (int i = 0; i < HELD_LINES; ++i)
+        pBox->AppendLine(ChatLine(i));
+    int n = 0;
+    for (auto _ : state)
+        pBox->AppendLine(ChatLine(n++));
+    state.SetItemsProcessed(state.iterations());
+    state.counters["lines_held"] = pBox->GetChatText()->GetLineCount();
+}
+BENCHMARK(BM_AppendLineToAFullChat)->Unit(benchmark::kMicrosecond);
+
+// A 1280 x 1000 window picture (32-bit, top row first) to the RGB rows and a JPEG file of quality 75.
+void BM_ScreenshotOfAWindow(benchmark::State& state)
+{
+    std::vector<u8> bits(static_cast<std::size_t>(SHOT_WIDTH) * SHOT_HEIGHT * 4);
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<u8>((i * 7) ^ (i >> 11));
+    const std::string path = "/tmp/qv_chatbench_" + std::to_string(getpid()) + ".jpg";
+    for (auto _ : state)
+    {
+        const std::vector<u8> rgb =
+            ConvertScreenBits(bits, SHOT_WIDTH, SHOT_HEIGHT, SHOT_WIDTH * 4, 32, SourceRows::TopFirst);
+        benchmark::DoNotOptimize(JpegFile(path, rgb, SHOT_WIDTH, SHOT_HEIGHT, SCREENSHOT_QUALITY));
+    }
+    static_cast<void>(host::RemoveFile(path));
+}
+BENCHMARK(BM_ScreenshotOfAWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class CAdvertBar;
 class CChatBox;
 class CInputBar;
 struct AmuletRecord;
@@ -90,15 +91,16 @@ public:
     virtual void OnGameRestored() {}
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
-    // A bar of another screen was placed and sized by the panel's layout: its own layout runs
-    // here once its class exists.
-    virtual void LayoutPlacedBar(engine::EngineNode& /*bar*/) {}
-    // The advert bar's page; nothing until the advert bar exists.
-    virtual void NavigateAdvert(std::string_view /*url*/) {}
+    // A bar was placed and sized by the panel's layout: the advert and operate bars lay out
+    // their parts; the others' own layout runs here once their classes exist.
+    virtual void LayoutPlacedBar(engine::EngineNode& bar);
+    // The advert bar's page, when there is an advert bar.
+    virtual void NavigateAdvert(std::string_view url);
 
-    // The bars of other screens; nothing here until they are built.
-    virtual void CreateAdvertBar() {}
-    virtual void CreateOperateBar() {}
+    // The bars; those of other screens make nothing here until they are built. The frame's own
+    // panel never makes the operate bar: a game that wants one calls CreateOperateBar.
+    virtual void CreateAdvertBar();
+    virtual void CreateOperateBar();
     virtual void CreateUserListBar() {}
     virtual void CreateMatchListBar() {}
     virtual void CreateChatBox();
@@ -113,11 +115,14 @@ public:
     [[nodiscard]] virtual i32 GetInputBarHeight();
 
     [[nodiscard]] CChatBox* GetChatBox() const;
+    [[nodiscard]] CAdvertBar* GetAdvertBar() const;
     [[nodiscard]] CInputBar* GetInputBar() const;
     [[nodiscard]] engine::TextPrimitive* GetSystemBarSurface() const { return m_pSystemBar; }
     [[nodiscard]] u32 GetLastChatTick() const { return m_nLastChatTick; }
 
 protected:
+    // The advert bar's round history drawn again (players came or went, the table changed).
+    void RefreshScoreHistory();
     // The game's current base silver, when the game has table data that knows it; the frame's
     // has none.
     [[nodiscard]] virtual bool GetCurrentBaseSilver(i32& /*nOut*/) { return false; }

@@ -52,7 +52,9 @@ protected:
             pictures.push_back({COperateBar::PICTURE_NAME, 298, 30, {0x806020}});
         else
             ExpectMissingResource(COperateBar::PICTURE_NAME);
-        TestStage& stage = StartStage(640, 480, {{Package(pictures)}, false, false});
+        TestStage& stage = StartStage(
+            640, 480,
+            {.packages = {Package(pictures)}, .bGameSkins = false, .bChildren = false, .makeSidePanel = {}});
         EXPECT_EQ(GetCore().LoadModule(std::make_unique<ErrorCodes>(heard), engine::ModuleStart::Active,
                                        engine::ModuleGuard::Unguarded),
                   engine::QUARVEL_RETURN_OK);

@@ -2,21 +2,9 @@
 
 #include "frame_ui/LinkCommand.h"
 #include "host/MessageIds.h"
+#include "host/Paths.h"
 
-#include <algorithm>
 #include <memory>
-
-namespace
-{
-
-std::string LowerAscii(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
-
-} // namespace
 
 CGameWebView::CGameWebView()
     : m_hHandle(host::CreateMessageHandle([this](u32 message, std::uintptr_t wParam, std::intptr_t)
@@ -49,7 +37,7 @@ bool CGameWebView::OnBeforeNavigate2(const std::string& url)
             (void)pCommand.release(); // the message owns it now
         return true;
     }
-    if (LowerAscii(url).find("navcancl.") != std::string::npos)
+    if (host::LowerAscii(url).find("navcancl.") != std::string::npos)
         m_nFailed = 1;
     return CFixHtmlView::OnBeforeNavigate2(url);
 }
@@ -62,7 +50,7 @@ void CGameWebView::OnNavigationStarted(const std::string&)
 
 void CGameWebView::OnDocumentComplete(const std::string& url)
 {
-    if (!url.empty() && LowerAscii(url).find("about:blank") == std::string::npos && m_nFailed == 0)
+    if (!url.empty() && host::LowerAscii(url).find("about:blank") == std::string::npos && m_nFailed == 0)
         m_nLoaded = 1;
 }
 

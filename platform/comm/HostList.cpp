@@ -2,6 +2,7 @@
 
 #include "host/ByteReader.h"
 #include "host/Files.h"
+#include "host/Paths.h"
 #include "platform/comm/AesHelper.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace
 {
 
 constexpr u32 KEY_BITS = AES_KEY_BYTES * 8;
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 } // namespace
 
@@ -29,9 +25,7 @@ i32 ReadAllowedHosts(std::span<const u8> data, const CryptKey& key, std::vector<
         if (!aes.ProcessBlocks(key.data(), KEY_BITS, record, FILTER_AES | FILTER_DECODE))
             break;
         const auto end = std::find(record.begin(), record.end(), u8{0});
-        std::string name(record.begin(), end);
-        std::transform(name.begin(), name.end(), name.begin(), LowerAscii);
-        hosts.push_back(std::move(name));
+        hosts.push_back(host::LowerAscii(std::string(record.begin(), end)));
     }
     return static_cast<i32>(hosts.size());
 }

@@ -22,11 +22,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && host::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A port of 1-5 digits up to 65535; false for anything else.
 bool ParsePort(std::string_view text, u16& nPort)
 {
@@ -58,8 +53,7 @@ bool SplitHostPort(std::string_view text, u16 nDefaultPort, std::string& hostNam
     }
     if (text.empty())
         return false;
-    hostName.assign(text);
-    std::transform(hostName.begin(), hostName.end(), hostName.begin(), LowerAscii);
+    hostName = host::LowerAscii(text);
     return true;
 }
 

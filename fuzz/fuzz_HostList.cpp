@@ -1,5 +1,5 @@
-// An allowed-host list file of any content: every whole record gives one name of at most 63
-// bytes, a short tail none.
+// An allowed-host list file of any content: every whole record gives one name of at most 64
+// bytes (the whole record when it holds no zero byte), a short tail none.
 #include "fuzz/FuzzScratch.h"
 #include "host/Files.h"
 #include "platform/comm/HostList.h"
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         hosts.size() != nSize / HOST_LIST_RECORD_SIZE)
         std::abort();
     for (const std::string& name : hosts)
-        if (name.size() >= HOST_LIST_RECORD_SIZE)
+        if (name.size() > HOST_LIST_RECORD_SIZE)
             std::abort();
     return 0;
 }

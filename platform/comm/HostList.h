@@ -8,7 +8,8 @@
 #include <vector>
 
 // The allowed-host list of the advert browser: a file of 64-byte records, each one host name
-// enciphered with AES-128 in ECB mode; a deciphered record is read up to its first zero byte.
+// enciphered with AES-128 in ECB mode; a deciphered record is read up to its first zero byte
+// (the whole record when it has none).
 constexpr std::size_t HOST_LIST_RECORD_SIZE = 64;
 
 // Appends the hosts of every whole record of the file at path, lower-cased, to hosts and

@@ -22,8 +22,6 @@
 namespace
 {
 
-constexpr int HORIZONTAL_IMAGE_KEYS = 27;
-constexpr i32 INITIAL_SCROLL_LENGTH = 100;
 constexpr u32 TABLE_LINKS =
     engine::LINK_OWNED | engine::LINK_INVALIDATE | engine::LINK_SHOW | engine::LINK_HIDE;
 static_assert(TABLE_LINKS == 0x180021);
@@ -89,23 +87,10 @@ void CAdvertBar::Create()
     m_pScoreTab =
         makeTab(pApp != nullptr && pApp->IsSilverRoom() ? "btnDepositTab" : "btnScoreTab", EV_ADVERT_TAB2);
 
-    m_pScrollBar = AddObject(std::make_unique<CUserListScrollBar>());
-    if (m_pScrollBar != nullptr)
-    {
-        const auto image = [this](int nOffset)
-        {
-            const char* pName = GetStringProperty(HORIZONTAL_IMAGE_KEYS + nOffset);
-            return FindResource(pName != nullptr ? pName : "", 0);
-        };
-        const engine::ResourceRecord back = image(0);
-        m_pScrollBar->Create(GetId(), INITIAL_SCROLL_LENGTH, back.width,
-                             engine::ScrollBar::Orientation::Horizontal, 0);
-        m_pScrollBar->SetBackImage(back);
-        m_pScrollBar->SetThumbImage(image(1));
-        m_pScrollBar->SetPatternImage(image(2));
-        m_pScrollBar->CreateLeftButton(image(3));
-        m_pScrollBar->CreateRightButton(image(4));
-    }
+    // As thick as its back picture is wide.
+    constexpr int KEYS = CUserListScrollBar::HORIZONTAL_IMAGE_KEYS;
+    m_pScrollBar = CUserListScrollBar::MakeSkinned(*this, engine::ScrollBar::Orientation::Horizontal, KEYS,
+                                                   CUserListScrollBar::SkinImage(*this, KEYS).width);
 
     m_pTable = CreateText(10, 10, engine::TextPrimitive::TRANSPARENT_COLOR);
     ShowScoreHistory();

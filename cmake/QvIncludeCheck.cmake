@@ -3,8 +3,9 @@
 # - a file includes project headers only from its own folder and from the folders it is allowed
 #   (a library: the layers its DEPENDS names; a test suite: what its layer reaches);
 # - a library uses every layer its DEPENDS names;
-# - only the sources of host/media include SDL, FreeType, fontconfig or FluidSynth headers, and
-#   no header does, so that no type of theirs crosses into the layers above.
+# - only the sources of host/media include SDL, FreeType, fontconfig or FluidSynth headers, only
+#   those of host/gtk GTK, GLib, X11 or WebKit headers, and no header does, so that no type of
+#   theirs crosses into the layers above.
 #
 # Run as a script: cmake -DQV_CHECK_ARGS=<file> -P QvIncludeCheck.cmake, where the file sets
 # QV_CHECK_NAME, QV_CHECK_ROOT, QV_CHECK_FILES, QV_CHECK_ALLOWED and QV_CHECK_USES.
@@ -13,6 +14,8 @@ cmake_policy(VERSION 3.25)
 
 set(QV_PLATFORM_WRAPPER host/media)
 set(QV_PLATFORM_HEADERS "^(SDL|SDL2/|ft2build\\.h$|freetype|fontconfig/|fluidsynth)")
+set(QV_TOOLKIT_WRAPPER host/gtk)
+set(QV_TOOLKIT_HEADERS "^(gtk/|gdk/|glib|gio/|X11/|webkit2/|libsoup/)")
 
 # Sets <result> to the problems of the files (an empty list when they keep the rule).
 function(qv_include_problems result name root files allowed uses)
@@ -37,6 +40,9 @@ function(qv_include_problems result name root files allowed uses)
         set(header ${CMAKE_MATCH_1})
         if(header MATCHES "${QV_PLATFORM_HEADERS}" AND (NOT folder STREQUAL QV_PLATFORM_WRAPPER OR path MATCHES "\\.h$"))
           list(APPEND problems "${path} includes <${header}>: only the sources of ${QV_PLATFORM_WRAPPER} include SDL, FreeType, fontconfig or FluidSynth headers")
+        endif()
+        if(header MATCHES "${QV_TOOLKIT_HEADERS}" AND (NOT folder STREQUAL QV_TOOLKIT_WRAPPER OR path MATCHES "\\.h$"))
+          list(APPEND problems "${path} includes <${header}>: only the sources of ${QV_TOOLKIT_WRAPPER} include GTK, GLib, X11 or WebKit headers")
         endif()
       endif()
     endforeach()

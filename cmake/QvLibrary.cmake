@@ -155,19 +155,36 @@ endfunction()
 # One test per suite program, so that a process does not start per test; a failure names its
 # tests. The suite's QV_TEST_SHARDS_<id> (default 1) splits it over as many processes that run side
 # by side, for suites whose tests wait on sockets and clocks; the test suites QV_DISPLAY_SUITES_<id>
-# open windows and run as a test of their own, labelled display.
+# open windows and run as a test of their own, labelled display; the test suites
+# QV_X11_SUITES_<id> need a real X11 display and run, labelled display too, on the Xvfb the
+# xvfb fixture starts, with SDL's X11 driver and the toolkit's suppressions.
 function(qv_add_suite_tests target id)
   set(shards 1)
   if(QV_TEST_SHARDS_${id})
     set(shards ${QV_TEST_SHARDS_${id}})
   endif()
-  set(filter "")
+  set(excluded "")
   if(QV_DISPLAY_SUITES_${id})
     list(TRANSFORM QV_DISPLAY_SUITES_${id} APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" display)
     add_test(NAME ${id}_display COMMAND ${target} --gtest_brief=1 --gtest_filter=${display})
     qv_suite_test_properties(${id}_display "${id};display" "")
-    set(filter --gtest_filter=-${display})
+    list(APPEND excluded ${patterns})
+  endif()
+  if(QV_X11_SUITES_${id})
+    list(TRANSFORM QV_X11_SUITES_${id} APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" x11)
+    add_test(NAME ${id}_x11 COMMAND sh ${PROJECT_SOURCE_DIR}/tests/xvfb/run.sh ${QV_XVFB_FOLDER} $<TARGET_FILE:${target}>
+                                    --gtest_brief=1 --gtest_filter=${x11})
+    set_tests_properties(${id}_x11 PROPERTIES LABELS "${id};display" FIXTURES_REQUIRED xvfb
+                         ENVIRONMENT "SDL_VIDEODRIVER=x11;GSETTINGS_BACKEND=memory;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_gtk.supp;UBSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan_gtk.supp"
+                         ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+    list(APPEND excluded ${patterns})
+  endif()
+  set(filter "")
+  if(excluded)
+    list(JOIN excluded ":" excluded_text)
+    set(filter --gtest_filter=-${excluded_text})
   endif()
   if(shards EQUAL 1)
     add_test(NAME ${id} COMMAND ${target} --gtest_brief=1 ${filter})

@@ -4,8 +4,10 @@
 #include "engine/objects/Container.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/AdvertBar.h"
 #include "frame_ui/GameFrameView.h"
 #include "frame_ui/MatchPlayerDetailRecord.h"
+#include "frame_ui/SidePanel.h"
 #include "frame_ui/StageCommands.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameConnection.h"
@@ -61,6 +63,14 @@ void CGameFrameView::SetSubSystem(std::unique_ptr<engine::EngineObject> pSubSyst
     if (pSubSystem)
         pSubSystem->SetName("SubSystem");
     SetSidePanelObject(pSubSystem ? AddObject(std::move(pSubSystem)) : nullptr);
+}
+
+void CGameFrameView::NavigateAdvert()
+{
+    engine::EngineObject* pSidePanel = GetSidePanel();
+    if (auto* pBar = dynamic_cast<CAdvertBar*>(
+            pSidePanel != nullptr ? pSidePanel->FindObjectByName(CSidePanel::ADVERT_BAR_NAME) : nullptr))
+        pBar->NavigateAdvert();
 }
 
 engine::Rect CGameFrameView::GetPlayAreaRect() const

@@ -183,6 +183,8 @@ public:
     // LoadCharacterImage.
     void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
     [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
+    // The game has started: the side panel's advert bar loads its page.
+    void NavigateAdvert() override;
 
     // Match waiting parts.
     void ShowWaitAnimation(i32 nKind, i32 nIgnored);
@@ -201,7 +203,7 @@ public:
     void OpenAwardPage();
     void OpenExchangePage();
     // The shop's host name: [SHOP] Host of the game ini, DEFAULT_SHOP_HOST when not set.
-    [[nodiscard]] std::string GetShopHost() const;
+    [[nodiscard]] static std::string GetShopHost();
 
     // Children, widths and the slide-in notice.
     void SetSidePanelWidth(i32 nWidth) { m_nSidePanelWidth = nWidth; }

@@ -154,7 +154,7 @@ void CGameFrameView::OnSettingsButton()
         static_cast<void>(SendEvent(engine::MakeEngineEvent(pMainGame->GetId(), CMD_GAMEVIEW_SHOW_SETTINGS)));
 }
 
-std::string CGameFrameView::GetShopHost() const
+std::string CGameFrameView::GetShopHost()
 {
     const CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)

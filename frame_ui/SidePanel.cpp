@@ -7,12 +7,14 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/RichTextEscape.h"
 #include "engine/objects/widgets/Tooltip.h"
+#include "frame_ui/AdvertBar.h"
 #include "frame_ui/ChatBox.h"
 #include "frame_ui/ChatEscape.h"
 #include "frame_ui/ChatRecords.h"
 #include "frame_ui/ChatText.h"
 #include "frame_ui/InputBar.h"
 #include "frame_ui/MatchListBar.h"
+#include "frame_ui/OperateBar.h"
 #include "frame_ui/ScreenCommands.h"
 #include "frame_ui/ScreenshotWriter.h"
 #include "frame_ui/StageCommands.h"
@@ -116,6 +118,45 @@ void CSidePanel::Create()
     CreateInputBar();
 }
 
+void CSidePanel::CreateAdvertBar()
+{
+    (void)AddObject(std::make_unique<CAdvertBar>());
+}
+
+void CSidePanel::CreateOperateBar()
+{
+    (void)AddObject(std::make_unique<COperateBar>());
+}
+
+CAdvertBar* CSidePanel::GetAdvertBar() const
+{
+    return dynamic_cast<CAdvertBar*>(FindObjectByName(ADVERT_BAR_NAME));
+}
+
+void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
+{
+    if (auto* pAdvert = dynamic_cast<CAdvertBar*>(&bar))
+        pAdvert->Layout();
+    else if (auto* pOperate = dynamic_cast<COperateBar*>(&bar))
+        pOperate->Layout();
+    else if (auto* pList = dynamic_cast<CUserListBar*>(&bar))
+        pList->Layout();
+    else if (auto* pMatchList = dynamic_cast<CMatchListBar*>(&bar))
+        pMatchList->Layout();
+}
+
+void CSidePanel::NavigateAdvert(std::string_view url)
+{
+    if (CAdvertBar* pBar = GetAdvertBar())
+        pBar->Navigate(url);
+}
+
+void CSidePanel::RefreshScoreHistory()
+{
+    if (CAdvertBar* pBar = GetAdvertBar())
+        pBar->LayoutHistory();
+}
+
 CChatBox* CSidePanel::GetChatBox() const
 {
     return dynamic_cast<CChatBox*>(FindObjectByName(CChatBox::NAME));
@@ -153,14 +194,6 @@ CMatchListBar* CSidePanel::GetMatchListBar() const
 void CSidePanel::CreateMatchListBar()
 {
     static_cast<void>(AddObject(std::make_unique<CMatchListBar>()));
-}
-
-void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
-{
-    if (auto* pList = dynamic_cast<CUserListBar*>(&bar))
-        pList->Layout();
-    if (auto* pMatchList = dynamic_cast<CMatchListBar*>(&bar))
-        pMatchList->Layout();
 }
 
 void CSidePanel::DropLookOnPermission(u32 nUserId)
@@ -412,6 +445,8 @@ void CSidePanel::Start()
         pMatchList->DrawOwnPortrait();
         pMatchList->DrawTitle();
     }
+    if (CAdvertBar* pBar = GetAdvertBar())
+        pBar->ShowScoreHistory();
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || GetChatBox() == nullptr)
         return;
@@ -437,6 +472,7 @@ void CSidePanel::OnPlayerEnter(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
+    RefreshScoreHistory();
     const std::string name = engine::EscapeRichText(GetDisplayName(record));
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s进入 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s进入第%d桌 \r\n", 255, name.c_str(),
@@ -453,6 +489,7 @@ void CSidePanel::OnPlayerLeave(PlayerRecord& record)
                                          : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
                                                             static_cast<int>(record.nTableNo) + 1));
     record = PlayerRecord{};
+    RefreshScoreHistory();
 }
 
 void CSidePanel::OnLookerEnter(const PlayerRecord& record)
@@ -486,6 +523,7 @@ void CSidePanel::OnRandomTable()
 
 void CSidePanel::OnTableChanged()
 {
+    RefreshScoreHistory();
     if (CGameFrameApp* pApp = GetFrameApp())
         pApp->AddChatMessage(
             host::FormatText(" <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1));

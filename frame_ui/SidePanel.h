@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class CAdvertBar;
 class CChatBox;
 class CInputBar;
 class CUserListBar;
@@ -94,15 +95,15 @@ public:
     virtual void RefreshMatchList();
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
-    // A bar was placed and sized by the panel's layout: its own layout runs. The user list's and
-    // the match list's are known here; the other bars' classes add theirs.
+    // A bar was placed and sized by the panel's layout: its own layout runs.
     virtual void LayoutPlacedBar(engine::EngineNode& bar);
-    // The advert bar's page; nothing until the advert bar exists.
-    virtual void NavigateAdvert(std::string_view /*url*/) {}
+    // The advert bar's page, when there is an advert bar.
+    virtual void NavigateAdvert(std::string_view url);
 
-    // The bars of other screens; nothing here until they are built.
-    virtual void CreateAdvertBar() {}
-    virtual void CreateOperateBar() {}
+    // The bars. The frame's own panel never makes the operate bar: a game that wants one calls
+    // CreateOperateBar.
+    virtual void CreateAdvertBar();
+    virtual void CreateOperateBar();
     virtual void CreateUserListBar();
     virtual void CreateMatchListBar();
     virtual void CreateChatBox();
@@ -118,12 +119,15 @@ public:
 
     [[nodiscard]] CChatBox* GetChatBox() const;
     [[nodiscard]] CMatchListBar* GetMatchListBar() const;
+    [[nodiscard]] CAdvertBar* GetAdvertBar() const;
     [[nodiscard]] CInputBar* GetInputBar() const;
     [[nodiscard]] CUserListBar* GetUserListBar() const;
     [[nodiscard]] engine::TextPrimitive* GetSystemBarSurface() const { return m_pSystemBar; }
     [[nodiscard]] u32 GetLastChatTick() const { return m_nLastChatTick; }
 
 protected:
+    // The advert bar's round history drawn again (players came or went, the table changed).
+    void RefreshScoreHistory();
     // The table's current base silver: word 9 of the game's game-state record, when the game
     // has table data with one.
     [[nodiscard]] virtual bool GetCurrentBaseSilver(i32& nOut);

@@ -28,8 +28,6 @@ constexpr i32 HEADER_FONT_SIZE = 12;
 constexpr i32 HEADER_FONT_WEIGHT = 400;
 // The core's string properties naming the scroll bar pictures: track, thumb, grip, then the
 // first and the second button; the vertical bar's from 22, the horizontal bar's from 27.
-constexpr int VERTICAL_IMAGE_KEYS = 22;
-constexpr int HORIZONTAL_IMAGE_KEYS = 27;
 // The scroll bars show, hide and go with the row area; they do not move with its canvas.
 constexpr u32 LINK_SCROLL_BAR =
     engine::LINK_OWNED | engine::LINK_INVALIDATE | engine::LINK_SHOW | engine::LINK_HIDE;
@@ -109,34 +107,12 @@ i32 CUserListBar::GetRowHeight() const
 
 CUserListScrollBar* CUserListBar::MakeScrollBar(engine::ScrollBar::Orientation orientation, int nFirstKey)
 {
-    auto* pBar = AddObject(std::make_unique<CUserListScrollBar>());
-    if (pBar == nullptr)
-    {
-        return nullptr;
-    }
-    const auto image = [&](int nOffset)
-    {
-        const char* pName = GetStringProperty(nFirstKey + nOffset);
-        return FindResource(pName != nullptr ? pName : "", 0);
-    };
-    const engine::ResourceRecord track = image(0);
+    const engine::ResourceRecord track = CUserListScrollBar::SkinImage(*this, nFirstKey);
     const bool bVertical = orientation == engine::ScrollBar::Orientation::Vertical;
-    constexpr i32 INITIAL_LENGTH = 100;
-    pBar->Create(GetId(), bVertical ? track.width : INITIAL_LENGTH, bVertical ? INITIAL_LENGTH : track.height,
-                 orientation, 0);
-    pBar->SetBackImage(track);
-    pBar->SetThumbImage(image(1));
-    pBar->SetPatternImage(image(2));
-    if (bVertical)
-    {
-        pBar->CreateUpButton(image(3));
-        pBar->CreateDownButton(image(4));
-    }
-    else
-    {
-        pBar->CreateLeftButton(image(3));
-        pBar->CreateRightButton(image(4));
-    }
+    auto* pBar = CUserListScrollBar::MakeSkinned(*this, orientation, nFirstKey,
+                                                 bVertical ? track.width : track.height);
+    if (pBar == nullptr)
+        return nullptr;
     // In front of the row canvas, which is wider and taller than its window.
     pBar->AddZ(GetZ() + SCROLL_BAR_DEPTH - pBar->GetZ());
     return pBar;
@@ -177,8 +153,10 @@ void CUserListBar::Build()
         m_pHeader->BindEvent(engine::EV_WHEEL_DOWN, GetId(), engine::EV_SCROLL_LINE_DOWN, 0, 0);
     }
 
-    m_pHorzBar = MakeScrollBar(engine::ScrollBar::Orientation::Horizontal, HORIZONTAL_IMAGE_KEYS);
-    m_pVertBar = MakeScrollBar(engine::ScrollBar::Orientation::Vertical, VERTICAL_IMAGE_KEYS);
+    m_pHorzBar =
+        MakeScrollBar(engine::ScrollBar::Orientation::Horizontal, CUserListScrollBar::HORIZONTAL_IMAGE_KEYS);
+    m_pVertBar =
+        MakeScrollBar(engine::ScrollBar::Orientation::Vertical, CUserListScrollBar::VERTICAL_IMAGE_KEYS);
     if (m_pHorzBar == nullptr || m_pVertBar == nullptr)
     {
         return;
@@ -189,7 +167,7 @@ void CUserListBar::Build()
     m_pRows->Invalidate();
 
     const i32 nCornerWidth = static_cast<i32>(m_pVertBar->GetWidth());
-    const char* pVertBack = GetStringProperty(VERTICAL_IMAGE_KEYS);
+    const char* pVertBack = GetStringProperty(CUserListScrollBar::VERTICAL_IMAGE_KEYS);
     const i32 nUpperHeight = FindResource(pVertBack != nullptr ? pVertBack : "", 0).height;
     m_pUpperCorner = CreateText(nCornerWidth, nUpperHeight, engine::TextPrimitive::TRANSPARENT_COLOR);
     m_pLowerCorner = CreateText(nCornerWidth, static_cast<i32>(m_pHorzBar->GetHeight()),

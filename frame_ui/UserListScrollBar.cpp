@@ -4,6 +4,7 @@
 #include "engine/objects/TextPrimitive.h"
 
 #include <algorithm>
+#include <memory>
 
 void CUserListScrollBar::SetScrollInfo(double fPosition, double fPage, double fTotal, double fUnit)
 {
@@ -66,4 +67,35 @@ int CUserListScrollBar::OnEvent(const engine::EngineEvent& event)
         }
     }
     return engine::ScrollBar::OnEvent(event);
+}
+
+engine::ResourceRecord CUserListScrollBar::SkinImage(engine::EngineObject& owner, int nKey)
+{
+    const char* pName = owner.GetStringProperty(nKey);
+    return owner.FindResource(pName != nullptr ? pName : "", 0);
+}
+
+CUserListScrollBar* CUserListScrollBar::MakeSkinned(engine::EngineObject& owner, Orientation orientation,
+                                                    int nFirstImageKey, i32 nThickness)
+{
+    auto* pBar = owner.AddObject(std::make_unique<CUserListScrollBar>());
+    if (pBar == nullptr)
+        return nullptr;
+    const bool bVertical = orientation == Orientation::Vertical;
+    pBar->Create(owner.GetId(), bVertical ? nThickness : INITIAL_LENGTH,
+                 bVertical ? INITIAL_LENGTH : nThickness, orientation, 0);
+    pBar->SetBackImage(SkinImage(owner, nFirstImageKey));
+    pBar->SetThumbImage(SkinImage(owner, nFirstImageKey + 1));
+    pBar->SetPatternImage(SkinImage(owner, nFirstImageKey + 2));
+    if (bVertical)
+    {
+        pBar->CreateUpButton(SkinImage(owner, nFirstImageKey + 3));
+        pBar->CreateDownButton(SkinImage(owner, nFirstImageKey + 4));
+    }
+    else
+    {
+        pBar->CreateLeftButton(SkinImage(owner, nFirstImageKey + 3));
+        pBar->CreateRightButton(SkinImage(owner, nFirstImageKey + 4));
+    }
+    return pBar;
 }

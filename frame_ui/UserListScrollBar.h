@@ -11,6 +11,20 @@
 class CUserListScrollBar : public engine::ScrollBar
 {
 public:
+    // The engine string properties naming the skin's scroll-bar pictures, five from each: back,
+    // thumb, pattern, and the up and down (or left and right) buttons.
+    static constexpr int VERTICAL_IMAGE_KEYS = 22;
+    static constexpr int HORIZONTAL_IMAGE_KEYS = 27;
+    static constexpr i32 INITIAL_LENGTH = 100;
+
+    // The picture the property nKey names (an empty record when it names none).
+    [[nodiscard]] static engine::ResourceRecord SkinImage(engine::EngineObject& owner, int nKey);
+    // A bar registered under the owner, reporting to it, nThickness thick and INITIAL_LENGTH
+    // long until laid out, with the five pictures named from nFirstImageKey on; null when it
+    // cannot be registered.
+    [[nodiscard]] static CUserListScrollBar* MakeSkinned(engine::EngineObject& owner, Orientation orientation,
+                                                         int nFirstImageKey, i32 nThickness);
+
     void SetScrollInfo(double fPosition, double fPage, double fTotal, double fUnit) override;
     // EV_SCROLL_CHANGED to the owner at once: p1 {position, page, content}, p2 the orientation.
     void SendScrollEvent() override;

@@ -59,6 +59,9 @@ constexpr u32 WM_COMMTHREAD_WAIT_TEXT = WM_USER + 33104;
 constexpr u32 WM_WAITDLG_LOAD_SKIN = WM_USER + 33204;
 // Posted to the main window (the start has succeeded): the table screen opens.
 constexpr u32 WM_START_OK = WM_USER + 33201;
+// To the advert browser's own handle: wParam a link command met during a navigation, which the
+// view runs and deletes (released with its release when dropped).
+constexpr u32 WM_RUN_URL_COMMAND = WM_USER + 33209;
 // To the main window: wParam a chat markup line for the side panel, which only has to live
 // while the message is handled.
 constexpr u32 WM_ADD_CHAT_TEXT = WM_USER + 33205;
@@ -124,6 +127,7 @@ inline constexpr u32 MESSAGE_IDS[] = {WM_NULL,
                                       WM_COMMTHREAD_WAIT_TEXT,
                                       WM_WAITDLG_LOAD_SKIN,
                                       WM_START_OK,
+                                      WM_RUN_URL_COMMAND,
                                       WM_ADD_CHAT_TEXT,
                                       WM_NOTICE_DOWNLOADED,
                                       WM_URL_OPENED,

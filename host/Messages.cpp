@@ -69,6 +69,8 @@ struct Registry
     MessageHandle nextHandle = 0x100;
     EventSource eventSource;
     std::thread::id eventSourceThread; // the window system's calls stay on this thread
+    EventSource loopWork;
+    std::thread::id loopWorkThread;
 };
 
 Registry& GetRegistry()
@@ -426,19 +428,32 @@ EventSource SetEventSource(EventSource source)
     return std::exchange(reg.eventSource, std::move(source));
 }
 
+EventSource SetLoopWork(EventSource work)
+{
+    Registry& reg = GetRegistry();
+    std::lock_guard guard(reg.lock);
+    reg.loopWorkThread = std::this_thread::get_id();
+    return std::exchange(reg.loopWork, std::move(work));
+}
+
 bool PumpMessages()
 {
     Registry& reg = GetRegistry();
     std::shared_ptr<ThreadQueue> pQueue;
     EventSource source;
+    EventSource work;
     {
         std::lock_guard guard(reg.lock);
         pQueue = QueueOfThisThread(reg);
         if (reg.eventSourceThread == std::this_thread::get_id())
             source = reg.eventSource;
+        if (reg.loopWorkThread == std::this_thread::get_id())
+            work = reg.loopWork;
     }
     if (source)
         source();
+    if (work)
+        work();
     FireDueTimers(reg, *pQueue);
     return RunQueuedEntries(reg, *pQueue);
 }

@@ -107,6 +107,9 @@ bool KillTimer(MessageHandle handle, u32 nId);
 // thread that set it, and only there.
 using EventSource = std::function<void()>;
 EventSource SetEventSource(EventSource source);
+// Other work of the UI loop (a toolkit's own event loop), called each round after the events on
+// the thread that set it; answers the work it replaces.
+EventSource SetLoopWork(EventSource work);
 
 // One round of the calling thread's loop: window-system events, due timers, every queued
 // message. Answers false once WM_QUIT was posted to the thread.

@@ -35,5 +35,7 @@ void SetOwnProgramPath(std::string_view path);
 
 // ASCII case-insensitive comparison that leaves the two bytes of a GBK character alone.
 [[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
+// The text with A-Z made a-z and every other byte as it was (for addresses and host names).
+[[nodiscard]] std::string LowerAscii(std::string_view text);
 
 } // namespace host

@@ -1,5 +1,7 @@
 #include "host/gtk/GtkSession.h"
 
+#include "host/ToolkitState.h"
+
 #include <gtk/gtk.h>
 
 namespace host
@@ -8,26 +10,37 @@ namespace host
 namespace
 {
 
-bool g_bGtkStarted = false;
+enum class GtkState
+{
+    NotTried,
+    Started,
+    Failed
+};
+
+GtkState g_state = GtkState::NotTried;
+// Enough for a page's pending work in one round; a source that is always ready cannot hold
+// the UI loop.
+constexpr int MAX_ITERATIONS_PER_PUMP = 64;
 
 } // namespace
 
 bool StartGtk()
 {
-    static const bool s_bStarted = []
+    if (g_state == GtkState::NotTried)
     {
         gtk_disable_setlocale();
-        g_bGtkStarted = gtk_init_check(nullptr, nullptr) != FALSE;
-        return g_bGtkStarted;
-    }();
-    return s_bStarted;
+        g_state = gtk_init_check(nullptr, nullptr) ? GtkState::Started : GtkState::Failed;
+        if (g_state == GtkState::Started)
+            MarkToolkitStarted();
+    }
+    return g_state == GtkState::Started;
 }
 
 void PumpGtk()
 {
-    if (!g_bGtkStarted)
+    if (g_state != GtkState::Started)
         return;
-    while (g_main_context_iteration(nullptr, FALSE) != FALSE)
+    for (int i = 0; i < MAX_ITERATIONS_PER_PUMP && g_main_context_iteration(nullptr, FALSE); ++i)
     {
     }
 }

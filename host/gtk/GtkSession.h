@@ -1,13 +1,15 @@
 #pragma once
 
-// The program's one GTK session, on the UI thread, for the GTK windows beside the SDL window.
+// GTK on the UI thread, for the windows the host layer makes with it.
 namespace host
 {
 
-// Starts GTK once, leaving the program's locale alone; false when there is no display it can
-// open (the answer stays the same afterwards).
+// Starts GTK once, keeping numbers in the C locale (GTK is told not to set the locale); false
+// without a display that GTK can open, and then at every later call too.
 [[nodiscard]] bool StartGtk();
-// Runs what GTK has pending without waiting; nothing before GTK was started.
+
+// Handles what is pending on the default GLib main context without blocking; nothing while
+// GTK has not been started.
 void PumpGtk();
 
 } // namespace host

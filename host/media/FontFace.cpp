@@ -2,6 +2,7 @@
 
 #include "host/GbkText.h"
 #include "host/Paths.h"
+#include "host/ToolkitState.h"
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -59,7 +60,8 @@ public:
     {
         if (m_pConfig != nullptr)
             FcConfigDestroy(m_pConfig);
-        FcFini();
+        if (!IsToolkitStarted())
+            FcFini();
     }
     FontConfiguration(const FontConfiguration&) = delete;
     FontConfiguration& operator=(const FontConfiguration&) = delete;

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] HostRect GetInputMethodRect() const { return m_inputMethodRect; }
 
     [[nodiscard]] u32 GetWindowSystemId() const;
+    // The window's X11 id, for a window of another toolkit laid into it; 0 off X11 (SDL's
+    // offscreen driver, Wayland).
+    [[nodiscard]] u64 GetX11WindowId() const;
     [[nodiscard]] void* GetNativeWindow() const { return m_pWindow; }
 
     // The window system's event for this window, turned into messages (the event source calls it).

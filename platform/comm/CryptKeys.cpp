@@ -12,6 +12,22 @@ constexpr CryptKey DEFAULT_SERVER_KEY = {0x5a, 0x17, 0xc3, 0x8e, 0x41, 0xf2, 0x9
                                          0xd4, 0x6c, 0x23, 0xb8, 0x7f, 0x90, 0xe5, 0x3a};
 constexpr CryptKey DEFAULT_HALL_KEY = {0x2e, 0x84, 0x19, 0xd7, 0x63, 0xaf, 0x0c, 0x58,
                                        0xb1, 0x4d, 0xf6, 0x92, 0x3b, 0xc0, 0x75, 0xe9};
+constexpr CryptKey DEFAULT_HOST_LIST_KEY = {0x93, 0x0f, 0x6a, 0xd1, 0x2c, 0x7e, 0xb5, 0x48,
+                                            0xe3, 0x16, 0x8d, 0x5b, 0xa0, 0x37, 0xc9, 0x64};
+
+const char* KeyName(CryptKeyKind kind)
+{
+    switch (kind)
+    {
+    case CryptKeyKind::Server:
+        return CRYPT_SERVER_KEY;
+    case CryptKeyKind::Hall:
+        return CRYPT_HALL_KEY;
+    case CryptKeyKind::HostList:
+        return CRYPT_HOST_LIST_KEY;
+    }
+    return CRYPT_SERVER_KEY;
+}
 
 int HexValue(char c)
 {
@@ -28,7 +44,16 @@ int HexValue(char c)
 
 CryptKey GetDefaultCryptKey(CryptKeyKind kind)
 {
-    return kind == CryptKeyKind::Server ? DEFAULT_SERVER_KEY : DEFAULT_HALL_KEY;
+    switch (kind)
+    {
+    case CryptKeyKind::Server:
+        return DEFAULT_SERVER_KEY;
+    case CryptKeyKind::Hall:
+        return DEFAULT_HALL_KEY;
+    case CryptKeyKind::HostList:
+        return DEFAULT_HOST_LIST_KEY;
+    }
+    return DEFAULT_SERVER_KEY;
 }
 
 bool ParseCryptKey(std::string_view text, CryptKey& key)
@@ -51,8 +76,7 @@ bool ParseCryptKey(std::string_view text, CryptKey& key)
 CryptKey LoadCryptKey(std::string_view iniPath, CryptKeyKind kind)
 {
     CryptKey key = GetDefaultCryptKey(kind);
-    const std::string text = host::GetProfileString(
-        CRYPT_SECTION, kind == CryptKeyKind::Server ? CRYPT_SERVER_KEY : CRYPT_HALL_KEY, "", iniPath);
+    const std::string text = host::GetProfileString(CRYPT_SECTION, KeyName(kind), "", iniPath);
     (void)ParseCryptKey(text, key);
     return key;
 }

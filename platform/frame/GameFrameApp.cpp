@@ -29,6 +29,7 @@
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/QueryUrl.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/UrlFilter.h"
 #include "platform/frame/UrlOpener.h"
 #include "platform/frame/WaitCursor.h"
 
@@ -378,10 +379,17 @@ void CGameFrameApp::FreeSignList()
 
 std::string CGameFrameApp::BuildWebUrl(std::string_view url, engine::Toggle withSign)
 {
-    if (withSign == engine::Toggle::Off)
+    if (withSign == engine::Toggle::Off || !IsSignedHost(url))
         return std::string(url);
     const std::string sign = RequestWebSign();
     return BuildQueryUrl(url, host::FormatText("uid=%d&sign=%s", GetMyUserId(), sign.c_str()));
+}
+
+bool CGameFrameApp::IsSignedHost(std::string_view url) const
+{
+    std::string listPath;
+    GetAdvertDomainPath(listPath);
+    return IsUrlAllowedByList(url, listPath, GetGameIniPath());
 }
 
 void CGameFrameApp::OpenUrl(std::string_view url, engine::Toggle withSign)

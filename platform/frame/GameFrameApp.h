@@ -242,13 +242,16 @@ public:
     // there is no hall.
     bool SendHallRequest(std::string_view text, u32 nCode);
     // The hall's signature for my web links: waits up to 6 seconds; empty without an answer.
-    [[nodiscard]] std::string RequestWebSign();
-    // The url, with my user id and the hall's signature attached when asked for.
+    [[nodiscard]] virtual std::string RequestWebSign();
+    // The url, with my user id and the hall's signature attached when asked for and its host is
+    // on the advert browser's allowed-host list: the sign goes to the platform's hosts only.
     [[nodiscard]] virtual std::string BuildWebUrl(std::string_view url, engine::Toggle withSign);
     // Opens the url (or its signed form) in the desktop's browser from a worker thread, with a
     // tip meanwhile; the main window is told when it is done. Only http and https open.
     void OpenUrl(std::string_view url, engine::Toggle withSign);
     void FreeSignList();
+    // Whether the url's host is on the allowed-host list in the hall's folder.
+    [[nodiscard]] bool IsSignedHost(std::string_view url) const;
     [[nodiscard]] std::size_t GetPendingSignCount() const { return m_webSigns.GetCount(); }
     // A web-sign answer that reached the wait window (on the communication thread): only the
     // hall's, and only for a request still registered.

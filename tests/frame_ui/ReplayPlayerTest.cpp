@@ -569,7 +569,12 @@ TEST_F(ReplayPlayerTest, AHoveredButtonShowsItsCaption)
     EXPECT_FALSE(pPlayer->GetTooltip()->IsShown());
 }
 
-TEST_F(ReplayPlayerTest, OpenAsksTheChooserForAReplayBesideTheProgram)
+// On a display the real dialog opens (the test runs on the X server the display tests share).
+class ReplayChooserTest : public ReplayPlayerTest
+{
+};
+
+TEST_F(ReplayChooserTest, OpenAsksTheChooserForAReplayBesideTheProgram)
 {
     CReplayBase* pPlayer = AddPlayer();
     Write(RoomFile(EventsAt({0, 5})));

@@ -85,7 +85,13 @@ std::string TestHttpServer::GetHost() const
 void TestHttpServer::SetBody(const std::string& path, std::string body, std::size_t nPieceSize, u32 nPauseMs)
 {
     const std::lock_guard guard(m_lock);
-    m_bodies[path] = {std::move(body), nPieceSize, nPauseMs};
+    m_bodies[path] = {std::move(body), nPieceSize, nPauseMs, {}};
+}
+
+void TestHttpServer::SetPage(const std::string& path, std::string utf8Html)
+{
+    const std::lock_guard guard(m_lock);
+    m_bodies[path] = {std::move(utf8Html), 0, 0, "text/html; charset=utf-8"};
 }
 
 std::vector<std::string> TestHttpServer::GetRequestedPaths() const
@@ -146,7 +152,8 @@ void TestHttpServer::Serve(host::SocketHandle hClient)
         (void)SendText(hClient, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         return;
     }
-    if (!SendText(hClient, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.text.size()) +
+    const std::string type = body.contentType.empty() ? "" : "\r\nContent-Type: " + body.contentType;
+    if (!SendText(hClient, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.text.size()) + type +
                                "\r\nConnection: close\r\n\r\n"))
         return;
     const std::size_t nPiece = body.nPieceSize == 0 ? body.text.size() : body.nPieceSize;

@@ -12,7 +12,8 @@
 
 // A small HTTP server on 127.0.0.1 (port chosen by the kernel) for downloads: each path the
 // test names answers 200 with its body, sent in pieces of the given size with a pause between
-// them, so that the client gets the body as it trickles in; every other path answers 404. A PUT
+// them, so that the client gets the body as it trickles in, or a web page with its content
+// type; every other path answers 404. A PUT
 // with a length is stored under its path and answered 201. It keeps the paths it was asked for.
 class TestHttpServer
 {
@@ -29,6 +30,8 @@ public:
     [[nodiscard]] std::string GetHost() const;
 
     void SetBody(const std::string& path, std::string body, std::size_t nPieceSize = 0, u32 nPauseMs = 5);
+    // A web page (UTF-8 HTML) answered whole, with its content type.
+    void SetPage(const std::string& path, std::string utf8Html);
     [[nodiscard]] std::vector<std::string> GetRequestedPaths() const;
     [[nodiscard]] std::map<std::string, std::string> GetUploads() const;
 
@@ -38,6 +41,7 @@ private:
         std::string text;
         std::size_t nPieceSize = 0; // 0: all at once
         u32 nPauseMs = 0;
+        std::string contentType; // none when empty
     };
 
     void Run();

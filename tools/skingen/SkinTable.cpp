@@ -227,6 +227,8 @@ void AddSidePanel(TableBuilder& t)
     t.Button("btnScoreTab", P::Frame, 90, 26, "积分", JADE, "advert bar score tab");
     t.Button("btnDepositTab", P::Frame, 90, 26, "银子", JADE, "advert bar score tab in silver rooms");
     t.Picture("bitHistoryTitle", P::Frame, 282, 28, Art::Strip, JADE, "advert bar score table header");
+    t.Picture("AdvertPlaceholder", P::Frame, 250, 143, Art::Panel, JADE,
+              "advert bar page where no browser can be shown", "广告");
     t.Picture("jf_line", P::Frame, 2, 20, Art::Divider, JADE, "advert bar score table column line");
 }
 

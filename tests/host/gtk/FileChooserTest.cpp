@@ -31,10 +31,14 @@ TEST_F(FileChooserTest, WithoutADisplayOrAHookNothingIsChosen)
     EXPECT_TRUE(host::IsFolder(m_folder.GetPath() + "/replays")) << "the folder is made for the dialog";
 }
 
-// With a display the real dialog opens and the hook answers in it; without one the hook answers
-// alone. Either way the dialog starts in the program's replays and the answer comes back as one
-// of the system's paths, its GBK name found on disk again.
-TEST_F(FileChooserTest, TheHookAnswersForTheUserInTheReplaysFolder)
+// With a display the real dialog opens and the hook answers in it (the test runs on the X server
+// the display tests share); without one the hook answers alone. Either way the dialog starts in the program's
+// replays and the answer comes back as one of the system's paths, its GBK name found on disk again.
+class FileChooserDialogTest : public FileChooserTest
+{
+};
+
+TEST_F(FileChooserDialogTest, TheHookAnswersForTheUserInTheReplaysFolder)
 {
     const std::string name = "四川麻将_2024年3月5日9时7分5秒.kvrep";
     ASSERT_TRUE(host::MakeFolders("replays"));

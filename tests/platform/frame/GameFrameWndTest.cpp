@@ -440,6 +440,7 @@ TEST_F(GameFrameWndTest, AnAddressOpensSignedInTheBrowserWithATipUntilItIsDone)
     WindowApp& app = StartApp();
     const FakeBrowser browser;
     hall.SetWebSign(TestHall::SignMode::Answer, "s1");
+    AllowHosts({"pay.example"});
     const CWaitDialog& tip = *app.GetCommThread()->GetWaitDialog();
     const std::string longUrl = "http://pay.example/a/very/long/path/page.htm";
 

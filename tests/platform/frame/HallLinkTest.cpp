@@ -155,6 +155,10 @@ TEST_F(HallLinkTest, WebSignsAnsweredInTimeLateOrWithAnotherId)
     ASSERT_TRUE(app.StartCommThread());
 
     hall.SetWebSign(TestHall::SignMode::Answer, "a1b2");
+    // Only the hosts on the hall's allowed-host list get the sign.
+    EXPECT_EQ(app.BuildWebUrl("http://pay/x", engine::Toggle::On), "http://pay/x");
+    AllowHosts({"pay"});
+    EXPECT_EQ(app.BuildWebUrl("http://other.test/x", engine::Toggle::On), "http://other.test/x");
     EXPECT_EQ(app.BuildWebUrl("http://pay/x", engine::Toggle::On), "http://pay/x?uid=501&sign=a1b2");
     EXPECT_EQ(app.BuildWebUrl("http://pay/x?y=1", engine::Toggle::On), "http://pay/x?y=1&uid=501&sign=a1b2");
     EXPECT_EQ(app.BuildWebUrl("http://pay/x", engine::Toggle::Off), "http://pay/x");

@@ -13,6 +13,7 @@
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/WaitDialog.h"
+#include "tests/peers/HostListFile.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -121,6 +122,11 @@ protected:
     }
 
     [[nodiscard]] std::string GetHallFolder() const { return m_config.GetPath() + "/hall/"; }
+    // The hall's allowed-host list, whose hosts alone get signed links.
+    void AllowHosts(const std::vector<std::string>& names) const
+    {
+        ASSERT_TRUE(WriteHostListFile(GetHallFolder() + "Share/advert/domain.dat", names));
+    }
     [[nodiscard]] const std::string& GetProgramFolder() const { return m_folder.GetPath(); }
 
     std::vector<host::MessageBoxRequest> boxes;

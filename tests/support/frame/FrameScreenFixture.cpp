@@ -2,6 +2,10 @@
 
 #include "engine/objects/ObjectModule.h"
 #include "host/Files.h"
+#include "host/Paths.h"
+#include "host/Profile.h"
+#include "platform/comm/HallPaths.h"
+#include "tests/peers/HostListFile.h"
 #include "tests/support/stage/StageWindow.h"
 
 #include <cstdlib>
@@ -108,18 +112,36 @@ FrameScreenFixture::NewWindow(std::unique_ptr<engine::EngineTimer> pTimer)
 void FrameScreenFixture::TearDown()
 {
     app.connection.Close();
-    if (m_savedConfig)
+    if (m_savedConfig && !m_savedConfig->empty())
         setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1);
-    else if (std::getenv("XDG_CONFIG_HOME") != nullptr)
+    else if (m_savedConfig)
         unsetenv("XDG_CONFIG_HOME");
     EngineWindowFixture::TearDown();
 }
 
-bool FrameScreenFixture::ConnectToServer()
+void FrameScreenFixture::UseOwnConfigFolder()
 {
+    if (m_savedConfig)
+        return;
+    m_savedConfig = "";
     if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
         m_savedConfig = pOld;
     setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
+}
+
+void FrameScreenFixture::AllowHosts(const std::vector<std::string>& names)
+{
+    UseOwnConfigFolder();
+    const std::string hall = m_config.GetPath() + "/hall/";
+    ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
+    ASSERT_TRUE(host::WriteProfileString(HALL_SETTINGS_SECTION, HALL_KEY_EXE_PATH, hall + "Hall.exe",
+                                         GetHallSettingsPath()));
+    ASSERT_TRUE(WriteHostListFile(hall + "Share/advert/domain.dat", names));
+}
+
+bool FrameScreenFixture::ConnectToServer()
+{
+    UseOwnConfigFolder();
     if (!server.Start())
         return false;
     app.SetStandAloneFlag(engine::Toggle::Off);

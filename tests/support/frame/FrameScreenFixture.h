@@ -79,9 +79,17 @@ public:
     [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
     [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return pNotifyHandler; }
 
+    using CGameFrameData::GetRoundHistoryRecord;
+
     // The room's configuration word.
     void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
+    // The hall's sign for web links when a test gives one, without asking a hall.
+    [[nodiscard]] std::string RequestWebSign() override
+    {
+        return webSign ? *webSign : CGameFrameApp::RequestWebSign();
+    }
 
+    std::optional<std::string> webSign;
     CGameTableData* pTableData = nullptr;         // a test's stand-in for the game's table data
     CGameNotifyHandler* pNotifyHandler = nullptr; // a test's, none by default
     std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
@@ -132,6 +140,8 @@ protected:
     [[nodiscard]] virtual std::unique_ptr<engine::EngineObject> MakeSidePanel() { return nullptr; }
     // Starts the server and connects the application's connection to it.
     [[nodiscard]] bool ConnectToServer();
+    // The hall's allowed-host list of the advert browser (in a configuration folder of the test).
+    void AllowHosts(const std::vector<std::string>& names);
     // Registers the object under the stage and returns it.
     template <class T>
     T* AddScreen(std::unique_ptr<T> pObject)
@@ -153,6 +163,9 @@ protected:
     MessageQueueTarget owner;
 
 private:
+    // The platform's configuration folder is the test's own from now on.
+    void UseOwnConfigFolder();
+
     ScratchFolder m_config;
     std::optional<std::string> m_savedConfig;
     FixtureStage* m_pStage = nullptr;

@@ -12,7 +12,7 @@ public:
 
     ~CInputBox() override;
 
-    virtual void Create();
+    void Create() override;
     // 0: the picture's width.
     virtual void SetWidth(i32 nWidth);
     virtual void Layout();

@@ -38,6 +38,8 @@ public:
     virtual void OpenTakeDialog();
 
     using CTemplateDialog::Show;
+    // The node's own sizing stays reachable beside the dialog's.
+    using CTemplateDialog::SetSize;
 
     // A negative amount is ignored; nothing is redrawn.
     void SetAmount(i32 nAmount);

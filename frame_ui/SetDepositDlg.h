@@ -28,7 +28,7 @@ public:
 
     using CTemplateDialog::Show;
     // Builds the dialog. Called once, right after construction.
-    virtual void Show();
+    void Show() override;
     virtual void LayoutFrame();
     virtual void CreateText();
     virtual void CreateAmountFields();

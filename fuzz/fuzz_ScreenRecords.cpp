@@ -118,44 +118,46 @@ void CheckQuickAmounts(std::span<const u8> bytes)
     }
     const std::array<i32, 6> amounts = ParseQuickAmounts(texts);
     if (texts[5].empty() && amounts != CInputBar::DEFAULT_AMOUNTS)
-        // My match result: read only whole; the award text stays inside its field, and the dialog's
-        // lines are made from it.
-        void CheckMatchResult(std::span<const u8> bytes)
-        {
-            MatchResultRecord result;
-            const bool bRead = ReadMatchResult(bytes, result);
-            if (bRead != (bytes.size() >= MatchResultRecord::SIZE))
-                __builtin_trap();
-            if (result.awardText.size() >
-                    MatchResultRecord::AWARD_TEXT_END - MatchResultRecord::AWARD_TEXT_OFFSET ||
-                result.awardText.find('\0') != std::string::npos)
-                __builtin_trap();
-            static_cast<void>(FormatMatchResultLines(result));
-        }
+        __builtin_trap();
+}
 
-    // The tables still playing: the text runs from byte 28 at most to the record's end.
-    void CheckTablesLeft(std::span<const u8> bytes)
-    {
-        TablesLeftRecord record;
-        const bool bRead = ReadTablesLeft(bytes, record);
-        if (bRead != (bytes.size() >= TablesLeftRecord::TEXT_OFFSET))
-            __builtin_trap();
-        const std::size_t nRoom = bRead ? bytes.size() - TablesLeftRecord::TEXT_OFFSET : 0;
-        if (record.text.size() > nRoom || record.text.find('\0') != std::string::npos)
-            __builtin_trap();
-        static_cast<void>(FormatTablesPlaying(record.nTables, record.nPromoted));
-    }
+// My match result: read only whole; the award text stays inside its field, and the dialog's
+// lines are made from it.
+void CheckMatchResult(std::span<const u8> bytes)
+{
+    MatchResultRecord result;
+    const bool bRead = ReadMatchResult(bytes, result);
+    if (bRead != (bytes.size() >= MatchResultRecord::SIZE))
+        __builtin_trap();
+    if (result.awardText.size() > MatchResultRecord::AWARD_TEXT_END - MatchResultRecord::AWARD_TEXT_OFFSET ||
+        result.awardText.find('\0') != std::string::npos)
+        __builtin_trap();
+    static_cast<void>(FormatMatchResultLines(result));
+}
 
-    // A ranking row: the nickname never leaves its 32 bytes.
-    void CheckRankEntry(std::span<const u8> bytes)
-    {
-        MatchRankEntry entry;
-        const bool bRead = ReadMatchRankEntry(bytes, entry);
-        if (bRead != (bytes.size() >= MatchRankEntry::SIZE))
-            __builtin_trap();
-        if (entry.nickname.size() > MatchRankEntry::SIZE - MatchRankEntry::NICKNAME_OFFSET)
-            __builtin_trap();
-    }
+// The tables still playing: the text runs from byte 28 at most to the record's end.
+void CheckTablesLeft(std::span<const u8> bytes)
+{
+    TablesLeftRecord record;
+    const bool bRead = ReadTablesLeft(bytes, record);
+    if (bRead != (bytes.size() >= TablesLeftRecord::TEXT_OFFSET))
+        __builtin_trap();
+    const std::size_t nRoom = bRead ? bytes.size() - TablesLeftRecord::TEXT_OFFSET : 0;
+    if (record.text.size() > nRoom || record.text.find('\0') != std::string::npos)
+        __builtin_trap();
+    static_cast<void>(FormatTablesPlaying(record.nTables, record.nPromoted));
+}
+
+// A ranking row: the nickname never leaves its 32 bytes.
+void CheckRankEntry(std::span<const u8> bytes)
+{
+    MatchRankEntry entry;
+    const bool bRead = ReadMatchRankEntry(bytes, entry);
+    if (bRead != (bytes.size() >= MatchRankEntry::SIZE))
+        __builtin_trap();
+    if (entry.nickname.size() > MatchRankEntry::SIZE - MatchRankEntry::NICKNAME_OFFSET)
+        __builtin_trap();
+}
 
 } // namespace
 

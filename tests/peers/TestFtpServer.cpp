@@ -68,7 +68,7 @@ public:
         if (!Reply("220 test ftp ready"))
             return;
         std::string line;
-        while (!m_server.m_bStop && ReadLine(line))
+        while (!m_server.IsStopping() && ReadLine(line))
         {
             m_server.AddCommand(line);
             const std::size_t nSpace = line.find(' ');
@@ -157,7 +157,7 @@ private:
         if (m_server.m_behaviour == Behaviour::StallStore)
         {
             m_server.m_bStalled = true;
-            while (!m_server.m_bStop && !host::WaitReadable(m_hControl, POLL_MS))
+            while (!m_server.IsStopping() && !host::WaitReadable(m_hControl, POLL_MS))
                 continue;
             CloseData();
             return false;
@@ -202,7 +202,7 @@ private:
                 return false;
             if (!host::WaitReadable(m_hControl, POLL_MS))
             {
-                if (m_server.m_bStop)
+                if (m_server.IsStopping())
                     return false;
                 continue;
             }
@@ -230,30 +230,6 @@ TestFtpServer::~TestFtpServer()
     Stop();
 }
 
-bool TestFtpServer::Start()
-{
-    m_hListen = host::ListenOnLoopback(m_nPort);
-    if (m_hListen == host::INVALID_SOCKET_HANDLE)
-        return false;
-    m_thread = std::thread([this] { Run(); });
-    return true;
-}
-
-void TestFtpServer::Stop()
-{
-    m_bStop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_hListen != host::INVALID_SOCKET_HANDLE)
-        host::CloseSocket(m_hListen);
-    m_hListen = host::INVALID_SOCKET_HANDLE;
-}
-
-std::string TestFtpServer::GetHost() const
-{
-    return "127.0.0.1:" + std::to_string(m_nPort);
-}
-
 std::map<std::string, std::string> TestFtpServer::GetFiles() const
 {
     const std::lock_guard guard(m_lock);
@@ -266,16 +242,9 @@ std::vector<std::string> TestFtpServer::GetCommands() const
     return m_commands;
 }
 
-void TestFtpServer::Run()
+void TestFtpServer::Serve(host::SocketHandle hClient)
 {
-    while (!m_bStop)
-    {
-        const host::SocketHandle hClient = host::AcceptSocket(m_hListen, POLL_MS);
-        if (hClient == host::INVALID_SOCKET_HANDLE)
-            continue;
-        Session(*this, hClient).Serve();
-        host::CloseSocket(hClient);
-    }
+    Session(*this, hClient).Serve();
 }
 
 void TestFtpServer::AddCommand(const std::string& line)

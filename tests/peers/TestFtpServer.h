@@ -1,20 +1,19 @@
 #pragma once
 
-#include "host/Socket.h"
 #include "host/Types.h"
+#include "tests/peers/LoopbackServer.h"
 
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A small FTP server on 127.0.0.1 (port chosen by the kernel) that stores uploads in memory:
 // USER, PASS, TYPE, PWD, CWD, EPSV, PASV, EPRT, PORT, STOR and QUIT, one client at a time. It
 // keeps every command line it got (so a test sees which login came), and on request refuses
 // every STOR or stalls in it (takes the data connection and neither reads nor answers).
-class TestFtpServer
+class TestFtpServer : public LoopbackServer
 {
 public:
     enum class Behaviour
@@ -25,15 +24,9 @@ public:
     };
 
     TestFtpServer() = default;
-    ~TestFtpServer();
-    TestFtpServer(const TestFtpServer&) = delete;
-    TestFtpServer& operator=(const TestFtpServer&) = delete;
+    ~TestFtpServer() override;
 
-    [[nodiscard]] bool Start();
-    void Stop();
     void SetBehaviour(Behaviour behaviour) { m_behaviour = behaviour; }
-    // "127.0.0.1:<port>".
-    [[nodiscard]] std::string GetHost() const;
 
     // The files stored, by the path the client named (after its CWD folders).
     [[nodiscard]] std::map<std::string, std::string> GetFiles() const;
@@ -44,17 +37,14 @@ public:
 private:
     class Session;
 
-    void Run();
+    void Serve(host::SocketHandle hClient) override;
+
     void AddCommand(const std::string& line);
     void AddFile(const std::string& path, std::string bytes);
 
-    host::SocketHandle m_hListen = host::INVALID_SOCKET_HANDLE;
-    u16 m_nPort = 0;
-    std::atomic<bool> m_bStop{false};
     std::atomic<Behaviour> m_behaviour{Behaviour::Store};
     std::atomic<bool> m_bStalled{false};
     mutable std::mutex m_lock;
     std::map<std::string, std::string> m_files;
     std::vector<std::string> m_commands;
-    std::thread m_thread; // last: it ends before what it uses
 };

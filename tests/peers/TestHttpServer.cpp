@@ -9,7 +9,6 @@
 namespace
 {
 
-constexpr u32 ACCEPT_POLL_MS = 50;
 constexpr u32 REQUEST_WAIT_MS = 2000;
 constexpr std::size_t MAX_REQUEST_HEAD = 8192;
 
@@ -58,30 +57,6 @@ TestHttpServer::~TestHttpServer()
     Stop();
 }
 
-bool TestHttpServer::Start()
-{
-    m_hListen = host::ListenOnLoopback(m_nPort);
-    if (m_hListen == host::INVALID_SOCKET_HANDLE)
-        return false;
-    m_thread = std::thread([this] { Run(); });
-    return true;
-}
-
-void TestHttpServer::Stop()
-{
-    m_bStop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_hListen != host::INVALID_SOCKET_HANDLE)
-        host::CloseSocket(m_hListen);
-    m_hListen = host::INVALID_SOCKET_HANDLE;
-}
-
-std::string TestHttpServer::GetHost() const
-{
-    return "127.0.0.1:" + std::to_string(m_nPort);
-}
-
 void TestHttpServer::SetBody(const std::string& path, std::string body, std::size_t nPieceSize, u32 nPauseMs)
 {
     const std::lock_guard guard(m_lock);
@@ -104,18 +79,6 @@ std::map<std::string, std::string> TestHttpServer::GetUploads() const
 {
     const std::lock_guard guard(m_lock);
     return m_uploads;
-}
-
-void TestHttpServer::Run()
-{
-    while (!m_bStop)
-    {
-        const host::SocketHandle hClient = host::AcceptSocket(m_hListen, ACCEPT_POLL_MS);
-        if (hClient == host::INVALID_SOCKET_HANDLE)
-            continue;
-        Serve(hClient);
-        host::CloseSocket(hClient);
-    }
 }
 
 void TestHttpServer::Serve(host::SocketHandle hClient)
@@ -157,7 +120,7 @@ void TestHttpServer::Serve(host::SocketHandle hClient)
                                "\r\nConnection: close\r\n\r\n"))
         return;
     const std::size_t nPiece = body.nPieceSize == 0 ? body.text.size() : body.nPieceSize;
-    for (std::size_t nDone = 0; nDone < body.text.size() && !m_bStop; nDone += nPiece)
+    for (std::size_t nDone = 0; nDone < body.text.size() && !IsStopping(); nDone += nPiece)
     {
         if (!SendText(hClient, std::string_view(body.text).substr(nDone, nPiece)))
             return;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "host/Socket.h"
 #include "host/Types.h"
+#include "tests/peers/LoopbackServer.h"
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A small HTTP server on 127.0.0.1 (port chosen by the kernel) for downloads: each path the
@@ -15,19 +13,11 @@
 // them, so that the client gets the body as it trickles in, or a web page with its content
 // type; every other path answers 404. A PUT
 // with a length is stored under its path and answered 201. It keeps the paths it was asked for.
-class TestHttpServer
+class TestHttpServer : public LoopbackServer
 {
 public:
     TestHttpServer() = default;
-    ~TestHttpServer();
-    TestHttpServer(const TestHttpServer&) = delete;
-    TestHttpServer& operator=(const TestHttpServer&) = delete;
-
-    [[nodiscard]] bool Start();
-    void Stop();
-    [[nodiscard]] u16 GetPort() const { return m_nPort; }
-    // "127.0.0.1:<port>", as a host part of an address.
-    [[nodiscard]] std::string GetHost() const;
+    ~TestHttpServer() override;
 
     void SetBody(const std::string& path, std::string body, std::size_t nPieceSize = 0, u32 nPauseMs = 5);
     // A web page (UTF-8 HTML) answered whole, with its content type.
@@ -44,16 +34,11 @@ private:
         std::string contentType; // none when empty
     };
 
-    void Run();
-    void Serve(host::SocketHandle hClient);
+    void Serve(host::SocketHandle hClient) override;
     void StorePut(host::SocketHandle hClient, const std::string& head, const std::string& path);
 
-    host::SocketHandle m_hListen = host::INVALID_SOCKET_HANDLE;
-    u16 m_nPort = 0;
-    std::atomic<bool> m_bStop{false};
     mutable std::mutex m_lock;
     std::map<std::string, Body> m_bodies;
     std::vector<std::string> m_requested;
     std::map<std::string, std::string> m_uploads;
-    std::thread m_thread; // last: it ends before what it uses
 };

@@ -124,6 +124,9 @@ endfunction()
 # qv_test_suite(<folder>): one GoogleTest program of every *.cpp in tests/<folder> (not its
 # subfolders: those are the suites of other layers), linked with the folder's library and the
 # supports its layer reaches. It may include what its layer reaches and the tests of those layers.
+# A suite whose tests stand on the fixtures of a later layer names that layer in
+# QV_TEST_STANDS_ON_<id> (the frame's screens are tested on the stage they are shown on): it
+# reaches that layer too, while the libraries keep their own order.
 function(qv_test_suite folder)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -136,7 +139,7 @@ function(qv_test_suite folder)
   if(NOT layer)
     message(FATAL_ERROR "tests/${folder} holds tests, but ${folder} has no library")
   endif()
-  qv_reach_of(reach ${layer})
+  qv_reach_of(reach "${layer};${QV_TEST_STANDS_ON_${id}}")
   qv_supports_within(supports "${reach}")
   qv_folders_of(folders "${reach}")
   qv_folders_of(support_folders "${supports}")
@@ -147,7 +150,8 @@ function(qv_test_suite folder)
 
   set(target tests_${id})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${layer} ${supports} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${layer} ${QV_TEST_STANDS_ON_${id}} ${supports} GTest::gtest
+                                           GTest::gtest_main GTest::gmock)
   qv_check_layering(${target} "${sources};${headers}" "${allowed}" "")
   qv_add_suite_tests(${target} ${id})
 endfunction()

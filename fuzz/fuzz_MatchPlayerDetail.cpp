@@ -1,4 +1,4 @@
-#include "frame_ui/MatchPlayerDetailRecord.h"
+#include "frame_ui/match/MatchPlayerDetailRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "frame_ui/NoticeBoxParts.h"
+#include "frame_ui/controls/NoticeBoxParts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "frame_ui/MatchReplayRecorder.h"
-#include "frame_ui/ReplayRecorder.h"
+#include "frame_ui/replay/MatchReplayRecorder.h"
+#include "frame_ui/replay/ReplayRecorder.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameNotifyHandler.h"
 

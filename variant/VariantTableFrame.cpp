@@ -1,8 +1,8 @@
 #include "variant/VariantTableFrame.h"
 
 #include "engine/core/EngineFiles.h"
-#include "frame_ui/MainGameView.h"
-#include "frame_ui/SidePanel.h"
+#include "frame_ui/panel/SidePanel.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_ui/GameFrameView.h"
+#include "frame_ui/stage/GameFrameView.h"
 
 // The variant's table screen: the game frame's stage with the game's resource packages, the
 // play-area base as "MainGame" and the frame's side panel as "SubSystem" until the game's own

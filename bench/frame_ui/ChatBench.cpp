@@ -1,9 +1,9 @@
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/Container.h"
 #include "engine/objects/QuarvelWnd.h"
-#include "frame_ui/ChatBox.h"
-#include "frame_ui/ChatText.h"
-#include "frame_ui/ScreenshotWriter.h"
+#include "frame_ui/chat/ChatBox.h"
+#include "frame_ui/chat/ChatText.h"
+#include "frame_ui/controls/ScreenshotWriter.h"
 #include "host/Files.h"
 #include "host/media/HostWindow.h"
 

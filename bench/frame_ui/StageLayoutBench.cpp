@@ -9,7 +9,7 @@
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/Container.h"
 #include "engine/objects/ObjectModule.h"
-#include "frame_ui/GameFrameView.h"
+#include "frame_ui/stage/GameFrameView.h"
 #include "host/media/HostWindow.h"
 
 #include <benchmark/benchmark.h>

@@ -24,6 +24,11 @@ class EventSequencer;
 class CGameViewBase : public engine::Container
 {
 public:
+    // A character picture's size type: 1 the 32 x 32 picture, 2 the 48 x 48 one, any other the
+    // 135 x 270 figure.
+    static constexpr i32 CHARACTER_SMALL = 1;
+    static constexpr i32 CHARACTER_MEDIUM = 2;
+
     // The stage's two big children, the play area ("MainGame") and the side panel
     // ("SubSystem"); null until the game has made them.
     [[nodiscard]] engine::EngineObject* GetMainGame() const { return m_pMainGame; }
@@ -115,6 +120,8 @@ public:
     {
         return {};
     }
+    // The table screen starts: the play area is told (a replay does this when it opens).
+    virtual void OnGameStartClicked() {}
     // The quit decisions' screens: the match's quit board and the forced-exit box.
     virtual void ShowQuitConfirmBoard() {}
     virtual void ShowForcedExitBox() {}

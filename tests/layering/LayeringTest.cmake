@@ -64,7 +64,7 @@ expect_refusal(engine/core/FontGlyphSource.cpp "#include <ft2build.h>" configure
 expect_refusal(platform/comm/CommLog.cpp "#include <fluidsynth.h>" configure "${platform_only}")
 expect_refusal(host/media/HostWindow.h "#include <SDL2/SDL.h>" configure "HostWindow.h includes <SDL2/SDL.h>")
 set(toolkit_only "only the sources of host/gtk include GTK, GLib, X11 or WebKit headers")
-expect_refusal(frame_ui/AdvertBar.cpp "#include <gtk/gtk.h>" configure "AdvertBar.cpp includes <gtk/gtk.h>: ${toolkit_only}")
+expect_refusal(frame_ui/panel/AdvertBar.cpp "#include <gtk/gtk.h>" configure "AdvertBar.cpp includes <gtk/gtk.h>: ${toolkit_only}")
 expect_refusal(host/gtk/EmbeddedBrowser.h "#include <webkit2/webkit2.h>" configure "${toolkit_only}")
 expect_refusal(rules/table/TableUtils.h "#include \"engine/core/Rect.h\"" configure
                "includes \"engine/core/Rect.h\": qv_rules_table may include only from rules/table, host, platform/comm")
@@ -78,6 +78,9 @@ expect_refusal(tests/rules/tiles/HuCheckTest.cpp "#include \"tests/peers/TestFra
                "tests_rules_tiles may include only from")
 expect_refusal(engine/objects/CMakeLists.txt "qv_library(qv_engine_objects DEPENDS qv_comm qv_host qv_host_media qv_engine_core)\nreturn()"
                configure "qv_engine_objects depends on platform/comm but includes none of its headers")
+# The frame's screens keep their order too: a chat header may not reach the side panel above it.
+expect_refusal(frame_ui/chat/ChatBox.cpp "#include \"frame_ui/panel/SidePanel.h\"" configure
+               "includes \"frame_ui/panel/SidePanel.h\": qv_frame_ui_chat may include only from")
 expect_refusal(rules/tiles/CMakeLists.txt "qv_library(qv_rules_tiles DEPENDS qv_engine_core)\nreturn()" configure
                "qv_engine_core in DEPENDS is no layer built before it")
 

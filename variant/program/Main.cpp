@@ -1,4 +1,4 @@
-#include "frame_ui/FtpUploadJob.h"
+#include "frame_ui/replay/FtpUploadJob.h"
 #include "host/Messages.h"
 #include "variant/StandInApp.h"
 

@@ -1,8 +1,8 @@
 #include "tests/support/stage/TestStage.h"
 
 #include "engine/objects/Container.h"
-#include "frame_ui/MainGameView.h"
-#include "frame_ui/SidePanel.h"
+#include "frame_ui/panel/SidePanel.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "tests/support/engine/SkinLookupCheck.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
-#include "frame_ui/GameFrameView.h"
+#include "frame_ui/stage/GameFrameView.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameTableData.h"

@@ -1,0 +1,92 @@
+#include "frame_ui/match/MatchListBlock.h"
+
+#include "engine/core/InputEvents.h"
+#include "engine/objects/LinkFlags.h"
+#include "engine/objects/TextPrimitive.h"
+#include "frame_ui/controls/ScreenCommands.h"
+#include "host/TextFormat.h"
+
+namespace
+{
+
+constexpr const char* ROW_IMAGE = "MatchListBlock";
+constexpr const char* ROW_FONT_FACE = "宋体";
+constexpr i32 ROW_FONT_SIZE = 12;
+constexpr i32 WEIGHT_NORMAL = 400;
+constexpr i32 WEIGHT_OWN = 700;
+constexpr i32 FRAME_HIGHLIGHT = 0;
+constexpr i32 FRAME_OWN = 1;
+
+struct RowBinding
+{
+    u32 trigger;
+    u32 command;
+};
+constexpr RowBinding ROW_BINDINGS[] = {
+    {engine::EV_LBUTTON_DOWN, CMD_ROW_PRESS},
+    {engine::EV_RBUTTON_DOWN, CMD_ROW_MENU},
+    {engine::EV_MOUSE_ENTER, CMD_ROW_ENTER},
+    {engine::EV_MOUSE_LEAVE, CMD_ROW_LEAVE},
+};
+
+} // namespace
+
+CMatchListBlock::~CMatchListBlock() = default;
+
+void CMatchListBlock::Create(u32 nOwnerId, i32 nWidth, i32 nHeight, const MatchRankEntry& entry, i32 nState)
+{
+    m_pCanvas = CreateText(nWidth, nHeight, BACK_COLOR);
+    if (m_pCanvas != nullptr)
+    {
+        m_pCanvas->SetPenColor(0, 1.0);
+        SetBody(m_pCanvas, engine::LINK_STANDARD);
+        for (const RowBinding& binding : ROW_BINDINGS)
+            m_pCanvas->BindEvent(binding.trigger, nOwnerId, binding.command, GetId(), 0);
+    }
+    m_entry = entry;
+    m_nState = nState;
+    Draw();
+}
+
+i32 CMatchListBlock::GetFrame() const
+{
+    if (m_nHighlight != 0)
+        return FRAME_HIGHLIGHT;
+    return m_nState == STATE_OWN ? FRAME_OWN : m_nState;
+}
+
+void CMatchListBlock::Draw()
+{
+    if (m_pCanvas == nullptr)
+        return;
+    engine::TextPrimitive& canvas = *m_pCanvas;
+    canvas.Clear();
+    canvas.DrawPicture(FindResource(ROW_IMAGE, GetFrame()), 0, 0, 0, 0);
+    canvas.SetPenColor(m_nHighlight != 0 ? HIGHLIGHT_TEXT_COLOR : TEXT_COLOR, 1.0);
+    canvas.SetFont(ROW_FONT_SIZE, m_nState == STATE_OWN ? WEIGHT_OWN : WEIGHT_NORMAL, ROW_FONT_FACE);
+    const i32 w = static_cast<i32>(canvas.GetWidth());
+    const i32 y = static_cast<i32>(canvas.GetHeight()) / 2;
+    constexpr auto plain = engine::TextPrimitive::Markup::Plain;
+    canvas.DrawTextCentered(w / 8, y, host::FormatText("%d", m_entry.nRank), plain);
+    canvas.DrawTextCentered(w / 2, y, m_entry.nickname, plain);
+    const bool bOut = m_entry.nEliminated != 0 && m_entry.nStatus != MatchRankEntry::STATUS_KEEPS_SCORE;
+    canvas.DrawTextCentered(7 * w / 8, y, bOut ? std::string("出局") : host::FormatText("%d", m_entry.nScore),
+                            plain);
+    canvas.Invalidate();
+}
+
+void CMatchListBlock::SetHighlight(i32 nFlag)
+{
+    m_nHighlight = nFlag;
+    Draw();
+}
+
+void CMatchListBlock::OnViewSize(i32 nViewWidth, i32 /*nViewHeight*/)
+{
+    if (m_pCanvas == nullptr || nViewWidth <= 0)
+        return;
+    const i32 h = static_cast<i32>(m_pCanvas->GetHeight());
+    m_pCanvas->ResizeCanvas(nViewWidth, h);
+    Resize(nViewWidth, h);
+    Draw();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "frame_ui/safebox/DepositDialog.h"
+
+// Takes silver from the safe box into this game. The server first hands out a protection
+// challenge, answered in the input bar's key-result dialog; a player without a protection
+// password takes at once. Made once by the safe box, shown at every "划拨到游戏".
+class CTakeDepositDlg : public CDepositDialog
+{
+public:
+    ~CTakeDepositDlg() override;
+    int OnEvent(const engine::EngineEvent& event) override;
+
+    using CDepositDialog::Show;
+    void Show(std::string_view gameName) override;
+    void CreateText() override;
+    void CreateAmountField() override;
+    void CreateButtons() override;
+    // OK: asks for the challenge of an amount above 0.
+    virtual void OnOk();
+    // The request, with the answer to this take's challenge or 0 when none was asked.
+    virtual void DoTake();
+
+protected:
+    [[nodiscard]] const char* GetRecentKey() const override { return "Take"; }
+
+private:
+    // A challenge was handed to the key-result dialog for the take under way.
+    bool m_bChallengeAsked = false;
+};

@@ -1,0 +1,379 @@
+#pragma once
+
+#include "engine/core/EngineEvent.h"
+#include "engine/core/Rect.h"
+#include "host/Types.h"
+#include "platform/frame/GameViewBase.h"
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine
+{
+class Button;
+class EventSequencer;
+class ImageFontText;
+class ImagePrimitive;
+class NumberText;
+class RichText;
+class TextPrimitive;
+} // namespace engine
+
+namespace host
+{
+class HostWindow;
+}
+
+class CInputMessageBox;
+class CSplitterBar;
+struct MatchPlayerDetailRecord;
+struct MatchResultRecord;
+struct PlayerRecord;
+
+// The stage of the game frame: the root engine object of the main window. It draws the window's
+// own chrome (title strip, borders, six frame buttons) over a patterned table, owns the play
+// area ("MainGame") and the side panel ("SubSystem") with the splitter between them and lays
+// them out at every size, moves, fills and minimises the window, and holds the match waiting
+// parts. A game derives its stage from it, replacing whole operations and appending its own.
+//
+// The virtual operations follow in their slot order; those the frame core already knows come
+// from CGameViewBase. Operations of screens built later do nothing yet.
+class CGameFrameView : public CGameViewBase
+{
+public:
+    // Layout of the table screen.
+    static constexpr i32 LAYOUT_TOP = 25;
+    static constexpr i32 LAYOUT_MARGIN = 4;
+    static constexpr i32 NORMAL_SIDE_PANEL_WIDTH = 250;
+    static constexpr i32 WIDE_SIDE_PANEL_WIDTH = 282;
+    static constexpr i32 WIDE_WORK_AREA = 1280;
+    static constexpr i32 SMALL_WORK_AREA = 800;
+    static constexpr i32 SMALL_FRAME_WIDTH = 800;
+    static constexpr i32 WIDE_FRAME_WIDTH = 1050;
+    static constexpr i32 FRAME_HEIGHT = 600;
+    // Depths of the chrome, above every object of the play area and the side panel.
+    static constexpr double SIDE_BORDER_Z = 100000.0;
+    static constexpr double BOTTOM_BORDER_Z = 100001.0;
+    static constexpr double TITLE_STRIP_Z = 100100.0;
+    static constexpr double TITLE_TEXT_Z_OFFSET = 0.0000001;
+    static constexpr double CENTRED_ANIMATION_Z = 52000.0;
+    // A strip whose picture is missing is filled with this (red 34, green 177, blue 76).
+    static constexpr u32 FALLBACK_STRIP_COLOR = 0x4CB122;
+    static constexpr i32 TITLE_TEXT_WIDTH = 200;
+    // The counter of the stage's boxes, and the depths the slide-in boxes take from it.
+    static constexpr int PROPERTY_BOX_COUNTER = 50012;
+    static constexpr double BOX_Z_BASE = 90000.0;
+    static constexpr double SLIDE_IN_Z_STEP = 10.0;
+    static constexpr u32 BUTTON_PAUSE_MS = 5000;
+
+    CGameFrameView();
+
+    void Create() override;
+    int OnEvent(const engine::EngineEvent& event) override;
+
+    void Layout() override;
+    void Start() override;
+    virtual void InitFrameMetrics();
+    virtual void LoadResources() {}
+    virtual void CreateTableDecoration();
+    virtual void CreateTitleBar();
+    virtual void CreateFrameLeft();
+    virtual void CreateFrameRight();
+    virtual void CreateFrameBottom();
+    virtual void PlaceSplitter();
+    virtual void CreateFrameButtons();
+    virtual void CreateChildren() {}
+    // Keep, name and register the child; it is the object module's from then on.
+    virtual void SetMainGame(std::unique_ptr<engine::EngineObject> pMainGame);
+    virtual void SetSubSystem(std::unique_ptr<engine::EngineObject> pSubSystem);
+    [[nodiscard]] virtual i32 GetDefaultSidePanelWidth();
+    void OnLoginReply210200() override;
+    void OnLoginReply210210() override;
+    void OnLoginReply210220() override;
+    virtual void ConfirmQuit();
+    virtual void QuitNow();
+    virtual void OpenShop(i32 nClothesId);
+    virtual void OnBoardUserCommand(i32 /*nUserId*/) {}
+    virtual void OnSignUpButton();
+    virtual void OnGiveUpButton();
+    virtual void ShowPlayerBoard(i32 nUserId, i32 x, i32 y);
+    virtual void HidePlayerBoardOf(i32 nUserId);
+    virtual void ToggleFit();
+    virtual void Minimize();
+    virtual void DragMove();
+    virtual void BeginDrag(i32 x, i32 y);
+    virtual void EndDrag();
+    virtual void OnSettingsButton();
+    virtual void OnHelpButton() {}
+    virtual void OpenShopHome();
+    [[nodiscard]] i32 GetMinFrameWidth() const override;
+    [[nodiscard]] i32 GetMinFrameHeight() const override;
+    void PlacePlayerBoard(u32 nUserId, i32 x, i32 y) override;
+    virtual void PlacePlayerBoardAtList(i32 nUserId, i32 nPinned);
+    virtual void ShowAutoPlaying(engine::Toggle show);
+    // The result of the match for me (a MatchResultRecord, padded to its size): the dialog
+    // over a darkened play area, made once; while it is open a further result only replaces the
+    // copy the award page reads.
+    virtual void ShowMatchResult(std::span<const u8> record);
+    virtual void PlayMatchEnd(std::span<const u8> record);
+    virtual void HideMatchBoard();
+    virtual void OnPlayerBoardAction();
+    virtual void ShowMatchPlayerDetail(const MatchPlayerDetailRecord& record);
+    void ShowPlayerDetail(const PlayerRecord& record) override;
+    virtual void ShowMatchWelcome();
+    void OnMatchPlayerInfo(std::span<const u8> record) override;
+    void OnGameStartClicked() override;
+
+    // The answers to the match entry and the match notifications: the waiting screen over the
+    // play area. A final state board closes the game after the board close delay.
+    void OnEnterGame() override;
+    void ShowSignUpFee() override;
+    void ShowWashedOut() override;
+    void ShowMatchEnded() override;
+    void ShowMatchLate() override;
+    void ShowSystemCancelled() override;
+    void ShowSelfCancelled() override;
+    void ShowWaitSignUpCheck() override;
+    void ShowSystemRejected() override;
+    void ShowMatchStarted() override;
+    void OnSignUpOk() override;
+    void OnWithdrawn() override;
+    void ShowEliminationRound() override;
+    void PlayMatchBegin(std::span<const u8> record) override;
+    void ShowTablesPlaying(std::span<const u8> record) override;
+
+    // What the frame core asks of the stage: boxes, boards, queues and relays.
+    int ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,
+                       const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
+                       std::string_view emote) override;
+    int ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote) override;
+    int ShowLinkBox(std::string_view text, std::string_view link, int nLinkArgument, int nCountdown,
+                    u32 nStyle, std::string_view emote, std::string_view caption1,
+                    std::string_view caption2) override;
+    void OpenBoardUser() override;
+    void ShowSystemBoard(std::string_view text, u32 nColor, int nSize) override;
+    void QueueMatchEnd(std::span<const u8> record) override;
+    void QueueMatchResult(std::span<const u8> record) override;
+    void OnRandomTable() override;
+    void OnPlayerEnter(PlayerRecord& record) override;
+    void OnPlayerLeave(PlayerRecord& record) override;
+    void OnLookerEnter(PlayerRecord& record) override;
+    void OnLookerLeave(PlayerRecord& record) override;
+    // Another player asks to leave: one box per asker while it is open.
+    void ShowExitRequest(std::span<const u8> record) override;
+    void OnTableChanged() override;
+    void OnSafeBoxNotice(std::span<const u8> record) override;
+    void BroadcastSeatNicknames(std::span<const u8> names) override;
+    [[nodiscard]] bool IsPlayerBoardShowing(u32 nUserId) const override;
+    void ShowQuitConfirmBoard() override;
+    void ShowForcedExitBox() override;
+
+    // Asks the hall for the user's details, or shows them at once in stand-alone mode.
+    void RequestUserInfo(i32 nUserId, engine::Toggle hideBoard);
+    // The frame's screens ask the stage through the game view: RequestUserInfo and
+    // LoadCharacterImage.
+    void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
+    [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
+    // The game has started: the side panel's advert bar loads its page.
+    void NavigateAdvert() override;
+
+    // Match waiting parts.
+    void ShowWaitAnimation(i32 nKind, i32 nIgnored);
+    void HideWaitAnimation();
+    void PlayCenteredAnimation(std::string_view imageName);
+    void StopCenteredAnimation();
+    void HideMatchWaitParts();
+    // One countdown runs at a time: a running one is cancelled first.
+    void StartMatchCountdown();
+    void TickMatchCountdown();
+    void StopMatchCountdown();
+    void OnRoundWaitTimer();
+
+    // Window size and web links.
+    i32 UpdateFitState();
+    void OpenAwardPage();
+    void OpenExchangePage();
+
+    // Children, widths and the slide-in notice.
+    void SetSidePanelWidth(i32 nWidth) { m_nSidePanelWidth = nWidth; }
+    void SetSidePanelSpace(i32 nSpace) { m_nSidePanelSpace = nSpace; }
+    // "Character%dType%d", loaded from the hall's character folder on first use and falling
+    // back on character 0; empty when neither has its picture.
+    void LoadCharacterImage(std::string& out, i32 nCharacterId, i32 nType);
+    void SlideInNoticeBox(engine::EngineNode* pBox);
+    // The play area's and the side panel's layout rectangles; the stage's own without them.
+    [[nodiscard]] engine::Rect GetPlayAreaRect() const;
+    [[nodiscard]] engine::Rect GetSidePanelRect() const;
+    // The copy of the last match result; its i32 at byte 36 is the award id.
+    void SetLastMatchResult(std::span<const u8> record);
+
+    [[nodiscard]] i32 GetSidePanelWidth() const { return m_nSidePanelWidth; }
+    [[nodiscard]] i32 GetSidePanelSpace() const { return m_nSidePanelSpace; }
+    [[nodiscard]] bool IsFitted() const override { return m_nFitted != 0; }
+    [[nodiscard]] i32 GetFit() const { return m_nFit; }
+    [[nodiscard]] i32 GetNormalX() const { return m_nNormalX; }
+    [[nodiscard]] i32 GetNormalY() const { return m_nNormalY; }
+    [[nodiscard]] CSplitterBar* GetSplitter() const { return m_pSplitter; }
+    [[nodiscard]] engine::TextPrimitive* GetTopStrip() const { return m_pTopStrip; }
+    [[nodiscard]] engine::TextPrimitive* GetLeftStrip() const { return m_pLeftStrip; }
+    [[nodiscard]] engine::TextPrimitive* GetRightStrip() const { return m_pRightStrip; }
+    [[nodiscard]] engine::TextPrimitive* GetBottomStrip() const { return m_pBottomStrip; }
+    [[nodiscard]] engine::TextPrimitive* GetTitleText() const { return m_pTitleText; }
+    [[nodiscard]] engine::Button* GetCloseButton() const { return m_pCloseButton; }
+    [[nodiscard]] engine::Button* GetFitButton() const { return m_pFitButton; }
+    [[nodiscard]] engine::Button* GetMinimizeButton() const { return m_pMinimizeButton; }
+    [[nodiscard]] engine::Button* GetSettingsButton() const { return m_pSettingsButton; }
+    [[nodiscard]] engine::Button* GetHelpButton() const { return m_pHelpButton; }
+    [[nodiscard]] engine::Button* GetShopButton() const { return m_pShopButton; }
+    [[nodiscard]] engine::Button* GetSignUpButton() const { return m_pSignUpButton; }
+    [[nodiscard]] engine::Button* GetGiveUpButton() const { return m_pGiveUpButton; }
+    [[nodiscard]] engine::ImagePrimitive* GetCentredAnimation() const { return m_pCentredAnimation; }
+    [[nodiscard]] engine::ImagePrimitive* GetWaitingPicture() const { return m_pWaitingPicture; }
+    [[nodiscard]] engine::ImagePrimitive* GetAutoPlayAnimation() const { return m_pAutoPlayAnimation; }
+    [[nodiscard]] engine::TextPrimitive* GetResultDialog() const { return m_pResultDialog; }
+    [[nodiscard]] engine::TextPrimitive* GetResultMask() const { return m_pResultMask; }
+    [[nodiscard]] engine::RichText* GetResultText() const { return m_pResultText; }
+    [[nodiscard]] engine::Button* GetResultCloseButton() const { return m_pResultClose; }
+    [[nodiscard]] engine::Button* GetResultPageButton() const { return m_pResultPage; }
+    [[nodiscard]] u64 GetCountdownKey() const { return m_nCountdownKey; }
+    [[nodiscard]] u64 GetBeginGroup() const { return m_nBeginGroup; }
+    [[nodiscard]] i32 GetBoardCloseDelay() const { return m_nBoardCloseDelay; }
+    [[nodiscard]] engine::EventSequencer* GetEventSequencer() const override { return m_pSequencer; }
+    [[nodiscard]] engine::ImageFontText* GetFeeText() const { return m_pFeeText; }
+    [[nodiscard]] engine::ImageFontText* GetCountdownText() const { return m_pCountdownText; }
+    [[nodiscard]] engine::ImageFontText* GetRoundText() const { return m_pRoundText; }
+    [[nodiscard]] engine::ImageFontText* GetTablesText() const { return m_pTablesText; }
+    [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
+    [[nodiscard]] i32 GetBoardUser() const { return m_nBoardUser; }
+    [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
+    [[nodiscard]] i32 IsBoardPinned() const { return m_nBoardPinned; }
+    [[nodiscard]] CInputMessageBox* GetForcedExitBox() const { return m_pForcedExitBox; }
+    [[nodiscard]] engine::TextPrimitive* GetQuitBoard() const { return m_pQuitBoard; }
+    [[nodiscard]] engine::TextPrimitive* GetSystemBoard() const { return m_pSystemBoard; }
+
+protected:
+    // The screens a derived stage makes in its replacements.
+    void SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId);
+    void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
+    void SetResultDialog(engine::TextPrimitive* pDialog) { m_pResultDialog = pDialog; }
+    void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
+    // The main window: the engine window the stage is the root of; null before registration.
+    [[nodiscard]] host::HostWindow* GetMainWindow() const;
+
+private:
+    void CreateMatchParts();
+    // A new image-font text of the waiting screen with the characters mapped to the frames of
+    // the word picture and the digits to those of the digit picture.
+    engine::ImageFontText* CreateMatchText(std::string_view characters, std::string_view wordPicture);
+    [[nodiscard]] engine::Button* CreateFrameButton(std::string_view image, u32 nCommand);
+    void PlaceFrameButtons(i32 nTitleHeight);
+    void CreateOrMoveTitleText(i32 nTitleHeight);
+    void PlaceMatchParts();
+    // The waiting picture shows the picture, its frames in an endless loop.
+    void LoopWaitingPicture(std::string_view pictureName);
+    void ShowFinalStateBoard(std::string_view pictureName);
+    void CancelCountdownAction();
+    // The sign-up button under the waiting picture and the fee this far right of it.
+    void ShowSignUpBoard(std::string_view pictureName, i32 nFeeGap);
+    // The result dialog's parts, made on the first result.
+    void CreateResultDialog();
+    void DrawResultPortrait();
+    void FillResultText(const MatchResultRecord& result);
+    // The page button: the award page when there is an award, else the exchange page.
+    void ShowResultButtons(i32 nAwardId);
+    void ShowResultMask();
+    // Disables the button and gives it back 5 seconds later.
+    void PauseButton(engine::Button* pButton);
+    // The hall opens the page (or the browser, for the links that go there in stand-alone mode).
+    void RequestHallPage(std::string_view text);
+    void OpenInBrowser(std::string_view url);
+    // The play area base reads its idle-leave seconds when the table is entered.
+    void LoadPlayAreaIdleLeaveSeconds();
+    // Hands the command straight to the play area, then to the side panel.
+    void SendToChildren(u32 nCode);
+    [[nodiscard]] i32 GetWorkAreaWidth() const;
+    [[nodiscard]] bool IsSplitterExpanded() const;
+    void CollapseSplitter();
+    // The detail board, made on first use with the buttons of the form that made it, and
+    // cleared to its background.
+    [[nodiscard]] engine::TextPrimitive* PrepareDetailBoard(i32 nUserId, i32 nClothesId, bool bMatchForm);
+    // The player's 135 x 270 figure, when there is one.
+    void DrawFigure(engine::TextPrimitive& board, i32 nCharacterId);
+    [[nodiscard]] engine::Button* CreateBoardButton(engine::EngineNode& board, std::string_view image,
+                                                    const engine::EngineEvent& click, double x, double y);
+    // The stage's message box with the next counter depth.
+    void PresentBox(engine::EngineNode& box);
+    // Hands {0, code, p1, p2} to the play area, then the side panel, and asks the side panel to
+    // refresh its users when bRefresh.
+    void Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2 = 0);
+    // The forced-exit box's OK: the request goes, is counted and timed; the reason is freed.
+    void SendForcedExitRequest(uintptr_t pReason);
+    // Frees the sequencer's copy of a record the event carried.
+    void FreeSequencedBlock(const engine::EngineEvent& event);
+
+    engine::EventSequencer* m_pSequencer = nullptr;
+    i32 m_nFitted = 1;
+    i32 m_nNormalX = 100;
+    i32 m_nNormalY = 100;
+    i32 m_nDragStartX = -1;
+    i32 m_nDragStartY = -1;
+    i32 m_nSidePanelWidth = 0;
+    i32 m_nSidePanelSpace = 0;
+    // The play area and the side panel are CGameViewBase's.
+    engine::TextPrimitive* m_pTopStrip = nullptr;
+    engine::TextPrimitive* m_pLeftStrip = nullptr;
+    engine::TextPrimitive* m_pRightStrip = nullptr;
+    engine::TextPrimitive* m_pBottomStrip = nullptr;
+    engine::TextPrimitive* m_pTitleText = nullptr;
+    i32 m_nDefaultTitleHeight = 25;
+    i32 m_nDefaultSideWidth = 3;
+    i32 m_nDefaultBottomHeight = 3;
+    engine::Button* m_pCloseButton = nullptr;
+    engine::Button* m_pFitButton = nullptr;
+    engine::Button* m_pMinimizeButton = nullptr;
+    engine::Button* m_pSettingsButton = nullptr;
+    engine::Button* m_pHelpButton = nullptr;
+    engine::Button* m_pShopButton = nullptr;
+    CSplitterBar* m_pSplitter = nullptr;
+    engine::NumberText* m_pRankDigits = nullptr;
+    engine::RichText* m_pResultText = nullptr;
+    engine::TextPrimitive* m_pResultDialog = nullptr;
+    engine::ImagePrimitive* m_pCentredAnimation = nullptr;
+    engine::ImagePrimitive* m_pWaitingPicture = nullptr;
+    engine::ImagePrimitive* m_pAutoPlayAnimation = nullptr;
+    engine::TextPrimitive* m_pQuitBoard = nullptr;
+    engine::TextPrimitive* m_pSystemBoard = nullptr;
+    engine::Button* m_pSignUpButton = nullptr;
+    engine::Button* m_pGiveUpButton = nullptr;
+    u64 m_nBeginGroup = 0;
+    i32 m_nBoardCloseDelay = 15;
+    engine::ImageFontText* m_pFeeText = nullptr;
+    engine::ImageFontText* m_pCountdownText = nullptr;
+    engine::ImageFontText* m_pRoundText = nullptr;
+    engine::ImageFontText* m_pTablesText = nullptr;
+    u64 m_nCountdownKey = 0;
+    std::array<u8, 172> m_lastMatchResult{};
+    engine::TextPrimitive* m_pResultMask = nullptr;
+    engine::Button* m_pResultClose = nullptr;
+    engine::Button* m_pResultPage = nullptr;
+    engine::TextPrimitive* m_pPlayerBoard = nullptr;
+    i32 m_nBoardUser = -1;
+    i32 m_nBoardClothesId = -1;
+    i32 m_nBoardPinned = 0;
+    CInputMessageBox* m_pForcedExitBox = nullptr;
+    // The open exit-request boxes by asker, forgotten when their answer comes.
+    std::vector<std::pair<u32, u32>> m_exitRequestBoxes;
+    i32 m_nFit = 1;
+};
+
+// The play area's and the side panel's rectangles, the stage's own when it has no such child
+// or there is no stage; the UI thread's main window holds the stage.
+[[nodiscard]] engine::Rect GetMainGameRect();
+[[nodiscard]] engine::Rect GetSubSystemRect();
+// The stage's LoadCharacterImage; empty without a main window or a stage.
+void GetCharacterImageName(std::string& out, i32 nCharacterId, i32 nType);

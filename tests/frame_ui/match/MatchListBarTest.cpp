@@ -1,0 +1,327 @@
+#include "frame_ui/match/MatchListBar.h"
+
+#include "engine/objects/Control.h"
+#include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/ObjectModule.h"
+#include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/NumberText.h"
+#include "engine/objects/widgets/RichTextElement.h"
+#include "engine/objects/widgets/RichTextStyle.h"
+#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/controls/StageCommands.h"
+#include "frame_ui/match/MatchList.h"
+#include "frame_ui/match/MatchListBlock.h"
+#include "frame_ui/panel/SidePanel.h"
+#include "host/media/Clipboard.h"
+#include "platform/frame/FrameCommands.h"
+#include "platform/frame/RecordFields.h"
+#include "tests/support/stage/StageFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr i32 MY_USER_ID = 9;
+constexpr i32 MY_CHAIR = 1;
+
+class MatchListBarTest : public StageFixture
+{
+protected:
+    CMatchListBar& StartBar()
+    {
+        pApp->bMatchMode = true;
+        pApp->GetCommandLineFields().nUserId = MY_USER_ID;
+        pApp->GetCommandLineFields().nChair = MY_CHAIR;
+        StartStage(1060, 640, {{}, true, true});
+        auto pBar = std::make_unique<CMatchListBar>();
+        CMatchListBar* pRaw = pBar.get();
+        EXPECT_NE(GetStage().AddObject(std::move(pBar)), nullptr);
+        pRaw->MoveTo(900, 300);
+        pRaw->Layout();
+        return *pRaw;
+    }
+
+    // A ranking of these users, ranks from 1, the promotion zone of k entries when k > 0.
+    void Rank(const std::vector<u32>& ids, u32 nPromoted, u32 nRemaining = 20)
+    {
+        MatchRanking& ranking = pApp->GetMatchRanking();
+        ranking = {};
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            ranking.entries[i].nUserId = ids[i];
+            ranking.entries[i].nRank = static_cast<u32>(i + 1);
+            SetTextField(ranking.entries[i].szNickname, "player");
+        }
+        ranking.head.nCount = static_cast<u32>(ids.size());
+        ranking.head.nPromoted = nPromoted;
+        ranking.head.nPromotionZone = nPromoted > 0 ? 1 : 0;
+        ranking.head.nRemaining = nRemaining;
+    }
+
+    // The rows now registered; those of an earlier rebuild go two updates after it.
+    std::vector<CMatchListBlock*> Rows()
+    {
+        for (int i = 0; i < 3; ++i)
+            Pass();
+        std::vector<CMatchListBlock*> rows;
+        for (u32 nId = GetStage().GetId(); nId < GetStage().GetId() + 5000; ++nId)
+            if (auto* p = dynamic_cast<CMatchListBlock*>(GetObjects().FindObjectById(nId)))
+                rows.push_back(p);
+        return rows;
+    }
+
+    void Send(CMatchList& list, u32 nCode, uintptr_t p1 = 0)
+    {
+        static_cast<void>(list.OnEvent(engine::MakeEngineEvent(list.GetId(), nCode, p1)));
+    }
+
+    void RunFor(u32 nMs)
+    {
+        const u32 nEnd = Now() + nMs;
+        while (Now() < nEnd)
+            Pass();
+    }
+};
+
+TEST_F(MatchListBarTest, RowStylesMarkMyRowThePromotionZoneAndTheRest)
+{
+    CMatchListBar& bar = StartBar();
+    struct Case
+    {
+        const char* label;
+        std::vector<u32> ids;
+        u32 nPromoted;
+        std::vector<i32> styles;
+    };
+    const Case cases[] = {
+        {"mine first, three promoted", {MY_USER_ID, 2, 3, 4, 5, 6}, 3, {5, 2, 1, 4, 3, 4}},
+        {"not in the ranking", {1, 2, 3}, 3, {1, 2, 1}},
+        {"no promotion zone", {MY_USER_ID, 2, 3}, 0, {5, 4, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        Rank(c.ids, c.nPromoted);
+        bar.RebuildRows();
+        std::vector<i32> styles;
+        for (const CMatchListBlock* pRow : Rows())
+            styles.push_back(pRow->GetState());
+        EXPECT_EQ(styles, c.styles) << c.label;
+    }
+}
+
+TEST_F(MatchListBarTest, RankDigitsStandAloneForTheSpecialStates)
+{
+    CMatchListBar& bar = StartBar();
+    const i32 l = static_cast<i32>(bar.GetLeft());
+    const double t = bar.GetTop();
+    Rank({MY_USER_ID, 2}, 0);
+    pApp->GetMatchRanking().entries[0].nState = -2;
+    bar.ShowRankDigits();
+    // The rank ends at its x, the remaining count starts at its own.
+    EXPECT_EQ(bar.GetRankDigits()->GetRight(), l + 180);
+    EXPECT_EQ(bar.GetRankDigits()->GetY(), t + 125.0);
+    EXPECT_FALSE(bar.GetRestDigits()->IsShown());
+    EXPECT_FALSE(bar.GetDivision()->IsShown());
+    pApp->GetMatchRanking().entries[0].nState = 0;
+    bar.ShowRankDigits();
+    EXPECT_EQ(bar.GetRankDigits()->GetRight(), l + 170);
+    EXPECT_EQ(bar.GetRankDigits()->GetY(), t + 115.0);
+    EXPECT_EQ(bar.GetRestDigits()->GetLeft(), l + 185);
+    EXPECT_EQ(bar.GetRestDigits()->GetY(), t + 127.0);
+    EXPECT_TRUE(bar.GetDivision()->IsShown());
+    // No one left: the rebuild hides them, a later layout shows them again.
+    Rank({MY_USER_ID}, 0, 0);
+    bar.RebuildRows();
+    EXPECT_FALSE(bar.GetRankDigits()->IsShown());
+    bar.Layout();
+    EXPECT_TRUE(bar.GetRankDigits()->IsShown());
+}
+
+TEST_F(MatchListBarTest, TheClockResumesFromTheSecondsTheMatchHasRun)
+{
+    CMatchListBar& bar = StartBar();
+    pApp->GetMatchRecord().nSecondsToStart = static_cast<u32>(-125);
+    bar.ResumeClock();
+    EXPECT_EQ(bar.GetElapsedSeconds(), 125);
+    RunFor(1010);
+    EXPECT_EQ(bar.GetElapsedSeconds(), 126) << "02分06秒";
+    bar.StopClock();
+    RunFor(2000);
+    EXPECT_EQ(bar.GetElapsedSeconds(), 126) << "the last time stays";
+    pApp->GetMatchRecord().nSecondsToStart = 30;
+    bar.ResumeClock();
+    EXPECT_EQ(bar.GetClockKey(), 0u) << "not running yet: nothing to resume";
+}
+
+TEST_F(MatchListBarTest, TheTitleTakesAnEmptyRoomName)
+{
+    CMatchListBar& bar = StartBar();
+    bar.DrawTitle();
+    SetTextField(pApp->GetMatchExtension().szRoomName, "");
+    bar.DrawTitle();
+    EXPECT_TRUE(bar.GetTitle()->IsShown());
+}
+
+TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
+{
+    CMatchListBar& bar = StartBar();
+    Rank({MY_USER_ID, 31, 32}, 0);
+    PlayerRecord& seated = *pApp->GetSeatRecord(3);
+    seated.nUserId = 31;
+    bar.RebuildRows();
+    CMatchList& list = *bar.GetList();
+    const std::vector<CMatchListBlock*> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+
+    Send(list, CMD_ROW_MENU, rows[2]->GetId());
+    engine::TextPrimitive* pPopup = list.GetPopup();
+    ASSERT_NE(pPopup, nullptr);
+    EXPECT_TRUE(pPopup->IsShown());
+    EXPECT_EQ(pPopup->GetX(), list.GetRight() - 71);
+    EXPECT_EQ(pPopup->GetY(), rows[2]->GetY());
+    auto* pCall = dynamic_cast<engine::Control*>(GetStage().FindObjectByName(CMatchList::CALL_ITEM_NAME));
+    ASSERT_NE(pCall, nullptr);
+    EXPECT_FALSE(pCall->IsInteractive()) << "player 32 has no chair";
+    Send(list, CMD_ROW_CALL);
+    EXPECT_TRUE(pApp->connection.calls.empty());
+    EXPECT_TRUE(pPopup->IsShown()) << "nothing happens, the popup stays";
+
+    Send(list, CMD_ROW_MENU, rows[1]->GetId());
+    EXPECT_TRUE(pCall->IsInteractive());
+    pApp->GetRoomRecord().nConfig = 0x8;
+    Send(list, CMD_ROW_CALL);
+    EXPECT_TRUE(pApp->connection.calls.empty()) << "a config-0x8 room calls no one";
+    pApp->GetRoomRecord().nConfig = 0;
+    Send(list, CMD_ROW_CALL);
+    EXPECT_EQ(pApp->connection.calls, (std::vector<i32>{31}));
+    EXPECT_FALSE(pPopup->IsShown());
+
+    // A left press selects, hides the popup and asks about the player, every time.
+    Send(list, CMD_ROW_MENU, rows[1]->GetId());
+    Send(list, CMD_ROW_PRESS, rows[1]->GetId());
+    Send(list, CMD_ROW_PRESS, rows[1]->GetId());
+    EXPECT_FALSE(pPopup->IsShown());
+    EXPECT_EQ(pApp->connection.listActions, (std::vector<u32>{31, 31}));
+    EXPECT_EQ(list.GetSelectedBlock(), rows[1]);
+    EXPECT_EQ(rows[1]->GetHighlight(), 1);
+    Send(list, CMD_ROW_PRESS, rows[2]->GetId());
+    EXPECT_EQ(rows[1]->GetHighlight(), 0);
+    // Cleared while open: the popup's choices only hide it.
+    bar.RebuildRows();
+    Send(list, CMD_ROW_DETAILS);
+    EXPECT_EQ(pApp->connection.listActions.size(), 3u);
+}
+
+TEST_F(MatchListBarTest, CopyNamePutsTheRowsNameOnTheClipboardAndClosesThePopup)
+{
+    CMatchListBar& bar = StartBar();
+    Rank({MY_USER_ID, 31}, 0);
+    SetTextField(pApp->GetMatchRanking().entries[1].szNickname, "玩家<c=1>");
+    bar.RebuildRows();
+    CMatchList& list = *bar.GetList();
+    const std::vector<CMatchListBlock*> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(host::SetClipboardText("kept"));
+    Send(list, CMD_ROW_COPY_NAME);
+    EXPECT_EQ(host::GetClipboardText(), "kept") << "nothing selected, nothing copied";
+    Send(list, CMD_ROW_MENU, rows[1]->GetId());
+    Send(list, CMD_ROW_COPY_NAME);
+    EXPECT_EQ(host::GetClipboardText(), "玩家<c=1>");
+    EXPECT_FALSE(list.GetPopup()->IsShown());
+}
+
+TEST_F(MatchListBarTest, ARowDrawsItsFrameBoldForMeAndOutUnlessTheStatusKeepsTheScore)
+{
+    CMatchListBar& bar = StartBar();
+    Rank({MY_USER_ID, 2, 3}, 0);
+    MatchRanking& ranking = pApp->GetMatchRanking();
+    ranking.entries[1].nEliminated = 1;
+    ranking.entries[2].nEliminated = 1;
+    ranking.entries[2].nState = -4;
+    bar.RebuildRows();
+    const std::vector<CMatchListBlock*> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->GetFrame(), 1);
+    EXPECT_EQ(rows[1]->GetFrame(), 4);
+    rows[1]->SetHighlight(1);
+    EXPECT_EQ(rows[1]->GetFrame(), 0);
+    // The row follows its view's width.
+    EXPECT_EQ(rows[0]->GetCanvas()->GetWidth(), bar.GetList()->GetViewWidth());
+}
+
+TEST_F(MatchListBarTest, WithoutItsPictureTheBarHasNoPartsAndEveryOperationSkipsThem)
+{
+    pApp->bMatchMode = true;
+    StartStage(1060, 640, {{}, false, true});
+    ExpectMissingResource(CMatchListBar::BODY_IMAGE);
+    auto pBar = std::make_unique<CMatchListBar>();
+    CMatchListBar* pRaw = pBar.get();
+    ASSERT_NE(GetStage().AddObject(std::move(pBar)), nullptr);
+    EXPECT_EQ(pRaw->GetList(), nullptr);
+    Rank({MY_USER_ID}, 0);
+    pRaw->Layout();
+    pRaw->RebuildRows();
+    pRaw->DrawTitle();
+    pRaw->DrawOwnPortrait();
+    pRaw->StartClock();
+    RunFor(1100);
+    pRaw->StopClock();
+    pRaw->ShowEntrantCount(3);
+    EXPECT_EQ(pRaw->GetInfo(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+class MatchListBarPanelTest : public MatchListBarTest
+{
+};
+
+TEST_F(MatchListBarPanelTest, TheSidePanelOfAMatchRoomMakesTheBarAndHandsItTheMatchCommands)
+{
+    pApp->bMatchMode = true;
+    pApp->GetCommandLineFields().nUserId = MY_USER_ID;
+    TestStageOptions options{{}, true, true, [] { return std::make_unique<CSidePanel>(); }};
+    StartStage(1060, 640, std::move(options));
+    auto* pPanel = dynamic_cast<CSidePanel*>(GetStage().GetSidePanel());
+    ASSERT_NE(pPanel, nullptr);
+    CMatchListBar* pBar = pPanel->GetMatchListBar();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_TRUE(pBar->IsShown()) << "placed by the panel's layout";
+    EXPECT_EQ(pBar->GetList()->GetViewWidth(), static_cast<i32>(pBar->GetWidth()) - 12) << "and laid out";
+
+    const auto send = [&](u32 nCode, uintptr_t p1 = 0)
+    { static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, nCode, p1))); };
+    Rank({MY_USER_ID, 2}, 0);
+    send(CMD_PANEL_MATCH_RANKING);
+    EXPECT_EQ(Rows().size(), 2u);
+    send(CMD_PANEL_MATCH_BEGIN);
+    EXPECT_NE(pBar->GetClockKey(), 0u);
+    RunFor(1010);
+    EXPECT_EQ(pBar->GetElapsedSeconds(), 1);
+    send(CMD_PANEL_MATCH_CLOCK_STOP);
+    EXPECT_EQ(pBar->GetClockKey(), 0u);
+    pApp->GetMatchRecord().nSecondsToStart = static_cast<u32>(-60);
+    pPanel->RefreshMatchList();
+    EXPECT_EQ(pBar->GetElapsedSeconds(), 60);
+}
+
+TEST_F(MatchListBarTest, TheListStartsItsLinesInTheChatsPlainStyle)
+{
+    CMatchListBar& bar = StartBar();
+    CMatchList& list = *bar.GetList();
+    list.AddText("<s=20,e=b>bold");
+    list.ResetStyle();
+    const engine::RichTextStyle& style = list.GetStyle();
+    EXPECT_EQ(style.font.nSize, 12);
+    EXPECT_EQ(style.nStyleBits & (engine::RTE_BOLD | engine::RTE_ITALIC | engine::RTE_UNDERLINE), 0u);
+    EXPECT_EQ(style.font.GetFaceName(), "宋体");
+}
+
+} // namespace

@@ -3,7 +3,6 @@
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
-#include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/WidgetCursor.h"
 #include "host/media/VirtualKeys.h"
@@ -17,12 +16,12 @@ namespace
 {
 
 constexpr std::string_view CAPTION_FACE = "宋体";
-constexpr u32 BODY_INPUT_CODES[] = {EV_MOUSE_ENTER, EV_MOUSE_LEAVE, EV_LBUTTON_DOWN, EV_LBUTTON_CLICK};
 
-const InputState* InputOf(const EngineEvent& event)
-{
-    return reinterpret_cast<const InputState*>(event.p2);
-}
+// The shared steps show a look as the frame of the same number.
+static_assert(Button::FRAME_NORMAL == static_cast<i32>(PressLook::Normal));
+static_assert(Button::FRAME_HOVER == static_cast<i32>(PressLook::Hover));
+static_assert(Button::FRAME_PRESSED == static_cast<i32>(PressLook::Pressed));
+static_assert(Button::FRAME_DISABLED == static_cast<i32>(PressLook::Disabled));
 
 } // namespace
 
@@ -48,10 +47,7 @@ void Button::Create(const ResourceRecord* pRecord, const EngineEvent* pClickEven
     pBody->SetTopLayer();
     pBody->AddFlags(nBodyFlags);
     SetBody(pBody, LINK_ALL);
-    for (const u32 nCode : BODY_INPUT_CODES)
-    {
-        pBody->BindEvent(nCode, GetId(), nCode, 0, 0);
-    }
+    BindPressInput(*pBody);
     if ((nOptions & BUTTON_ENTER_KEY) != 0)
     {
         SetFocusable(Toggle::On);
@@ -63,10 +59,7 @@ void Button::Create(const ResourceRecord* pRecord, const EngineEvent* pClickEven
 
 void Button::SetClickEvent(const EngineEvent* pEvent)
 {
-    if (pEvent != nullptr)
-    {
-        m_clickEvent = *pEvent;
-    }
+    KeepClickEvent(pEvent);
 }
 
 void Button::SetPicture(const ResourceRecord& record, ImagePrimitive::SizeMode mode)
@@ -80,50 +73,23 @@ void Button::SetPicture(const ResourceRecord& record, ImagePrimitive::SizeMode m
 
 int Button::OnEvent(const EngineEvent& event)
 {
-    const InputState* pInput = InputOf(event);
-    switch (event.nCode)
+    if (event.nCode != EV_KEY_DOWN)
     {
-    case EV_MOUSE_ENTER:
-        OnMouseEnter();
-        return 0;
-    case EV_MOUSE_LEAVE:
-        OnMouseLeave();
-        return 0;
-    case EV_LBUTTON_DOWN:
-        OnMouseDown();
-        return 0;
-    case EV_LBUTTON_CLICK:
-        if (pInput != nullptr && HitTestBody(pInput->mouseX, pInput->mouseY) && IsInteractive())
-        {
-            OnClick();
-        }
-        return 0;
-    case EV_KEY_DOWN:
-        if (pInput != nullptr && pInput->keyDown == host::VK_RETURN && IsInteractive())
-        {
-            OnClick();
-        }
-        return 0;
-    case EV_ENABLED:
-        if (ImagePrimitive* pBody = GetImage())
-        {
-            InputState state;
-            GetInputState(state);
-            pBody->SetFrame(state.hoverId == pBody->GetId() ? FRAME_HOVER : FRAME_NORMAL);
-            pBody->SetInteractive(Toggle::On);
-            pBody->Invalidate();
-        }
-        return 0;
-    case EV_DISABLED:
-        if (ImagePrimitive* pBody = GetImage())
-        {
-            pBody->SetInteractive(Toggle::Off);
-            pBody->SetFrame(FRAME_DISABLED);
-            pBody->Invalidate();
-        }
-        return 0;
-    default:
-        return Control::OnEvent(event);
+        return PressableControl::OnEvent(event);
+    }
+    const InputState* pInput = InputOf(event);
+    if (pInput != nullptr && pInput->keyDown == host::VK_RETURN && IsInteractive())
+    {
+        OnClick();
+    }
+    return 0;
+}
+
+void Button::ShowStateLook(PressLook look)
+{
+    if (ImagePrimitive* pBody = GetImage())
+    {
+        pBody->SetFrame(static_cast<u32>(look));
     }
 }
 
@@ -148,10 +114,7 @@ void Button::OnMouseEnter()
     }
     SetFrame(FRAME_HOVER);
     PlayButtonSound(SOUND_ENTER);
-    if (m_bHandCursor)
-    {
-        ShowHandCursor();
-    }
+    FollowWithCursor(WidgetCursor::Hand);
 }
 
 void Button::OnMouseLeave()
@@ -162,10 +125,7 @@ void Button::OnMouseLeave()
     }
     SetFrame(FRAME_NORMAL);
     PlayButtonSound(SOUND_LEAVE);
-    if (m_bHandCursor)
-    {
-        ShowArrowCursor();
-    }
+    FollowWithCursor(WidgetCursor::Arrow);
 }
 
 void Button::OnMouseDown()
@@ -176,7 +136,7 @@ void Button::OnMouseDown()
     }
     ShowPressedFrame();
     PlayButtonSound(SOUND_PRESS);
-    if ((m_nFlags & BUTTON_CLICK_ON_PRESS) != 0 && m_clickEvent.nCode != 0)
+    if ((m_nFlags & BUTTON_CLICK_ON_PRESS) != 0 && HasClickEvent())
     {
         SendClickEvent();
     }
@@ -185,7 +145,7 @@ void Button::OnMouseDown()
 void Button::OnClick()
 {
     SetFrame(FRAME_HOVER);
-    if ((m_nFlags & BUTTON_CLICK_ON_PRESS) == 0 && m_clickEvent.nCode != 0)
+    if ((m_nFlags & BUTTON_CLICK_ON_PRESS) == 0 && HasClickEvent())
     {
         SendClickEvent();
     }
@@ -224,7 +184,7 @@ i32 Button::GetFrame()
 
 void Button::SendClickEvent()
 {
-    SendEvent(m_clickEvent);
+    SendEvent(GetClickEvent());
 }
 
 void Button::SetSound(u32 nIndex, std::string_view name)
@@ -325,12 +285,12 @@ bool Button::IsChecked() const
 
 bool Button::GetHandCursor() const
 {
-    return m_bHandCursor;
+    return IsHandCursorOn();
 }
 
 void Button::SetHandCursor(Toggle on)
 {
-    m_bHandCursor = on == Toggle::On;
+    KeepHandCursor(on);
 }
 
 void Button::ShowHandCursor()

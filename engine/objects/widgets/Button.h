@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
-#include "engine/objects/Control.h"
 #include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/widgets/PressableControl.h"
 #include "host/Types.h"
 
 #include <array>
@@ -22,7 +22,7 @@ constexpr u32 BUTTON_ENTER_KEY = 0x4;
 // The engine's push button: a picture body whose frame shows the state (BUTTON_FRAME_*), up
 // to three sounds, an optional hand cursor and caption, and one click event sent to whoever
 // gave it. Made by: construct, register under the owner, Create, then set up and show.
-class Button : public Control
+class Button : public PressableControl<Button>
 {
 public:
     static constexpr i32 FRAME_NORMAL = 0;
@@ -75,22 +75,26 @@ public:
     virtual void ShowArrowCursor();
 
     [[nodiscard]] u32 GetButtonFlags() const { return m_nFlags; }
-    [[nodiscard]] const EngineEvent& GetClickEvent() const { return m_clickEvent; }
     // The picture body; null before Create.
     [[nodiscard]] ImagePrimitive* GetImage();
     // The caption; null before CreateCaption and after it went away.
     [[nodiscard]] TextPrimitive* GetCaption() const;
 
 private:
+    friend PressableControl<Button>;
+
+    // What the shared press steps ask of the button: the picture, a hit on it, and the frame of
+    // the enabled or disabled look, written straight to the picture.
+    [[nodiscard]] EngineNode* PressBody() { return GetImage(); }
+    [[nodiscard]] bool HitsPress(i32 x, i32 y) { return HitTestBody(x, y); }
+    void ShowStateLook(PressLook look);
     // Enter and leave both stop for a disabled or checked button.
     [[nodiscard]] bool FollowsTheMouse() const;
     void PlayButtonSound(u32 nIndex);
 
     u32 m_nCaptionId = 0;
-    EngineEvent m_clickEvent;
     std::array<std::string, SOUND_COUNT> m_soundNames;
     u32 m_nFlags = 0;
-    bool m_bHandCursor = false;
 };
 
 } // namespace engine

@@ -1,9 +1,6 @@
 #include "engine/objects/widgets/TextButton.h"
 
-#include "engine/core/InputEvents.h"
-#include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
-#include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/WidgetCursor.h"
 
@@ -13,7 +10,6 @@ namespace engine
 namespace
 {
 
-constexpr u32 CANVAS_INPUT_CODES[] = {EV_MOUSE_ENTER, EV_MOUSE_LEAVE, EV_LBUTTON_DOWN, EV_LBUTTON_CLICK};
 constexpr i32 BORDER_THICKNESS = 1;
 
 } // namespace
@@ -35,10 +31,7 @@ TextPrimitive* TextButton::Create(std::string_view caption, i32 nWidth, i32 nHei
     pCanvas->SetInteractive(Toggle::On);
     pCanvas->Invalidate();
     SetBody(pCanvas, LINK_ALL);
-    for (const u32 nCode : CANVAS_INPUT_CODES)
-    {
-        pCanvas->BindEvent(nCode, GetId(), nCode, 0, 0);
-    }
+    BindPressInput(*pCanvas);
     SetClickEvent(pClickEvent);
     Redraw(Look::Normal);
     return pCanvas;
@@ -49,49 +42,9 @@ TextPrimitive* TextButton::GetTextPrimitive()
     return dynamic_cast<TextPrimitive*>(GetBody());
 }
 
-int TextButton::OnEvent(const EngineEvent& event)
+EngineNode* TextButton::PressBody()
 {
-    switch (event.nCode)
-    {
-    case EV_MOUSE_ENTER:
-        OnMouseEnter();
-        return 0;
-    case EV_MOUSE_LEAVE:
-        OnMouseLeave();
-        return 0;
-    case EV_LBUTTON_DOWN:
-        OnMouseDown();
-        return 0;
-    case EV_LBUTTON_CLICK:
-    {
-        const auto* pInput = reinterpret_cast<const InputState*>(event.p2);
-        if (pInput != nullptr && HitTestText(pInput->mouseX, pInput->mouseY) && IsInteractive())
-        {
-            OnClick();
-        }
-        return 0;
-    }
-    case EV_ENABLED:
-        if (TextPrimitive* pCanvas = GetTextPrimitive())
-        {
-            InputState state;
-            GetInputState(state);
-            Redraw(state.hoverId == pCanvas->GetId() ? Look::Hover : Look::Normal);
-            pCanvas->SetInteractive(Toggle::On);
-            pCanvas->Invalidate();
-        }
-        return 0;
-    case EV_DISABLED:
-        if (TextPrimitive* pCanvas = GetTextPrimitive())
-        {
-            pCanvas->SetInteractive(Toggle::Off);
-            Redraw(Look::Disabled);
-            pCanvas->Invalidate();
-        }
-        return 0;
-    default:
-        return Control::OnEvent(event);
-    }
+    return GetTextPrimitive();
 }
 
 void TextButton::OnMouseEnter()
@@ -101,10 +54,7 @@ void TextButton::OnMouseEnter()
         return;
     }
     Redraw(Look::Hover);
-    if (m_bHandCursor)
-    {
-        ShowHandCursor();
-    }
+    FollowWithCursor(WidgetCursor::Hand);
 }
 
 void TextButton::OnMouseLeave()
@@ -114,10 +64,7 @@ void TextButton::OnMouseLeave()
         return;
     }
     Redraw(Look::Normal);
-    if (m_bHandCursor)
-    {
-        ShowArrowCursor();
-    }
+    FollowWithCursor(WidgetCursor::Arrow);
 }
 
 void TextButton::OnMouseDown()
@@ -131,9 +78,9 @@ void TextButton::OnMouseDown()
 void TextButton::OnClick()
 {
     Redraw(Look::Hover);
-    if (m_clickEvent.nCode != 0)
+    if (HasClickEvent())
     {
-        SendEvent(m_clickEvent);
+        SendEvent(GetClickEvent());
     }
 }
 
@@ -174,10 +121,7 @@ void TextButton::Redraw(Look look)
 
 void TextButton::SetClickEvent(const EngineEvent* pEvent)
 {
-    if (pEvent != nullptr)
-    {
-        m_clickEvent = *pEvent;
-    }
+    KeepClickEvent(pEvent);
 }
 
 bool TextButton::HitTestText(i32 x, i32 y)
@@ -208,12 +152,12 @@ void TextButton::SetCaption(std::string_view text)
 
 bool TextButton::GetHandCursor() const
 {
-    return m_bHandCursor;
+    return IsHandCursorOn();
 }
 
 void TextButton::SetHandCursor(Toggle on)
 {
-    m_bHandCursor = on == Toggle::On;
+    KeepHandCursor(on);
 }
 
 void TextButton::ShowHandCursor()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
-#include "engine/objects/Control.h"
+#include "engine/objects/widgets/PressableControl.h"
 #include "host/Types.h"
 
 #include <string>
@@ -13,23 +13,15 @@ namespace engine
 // A button without a picture: its body is a canvas on which it draws its caption and a
 // one-pixel border, redrawn for each look instead of switching frames. It has no sounds, no
 // keyboard click and no checked state.
-class TextButton : public Control
+class TextButton : public PressableControl<TextButton>
 {
 public:
-    enum class Look
-    {
-        Normal = 0,
-        Hover = 1,
-        Pressed = 2,
-        Disabled = 3
-    };
+    using Look = PressLook;
 
     static constexpr double PRESSED_DARKENING = 0.5;
     static constexpr double DISABLED_DARKENING = 0.2;
 
     using EngineNode::Create;
-
-    int OnEvent(const EngineEvent& event) override;
 
     // Makes the canvas (the background colour clears it; 0xFF00FF leaves it transparent),
     // binds the mouse and draws the normal look. Font size 0 lets the layout choose.
@@ -54,7 +46,6 @@ public:
     virtual void ShowHandCursor();
     virtual void ShowArrowCursor();
 
-    [[nodiscard]] const EngineEvent& GetClickEvent() const { return m_clickEvent; }
     [[nodiscard]] u32 GetBackColor() const { return m_nBackColor; }
     [[nodiscard]] u32 GetBorderColor() const { return m_nBorderColor; }
     [[nodiscard]] i32 GetFontSize() const { return m_nFontSize; }
@@ -62,12 +53,18 @@ public:
     [[nodiscard]] static u32 InverseColor(u32 nColor) { return ~nColor & 0xFFFFFF; }
 
 private:
-    EngineEvent m_clickEvent;
+    friend PressableControl<TextButton>;
+
+    // What the shared press steps ask of the button: the canvas, a hit on it, and the enabled
+    // or disabled look, drawn again.
+    [[nodiscard]] EngineNode* PressBody();
+    [[nodiscard]] bool HitsPress(i32 x, i32 y) { return HitTestText(x, y); }
+    void ShowStateLook(Look look) { Redraw(look); }
+
     u32 m_nBackColor = 0;
     u32 m_nBorderColor = 0;
     std::string m_caption;
     i32 m_nFontSize = 0;
-    bool m_bHandCursor = false;
 };
 
 } // namespace engine

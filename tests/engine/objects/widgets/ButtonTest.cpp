@@ -115,6 +115,56 @@ TEST_F(ButtonTest, PressAndReleaseOverTheButtonClickOnce)
     }
 }
 
+// With click-on-press the press alone clicks, wherever the release is, unless the button is
+// disabled; the option set or cleared after Create counts from then on.
+TEST_F(ButtonTest, ClickOnPressClicksAtThePressWhereverTheReleaseIs)
+{
+    enum class Moment
+    {
+        Press,
+        Release,
+        Never
+    };
+    struct Case
+    {
+        const char* name;
+        u32 nOptions;
+        void (Button::*change)();
+        i32 releaseX, releaseY;
+        Toggle enabled;
+        Moment moment;
+    };
+    const Case cases[] = {
+        {"released away", BUTTON_CLICK_ON_PRESS, nullptr, OUT_X, OUT_Y, Toggle::On, Moment::Press},
+        {"disabled", BUTTON_CLICK_ON_PRESS, nullptr, IN_X, IN_Y, Toggle::Off, Moment::Never},
+        {"set later", 0, &Button::SetClickOnPress, OUT_X, OUT_Y, Toggle::On, Moment::Press},
+        {"cleared later", BUTTON_CLICK_ON_PRESS, &Button::ClearClickOnPress, IN_X, IN_Y, Toggle::On,
+         Moment::Release},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pOwner->received.clear();
+        Button* pButton = MakeButton(c.nOptions);
+        if (c.change != nullptr)
+            (pButton->*c.change)();
+        pButton->Enable(c.enabled);
+        MouseTo(IN_X, IN_Y);
+        Press(IN_X, IN_Y);
+        const u32 nPress = Now();
+        MouseTo(c.releaseX, c.releaseY);
+        Release(c.releaseX, c.releaseY);
+        const u32 nRelease = Now();
+        Pass();
+        std::vector<u32> expected;
+        if (c.moment != Moment::Never)
+            expected.push_back(c.moment == Moment::Press ? nPress : nRelease);
+        EXPECT_EQ(ClickTimes(), expected);
+        GetRoot().RemoveObject(pButton, EngineObject::Removal::Now);
+        MouseTo(OUT_X, OUT_Y);
+    }
+}
+
 TEST_F(ButtonTest, AReleaseAwayFromThePictureSendsNothing)
 {
     struct Case

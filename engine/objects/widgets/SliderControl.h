@@ -33,6 +33,8 @@ public:
     static constexpr double DEFAULT_STEP = 0.01;
     static constexpr i32 DEFAULT_INTERVAL_MS = 100;
 
+    // The registration hook stays beside the slider's own Create.
+    using EngineNode::Create;
     void Create(const ResourceRecord& background, const ResourceRecord& bar, double fValue);
     // The thumb picture (its frames play without end while the slider is shown) and the owner.
     void SetThumbImage(const ResourceRecord& record, u32 nOwnerId);

@@ -263,32 +263,34 @@ i32 CMahjongTable::GetTileState(TileId tile)
     return nIndex < 0 ? TILE_STATE_NOT_FOUND : m_wall[static_cast<std::size_t>(nIndex)].nState;
 }
 
-i32 CMahjongTable::SetTileState(TileId tile, i32 nState)
+namespace
+{
+
+// Sets one word of the tile's wall slot and answers the word it held, 0 for a tile not in the wall.
+i32 SetSlotWord(std::vector<WallSlot>& wall, TileId tile, i32 WallSlot::*pWord, i32 nValue)
 {
     i32 nOld = 0;
-    for (WallSlot& slot : m_wall)
+    for (WallSlot& slot : wall)
     {
         if (tile >= 0 && slot.nTile == tile)
         {
-            nOld = slot.nState;
-            slot.nState = nState;
+            nOld = slot.*pWord;
+            slot.*pWord = nValue;
         }
     }
     return nOld;
 }
 
+} // namespace
+
+i32 CMahjongTable::SetTileState(TileId tile, i32 nState)
+{
+    return SetSlotWord(m_wall, tile, &WallSlot::nState, nState);
+}
+
 i32 CMahjongTable::SetTileOwner(TileId tile, i32 nSeat)
 {
-    i32 nOld = 0;
-    for (WallSlot& slot : m_wall)
-    {
-        if (tile >= 0 && slot.nTile == tile)
-        {
-            nOld = slot.nOwner;
-            slot.nOwner = nSeat;
-        }
-    }
-    return nOld;
+    return SetSlotWord(m_wall, tile, &WallSlot::nOwner, nSeat);
 }
 
 i32 CMahjongTable::MoveHeldTile(TileId tile, i32 nSeat)

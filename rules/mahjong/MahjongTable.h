@@ -14,6 +14,8 @@
 #include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileTypes.h"
 
+#include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -326,6 +328,11 @@ protected:
     [[nodiscard]] i32 WallIndex(i32 nPos) const;
     // The seat's counts as the hu check wants them: a self-drawn tile taken out again.
     [[nodiscard]] TileCounts CountsForHu(i32 nSeat, TileId tile, u32 nContext);
+    // Tiles of each shape among the winning hand's melds and the seat's laid-out melds, for the
+    // one-suit and honours fans; none for a whole-hand result, whose melds name no faces.
+    using ShapeCounters = std::array<i32, 5>;
+    [[nodiscard]] std::optional<ShapeCounters>
+    CountWinningShapes(i32 nSeat, TileId tile, const HuResult* pResult, u32 nContext, i32 nUseJoker);
     [[nodiscard]] bool IsDiscardedBy(i32 nSource, TileId tile);
     [[nodiscard]] bool IsHeldOwnTile(i32 nSeat, TileId tile);
     [[nodiscard]] bool IsDiscardLocked() const;

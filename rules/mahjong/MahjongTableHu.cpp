@@ -286,6 +286,12 @@ u32 Mark(HuResult* pResult, u32 nBit)
     return nBit;
 }
 
+// Some counted tile is a suit tile: shapes 0 to 2 are the three suits.
+bool HasSuitShape(std::span<const i32, SHAPE_COUNTERS> counters)
+{
+    return counters[0] != 0 || counters[1] != 0 || counters[2] != 0;
+}
+
 } // namespace
 
 u32 CMahjongTable::TestFanHeavenlyHand(i32 nSeat, TileId /*tile*/, HuResult* pResult, u32 /*nContext*/)
@@ -337,40 +343,37 @@ u32 CMahjongTable::TestFanAllPungs(i32 nSeat, TileId /*tile*/, HuResult* pResult
     return nPairs <= 1 ? Mark(pResult, FAN_ALL_PUNGS) : 0;
 }
 
-u32 CMahjongTable::TestFanOneSuit(i32 nSeat, TileId tile, HuResult* pResult, u32 nContext)
+std::optional<CMahjongTable::ShapeCounters> CMahjongTable::CountWinningShapes(i32 nSeat, TileId tile,
+                                                                              const HuResult* pResult,
+                                                                              u32 nContext, i32 nUseJoker)
 {
     if (pResult == nullptr || IsWholeHandKind(FirstMeldKind(*pResult)))
-        return 0;
-    i32 anCounters[SHAPE_COUNTERS] = {};
-    CountHuMeldShapes(nSeat, tile, pResult, nContext, 1, anCounters);
-    CountMeldShapes(nSeat, 1, anCounters);
-    if (CountShapesPresent(anCounters) != 1)
-        return 0;
-    const bool bSuit = anCounters[0] != 0 || anCounters[1] != 0 || anCounters[2] != 0;
-    return bSuit ? Mark(pResult, FAN_ONE_SUIT) : 0;
+        return std::nullopt;
+    ShapeCounters counters = {};
+    CountHuMeldShapes(nSeat, tile, pResult, nContext, nUseJoker, counters);
+    CountMeldShapes(nSeat, nUseJoker, counters);
+    return counters;
+}
+
+u32 CMahjongTable::TestFanOneSuit(i32 nSeat, TileId tile, HuResult* pResult, u32 nContext)
+{
+    const std::optional<ShapeCounters> shapes = CountWinningShapes(nSeat, tile, pResult, nContext, 1);
+    return shapes && CountShapesPresent(*shapes) == 1 && HasSuitShape(*shapes) ? Mark(pResult, FAN_ONE_SUIT)
+                                                                               : 0;
 }
 
 u32 CMahjongTable::TestFanMixedOneSuit(i32 nSeat, TileId tile, HuResult* pResult, u32 nContext)
 {
-    if (pResult == nullptr || IsWholeHandKind(FirstMeldKind(*pResult)))
+    const std::optional<ShapeCounters> shapes = CountWinningShapes(nSeat, tile, pResult, nContext, 0);
+    if (!shapes || CountShapesPresent(*shapes) != 2 || (*shapes)[SHAPE_HONOURS] == 0)
         return 0;
-    i32 anCounters[SHAPE_COUNTERS] = {};
-    CountHuMeldShapes(nSeat, tile, pResult, nContext, 0, anCounters);
-    CountMeldShapes(nSeat, 0, anCounters);
-    if (CountShapesPresent(anCounters) != 2 || anCounters[SHAPE_HONOURS] == 0)
-        return 0;
-    const bool bSuit = anCounters[0] != 0 || anCounters[1] != 0 || anCounters[2] != 0;
-    return bSuit ? Mark(pResult, FAN_MIXED_ONE_SUIT) : 0;
+    return HasSuitShape(*shapes) ? Mark(pResult, FAN_MIXED_ONE_SUIT) : 0;
 }
 
 u32 CMahjongTable::TestFanAllHonours(i32 nSeat, TileId tile, HuResult* pResult, u32 nContext)
 {
-    if (pResult == nullptr || IsWholeHandKind(FirstMeldKind(*pResult)))
-        return 0;
-    i32 anCounters[SHAPE_COUNTERS] = {};
-    CountHuMeldShapes(nSeat, tile, pResult, nContext, 0, anCounters);
-    CountMeldShapes(nSeat, 0, anCounters);
-    return CountShapesPresent(anCounters) == 1 && anCounters[SHAPE_HONOURS] != 0
+    const std::optional<ShapeCounters> shapes = CountWinningShapes(nSeat, tile, pResult, nContext, 0);
+    return shapes && CountShapesPresent(*shapes) == 1 && (*shapes)[SHAPE_HONOURS] != 0
                ? Mark(pResult, FAN_ALL_HONOURS)
                : 0;
 }

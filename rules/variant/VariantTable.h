@@ -240,6 +240,7 @@ protected:
     [[nodiscard]] i32 KongPayment(u32 nBase) const;
     [[nodiscard]] bool IsSomeWinTile(TileId tile) const;
     [[nodiscard]] bool AnyPriorityAbove(i32 nPriority) const;
+    [[nodiscard]] bool IsClaimOutranked(std::span<const i32> request, i32 nClaimBits);
     [[nodiscard]] bool HoldClaimForHigherPriority(i32 nSeat, i32 nFrom, i32 nClaimBits);
     [[nodiscard]] bool HoldClaim(i32 nSeat, i32 nPriority, u32 nFromTick);
     i32 RecordWin(i32 nSeat, TileId tile, u32 nContext, i32 nWinState);

@@ -352,13 +352,18 @@ bool CVariantTable::IsSomeWinTile(TileId tile) const
     return tile >= 0 && std::find(m_aWinTile, m_aWinTile + Seats(), tile) != m_aWinTile + Seats();
 }
 
-bool CVariantTable::ValidatePeng(std::span<const i32> request)
+// A meld claim is refused while a claim of higher priority waits, and on a tile that has
+// already won a hand.
+bool CVariantTable::IsClaimOutranked(std::span<const i32> request, i32 nClaimBits)
 {
     const i32 nPriority =
-        GetClaimPriority(Word(request, REQ_WORD_SEAT), Word(request, REQ_WORD_SOURCE), MJ_PENG);
-    if (AnyPriorityAbove(nPriority) || IsSomeWinTile(Word(request, REQ_WORD_TILE)))
-        return false;
-    return CMahjongTable::ValidatePeng(request);
+        GetClaimPriority(Word(request, REQ_WORD_SEAT), Word(request, REQ_WORD_SOURCE), nClaimBits);
+    return AnyPriorityAbove(nPriority) || IsSomeWinTile(Word(request, REQ_WORD_TILE));
+}
+
+bool CVariantTable::ValidatePeng(std::span<const i32> request)
+{
+    return !IsClaimOutranked(request, MJ_PENG) && CMahjongTable::ValidatePeng(request);
 }
 
 bool CVariantTable::ValidateChi(std::span<const i32> request)
@@ -368,20 +373,12 @@ bool CVariantTable::ValidateChi(std::span<const i32> request)
 
 bool CVariantTable::ValidateMingGang(std::span<const i32> request)
 {
-    const i32 nPriority =
-        GetClaimPriority(Word(request, REQ_WORD_SEAT), Word(request, REQ_WORD_SOURCE), MJ_GANG);
-    if (AnyPriorityAbove(nPriority) || IsSomeWinTile(Word(request, REQ_WORD_TILE)))
-        return false;
-    return CMahjongTable::ValidateMingGang(request);
+    return !IsClaimOutranked(request, MJ_GANG) && CMahjongTable::ValidateMingGang(request);
 }
 
 bool CVariantTable::ValidateBuGang(std::span<const i32> request)
 {
-    const i32 nPriority =
-        GetClaimPriority(Word(request, REQ_WORD_SEAT), Word(request, REQ_WORD_SOURCE), MJ_GANG);
-    if (AnyPriorityAbove(nPriority) || IsSomeWinTile(Word(request, REQ_WORD_TILE)))
-        return false;
-    return CMahjongTable::ValidateBuGang(request);
+    return !IsClaimOutranked(request, MJ_GANG) && CMahjongTable::ValidateBuGang(request);
 }
 
 bool CVariantTable::ValidateHu(std::span<const i32> request)

@@ -188,10 +188,10 @@ constexpr i32 TILE_DEAL_13 = 1; // top and own seats
 constexpr i32 TILE_BACK_02 = 2; // laid down face down, left and right seats
 constexpr i32 TILE_BACK_13 = 3;
 
-// Whether a Part fixes the picture's size or the generator chose it.
+// Whether the screen the picture is drawn for fixes its size, or the generator chose it.
 enum class SizeFrom
 {
-    Part,
+    Screen,
     Tool,
 };
 

@@ -132,7 +132,7 @@ public:
                           .text = std::move(text),
                           .note = note});
     }
-    void PartSized() { m_rows.back().sizeFrom = SizeFrom::Part; }
+    void ScreenFixesSize() { m_rows.back().sizeFrom = SizeFrom::Screen; }
 
 private:
     std::vector<SkinRow> m_rows;
@@ -358,10 +358,10 @@ void AddEmotes(TableBuilder& t)
         const std::string name(EMOTES[i]);
         t.Frames("qvf" + name, P::Faces, SkinKind::Animation, 48, 48, 4, FrameLayout::Sequence, Art::Emote,
                  YELLOW, "emote picture (chat, emote preview, message boxes)", {}, static_cast<i32>(i), 200);
-        t.PartSized();
+        t.ScreenFixesSize();
         t.Frames("qvfs" + name, P::FacesSmall, SkinKind::Picture, 32, 32, 1, FrameLayout::Single, Art::Emote,
                  YELLOW, "emote panel thumbnail", {}, static_cast<i32>(i));
-        t.PartSized();
+        t.ScreenFixesSize();
     }
     t.IconButton("qvf向前翻页", P::Faces, 32, 32, Icon::Left, JADE, "emote panel previous page");
     t.IconButton("qvf向后翻页", P::Faces, 32, 32, Icon::Right, JADE, "emote panel next page");
@@ -378,7 +378,7 @@ void AddTiles(TableBuilder& t)
         t.Frames(w + "_largecard", P::Common, SkinKind::Tiles, m[0], m[1], LARGE_CARD_FRAMES,
                  FrameLayout::LargeCard, Art::TileFaces, 0, "own standing hand and tiles in flight", {},
                  MakeTileVariant(nClass, TILE_STYLE_STANDING));
-        t.PartSized();
+        t.ScreenFixesSize();
         t.Frames(w + "_tancard", P::Common, SkinKind::Tiles, m[0], m[1], TILE_FACE_COUNT,
                  FrameLayout::TileFaces, Art::TileFaces, 0, "own shown tiles of a dance", {},
                  MakeTileVariant(nClass, TILE_STYLE_SHOWN));
@@ -537,13 +537,13 @@ void AddBoardsAndDeclarations(TableBuilder& t)
         const std::string name = "Character" + std::to_string(nId) + "Type";
         t.Frames(name + "1", P::Common, SkinKind::Picture, 32, 32, 1, FrameLayout::Single, Art::Portrait, 0,
                  "character picture (user list, player boards)", {}, nId);
-        t.PartSized();
+        t.ScreenFixesSize();
         t.Frames(name + "2", P::Common, SkinKind::Picture, 48, 48, 1, FrameLayout::Single, Art::Portrait, 0,
                  "character picture (match result)", {}, nId);
-        t.PartSized();
+        t.ScreenFixesSize();
         t.Frames(name + "3", P::Common, SkinKind::Picture, 135, 270, 1, FrameLayout::Single, Art::Portrait, 0,
                  "character figure (player detail)", {}, nId);
-        t.PartSized();
+        t.ScreenFixesSize();
     }
 }
 

@@ -184,7 +184,7 @@ Canvas WidgetPainter::Paint(const SkinRow& row)
     case Art::ScrollTrack:
     case Art::ScrollThumb:
     case Art::ScrollGrip:
-        PaintScrollPart(canvas, row);
+        PaintScrollBar(canvas, row);
         break;
     case Art::CheckBox:
     case Art::RadioBox:
@@ -194,7 +194,7 @@ Canvas WidgetPainter::Paint(const SkinRow& row)
     case Art::SliderThumb:
     case Art::SliderFill:
     case Art::ProgressBar:
-        PaintSliderPart(canvas, row);
+        PaintSlider(canvas, row);
         break;
     case Art::Rows:
         PaintRows(canvas, row);
@@ -554,7 +554,7 @@ void WidgetPainter::PaintRows(Canvas& canvas, const SkinRow& row)
     }
 }
 
-void WidgetPainter::PaintScrollPart(Canvas& canvas, const SkinRow& row)
+void WidgetPainter::PaintScrollBar(Canvas& canvas, const SkinRow& row)
 {
     const Box box = canvas.GetBounds();
     const bool bVertical = row.nVariant == BAR_VERTICAL;
@@ -614,7 +614,7 @@ void WidgetPainter::PaintCheck(Canvas& canvas, const SkinRow& row)
     }
 }
 
-void WidgetPainter::PaintSliderPart(Canvas& canvas, const SkinRow& row)
+void WidgetPainter::PaintSlider(Canvas& canvas, const SkinRow& row)
 {
     const Box box = canvas.GetBounds();
     const double r = std::min(box.w, box.h) / 2;

@@ -8,8 +8,8 @@ namespace skingen
 {
 
 // Draws the screens' furniture: buttons in their four looks, boards and dialog templates,
-// frame chrome and table decoration, scroll-bar and slider parts, list rows, check boxes,
-// labels, digit and glyph strips.
+// frame chrome and table decoration, the tracks and thumbs of scroll bars and sliders, list rows,
+// check boxes, labels, digit and glyph strips.
 class WidgetPainter
 {
 public:
@@ -35,9 +35,9 @@ private:
     void PaintRows(Canvas& canvas, const SkinRow& row);
     static void PaintPattern(Canvas& canvas, const SkinRow& row);
     static void PaintCorner(Canvas& canvas, const SkinRow& row);
-    static void PaintScrollPart(Canvas& canvas, const SkinRow& row);
+    static void PaintScrollBar(Canvas& canvas, const SkinRow& row);
     static void PaintCheck(Canvas& canvas, const SkinRow& row);
-    static void PaintSliderPart(Canvas& canvas, const SkinRow& row);
+    static void PaintSlider(Canvas& canvas, const SkinRow& row);
 
     TextPainter& m_text;
 };

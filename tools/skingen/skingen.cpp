@@ -24,7 +24,7 @@ int PrintTable()
         const std::string note = host::GbkToUtf8(row.note);
         std::printf("%s\t%s\t%s\t%d\t%d\t%u\t%s\t%s\n", name.c_str(), package.c_str(),
                     std::string(skingen::GetKindName(row.kind)).c_str(), row.nWidth, row.nHeight, row.nFrames,
-                    row.sizeFrom == skingen::SizeFrom::Part ? "screen" : "tool", note.c_str());
+                    row.sizeFrom == skingen::SizeFrom::Screen ? "screen" : "tool", note.c_str());
     }
     return 0;
 }

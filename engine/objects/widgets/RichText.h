@@ -332,6 +332,8 @@ private:
     [[nodiscard]] RichTextElement* NewElement();
     void DeleteSelection();
     void FinishDeletion();
+    // A deleting key with a selection takes the selection alone: true when it did.
+    bool DeleteSelectionByKey();
     // A selection of at least one element gives way to the caret at one of its ends.
     bool CollapseSelection(SelectionEnd end);
     [[nodiscard]] bool IsCaretShown() const;

@@ -713,6 +713,18 @@ void RichText::FinishDeletion()
     RequestRedraw();
 }
 
+bool RichText::DeleteSelectionByKey()
+{
+    if (!HasSelection())
+    {
+        return false;
+    }
+    DeleteSelection();
+    PlaceCaret(m_pCaretElement);
+    FinishDeletion();
+    return true;
+}
+
 void RichText::DeleteElement(RichTextElement* pElement)
 {
     if (pElement != nullptr)
@@ -728,18 +740,7 @@ void RichText::DeleteElementAt(i32 nIndex)
 
 void RichText::Backspace()
 {
-    if (m_pFirst == nullptr)
-    {
-        return;
-    }
-    if (HasSelection())
-    {
-        DeleteSelection();
-        PlaceCaret(m_pCaretElement);
-        FinishDeletion();
-        return;
-    }
-    if (!IsCaretShown() || m_pCaretElement == m_pFirst)
+    if (m_pFirst == nullptr || DeleteSelectionByKey() || !IsCaretShown() || m_pCaretElement == m_pFirst)
     {
         return;
     }
@@ -758,18 +759,7 @@ void RichText::Backspace()
 
 void RichText::DeleteForward()
 {
-    if (m_pFirst == nullptr)
-    {
-        return;
-    }
-    if (HasSelection())
-    {
-        DeleteSelection();
-        PlaceCaret(m_pCaretElement);
-        FinishDeletion();
-        return;
-    }
-    if (!IsCaretShown())
+    if (m_pFirst == nullptr || DeleteSelectionByKey() || !IsCaretShown())
     {
         return;
     }

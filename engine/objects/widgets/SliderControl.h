@@ -33,6 +33,7 @@ public:
     static constexpr double DEFAULT_STEP = 0.01;
     static constexpr i32 DEFAULT_INTERVAL_MS = 100;
 
+    // The registration hook stays beside the slider's own Create.
     using EngineNode::Create;
     void Create(const ResourceRecord& background, const ResourceRecord& bar, double fValue);
     // The thumb picture (its frames play without end while the slider is shown) and the owner.

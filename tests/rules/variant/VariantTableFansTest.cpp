@@ -154,6 +154,27 @@ TEST(VariantFanCounting, LaidOutMeldsCountTheirRows)
     EXPECT_EQ(melds.nFan[FAN_ROW_ALL_PUNGS], 1);
 }
 
+TEST(VariantFanCounting, OneSuitCountsTheLaidOutMeldsWithTheHand)
+{
+    // The hand in the hand is all of the first suit; the pung laid out decides.
+    const struct
+    {
+        TileFace pung;
+        i32 nOneSuit;
+    } cases[] = {{5, 2}, {15, 0}};
+    for (const auto& c : cases)
+    {
+        CTestVariantTable table;
+        table.SetFanCap(20);
+        table.BuildIdentityWall();
+        table.AddPung(1, c.pung, 2);
+        table.GiveHand(1, {1, 2, 3, 6, 7, 8, 9, 9, 9, 2});
+        HuResult result;
+        EXPECT_GT(table.EvaluateHu(1, table.TakeTile(2), &result, ON_DISCARD), 0) << c.pung;
+        EXPECT_EQ(result.nFan[FAN_ROW_ONE_SUIT], c.nOneSuit) << c.pung;
+    }
+}
+
 TEST(VariantFanCounting, DeclarationsCountOnlyInTheirCounters)
 {
     CTestVariantTable table;

@@ -106,6 +106,8 @@ public:
     void SetFrontPos(i32 nPos) { m_nFrontPos = nPos; }
     void SetClaimWordOf(i32 nSeat, i32 nWord) { m_aClaimWord[nSeat] = nWord; }
     void SetDiscardTick(u32 nTick) { m_nDiscardTick = nTick; }
+    void SetClaimPriorityOf(i32 nSeat, i32 nPriority) { m_aClaimPriority[nSeat] = nPriority; }
+    void SetWinTileOf(i32 nSeat, TileId tile) { m_aWinTile[nSeat] = tile; }
     void SeatPlayers()
     {
         for (int nSeat = 0; nSeat < 4; ++nSeat)

@@ -448,6 +448,77 @@ TEST(VariantClaims, PriorityAndTheWaitOfALowerClaim)
     EXPECT_EQ(table.IsTableEventCode(19840349), 0);
 }
 
+// Seat 1 holds three 5s and seat 2 throws the fourth: the request of a pung or an exposed kong of it.
+std::array<i32, REQ_CLAIM_WORDS> ClaimOfADiscardedFive(CTestVariantTable& table, bool bKong)
+{
+    table.BuildIdentityWall();
+    const std::vector<TileId> hand1 = table.GiveHand(1, {5, 5, 5, 11, 12, 13, 21, 22, 23, 17, 18, 19, 27});
+    const TileId five = table.GiveHand(2, {5, 3, 4, 14, 15, 16, 24, 25, 26, 7, 8, 9, 29, 29})[0];
+    table.MarkPlaying();
+    table.SetCurrentSeat(2);
+    std::array<TileId, 64> tiles{};
+    tiles.fill(-1);
+    tiles[0] = five;
+    EXPECT_EQ(table.ThrowTiles(2, tiles), 1);
+    table.OpenClaimWindow();
+    table.AdvanceTurn();
+    return bKong ? Request({1, 2, five, hand1[0], hand1[1], hand1[2], KONG_KIND_EXPOSED})
+                 : Request({1, 2, five, hand1[0], hand1[1]});
+}
+
+std::array<i32, REQ_CLAIM_WORDS> PungOfADiscard(CTestVariantTable& table)
+{
+    return ClaimOfADiscardedFive(table, false);
+}
+
+std::array<i32, REQ_CLAIM_WORDS> ExposedKongOfADiscard(CTestVariantTable& table)
+{
+    return ClaimOfADiscardedFive(table, true);
+}
+
+// Seat 1, to act, adds its fourth 5 to its laid-out pung of 5s.
+std::array<i32, REQ_CLAIM_WORDS> AddedKong(CTestVariantTable& table)
+{
+    table.BuildIdentityWall();
+    table.AddPung(1, 5, 0);
+    const TileId fourth = table.GiveHand(1, {5, 11, 12, 13, 21, 22, 23, 17, 18, 19, 27})[0];
+    table.MarkPlaying();
+    table.SetCurrentSeat(1);
+    const MeldRecord& pung = table.GetPungs(1)[0];
+    return Request({1, 1, fourth, pung.aTiles[0], pung.aTiles[1], pung.aTiles[2], KONG_KIND_ADDED});
+}
+
+TEST(VariantClaims, AMeldGivesWayToAHigherClaimWaitingAndToATileThatWon)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<i32, REQ_CLAIM_WORDS> (*prepare)(CTestVariantTable& table);
+        bool (CVariantTable::*validate)(std::span<const i32> request);
+        i32 nClaimBits;
+    };
+    const Case cases[] = {
+        {"pung", PungOfADiscard, &CVariantTable::ValidatePeng, MJ_PENG},
+        {"exposed kong", ExposedKongOfADiscard, &CVariantTable::ValidateMingGang, MJ_GANG},
+        {"added kong", AddedKong, &CVariantTable::ValidateBuGang, MJ_GANG},
+    };
+    for (const Case& c : cases)
+    {
+        CTestVariantTable table;
+        const auto request = c.prepare(table);
+        const i32 nOwn =
+            table.GetClaimPriority(request[REQ_WORD_SEAT], request[REQ_WORD_SOURCE], c.nClaimBits);
+        // Seat 0 waits with a claim as high as this one's: the meld still goes ahead.
+        table.SetClaimPriorityOf(0, nOwn);
+        EXPECT_TRUE((table.*c.validate)(request)) << c.name;
+        table.SetClaimPriorityOf(0, nOwn + 1);
+        EXPECT_FALSE((table.*c.validate)(request)) << c.name << " under a higher claim";
+        table.SetClaimPriorityOf(0, 0);
+        table.SetWinTileOf(3, request[REQ_WORD_TILE]);
+        EXPECT_FALSE((table.*c.validate)(request)) << c.name << " of a tile that won";
+    }
+}
+
 TEST(VariantClaims, ClearingPassedFacesStopsOnASeatOutsideTheTurn)
 {
     CTestVariantTable table;

@@ -3,6 +3,7 @@
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/comm/MessageBuilder.h"
 #include "platform/comm/MessageTarget.h"
 #include "tests/peers/TestFrameServer.h"
 
@@ -160,6 +161,34 @@ TEST(CommSocketAllocationTest, SendingEqualMessagesAllocatesNothingOnceWarm)
     peer.join();
     host::CloseSocket(hPeer);
     host::CloseSocket(hListen);
+}
+
+TEST(CommSocketAllocationTest, BuildingEqualMessagesAsAPeerAllocatesNothingOnceWarm)
+{
+    if (!InstallAllocationHooks())
+        GTEST_SKIP() << "allocations are counted through a sanitizer's hooks";
+    const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
+    CMessageBuilder builder;
+    for (const auto& [nBytes, nZipFlags] : SIZES_AND_COMPRESSION)
+    {
+        const RequestRecord request = MakeRequest(Pattern(nBytes));
+        bool bBuilt = true;
+        auto build = [&]
+        {
+            bBuilt = builder.Encode(request, key.data(), 128, FILTER_AES, nZipFlags) && bBuilt;
+            bBuilt = !builder.Chunk(4000).empty() && bBuilt;
+        };
+        for (int i = 0; i < WARM_UP_MESSAGES; ++i)
+            build();
+        const u64 nAllocations = CountAllocations(
+            [&]
+            {
+                for (int i = 0; i < MESSAGES; ++i)
+                    build();
+            });
+        EXPECT_TRUE(bBuilt) << nBytes << " " << nZipFlags;
+        EXPECT_EQ(nAllocations, 0u) << nBytes << " " << nZipFlags;
+    }
 }
 
 TEST(CommSocketAllocationTest, ReceivingEqualMessagesAllocatesOnlyWhatADeliveryHandsOver)

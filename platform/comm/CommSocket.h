@@ -98,7 +98,7 @@ protected:
     virtual void WorkerLoop();
     [[nodiscard]] virtual bool CheckFrame(std::span<u8> frame);
     [[nodiscard]] virtual bool ReassembleFrame(std::span<u8> frame, ConnectionRecord& record);
-    // Finish the complete message or reply in the decoder and hand its records on.
+    // Finish the message or reply that is complete in the decoder and hand its records on.
     virtual void PostMessageRecord(CFragmentDecoder& message);
     virtual void DeliverReply(CFragmentDecoder& reply, ConnectionRecord& record);
     virtual int OnError();

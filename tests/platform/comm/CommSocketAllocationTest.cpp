@@ -57,6 +57,20 @@ u64 CountAllocations(Step step)
     return t_nAllocations;
 }
 
+// Blocks allocated by MESSAGES steps once WARM_UP_MESSAGES steps have run.
+template <typename Step>
+u64 CountWarmAllocations(Step step)
+{
+    for (int i = 0; i < WARM_UP_MESSAGES; ++i)
+        step();
+    return CountAllocations(
+        [&]
+        {
+            for (int i = 0; i < MESSAGES; ++i)
+                step();
+        });
+}
+
 std::vector<u8> Pattern(std::size_t nBytes)
 {
     std::vector<u8> bytes(nBytes);
@@ -145,14 +159,7 @@ TEST(CommSocketAllocationTest, SendingEqualMessagesAllocatesNothingOnceWarm)
             u32 nNoReply = 0;
             bSent = socket.SendRequest(context, request, reply, nNoReply, 0, 0, nZipFlags, 0) && bSent;
         };
-        for (int i = 0; i < WARM_UP_MESSAGES; ++i)
-            send();
-        const u64 nAllocations = CountAllocations(
-            [&]
-            {
-                for (int i = 0; i < MESSAGES; ++i)
-                    send();
-            });
+        const u64 nAllocations = CountWarmAllocations(send);
         EXPECT_TRUE(bSent) << nBytes << " " << nZipFlags;
         EXPECT_EQ(nAllocations, 0u) << nBytes << " " << nZipFlags;
     }
@@ -178,14 +185,7 @@ TEST(CommSocketAllocationTest, BuildingEqualMessagesAsAPeerAllocatesNothingOnceW
             bBuilt = builder.Encode(request, key.data(), 128, FILTER_AES, nZipFlags) && bBuilt;
             bBuilt = !builder.Chunk(4000).empty() && bBuilt;
         };
-        for (int i = 0; i < WARM_UP_MESSAGES; ++i)
-            build();
-        const u64 nAllocations = CountAllocations(
-            [&]
-            {
-                for (int i = 0; i < MESSAGES; ++i)
-                    build();
-            });
+        const u64 nAllocations = CountWarmAllocations(build);
         EXPECT_TRUE(bBuilt) << nBytes << " " << nZipFlags;
         EXPECT_EQ(nAllocations, 0u) << nBytes << " " << nZipFlags;
     }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 #include <isa-l/crc.h>
 #include <memory>
 #include <openssl/evp.h>
@@ -74,6 +75,13 @@ enum class CipherDirection : int
     Encipher = 1
 };
 
+// ISA-L's AVX-512 folding returns with the vector registers' upper halves in use, which slows
+// the cipher's legacy SSE code after it; its callers clear them.
+[[gnu::target("avx")]] void ClearUpperHalves()
+{
+    _mm256_zeroupper();
+}
+
 std::size_t RoundUpToBlock(std::size_t nBytes)
 {
     return (nBytes + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
@@ -101,7 +109,10 @@ public:
         int nDone = 0;
         (void)EVP_CipherUpdate(m_pContext.get(), m_output.data(), &nDone, m_input.data(), m_nCipherBytes);
         for (const std::size_t nLength : m_crcLengths)
+        {
             benchmark::DoNotOptimize(crc32_gzip_refl(0, m_input.data(), nLength));
+            ClearUpperHalves();
+        }
         benchmark::DoNotOptimize(m_output.data());
     }
 

@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -94,9 +98,29 @@ u32 CCrc32::Compute(const u8* pData, u32 nBytes, IMessageTarget* pWindow, IMessa
     return nHandle;
 }
 
+namespace
+{
+
+#if defined(__x86_64__)
+[[gnu::target("avx")]] void ClearUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+} // namespace
+
 u32 ComputeCrc32(const u8* pData, std::size_t nBytes)
 {
     // Of ISA-L's CRC-32s the reflected gzip one is the frame's (crc32_ieee is the unreflected
     // variant): started from 0 it gives what zlib's crc32 gives.
-    return crc32_gzip_refl(0, pData, nBytes);
+    const u32 nCrc = crc32_gzip_refl(0, pData, nBytes);
+#if defined(__x86_64__)
+    // Its AVX-512 folding returns with the vector registers' upper halves in use, and the
+    // cipher's legacy SSE code that follows runs a fifth slower until they are cleared.
+    static const bool s_bHasAvx = __builtin_cpu_supports("avx");
+    if (s_bHasAvx)
+        ClearUpperHalves();
+#endif
+    return nCrc;
 }

@@ -14,7 +14,7 @@ namespace
 
 constexpr std::size_t HEADER_SIZE = sizeof(PacketFilterHeader);
 // The largest head EncodeJoined puts together with the compression header (a record's head and
-// length take 28 bytes).
+// length take 28 bytes); a larger one is copied in front of the body.
 constexpr std::size_t MAX_JOINED_HEAD = 44;
 
 // Writes a step's header into the room before nStart and moves nStart onto it.
@@ -102,7 +102,7 @@ bool CPacketFilter::EncodeJoined(std::span<const u8> head, std::span<const u8> b
 {
     if (nStart < FILTER_HEAD_ROOM)
         return false;
-    if (m_nZipFlags == 0 && (m_nCipherFlags & FILTER_AES) != 0)
+    if (m_nZipFlags == 0 && (m_nCipherFlags & FILTER_AES) != 0 && head.size() <= MAX_JOINED_HEAD)
         return CipherEncodeJoined(head, body, buffer, nStart);
     // Compression reads the message whole, and without the cipher the bytes go as they are.
     buffer.resize(nStart + head.size() + body.size());
@@ -197,8 +197,6 @@ bool CPacketFilter::CipherEncodeJoined(std::span<const u8> head, std::span<const
     // The compression step's header goes in front of the head, which is small: the two are
     // put together here, the body is read where it lies.
     std::array<u8, HEADER_SIZE + MAX_JOINED_HEAD> front{};
-    if (head.size() > MAX_JOINED_HEAD)
-        return false;
     const auto nMessage = static_cast<u32>(head.size() + body.size());
     PacketFilterHeader zipHeader;
     zipHeader.nInputLength = nMessage;

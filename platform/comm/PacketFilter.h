@@ -71,7 +71,8 @@ private:
     // over its header; a decoding step views what follows the header.
     void ZipEncode(std::vector<u8>& buffer, std::size_t& nStart);
     [[nodiscard]] bool CipherEncode(std::vector<u8>& buffer, std::size_t& nStart);
-    // The cipher step over a plain compression header and the two pieces, read where they lie.
+    // The cipher step over a plain compression header and the two pieces, read where they lie;
+    // the head is small enough to be put together with that header (a record's head is).
     [[nodiscard]] bool CipherEncodeJoined(std::span<const u8> head, std::span<const u8> body,
                                           std::vector<u8>& buffer, std::size_t& nStart);
     [[nodiscard]] bool ZipDecode(std::span<const u8> bytes, std::span<const u8>& plain);

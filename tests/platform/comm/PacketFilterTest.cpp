@@ -146,8 +146,9 @@ TEST(PacketFilterTest, JoinedEncodingGivesWhatWholeEncodingGives)
     constexpr std::size_t ROOM = 7 + FILTER_HEAD_ROOM;
     const std::pair<u32, u32> settings[] = {
         {FILTER_AES, 0}, {FILTER_AES, FILTER_ZLIB}, {0, 0}, {0, FILTER_ZLIB}};
-    const std::pair<std::size_t, std::size_t> sizes[] = {{28, 0},     {28, 1}, {28, 4}, {28, 20}, {28, 4000},
-                                                         {28, 65536}, {0, 0},  {0, 16}, {44, 3},  {13, 100}};
+    const std::pair<std::size_t, std::size_t> sizes[] = {{28, 0},    {28, 1},     {28, 4},  {28, 20},
+                                                         {28, 4000}, {28, 65536}, {0, 0},   {0, 16},
+                                                         {44, 3},    {45, 3},     {300, 7}, {13, 100}};
     for (const auto& [nCipher, nZip] : settings)
     {
         // One filter and one buffer for all, as a socket keeps them.

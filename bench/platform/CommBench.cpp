@@ -1,7 +1,8 @@
 // Messages of 100 B, 4000 B and 64 KiB through the socket's sending side (record, filter with
-// AES, frames with CRC-32, up to the socket's send) and receiving side (frame check, reassembly,
-// decompose, decode, record), each timed side by side with raw EVP AES-128-ECB and zlib crc32:
-// "ratio" over the message's own bytes (the goals' anchor), "wire_ratio" over the bytes the
+// AES, frames with CRC-32, up to the socket's send) and receiving side (frame check, each frame
+// deciphered into the delivered record), each timed side by side with raw EVP AES-128-ECB and
+// ISA-L's CRC-32: "aes_ratio" to the cipher alone over the message's own bytes, "ratio" to the
+// cipher and the checksum over them (the goals' anchor), "wire_ratio" to both over the bytes the
 // protocol enciphers and checksums for it (headers, padding, one checksum per frame), which
 // leaves only the socket's own handling in the difference. Path and anchors alternate batch by
 // batch, so the ratios (anchor time / path time) hold on a loaded machine too.
@@ -14,15 +15,17 @@
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/Crc32.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/comm/MessageBuilder.h"
 #include "platform/comm/MessageTarget.h"
-#include "platform/comm/PacketChunks.h"
 #include "platform/comm/PacketFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
+#include <isa-l/crc.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 namespace
 {
@@ -72,20 +75,27 @@ enum class CipherDirection : int
     Encipher = 1
 };
 
+// ISA-L's AVX-512 folding returns with the vector registers' upper halves in use, which slows
+// the cipher's legacy SSE code after it; its callers clear them.
+[[gnu::target("avx")]] void ClearUpperHalves()
+{
+    _mm256_zeroupper();
+}
+
 std::size_t RoundUpToBlock(std::size_t nBytes)
 {
     return (nBytes + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
 }
 
 // An anchor: one EVP context made once, AES-128-ECB over nCipherBytes (whole blocks) and one
-// crc32 call over each of the lengths, all on the same bytes.
+// ISA-L CRC-32 over each of the lengths (none: the cipher alone), all on the same bytes.
 class RawAesCrc
 {
 public:
     RawAesCrc(const CryptKey& key, CipherDirection direction, std::size_t nCipherBytes,
               std::vector<std::size_t> crcLengths)
         : m_pContext(EVP_CIPHER_CTX_new()),
-          m_input(std::max(nCipherBytes, *std::max_element(crcLengths.begin(), crcLengths.end())), 0x5A),
+          m_input(std::max(nCipherBytes, crcLengths.empty() ? 0 : std::ranges::max(crcLengths)), 0x5A),
           m_output(nCipherBytes), m_nCipherBytes(static_cast<int>(nCipherBytes)),
           m_crcLengths(std::move(crcLengths))
     {
@@ -99,7 +109,10 @@ public:
         int nDone = 0;
         (void)EVP_CipherUpdate(m_pContext.get(), m_output.data(), &nDone, m_input.data(), m_nCipherBytes);
         for (const std::size_t nLength : m_crcLengths)
-            benchmark::DoNotOptimize(crc32(0, m_input.data(), static_cast<uInt>(nLength)));
+        {
+            benchmark::DoNotOptimize(crc32_gzip_refl(0, m_input.data(), nLength));
+            ClearUpperHalves();
+        }
         benchmark::DoNotOptimize(m_output.data());
     }
 
@@ -110,6 +123,12 @@ private:
     int m_nCipherBytes = 0;
     std::vector<std::size_t> m_crcLengths;
 };
+
+// The cipher alone over the message's own bytes.
+RawAesCrc MakeCipherAnchor(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
+{
+    return {key, direction, RoundUpToBlock(nBytes), {}};
+}
 
 // The goals' anchor: the cipher and the checksum over the message's own bytes.
 RawAesCrc MakeMessageAnchor(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
@@ -132,6 +151,20 @@ RawAesCrc MakeWireAnchor(const CryptKey& key, CipherDirection direction, std::si
             std::move(frames)};
 }
 
+// The three anchors of one direction, in the order of the counters.
+struct Anchors
+{
+    Anchors(const CryptKey& key, CipherDirection direction, std::size_t nBytes)
+        : cipher(MakeCipherAnchor(key, direction, nBytes)),
+          message(MakeMessageAnchor(key, direction, nBytes)), wire(MakeWireAnchor(key, direction, nBytes))
+    {
+    }
+
+    RawAesCrc cipher;
+    RawAesCrc message;
+    RawAesCrc wire;
+};
+
 RequestRecord MakeRecord(std::size_t nBytes)
 {
     RequestRecord record;
@@ -143,19 +176,16 @@ RequestRecord MakeRecord(std::size_t nBytes)
     return record;
 }
 
-// The frames a peer sends for one message, and how many there are.
-std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, u32 nMessageId, u32& nFrames)
+// The frames a peer sends for one message.
+std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, u32 nMessageId)
 {
-    std::vector<u8> message = BuildMessageBytes(record);
-    CPacketFilter filter(key.data(), 128, FILTER_AES, 0);
-    (void)filter.Process(message, FILTER_MODE_ENCODE);
-    std::vector<u8> chunks;
-    nFrames = ComposePacket(message, chunks, FRAGMENT);
+    CMessageBuilder builder;
+    (void)builder.Encode(record, key.data(), 128, FILTER_AES, 0);
+    const std::span<const u8> chunks = builder.Chunk(FRAGMENT);
     std::vector<u8> stream;
-    stream.reserve(chunks.size() + nFrames * 56);
     host::ByteReader walk(chunks);
     host::ByteWriter writer(stream);
-    for (u32 nFragment = 1; nFragment <= nFrames; ++nFragment)
+    for (u32 nFragment = 1; walk.GetRemaining() > 4; ++nFragment)
     {
         u32 nChunk = 0;
         std::span<const u8> chunk;
@@ -166,7 +196,7 @@ std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, 
         header.nSequence = nFragment;
         header.nMessageId = nMessageId;
         header.nFragment = nFragment;
-        header.nLastFragment = nFragment == nFrames ? 1 : 0;
+        header.nLastFragment = walk.GetRemaining() <= 4 ? 1 : 0;
         const std::size_t nStart = stream.size();
         writer.WriteU32(nChunk + FRAME_OVERHEAD);
         writer.WriteRecord(header);
@@ -180,17 +210,15 @@ std::vector<u8> EncodeMessage(const CryptKey& key, const RequestRecord& record, 
     return stream;
 }
 
-// Runs the path and the two anchors in alternating batches; the benchmark's time is the path's,
+// Runs the path and the anchors in alternating batches; the benchmark's time is the path's,
 // and the counters give each per message and the anchors' time over the path's.
 template <typename Path>
-void RunBesideAnchors(benchmark::State& state, std::size_t nBytes, Path path, RawAesCrc& anchor,
-                      RawAesCrc& wireAnchor)
+void RunBesideAnchors(benchmark::State& state, std::size_t nBytes, Path path, Anchors& anchors)
 {
     const std::size_t nBatch = std::max<std::size_t>(1, BATCH_BYTES / nBytes);
     const double fTick = 1.0 / static_cast<double>(host::GetPerformanceFrequency());
     double fPathSeconds = 0;
-    double fAnchorSeconds = 0;
-    double fWireSeconds = 0;
+    std::array<double, 3> anchorSeconds{};
     auto timeBatch = [&](auto step)
     {
         const i64 nStart = host::GetPerformanceCounter();
@@ -198,11 +226,12 @@ void RunBesideAnchors(benchmark::State& state, std::size_t nBytes, Path path, Ra
             step();
         return static_cast<double>(host::GetPerformanceCounter() - nStart) * fTick;
     };
+    RawAesCrc* const order[] = {&anchors.cipher, &anchors.message, &anchors.wire};
     for (auto _ : state)
     {
         const double fPath = timeBatch(path);
-        fAnchorSeconds += timeBatch([&] { anchor.Run(); });
-        fWireSeconds += timeBatch([&] { wireAnchor.Run(); });
+        for (std::size_t i = 0; i < anchorSeconds.size(); ++i)
+            anchorSeconds[i] += timeBatch([&] { order[i]->Run(); });
         fPathSeconds += fPath;
         state.SetIterationTime(fPath);
     }
@@ -210,9 +239,11 @@ void RunBesideAnchors(benchmark::State& state, std::size_t nBytes, Path path, Ra
     state.SetItemsProcessed(static_cast<i64>(fMessages));
     state.SetBytesProcessed(static_cast<i64>(fMessages * static_cast<double>(nBytes)));
     state.counters["path_ns"] = fPathSeconds * 1e9 / fMessages;
-    state.counters["anchor_ns"] = fAnchorSeconds * 1e9 / fMessages;
-    state.counters["ratio"] = fPathSeconds > 0 ? fAnchorSeconds / fPathSeconds : 0;
-    state.counters["wire_ratio"] = fPathSeconds > 0 ? fWireSeconds / fPathSeconds : 0;
+    state.counters["aes_ns"] = anchorSeconds[0] * 1e9 / fMessages;
+    state.counters["anchor_ns"] = anchorSeconds[1] * 1e9 / fMessages;
+    const char* const ratios[] = {"aes_ratio", "ratio", "wire_ratio"};
+    for (std::size_t i = 0; i < anchorSeconds.size(); ++i)
+        state.counters[ratios[i]] = fPathSeconds > 0 ? anchorSeconds[i] / fPathSeconds : 0;
 }
 
 void BM_Send(benchmark::State& state)
@@ -233,8 +264,7 @@ void BM_Send(benchmark::State& state)
     const host::SocketHandle hPeer = host::AcceptSocket(hListen, WAIT_MS);
     const RequestRecord record = MakeRecord(nBytes);
     const MessageContext context;
-    RawAesCrc anchor = MakeMessageAnchor(key, CipherDirection::Encipher, nBytes);
-    RawAesCrc wireAnchor = MakeWireAnchor(key, CipherDirection::Encipher, nBytes);
+    Anchors anchors(key, CipherDirection::Encipher, nBytes);
     bool bSent = true;
     RunBesideAnchors(
         state, nBytes,
@@ -244,7 +274,7 @@ void BM_Send(benchmark::State& state)
             u32 nNoReply = 0;
             bSent = socket.SendRequest(context, record, reply, nNoReply, 0, 0, 0, 0) && bSent;
         },
-        anchor, wireAnchor);
+        anchors);
     if (!bSent)
         state.SkipWithError("a message was not sent");
     socket.Close();
@@ -256,14 +286,12 @@ void BM_Receive(benchmark::State& state)
 {
     const auto nBytes = static_cast<std::size_t>(state.range(0));
     const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
-    u32 nFrames = 0;
-    const std::vector<u8> stream = EncodeMessage(key, MakeRecord(nBytes), 1, nFrames);
+    const std::vector<u8> stream = EncodeMessage(key, MakeRecord(nBytes), 1);
     CountingTarget owner;
     CCommSocket socket(key.data(), 128, FILTER_AES, 0, 1, FRAGMENT);
     socket.SetOwner(nullptr, &owner);
     const auto pRecord = socket.AddConnection("", 0);
-    RawAesCrc anchor = MakeMessageAnchor(key, CipherDirection::Decipher, nBytes);
-    RawAesCrc wireAnchor = MakeWireAnchor(key, CipherDirection::Decipher, nBytes);
+    Anchors anchors(key, CipherDirection::Decipher, nBytes);
     bool bRead = true;
     RunBesideAnchors(
         state, nBytes,
@@ -273,7 +301,7 @@ void BM_Receive(benchmark::State& state)
             pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), stream.begin(), stream.end());
             bRead = socket.ProcessReceiveBuffer(*pRecord) && bRead;
         },
-        anchor, wireAnchor);
+        anchors);
     if (!bRead || owner.m_nDelivered != static_cast<u64>(state.items_processed()))
         state.SkipWithError("a message was not delivered");
 }
@@ -286,8 +314,25 @@ void BM_Crc32(benchmark::State& state)
     state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
 }
 
+// What the test peers do for every message they send: the stand-alone builder, kept from one
+// message to the next, filters the record and cuts it into chunks.
+void BM_BuildMessage(benchmark::State& state)
+{
+    const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
+    const RequestRecord record = MakeRecord(static_cast<std::size_t>(state.range(0)));
+    CMessageBuilder builder;
+    for (auto _ : state)
+    {
+        if (!builder.Encode(record, key.data(), 128, FILTER_AES, 0))
+            state.SkipWithError("the filter refused the message");
+        benchmark::DoNotOptimize(builder.Chunk(FRAGMENT).data());
+    }
+    state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
+}
+
 BENCHMARK(BM_Send)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
 BENCHMARK(BM_Receive)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
 BENCHMARK(BM_Crc32)->Arg(4056);
+BENCHMARK(BM_BuildMessage)->Arg(65536);
 
 } // namespace

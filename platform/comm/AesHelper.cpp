@@ -1,5 +1,6 @@
 #include "platform/comm/AesHelper.h"
 
+#include <algorithm>
 #include <cstring>
 #include <openssl/evp.h>
 
@@ -87,6 +88,51 @@ bool CAesHelper::RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut
 bool CAesHelper::ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<u8> blocks, u32 nFlags) const
 {
     return RunBlocks(pKey, nKeyBits, blocks.data(), blocks.data(), blocks.size(), nFlags);
+}
+
+bool CAesHelper::ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<const u8> blocks, u8* pOut,
+                               u32 nFlags) const
+{
+    return RunBlocks(pKey, nKeyBits, blocks.data(), pOut, blocks.size(), nFlags);
+}
+
+bool CAesHelper::ProcessJoined(const u8* pKey, u32 nKeyBits, std::span<const std::span<const u8>> pieces,
+                               u8* pOut, u32 nFlags) const
+{
+    // Refuses what the cipher would refuse even when there are no bytes.
+    if (!RunBlocks(pKey, nKeyBits, nullptr, nullptr, 0, nFlags))
+        return false;
+    u8 staged[AES_BLOCK_SIZE] = {};
+    std::size_t nStaged = 0;
+    for (std::span<const u8> piece : pieces)
+    {
+        if (piece.empty())
+            continue;
+        if (nStaged > 0)
+        {
+            const std::size_t nTake = std::min(AES_BLOCK_SIZE - nStaged, piece.size());
+            std::memcpy(staged + nStaged, piece.data(), nTake);
+            nStaged += nTake;
+            piece = piece.subspan(nTake);
+            if (nStaged < AES_BLOCK_SIZE)
+                continue;
+            if (!RunBlocks(pKey, nKeyBits, staged, pOut, AES_BLOCK_SIZE, nFlags))
+                return false;
+            pOut += AES_BLOCK_SIZE;
+            nStaged = 0;
+        }
+        const std::size_t nWhole = piece.size() - piece.size() % AES_BLOCK_SIZE;
+        if (nWhole > 0 && !RunBlocks(pKey, nKeyBits, piece.data(), pOut, nWhole, nFlags))
+            return false;
+        pOut += nWhole;
+        nStaged = piece.size() - nWhole;
+        if (nStaged > 0)
+            std::memcpy(staged, piece.data() + nWhole, nStaged);
+    }
+    if (nStaged == 0)
+        return true;
+    std::memset(staged + nStaged, 0, AES_BLOCK_SIZE - nStaged);
+    return RunBlocks(pKey, nKeyBits, staged, pOut, AES_BLOCK_SIZE, nFlags);
 }
 
 int CAesHelper::Process(const u8* pKey, u32 nKeyBits, const u8* pIn, u32 nBytes, u8* pOut, u32& nOutLength,

@@ -37,6 +37,15 @@ public:
     // The same cipher over whole blocks where they lie, with no block added; false when
     // Process would refuse the flags or the key, or the bytes are not whole blocks.
     [[nodiscard]] bool ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<u8> blocks, u32 nFlags) const;
+    // The same from blocks into pOut, which may be blocks.data() or lie apart from them.
+    [[nodiscard]] bool ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<const u8> blocks, u8* pOut,
+                                     u32 nFlags) const;
+    // The cipher over the pieces' bytes as if they lay joined, the last block filled with zeros,
+    // into pOut (the joined size rounded up to a block, apart from the pieces): whole blocks are
+    // read where they lie, and only a block that spans two pieces or ends the bytes is put
+    // together first. No block is added after a whole last one.
+    [[nodiscard]] bool ProcessJoined(const u8* pKey, u32 nKeyBits,
+                                     std::span<const std::span<const u8>> pieces, u8* pOut, u32 nFlags) const;
 
 private:
     struct Cipher;

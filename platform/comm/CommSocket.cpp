@@ -36,17 +36,6 @@ u32 CountUnderSendLock(std::atomic<u32>& nCounter)
     return nNext;
 }
 
-// A request's message bytes written into buffer from nStart, which ends the buffer there.
-void WriteMessageBytes(const RequestRecord& request, std::vector<u8>& buffer, std::size_t nStart)
-{
-    const u32 nLength = request.pData ? request.nLength : 0;
-    buffer.resize(nStart + sizeof(RequestHead) + 4 + nLength);
-    host::ByteWriter writer(std::span<u8>(buffer).subspan(nStart));
-    writer.WriteRecord(request.head);
-    writer.WriteU32(nLength);
-    writer.WriteBytes({request.pData.get(), nLength});
-}
-
 // The header's words, read one by one: its counters were stored a moment ago, and copying the
 // record whole would load them wider than they were stored, which waits for the stores.
 std::array<u32, FRAME_HEADER_SIZE / 4> GetHeaderWords(const FrameHeader& header)
@@ -116,11 +105,15 @@ bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment)
     return nLength > FRAME_OVERHEAD && nLength <= static_cast<u64>(nMaxFragment) + FRAME_OVERHEAD;
 }
 
-std::vector<u8> BuildMessageBytes(const RequestRecord& request)
+bool EncodeRequestMessage(CPacketFilter& filter, const RequestRecord& request, std::vector<u8>& buffer,
+                          std::size_t& nStart)
 {
-    std::vector<u8> bytes;
-    WriteMessageBytes(request, bytes, 0);
-    return bytes;
+    const u32 nLength = request.pData ? request.nLength : 0;
+    std::array<u8, sizeof(RequestHead) + 4> head{};
+    host::ByteWriter writer{std::span<u8>(head)};
+    writer.WriteRecord(request.head);
+    writer.WriteU32(nLength);
+    return filter.EncodeJoined(head, {request.pData.get(), nLength}, buffer, nStart);
 }
 
 bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& pContext,
@@ -144,27 +137,12 @@ bool BuildDelivery(std::span<const u8> buffer, std::unique_ptr<MessageContext>& 
         return false;
 
     std::span<const u8> decoded;
-    if (DecomposePacket(prefix.GetRest(), message, nMaxChunk) == 0 || !filter.DecodeInPlace(message, decoded))
+    RequestRecord record;
+    if (DecomposePacket(prefix.GetRest(), message, nMaxChunk) == 0 ||
+        !filter.DecodeInPlace(message, decoded) || !ReadDeliveryRecord(decoded, record))
         return false;
-    host::ByteReader reader(decoded);
-    RequestHead head;
-    i32 nLength = 0;
-    if (!reader.ReadRecord(head) || !reader.ReadI32(nLength) || nLength < 0)
-        return false;
-    // A length beyond the bytes that came is cut to them.
-    std::span<const u8> data;
-    (void)reader.ReadView(std::min<std::size_t>(static_cast<std::size_t>(nLength), reader.GetRemaining()),
-                          data);
-    auto pNewRecord = std::make_unique<RequestRecord>();
-    pNewRecord->head = head;
-    if (!data.empty())
-    {
-        pNewRecord->pData = std::make_unique<u8[]>(data.size());
-        std::memcpy(pNewRecord->pData.get(), data.data(), data.size());
-        pNewRecord->nLength = static_cast<u32>(data.size());
-    }
+    pRecord = std::make_unique<RequestRecord>(std::move(record));
     pContext = std::make_unique<MessageContext>(context);
-    pRecord = std::move(pNewRecord);
     return true;
 }
 
@@ -309,9 +287,11 @@ std::shared_ptr<ConnectionRecord> CCommSocket::GetFirstConnection()
 
 std::shared_ptr<ConnectionRecord> CCommSocket::FindOrFirstConnection(std::string_view host, u32 nPort)
 {
-    const std::string key = MakeConnectionKey(host, nPort);
     const std::lock_guard lock(m_mapLock);
-    const auto found = m_connections.find(key);
+    // A socket's one record is the answer whatever the key (every request looks it up).
+    if (m_connections.size() == 1)
+        return m_connections.begin()->second;
+    const auto found = m_connections.find(MakeConnectionKey(host, nPort));
     if (found != m_connections.end())
         return found->second;
     return m_connections.empty() ? nullptr : m_connections.begin()->second;
@@ -391,23 +371,37 @@ bool CCommSocket::OnRead()
     const bool bFirstNotification = ++m_nReadNotifications == 1;
     for (;;)
     {
-        const long nRead = host::ReceiveBytes(m_hSocket.load(), m_readPiece);
+        const auto pRecord = GetFirstConnection();
+        if (!pRecord)
+        {
+            // Bytes that no record takes are read and dropped.
+            const long nDropped = host::ReceiveBytes(m_hSocket.load(), m_readPiece);
+            if (nDropped <= 0)
+                return true;
+            m_nTotalReceived += static_cast<u64>(nDropped);
+            continue;
+        }
+        // The read goes straight into room behind the bytes the record holds.
+        std::vector<u8>& buffer = pRecord->receiveBuffer;
+        const std::size_t nHeld = buffer.size();
+        buffer.resize(nHeld + RECEIVE_CHUNK_SIZE);
+        const long nRead = host::ReceiveBytes(m_hSocket.load(), std::span<u8>(buffer).subspan(nHeld));
+        buffer.resize(nHeld + static_cast<std::size_t>(std::max(nRead, 0L)));
         if (nRead <= 0)
             return true;
         m_nTotalReceived += static_cast<u64>(nRead);
-        const auto pRecord = GetFirstConnection();
-        if (!pRecord)
-            continue;
-        const std::span<const u8> data(m_readPiece.data(), static_cast<std::size_t>(nRead));
+        const std::span<const u8> data(buffer.data() + nHeld, static_cast<std::size_t>(nRead));
         if (OnRawData(*pRecord, data) != 0)
+        {
+            buffer.resize(nHeld);
             continue;
+        }
         // The server's greeting comes whole in the first notification and is not framed.
         if (bFirstNotification && OnFirstData(*pRecord))
         {
-            pRecord->receiveBuffer.clear();
+            buffer.clear();
             continue;
         }
-        pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), data.begin(), data.end());
         if (!ProcessReceiveBuffer(*pRecord))
             return false;
     }
@@ -537,28 +531,28 @@ bool CCommSocket::CheckFrame(std::span<u8> frame)
     return ComputeCrc32(frame.data(), frame.size()) == nSaved;
 }
 
-bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& record)
+bool CCommSocket::ReassembleFrame(std::span<u8> frame, ConnectionRecord& record)
 {
     // A frame shorter than its header and data-length word, or whose data would run past its
     // end, cannot be read as one.
     host::ByteReader reader(frame);
     FrameHeader header;
     u32 nDataLength = 0;
-    std::span<const u8> data;
     if (!reader.Skip(FRAME_LENGTH_SIZE) || !reader.ReadRecord(header) || !reader.ReadU32(nDataLength) ||
-        !reader.ReadView(nDataLength, data))
+        !reader.CanRead(nDataLength))
         return false;
     if (header.nKind != FRAME_KIND_MESSAGE && header.nKind != FRAME_KIND_REPLY)
         return false;
     if (static_cast<i32>(header.nMessageId) <= 0 || static_cast<i32>(header.nFragment) <= 0)
         return false;
+    const std::span<u8> fragment = frame.first(FRAME_DATA_OFFSET + nDataLength);
 
     if (header.nKind == FRAME_KIND_MESSAGE)
     {
         if (record.nMessageId != 0 &&
             (header.nMessageId != record.nMessageId || header.nFragment != record.nLastFragment + 1))
         {
-            record.messageBuffer.clear();
+            record.messageDecoder.Clear();
             record.nMessageId = 0;
             record.nLastFragment = 0;
         }
@@ -570,19 +564,19 @@ bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& r
                 return true;
             record.nMessageId = header.nMessageId;
         }
-        if (record.messageBuffer.size() + 4 + data.size() > COMM_MAX_MESSAGE_SIZE + CONTEXT_SIZE)
+        if (record.messageDecoder.GetReassembledSize() + 4 + nDataLength >
+            COMM_MAX_MESSAGE_SIZE + CONTEXT_SIZE)
         {
-            record.messageBuffer.clear();
+            record.messageDecoder.Clear();
             record.nMessageId = 0;
             record.nLastFragment = 0;
             return false;
         }
         record.nLastFragment = header.nFragment;
-        AppendFragment(record.messageBuffer, header, data);
+        AppendFragment(record.messageDecoder, header, fragment);
         if (header.nLastFragment != 0)
         {
-            PostMessageRecord(record.messageBuffer);
-            record.messageBuffer.clear();
+            PostMessageRecord(record.messageDecoder);
             record.nMessageId = 0;
             record.nLastFragment = 0;
         }
@@ -597,11 +591,11 @@ bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& r
         if (header.nMessageId < record.nAwaitedReply)
             return true;
         const bool bTooLarge =
-            record.replyBuffer.size() + 4 + data.size() > COMM_MAX_MESSAGE_SIZE + CONTEXT_SIZE;
+            record.replyDecoder.GetReassembledSize() + 4 + nDataLength > COMM_MAX_MESSAGE_SIZE + CONTEXT_SIZE;
         if (header.nMessageId > record.nAwaitedReply || header.nFragment > record.nReplyFragments + 1 ||
             bTooLarge)
         {
-            record.replyBuffer.clear();
+            record.replyDecoder.Clear();
             record.nAwaitedReply = 0;
             record.nReplyFragments = 0;
             return false;
@@ -609,64 +603,53 @@ bool CCommSocket::ReassembleFrame(std::span<const u8> frame, ConnectionRecord& r
         if (header.nFragment < record.nReplyFragments + 1)
             return true;
         ++record.nReplyFragments;
-        AppendFragment(record.replyBuffer, header, data);
+        AppendFragment(record.replyDecoder, header, fragment);
         if (header.nLastFragment != 0)
         {
             // Taken while still locked, so a request that registers a newer id meanwhile is
             // never cleared by this delivery.
-            record.replyDelivery.swap(record.replyBuffer);
+            std::swap(record.replyDelivery, record.replyDecoder);
             record.nAwaitedReply = 0;
             record.nReplyFragments = 0;
             bComplete = true;
         }
     }
     if (bComplete)
-    {
         DeliverReply(record.replyDelivery, record);
-        record.replyDelivery.clear();
-    }
     return true;
 }
 
-void CCommSocket::AppendFragment(std::vector<u8>& buffer, const FrameHeader& header, std::span<const u8> data)
+void CCommSocket::AppendFragment(CFragmentDecoder& decoder, const FrameHeader& header, std::span<u8> fragment)
 {
-    host::ByteWriter writer(buffer);
     if (header.nFragment == 1)
     {
-        buffer.clear();
         MessageContext context;
         context.nSocket = static_cast<u32>(m_hSocket.load());
         context.nMessageId = header.nMessageId;
         context.nWantsReply = header.nWantsReply;
         context.nSerial = GetSerial();
-        writer.WriteRecord(context);
+        // A message is decoded with the settings of the moment its first fragment arrives.
+        RefreshCrypt(m_receiveCrypt);
+        (void)m_receiveFilter.Init(m_receiveCrypt.GetKey(), m_receiveCrypt.nKeyBits,
+                                   m_receiveCrypt.nCipherFlags, m_receiveCrypt.nZipFlags);
+        decoder.Begin(context);
     }
-    writer.WriteU32(static_cast<u32>(data.size()));
-    buffer.insert(buffer.end(), data.begin(), data.end());
+    decoder.Add(fragment, m_receiveFilter);
 }
 
-bool CCommSocket::BuildReceivedDelivery(std::span<const u8> data, std::unique_ptr<MessageContext>& pContext,
-                                        std::unique_ptr<RequestRecord>& pRecord)
-{
-    RefreshCrypt(m_receiveCrypt);
-    (void)m_receiveFilter.Init(m_receiveCrypt.GetKey(), m_receiveCrypt.nKeyBits, m_receiveCrypt.nCipherFlags,
-                               m_receiveCrypt.nZipFlags);
-    return BuildDelivery(data, pContext, pRecord, m_receiveFilter, m_receiveMessage, m_nMaxFragment);
-}
-
-void CCommSocket::PostMessageRecord(std::span<const u8> data)
+void CCommSocket::PostMessageRecord(CFragmentDecoder& message)
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    if (BuildReceivedDelivery(data, pContext, pRecord))
+    if (message.Finish(m_receiveFilter, pContext, pRecord))
         PostCommData(std::move(pContext), std::move(pRecord));
 }
 
-void CCommSocket::DeliverReply(std::span<const u8> data, ConnectionRecord& record)
+void CCommSocket::DeliverReply(CFragmentDecoder& reply, ConnectionRecord& record)
 {
     std::unique_ptr<MessageContext> pContext;
     std::unique_ptr<RequestRecord> pRecord;
-    if (!BuildReceivedDelivery(data, pContext, pRecord))
+    if (!reply.Finish(m_receiveFilter, pContext, pRecord))
         return;
     // The reply was complete before it got here, so a request may have registered since: a
     // stale reply is dropped under the lock that registering takes, never stored.
@@ -683,7 +666,7 @@ void CCommSocket::SetPendingReply(u32 nId, ConnectionRecord& record)
     // Every older reply, even one complete and on its way to delivery, is stale from here on;
     // an earlier reply or greeting signal goes too, so a late one cannot pass as this one's.
     const std::lock_guard lock(record.replyLock);
-    record.replyBuffer.clear();
+    record.replyDecoder.Clear();
     record.nAwaitedReply = nId;
     record.nReplyFragments = 0;
     record.nRegisteredReply = nId;
@@ -739,12 +722,11 @@ bool CCommSocket::EncodeRequest(const RequestRecord& request, u32 nCipherFlags, 
                                 std::size_t& nStart)
 {
     nStart = FRAME_DATA_OFFSET + FILTER_HEAD_ROOM;
-    WriteMessageBytes(request, m_sendBuffer, nStart);
     RefreshCrypt(m_sendCrypt);
     (void)m_sendFilter.Init(m_sendCrypt.GetKey(), m_sendCrypt.nKeyBits,
                             nCipherFlags != 0 ? nCipherFlags : m_sendCrypt.nCipherFlags,
                             nZipFlags != 0 ? nZipFlags : m_sendCrypt.nZipFlags);
-    return m_sendFilter.EncodeInPlace(m_sendBuffer, nStart);
+    return EncodeRequestMessage(m_sendFilter, request, m_sendBuffer, nStart);
 }
 
 bool CCommSocket::SendMessageFrames(ConnectionRecord& record, std::size_t nStart, u32 nWantsReply,

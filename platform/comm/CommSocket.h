@@ -97,9 +97,10 @@ protected:
     [[nodiscard]] virtual bool WaitWorkerReady();
     virtual void WorkerLoop();
     [[nodiscard]] virtual bool CheckFrame(std::span<u8> frame);
-    [[nodiscard]] virtual bool ReassembleFrame(std::span<const u8> frame, ConnectionRecord& record);
-    virtual void PostMessageRecord(std::span<const u8> data);
-    virtual void DeliverReply(std::span<const u8> data, ConnectionRecord& record);
+    [[nodiscard]] virtual bool ReassembleFrame(std::span<u8> frame, ConnectionRecord& record);
+    // Finish the message or reply that is complete in the decoder and hand its records on.
+    virtual void PostMessageRecord(CFragmentDecoder& message);
+    virtual void DeliverReply(CFragmentDecoder& reply, ConnectionRecord& record);
     virtual int OnError();
     virtual int OnClosed();
     [[nodiscard]] virtual bool OnRead();
@@ -111,7 +112,9 @@ protected:
     [[nodiscard]] virtual bool WaitServerGreeting(u32 nTimeoutMs, std::string_view host, u32 nPort);
     void SetPendingReply(u32 nId, ConnectionRecord& record);
     void GetPendingReply(u32& nId, u32& nFragments, ConnectionRecord& record);
-    void AppendFragment(std::vector<u8>& buffer, const FrameHeader& header, std::span<const u8> data);
+    // The frame (up to its data's end) into the decoder; a first fragment begins the message
+    // with its context and takes the receiving side's current filter settings.
+    void AppendFragment(CFragmentDecoder& decoder, const FrameHeader& header, std::span<u8> fragment);
     void MarkClosing();
     void FreeConnections();
     [[nodiscard]] std::shared_ptr<ConnectionRecord> FindConnection(std::string_view host, u32 nPort);
@@ -148,11 +151,6 @@ private:
     // Writes length, header and data length into the frame's first bytes, its CRC when asked
     // for, and sends it.
     [[nodiscard]] bool WriteFrame(std::span<u8> frame, FrameHeader& header, u32 nForceCrc);
-    // BuildDelivery with the receiving side's filter, set up with the current settings, and
-    // its message buffer.
-    [[nodiscard]] bool BuildReceivedDelivery(std::span<const u8> data,
-                                             std::unique_ptr<MessageContext>& pContext,
-                                             std::unique_ptr<RequestRecord>& pRecord);
     void PostLocalRecord(u32 nCode);
     void PostCommData(std::unique_ptr<MessageContext> pContext, std::unique_ptr<RequestRecord> pRecord);
     void DispatchSocketMessage(const host::QueuedMessage& message);
@@ -185,12 +183,11 @@ private:
     CryptSettings m_sendCrypt;
     CPacketFilter m_sendFilter{nullptr, 0, 0, 0};
     std::vector<u8> m_sendBuffer;
-    // The receiving side's read piece, filter, settings and the buffer every received message
-    // is joined and decoded in (worker thread); all kept from one message to the next.
+    // The receiving side's piece for bytes no record takes, filter and settings (worker
+    // thread), kept from one message to the next.
     std::vector<u8> m_readPiece = std::vector<u8>(RECEIVE_CHUNK_SIZE);
     CryptSettings m_receiveCrypt;
     CPacketFilter m_receiveFilter{nullptr, 0, 0, 0};
-    std::vector<u8> m_receiveMessage;
 };
 
 // "%s:%d" of host and port.
@@ -214,8 +211,11 @@ private:
                                  std::unique_ptr<RequestRecord>& pRecord, CPacketFilter& filter,
                                  std::vector<u8>& message, u32 nMaxChunk);
 
-// The message bytes of a request before the filter: head, u32 length, data.
-[[nodiscard]] std::vector<u8> BuildMessageBytes(const RequestRecord& request);
+// The request's message (head, u32 length, data) filtered into buffer from nStart, which leaves
+// FILTER_HEAD_ROOM before it (the bytes in front of that room are kept); nStart ends at the
+// filtered message. The data is read where it lies.
+[[nodiscard]] bool EncodeRequestMessage(CPacketFilter& filter, const RequestRecord& request,
+                                        std::vector<u8>& buffer, std::size_t& nStart);
 
 // The frame-length rule: 24, or 57 up to nMaxFragment + 56.
 [[nodiscard]] bool IsFrameLengthAllowed(u32 nLength, u32 nMaxFragment);

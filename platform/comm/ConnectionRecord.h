@@ -3,6 +3,7 @@
 #include "host/SyncEvent.h"
 #include "host/Types.h"
 #include "platform/comm/CommRecords.h"
+#include "platform/comm/FragmentDecoder.h"
 
 #include <atomic>
 #include <mutex>
@@ -22,7 +23,7 @@ struct ConnectionRecord
     u64 nRefusedBytesLeft = 0;
 
     // Message reassembly (worker thread only).
-    std::vector<u8> messageBuffer;
+    CFragmentDecoder messageDecoder;
     u32 nMessageId = 0; // 0 = none
     u32 nLastFragment = 0;
 
@@ -30,15 +31,15 @@ struct ConnectionRecord
     // reassembly, the registered id and the stored reply, so that a reply of an older request
     // can never be stored once a newer one has registered.
     std::mutex replyLock;
-    std::vector<u8> replyBuffer;
+    CFragmentDecoder replyDecoder;
     u32 nAwaitedReply = 0; // 0 = none awaited (or the last one complete)
     u32 nReplyFragments = 0;
     u32 nRegisteredReply = 0; // the newest request's id; a reply of any other is stale
     RequestRecord storedReply;
     bool bHasStoredReply = false;
     // A complete reply on its way to delivery (worker thread only). It trades places with the
-    // reassembly buffer, so that both keep their room for the next reply.
-    std::vector<u8> replyDelivery;
+    // reassembling decoder, so that both keep their room for the next reply.
+    CFragmentDecoder replyDelivery;
 
     // Counted only by a sender that holds the socket's send lock.
     std::atomic<u32> nMessageCounter{0};

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <isa-l/crc.h>
 #include <memory>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -101,109 +101,26 @@ u32 CCrc32::Compute(const u8* pData, u32 nBytes, IMessageTarget* pWindow, IMessa
 namespace
 {
 
-u32 ZlibCrc32(u32 nCrc, const u8* pData, std::size_t nBytes)
-{
-    while (nBytes > 0)
-    {
-        const uInt nPiece = static_cast<uInt>(std::min<std::size_t>(nBytes, 1u << 30));
-        nCrc = static_cast<u32>(crc32(nCrc, pData, nPiece));
-        pData += nPiece;
-        nBytes -= nPiece;
-    }
-    return nCrc;
-}
-
 #if defined(__x86_64__)
-
-// Carry-less multiplication folds the bytes 64 at a time into four 128-bit lanes, then into one,
-// and a Barrett step reduces that to the 32-bit remainder: the same sum as the table, several
-// times faster, which is most of what a frame's send and receive cost. The constants are
-// x^n mod P for the folding distances, bit-reflected, and P and floor(x^64 / P) for the final
-// reduction.
-constexpr u64 FOLD_64_LOW = 0x154442BD4;
-constexpr u64 FOLD_64_HIGH = 0x1C6E41596;
-constexpr u64 FOLD_16_LOW = 0x1751997D0;
-constexpr u64 FOLD_16_HIGH = 0x0CCAA009E;
-constexpr u64 FOLD_8 = 0x163CD6124;
-constexpr u64 POLY_REFLECTED = 0x1DB710641;
-constexpr u64 BARRETT_QUOTIENT = 0x1F7011641;
-constexpr std::size_t CLMUL_MIN_BYTES = 64;
-
-[[gnu::target("pclmul,sse4.1")]] __m128i Fold(__m128i lane, __m128i constants, __m128i next)
+[[gnu::target("avx")]] void ClearUpperHalves()
 {
-    const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
-    const __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
-    return _mm_xor_si128(_mm_xor_si128(low, high), next);
+    _mm256_zeroupper();
 }
-
-[[gnu::target("pclmul,sse4.1")]] __m128i Load(const u8* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// The register of the reflected sum after whole 16-byte blocks (nBytes >= 64, a multiple of
-// 16); nCrc is the register before them, not inverted.
-[[gnu::target("pclmul,sse4.1")]] u32 ClmulCrc32Blocks(u32 nCrc, const u8* p, std::size_t nBytes)
-{
-    __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(nCrc)));
-    __m128i x2 = Load(p + 16);
-    __m128i x3 = Load(p + 32);
-    __m128i x4 = Load(p + 48);
-    p += 64;
-    nBytes -= 64;
-    const __m128i fold64 = _mm_set_epi64x(static_cast<i64>(FOLD_64_HIGH), static_cast<i64>(FOLD_64_LOW));
-    for (; nBytes >= 64; p += 64, nBytes -= 64)
-    {
-        x1 = Fold(x1, fold64, Load(p));
-        x2 = Fold(x2, fold64, Load(p + 16));
-        x3 = Fold(x3, fold64, Load(p + 32));
-        x4 = Fold(x4, fold64, Load(p + 48));
-    }
-    const __m128i fold16 = _mm_set_epi64x(static_cast<i64>(FOLD_16_HIGH), static_cast<i64>(FOLD_16_LOW));
-    x1 = Fold(x1, fold16, x2);
-    x1 = Fold(x1, fold16, x3);
-    x1 = Fold(x1, fold16, x4);
-    for (; nBytes >= 16; p += 16, nBytes -= 16)
-        x1 = Fold(x1, fold16, Load(p));
-
-    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, fold16, 0x10));
-    const __m128i fold8 = _mm_set_epi64x(0, static_cast<i64>(FOLD_8));
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), fold8, 0x00));
-
-    const __m128i barrett =
-        _mm_set_epi64x(static_cast<i64>(BARRETT_QUOTIENT), static_cast<i64>(POLY_REFLECTED));
-    __m128i quotient = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
-    quotient = _mm_clmulepi64_si128(_mm_and_si128(quotient, low32), barrett, 0x00);
-    return static_cast<u32>(_mm_extract_epi32(_mm_xor_si128(x1, quotient), 1));
-}
-
-u32 ClmulCrc32(const u8* pData, std::size_t nBytes)
-{
-    if (nBytes < CLMUL_MIN_BYTES)
-        return ZlibCrc32(0, pData, nBytes);
-    const std::size_t nBlocks = nBytes & ~std::size_t{15};
-    const u32 nCrc = ~ClmulCrc32Blocks(0xFFFFFFFF, pData, nBlocks);
-    return ZlibCrc32(nCrc, pData + nBlocks, nBytes - nBlocks);
-}
-
 #endif
-
-using Crc32Function = u32 (*)(const u8*, std::size_t);
-
-Crc32Function PickCrc32()
-{
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"))
-        return &ClmulCrc32;
-#endif
-    return [](const u8* pData, std::size_t nBytes) { return ZlibCrc32(0, pData, nBytes); };
-}
 
 } // namespace
 
 u32 ComputeCrc32(const u8* pData, std::size_t nBytes)
 {
-    static const Crc32Function pCompute = PickCrc32();
-    return pCompute(pData, nBytes);
+    // Of ISA-L's CRC-32s the reflected gzip one is the frame's (crc32_ieee is the unreflected
+    // variant): started from 0 it gives what zlib's crc32 gives.
+    const u32 nCrc = crc32_gzip_refl(0, pData, nBytes);
+#if defined(__x86_64__)
+    // Its AVX-512 folding returns with the vector registers' upper halves in use, and the
+    // cipher's legacy SSE code that follows runs a fifth slower until they are cleared.
+    static const bool s_bHasAvx = __builtin_cpu_supports("avx");
+    if (s_bHasAvx)
+        ClearUpperHalves();
+#endif
+    return nCrc;
 }

@@ -35,6 +35,6 @@ private:
     std::array<u32, 256> m_table{};
 };
 
-// The CRC-32 at once: folded with carry-less multiplication where the processor has it, else
-// zlib's table; the same sum either way.
+// The CRC-32 at once, folded by ISA-L with the widest carry-less multiplication the processor
+// has; the same sum as the table's.
 [[nodiscard]] u32 ComputeCrc32(const u8* pData, std::size_t nBytes);

@@ -9,24 +9,26 @@
 
 u32 ComposePacket(std::vector<u8>& source, std::vector<u8>& out, u32 nChunkSize)
 {
+    const u32 nChunks = ComposePacket(std::span<const u8>(source), out, nChunkSize);
+    source.clear();
+    return nChunks;
+}
+
+u32 ComposePacket(std::span<const u8> source, std::vector<u8>& out, u32 nChunkSize)
+{
     out.clear();
     if (nChunkSize == 0)
-    {
-        source.clear();
         return 0;
-    }
-    const std::span<const u8> bytes(source);
     u32 nChunks = 0;
-    out.reserve(bytes.size() + (bytes.size() / nChunkSize + 1) * 4);
+    out.reserve(source.size() + (source.size() / nChunkSize + 1) * 4);
     host::ByteWriter writer(out);
-    for (std::size_t nOffset = 0; nOffset < bytes.size(); nOffset += nChunkSize)
+    for (std::size_t nOffset = 0; nOffset < source.size(); nOffset += nChunkSize)
     {
-        const std::size_t nPiece = std::min<std::size_t>(nChunkSize, bytes.size() - nOffset);
+        const std::size_t nPiece = std::min<std::size_t>(nChunkSize, source.size() - nOffset);
         writer.WriteU32(static_cast<u32>(nPiece));
-        writer.WriteBytes(bytes.subspan(nOffset, nPiece));
+        writer.WriteBytes(source.subspan(nOffset, nPiece));
         ++nChunks;
     }
-    source.clear();
     return nChunks;
 }
 

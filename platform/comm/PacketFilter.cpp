@@ -4,6 +4,8 @@
 #include "host/ByteWriter.h"
 #include "host/Files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -11,6 +13,9 @@ namespace
 {
 
 constexpr std::size_t HEADER_SIZE = sizeof(PacketFilterHeader);
+// The largest head EncodeJoined puts together with the compression header (a record's head and
+// length take 28 bytes); a larger one is copied in front of the body.
+constexpr std::size_t MAX_JOINED_HEAD = 44;
 
 // Writes a step's header into the room before nStart and moves nStart onto it.
 void PutHeader(std::vector<u8>& buffer, std::size_t& nStart, u32 nFlags, u32 nInputLength, u32 nStoredLength)
@@ -90,6 +95,20 @@ bool CPacketFilter::EncodeInPlace(std::vector<u8>& buffer, std::size_t& nStart)
         return false;
     ZipEncode(buffer, nStart);
     return CipherEncode(buffer, nStart);
+}
+
+bool CPacketFilter::EncodeJoined(std::span<const u8> head, std::span<const u8> body, std::vector<u8>& buffer,
+                                 std::size_t& nStart)
+{
+    if (nStart < FILTER_HEAD_ROOM)
+        return false;
+    if (m_nZipFlags == 0 && (m_nCipherFlags & FILTER_AES) != 0 && head.size() <= MAX_JOINED_HEAD)
+        return CipherEncodeJoined(head, body, buffer, nStart);
+    // Compression reads the message whole, and without the cipher the bytes go as they are.
+    buffer.resize(nStart + head.size() + body.size());
+    std::ranges::copy(head, buffer.begin() + static_cast<std::ptrdiff_t>(nStart));
+    std::ranges::copy(body, buffer.begin() + static_cast<std::ptrdiff_t>(nStart + head.size()));
+    return EncodeInPlace(buffer, nStart);
 }
 
 bool CPacketFilter::DecodeInPlace(std::span<u8> bytes, std::span<const u8>& message)
@@ -172,6 +191,39 @@ bool CPacketFilter::CipherEncode(std::vector<u8>& buffer, std::size_t& nStart)
     return true;
 }
 
+bool CPacketFilter::CipherEncodeJoined(std::span<const u8> head, std::span<const u8> body,
+                                       std::vector<u8>& buffer, std::size_t& nStart)
+{
+    // The compression step's header goes in front of the head, which is small: the two are
+    // put together here, the body is read where it lies.
+    std::array<u8, HEADER_SIZE + MAX_JOINED_HEAD> front{};
+    const auto nMessage = static_cast<u32>(head.size() + body.size());
+    PacketFilterHeader zipHeader;
+    zipHeader.nInputLength = nMessage;
+    zipHeader.nStoredLength = nMessage;
+    host::ByteWriter writer{std::span<u8>(front)};
+    writer.WriteRecord(zipHeader);
+    writer.WriteBytes(head);
+    const std::span<const u8> pieces[] = {std::span<const u8>(front).first(HEADER_SIZE + head.size()), body};
+
+    const auto nLength = static_cast<u32>(HEADER_SIZE + nMessage);
+    u32 nSize = 0;
+    (void)m_aes.Process(m_pKey, m_nKeyBits, nullptr, nLength, nullptr, nSize, m_nCipherFlags | FILTER_ENCODE);
+    nStart -= HEADER_SIZE;
+    buffer.resize(nStart + nSize);
+    // A whole last block is followed by one of zeros, which is not enciphered.
+    const std::size_t nBlocks = (nLength + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
+    std::memset(buffer.data() + nStart + nBlocks, 0, nSize - nBlocks);
+    if (!m_aes.ProcessJoined(m_pKey, m_nKeyBits, pieces, buffer.data() + nStart,
+                             m_nCipherFlags | FILTER_ENCODE))
+    {
+        buffer.resize(nStart);
+        return false;
+    }
+    PutHeader(buffer, nStart, m_nCipherFlags, nLength, nSize);
+    return true;
+}
+
 bool CPacketFilter::ZipDecode(std::span<const u8> bytes, std::span<const u8>& plain)
 {
     PacketFilterHeader header;
@@ -214,6 +266,11 @@ bool CPacketFilter::CipherDecode(std::span<u8> bytes, std::span<u8>& plain)
         return false;
     plain = rest.first(header.nInputLength);
     return true;
+}
+
+bool CPacketFilter::DecipherBlocks(std::span<const u8> blocks, u8* pOut, u32 nStepFlags) const
+{
+    return m_aes.ProcessBlocks(m_pKey, m_nKeyBits, blocks, pOut, nStepFlags | FILTER_DECODE);
 }
 
 bool CPacketFilter::FileTransform(std::string_view sourcePath, std::string_view targetPath, u32 nChunkSize,

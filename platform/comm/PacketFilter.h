@@ -52,15 +52,29 @@ public:
     // into the room before it and the cipher works on the bytes in place. nStart must leave
     // FILTER_HEAD_ROOM bytes before the message; it ends at the filtered message's first byte.
     [[nodiscard]] bool EncodeInPlace(std::vector<u8>& buffer, std::size_t& nStart);
+    // The same for the message that is head followed by body, written into buffer from nStart
+    // with the same room before it (the bytes in front of the room are kept, the buffer grows
+    // to hold them). Without compression the cipher reads the bytes where they lie and writes
+    // them into buffer, so that the message is not copied there first.
+    [[nodiscard]] bool EncodeJoined(std::span<const u8> head, std::span<const u8> body,
+                                    std::vector<u8>& buffer, std::size_t& nStart);
     // Decodes filtered bytes where they lie; message views the result, inside bytes or, after
     // decompression, inside the filter's own buffer, until the next call.
     [[nodiscard]] bool DecodeInPlace(std::span<u8> bytes, std::span<const u8>& message);
+    // The decoding of the cipher step whose header holds nStepFlags, over whole blocks from
+    // blocks into pOut (which may be blocks.data()): for a reader that takes a message apart
+    // as it arrives. False where decoding the message whole would fail for the flags or the key.
+    [[nodiscard]] bool DecipherBlocks(std::span<const u8> blocks, u8* pOut, u32 nStepFlags) const;
 
 private:
     // The steps. An encoding step takes the bytes from nStart to the end and moves nStart back
     // over its header; a decoding step views what follows the header.
     void ZipEncode(std::vector<u8>& buffer, std::size_t& nStart);
     [[nodiscard]] bool CipherEncode(std::vector<u8>& buffer, std::size_t& nStart);
+    // The cipher step over a plain compression header and the two pieces, read where they lie;
+    // the head is small enough to be put together with that header (a record's head is).
+    [[nodiscard]] bool CipherEncodeJoined(std::span<const u8> head, std::span<const u8> body,
+                                          std::vector<u8>& buffer, std::size_t& nStart);
     [[nodiscard]] bool ZipDecode(std::span<const u8> bytes, std::span<const u8>& plain);
     [[nodiscard]] bool CipherDecode(std::span<u8> bytes, std::span<u8>& plain);
 

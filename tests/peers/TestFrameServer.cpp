@@ -5,7 +5,7 @@
 #include "platform/comm/CommRecords.h"
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/Crc32.h"
-#include "platform/comm/PacketChunks.h"
+#include "platform/comm/MessageBuilder.h"
 #include "platform/comm/PacketFilter.h"
 #include "tests/support/WireWords.h"
 
@@ -300,14 +300,15 @@ std::vector<u8> TestFrameServer::BuildFrames(const CryptKey& key, u32 nKind, u32
         std::memcpy(record.pData.get(), data.data(), data.size());
         record.nLength = static_cast<u32>(data.size());
     }
-    std::vector<u8> message = BuildMessageBytes(record);
-    CPacketFilter filter(key.data(), 128, FILTER_AES, options.nZipFlags);
-    (void)filter.Process(message, FILTER_MODE_ENCODE);
+    // Every thread that builds frames keeps its builder, so that its buffers serve the next
+    // message as the socket's do.
+    thread_local CMessageBuilder t_builder;
+    (void)t_builder.Encode(record, key.data(), 128, FILTER_AES, options.nZipFlags);
+    const std::span<u8> message = t_builder.GetMessage();
     if (options.fault == Fault::Undecodable)
         SetWordAt(message, offsetof(PacketFilterHeader, nStoredLength),
                   GetWordAt(message, offsetof(PacketFilterHeader, nStoredLength)) + 16);
-    std::vector<u8> chunks;
-    (void)ComposePacket(message, chunks, options.nFragmentSize);
+    const std::span<const u8> chunks = t_builder.Chunk(options.nFragmentSize);
 
     std::vector<u8> stream;
     FrameHeader header;

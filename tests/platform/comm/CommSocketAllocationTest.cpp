@@ -3,6 +3,7 @@
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/comm/MessageBuilder.h"
 #include "platform/comm/MessageTarget.h"
 #include "tests/peers/TestFrameServer.h"
 
@@ -54,6 +55,20 @@ u64 CountAllocations(Step step)
     step();
     t_bCounting = false;
     return t_nAllocations;
+}
+
+// Blocks allocated by MESSAGES steps once WARM_UP_MESSAGES steps have run.
+template <typename Step>
+u64 CountWarmAllocations(Step step)
+{
+    for (int i = 0; i < WARM_UP_MESSAGES; ++i)
+        step();
+    return CountAllocations(
+        [&]
+        {
+            for (int i = 0; i < MESSAGES; ++i)
+                step();
+        });
 }
 
 std::vector<u8> Pattern(std::size_t nBytes)
@@ -144,14 +159,7 @@ TEST(CommSocketAllocationTest, SendingEqualMessagesAllocatesNothingOnceWarm)
             u32 nNoReply = 0;
             bSent = socket.SendRequest(context, request, reply, nNoReply, 0, 0, nZipFlags, 0) && bSent;
         };
-        for (int i = 0; i < WARM_UP_MESSAGES; ++i)
-            send();
-        const u64 nAllocations = CountAllocations(
-            [&]
-            {
-                for (int i = 0; i < MESSAGES; ++i)
-                    send();
-            });
+        const u64 nAllocations = CountWarmAllocations(send);
         EXPECT_TRUE(bSent) << nBytes << " " << nZipFlags;
         EXPECT_EQ(nAllocations, 0u) << nBytes << " " << nZipFlags;
     }
@@ -160,6 +168,27 @@ TEST(CommSocketAllocationTest, SendingEqualMessagesAllocatesNothingOnceWarm)
     peer.join();
     host::CloseSocket(hPeer);
     host::CloseSocket(hListen);
+}
+
+TEST(CommSocketAllocationTest, BuildingEqualMessagesAsAPeerAllocatesNothingOnceWarm)
+{
+    if (!InstallAllocationHooks())
+        GTEST_SKIP() << "allocations are counted through a sanitizer's hooks";
+    const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
+    CMessageBuilder builder;
+    for (const auto& [nBytes, nZipFlags] : SIZES_AND_COMPRESSION)
+    {
+        const RequestRecord request = MakeRequest(Pattern(nBytes));
+        bool bBuilt = true;
+        auto build = [&]
+        {
+            bBuilt = builder.Encode(request, key.data(), 128, FILTER_AES, nZipFlags) && bBuilt;
+            bBuilt = !builder.Chunk(4000).empty() && bBuilt;
+        };
+        const u64 nAllocations = CountWarmAllocations(build);
+        EXPECT_TRUE(bBuilt) << nBytes << " " << nZipFlags;
+        EXPECT_EQ(nAllocations, 0u) << nBytes << " " << nZipFlags;
+    }
 }
 
 TEST(CommSocketAllocationTest, ReceivingEqualMessagesAllocatesOnlyWhatADeliveryHandsOver)

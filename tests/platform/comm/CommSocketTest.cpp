@@ -393,7 +393,7 @@ public:
     }
 
 protected:
-    void DeliverReply(std::span<const u8> data, ConnectionRecord& record) override
+    void DeliverReply(CFragmentDecoder& reply, ConnectionRecord& record) override
     {
         {
             std::unique_lock lock(m_lock);
@@ -401,7 +401,7 @@ protected:
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return !m_bHold; });
         }
-        CCommSocket::DeliverReply(data, record);
+        CCommSocket::DeliverReply(reply, record);
     }
 
 private:

@@ -33,12 +33,13 @@ TEST(Crc32Test, ComputeAndUpdateGiveTheCheckValue)
     EXPECT_EQ(crc.Compute(check, 0), 0u);
 }
 
-// The folded sum against zlib's table on every length a frame's tail and blocks can leave,
-// at every alignment, and on lengths past many 64-byte folds.
+// The frames' CRC (ISA-L's reflected gzip CRC) against zlib's crc32 on every length a frame's
+// tail and blocks can leave, at every alignment, and on lengths around and past its 256-byte
+// folds up to a megabyte.
 TEST(Crc32Test, ComputeMatchesZlibAtEveryLengthAndAlignment)
 {
     std::mt19937 random(23);
-    std::vector<u8> data(70000);
+    std::vector<u8> data((1u << 20) + 64);
     for (u8& byte : data)
         byte = static_cast<u8>(random());
     for (std::size_t nOffset = 0; nOffset < 16; ++nOffset)
@@ -46,7 +47,7 @@ TEST(Crc32Test, ComputeMatchesZlibAtEveryLengthAndAlignment)
             ASSERT_EQ(ComputeCrc32(data.data() + nOffset, nBytes),
                       crc32(0, data.data() + nOffset, static_cast<uInt>(nBytes)))
                 << nOffset << " " << nBytes;
-    for (const std::size_t nBytes : {4056u, 4096u, 65536u + 51, 69999u})
+    for (const std::size_t nBytes : {767u, 768u, 1000u, 4056u, 4096u, 65536u + 51, 69999u, (1u << 20) + 7})
         EXPECT_EQ(ComputeCrc32(data.data() + 1, nBytes), crc32(0, data.data() + 1, static_cast<uInt>(nBytes)))
             << nBytes;
     const std::vector<u8> ones(4096, 0xFF);

@@ -81,6 +81,107 @@ TEST(AesHelperTest, KeptContextsFollowKeyAndDirectionAndMayWorkInPlace)
     EXPECT_EQ(inPlace, run(CAesHelper(), KEY, FILTER_AES | FILTER_ENCODE));
 }
 
+// Pieces read where they lie give what the same bytes give joined, wherever the pieces end.
+TEST(AesHelperTest, JoinedPiecesGiveWhatTheirJoinedBytesGive)
+{
+    const std::vector<std::vector<std::size_t>> splits = {
+        {},         {0}, {1}, {16}, {17}, {48, 4000}, {20, 28, 100}, {3, 5, 8, 0, 16, 31}, {15, 1, 15, 1},
+        {100, 0, 0}};
+    const CAesHelper joined;
+    const CAesHelper whole;
+    for (const u32 nDirection : {FILTER_ENCODE, FILTER_DECODE})
+    {
+        for (const std::vector<std::size_t>& sizes : splits)
+        {
+            std::vector<u8> bytes;
+            std::vector<std::span<const u8>> pieces;
+            std::size_t nTotal = 0;
+            for (const std::size_t nSize : sizes)
+                nTotal += nSize;
+            bytes = Pattern(nTotal);
+            std::size_t nOffset = 0;
+            for (const std::size_t nSize : sizes)
+            {
+                pieces.emplace_back(bytes.data() + nOffset, nSize);
+                nOffset += nSize;
+            }
+            const std::size_t nOut = (nTotal + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE;
+            std::vector<u8> out(nOut + 1, 0xEE);
+            ASSERT_TRUE(joined.ProcessJoined(KEY, 128, pieces, out.data(), FILTER_AES | nDirection))
+                << nTotal;
+            std::vector<u8> expected(nTotal - nTotal % AES_BLOCK_SIZE + AES_BLOCK_SIZE);
+            u32 nLength = 0;
+            ASSERT_EQ(whole.Process(KEY, 128, bytes.data(), static_cast<u32>(nTotal), expected.data(),
+                                    nLength, FILTER_AES | nDirection),
+                      1);
+            expected.resize(nOut);
+            expected.push_back(0xEE); // nothing is written past the last block
+            EXPECT_EQ(out, expected) << nDirection << " " << nTotal << " in " << sizes.size();
+        }
+    }
+    u8 out[16];
+    const std::span<const u8> none[] = {std::span<const u8>()};
+    EXPECT_FALSE(joined.ProcessJoined(nullptr, 128, none, out, FILTER_AES | FILTER_ENCODE));
+    EXPECT_FALSE(joined.ProcessJoined(KEY, 128, none, out, FILTER_ENCODE));
+}
+
+TEST(AesHelperTest, BlocksGoFromTheirPlaceIntoAnother)
+{
+    const std::vector<u8> blocks = Pattern(64);
+    const CAesHelper aes;
+    std::vector<u8> inPlace = blocks;
+    ASSERT_TRUE(aes.ProcessBlocks(KEY, 128, inPlace, FILTER_AES | FILTER_DECODE));
+    std::vector<u8> apart(64);
+    ASSERT_TRUE(
+        aes.ProcessBlocks(KEY, 128, std::span<const u8>(blocks), apart.data(), FILTER_AES | FILTER_DECODE));
+    EXPECT_EQ(apart, inPlace);
+    EXPECT_FALSE(aes.ProcessBlocks(KEY, 128, std::span<const u8>(blocks).first(63), apart.data(),
+                                   FILTER_AES | FILTER_DECODE));
+}
+
+// Encoding a head and a body read where they lie gives byte for byte what encoding the
+// message whole gives, with and without each step; the room before the message is kept.
+TEST(PacketFilterTest, JoinedEncodingGivesWhatWholeEncodingGives)
+{
+    constexpr std::size_t ROOM = 7 + FILTER_HEAD_ROOM;
+    const std::pair<u32, u32> settings[] = {
+        {FILTER_AES, 0}, {FILTER_AES, FILTER_ZLIB}, {0, 0}, {0, FILTER_ZLIB}};
+    const std::pair<std::size_t, std::size_t> sizes[] = {{28, 0},    {28, 1},     {28, 4},  {28, 20},
+                                                         {28, 4000}, {28, 65536}, {0, 0},   {0, 16},
+                                                         {44, 3},    {45, 3},     {300, 7}, {13, 100}};
+    for (const auto& [nCipher, nZip] : settings)
+    {
+        // One filter and one buffer for all, as a socket keeps them.
+        CPacketFilter joined(KEY, 128, nCipher, nZip);
+        std::vector<u8> buffer;
+        for (const auto& [nHead, nBody] : sizes)
+        {
+            const std::vector<u8> bytes = Pattern(nHead + nBody);
+            const std::span<const u8> head = std::span<const u8>(bytes).first(nHead);
+            const std::span<const u8> body = std::span<const u8>(bytes).subspan(nHead);
+            std::vector<u8> whole = bytes;
+            CPacketFilter reference(KEY, 128, nCipher, nZip);
+            ASSERT_TRUE(reference.Process(whole, FILTER_MODE_ENCODE));
+
+            buffer.assign(ROOM - FILTER_HEAD_ROOM, 0x5C);
+            std::size_t nStart = ROOM;
+            ASSERT_TRUE(joined.EncodeJoined(head, body, buffer, nStart))
+                << nCipher << " " << nZip << " " << nHead << " " << nBody;
+            EXPECT_EQ(std::vector<u8>(buffer.begin() + static_cast<std::ptrdiff_t>(nStart), buffer.end()),
+                      whole)
+                << nCipher << " " << nZip << " " << nHead << " " << nBody;
+            EXPECT_EQ(nStart, ROOM - FILTER_HEAD_ROOM);
+            EXPECT_EQ(std::vector<u8>(buffer.begin(), buffer.begin() + 7), std::vector<u8>(7, 0x5C));
+        }
+    }
+    CPacketFilter noKey(nullptr, 128, FILTER_AES, 0);
+    std::vector<u8> buffer;
+    std::size_t nStart = FILTER_HEAD_ROOM;
+    EXPECT_FALSE(noKey.EncodeJoined(Pattern(28), Pattern(10), buffer, nStart));
+    nStart = FILTER_HEAD_ROOM - 1;
+    EXPECT_FALSE(CPacketFilter(KEY, 128, FILTER_AES, 0).EncodeJoined(Pattern(28), {}, buffer, nStart));
+}
+
 TEST(PacketFilterTest, CipherHeaderAndSizesAreThoseOfTheWire)
 {
     const std::pair<std::size_t, u32> cases[] = {{28 - 20, 32}, {32 - 20, 48}, {0, 32}};

@@ -6,6 +6,7 @@
 #include "engine/core/TextRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,27 @@ u8* TextPrimitive::PixelAt(i32 x, i32 y) const
     return m_pCanvas->pixels.get() + (static_cast<std::size_t>(y) * m_pCanvas->width + x) * 4;
 }
 
+template <typename TVisit>
+void TextPrimitive::ForEachPixel(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom, TVisit visit)
+{
+    nLeft = std::max(nLeft, 0);
+    nTop = std::max(nTop, 0);
+    nRight = std::min(nRight, GetCanvasWidth());
+    nBottom = std::min(nBottom, GetCanvasHeight());
+    if (nLeft >= nRight)
+    {
+        return;
+    }
+    for (i32 y = nTop; y < nBottom; ++y)
+    {
+        u8* pPixel = PixelAt(nLeft, y);
+        for (u8* pEnd = pPixel + static_cast<std::size_t>(nRight - nLeft) * 4; pPixel != pEnd; pPixel += 4)
+        {
+            visit(pPixel);
+        }
+    }
+}
+
 void TextPrimitive::WritePixel(i32 x, i32 y, u32 nPixel)
 {
     if (u8* pPixel = PixelAt(x, y))
@@ -158,11 +180,19 @@ void TextPrimitive::FillRect(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom)
     nTop = std::max(nTop, 0);
     nRight = std::min(nRight, GetCanvasWidth());
     nBottom = std::min(nBottom, GetCanvasHeight());
-    for (i32 y = nTop; y < nBottom; ++y)
+    if (nLeft < nRight && nTop < nBottom)
     {
-        for (i32 x = nLeft; x < nRight; ++x)
+        // One row is written pixel by pixel and copied to the others: a canvas is filled at every
+        // layout, and its rows are many.
+        u8* pFirst = PixelAt(nLeft, nTop);
+        const auto nRowBytes = static_cast<std::size_t>(nRight - nLeft) * 4;
+        for (std::size_t i = 0; i < nRowBytes; i += 4)
         {
-            WritePixel(x, y, nPixel);
+            std::memcpy(pFirst + i, &nPixel, 4);
+        }
+        for (i32 y = nTop + 1; y < nBottom; ++y)
+        {
+            std::memcpy(PixelAt(nLeft, y), pFirst, nRowBytes);
         }
     }
     m_picture.MarkImageChanged();
@@ -477,19 +507,17 @@ void TextPrimitive::InvertRect(i32 x1, i32 y1, i32 x2, i32 y2)
     {
         return;
     }
-    for (i32 y = y1; y <= y2; ++y)
-    {
-        for (i32 x = x1; x <= x2; ++x)
-        {
-            u8* pPixel = PixelAt(x, y);
-            if (pPixel[3] != 0)
-            {
-                pPixel[0] = static_cast<u8>(255 - pPixel[0]);
-                pPixel[1] = static_cast<u8>(255 - pPixel[1]);
-                pPixel[2] = static_cast<u8>(255 - pPixel[2]);
-            }
-        }
-    }
+    // The corners are inside the rectangle.
+    ForEachPixel(x1, y1, x2 + 1, y2 + 1,
+                 [](u8* pPixel)
+                 {
+                     if (pPixel[3] != 0)
+                     {
+                         pPixel[0] = static_cast<u8>(255 - pPixel[0]);
+                         pPixel[1] = static_cast<u8>(255 - pPixel[1]);
+                         pPixel[2] = static_cast<u8>(255 - pPixel[2]);
+                     }
+                 });
     MakeKeyTransparent();
 }
 
@@ -529,21 +557,17 @@ void TextPrimitive::MakeKeyTransparent()
 void TextPrimitive::MakeKeyTransparentIn(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom)
 {
     const u32 nKey = GetImageColorKey();
-    nLeft = std::max(nLeft, 0);
-    nTop = std::max(nTop, 0);
-    nRight = std::min(nRight, GetCanvasWidth());
-    nBottom = std::min(nBottom, GetCanvasHeight());
-    for (i32 y = nTop; y < nBottom; ++y)
-    {
-        for (i32 x = nLeft; x < nRight; ++x)
-        {
-            u8* pPixel = PixelAt(x, y);
-            if (pPixel[0] == BlueOf(nKey) && pPixel[1] == GreenOf(nKey) && pPixel[2] == RedOf(nKey))
-            {
-                pPixel[3] = 0;
-            }
-        }
-    }
+    const u8 nBlue = BlueOf(nKey);
+    const u8 nGreen = GreenOf(nKey);
+    const u8 nRed = RedOf(nKey);
+    ForEachPixel(nLeft, nTop, nRight, nBottom,
+                 [=](u8* pPixel)
+                 {
+                     if (pPixel[0] == nBlue && pPixel[1] == nGreen && pPixel[2] == nRed)
+                     {
+                         pPixel[3] = 0;
+                     }
+                 });
     m_picture.MarkImageChanged();
     Invalidate();
 }
@@ -551,22 +575,19 @@ void TextPrimitive::MakeKeyTransparentIn(i32 nLeft, i32 nTop, i32 nRight, i32 nB
 void TextPrimitive::Tint(u32 nColor, double fAmount)
 {
     const u32 a = static_cast<u32>(std::clamp(fAmount * 255.0, 0.0, 255.0));
-    const u8 channels[3] = {BlueOf(nColor), GreenOf(nColor), RedOf(nColor)};
-    for (i32 y = 0; y < GetCanvasHeight(); ++y)
-    {
-        for (i32 x = 0; x < GetCanvasWidth(); ++x)
-        {
-            u8* pPixel = PixelAt(x, y);
-            if (pPixel[3] == 0)
-            {
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-            {
-                pPixel[c] = static_cast<u8>((pPixel[c] * (255 - a) + channels[c] * a) >> 8);
-            }
-        }
-    }
+    const std::array<u8, 3> channels{BlueOf(nColor), GreenOf(nColor), RedOf(nColor)};
+    ForEachPixel(0, 0, GetCanvasWidth(), GetCanvasHeight(),
+                 [&](u8* pPixel)
+                 {
+                     if (pPixel[3] == 0)
+                     {
+                         return;
+                     }
+                     for (std::size_t c = 0; c < channels.size(); ++c)
+                     {
+                         pPixel[c] = static_cast<u8>((pPixel[c] * (255 - a) + channels[c] * a) >> 8);
+                     }
+                 });
     m_picture.MarkImageChanged();
 }
 
@@ -599,19 +620,16 @@ void TextPrimitive::MaskAlpha(const ResourceRecord& record)
 
 void TextPrimitive::HalveBrightness()
 {
-    for (i32 y = 0; y < GetCanvasHeight(); ++y)
-    {
-        for (i32 x = 0; x < GetCanvasWidth(); ++x)
-        {
-            u8* pPixel = PixelAt(x, y);
-            if (pPixel[3] != 0)
-            {
-                pPixel[0] >>= 1;
-                pPixel[1] >>= 1;
-                pPixel[2] >>= 1;
-            }
-        }
-    }
+    ForEachPixel(0, 0, GetCanvasWidth(), GetCanvasHeight(),
+                 [](u8* pPixel)
+                 {
+                     if (pPixel[3] != 0)
+                     {
+                         pPixel[0] >>= 1;
+                         pPixel[1] >>= 1;
+                         pPixel[2] >>= 1;
+                     }
+                 });
     m_picture.MarkImageChanged();
 }
 

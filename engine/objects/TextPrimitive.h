@@ -112,6 +112,11 @@ public:
 private:
     [[nodiscard]] u8* PixelAt(i32 x, i32 y) const;
     void WritePixel(i32 x, i32 y, u32 nPixel);
+    // Calls the visitor with each pixel of that part of the canvas (clamped to it), row by row
+    // through a plain pointer: the canvases are redrawn at every layout, so the per-pixel bounds
+    // checks of PixelAt are kept out of their loops.
+    template <typename TVisit>
+    void ForEachPixel(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom, TVisit visit);
     void SetCanvas(std::unique_ptr<u8[]> pPixels, i32 nWidth, i32 nHeight);
     // Orders the corners and clamps them into the canvas; false for an empty canvas.
     [[nodiscard]] bool OrderAndClamp(i32& x1, i32& y1, i32& x2, i32& y2) const;

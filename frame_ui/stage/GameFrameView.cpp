@@ -14,6 +14,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/EventSequencer.h"
 #include "engine/objects/widgets/ImageFontText.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "host/MessageIds.h"
@@ -43,11 +44,6 @@ constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 [[nodiscard]] engine::Container* AsContainer(engine::EngineObject* pObject)
 {
     return dynamic_cast<engine::Container*>(pObject);
-}
-
-[[nodiscard]] const engine::InputState* InputOf(const engine::EngineEvent& event)
-{
-    return reinterpret_cast<const engine::InputState*>(event.p2);
 }
 
 } // namespace
@@ -199,28 +195,20 @@ void CGameFrameView::PlaceMatchParts()
 
 void CGameFrameView::InitFrameMetrics()
 {
-    SetIntProperty(50007, 28);
-    SetIntProperty(50009, 26);
-    SetIntProperty(50010, 70);
-    SetIntProperty(50008, 22);
+    SetIntProperty(PROP_LIST_HEADER_HEIGHT, 28);
+    SetIntProperty(PROP_LIST_ROW_HEIGHT, 26);
+    SetIntProperty(PROP_HISTORY_SCROLL_STEP, 70);
+    SetIntProperty(PROP_LIST_FOOTER_HEIGHT, 22);
     const char* pScrollBack = GetStringProperty(PROPERTY_HORZ_SCROLL_BACK);
-    SetIntProperty(50011, FindResource(pScrollBack != nullptr ? pScrollBack : "", 0).width);
+    SetIntProperty(PROP_HSCROLL_HEIGHT, FindResource(pScrollBack != nullptr ? pScrollBack : "", 0).width);
     SetIntProperty(PROPERTY_BOX_COUNTER, 1);
-}
-
-void CGameFrameView::FreeSequencedBlock(const engine::EngineEvent& event)
-{
-    if (event.p2 == 0)
-        return;
-    if (engine::ObjectModule* pObjects = GetObjectModule())
-        static_cast<void>(pObjects->FreeEventBlock(event.p1));
 }
 
 int CGameFrameView::OnEvent(const engine::EngineEvent& event)
 {
     CGameFrameApp* pApp = GetFrameApp();
     CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
-    const engine::InputState* pInput = InputOf(event);
+    const engine::InputState* pInput = event.BorrowInput();
     switch (event.nCode)
     {
     case CMD_VIEW_MATCH_BEGIN_DONE:
@@ -228,8 +216,12 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
             static_cast<void>(pConnection->MatchBeginAck());
         break;
     case CMD_VIEW_FORCED_EXIT_SEND:
-        SendForcedExitRequest(event.p1);
+    {
+        // The forced-exit box's copy of the typed reason is the stage's.
+        const std::unique_ptr<u8[]> pReason = event.TakeBlockP1(GetEventBlocks());
+        SendForcedExitRequest(engine::BlockText(pReason));
         break;
+    }
     case CMD_VIEW_FORCED_EXIT_CANCEL:
         m_pForcedExitBox = nullptr;
         break;
@@ -248,12 +240,13 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
     {
         if (m_pSequencer != nullptr)
             static_cast<void>(m_pSequencer->OnDone());
-        const std::span<const u8> record(reinterpret_cast<const u8*>(event.p1), event.p1 != 0 ? event.p2 : 0);
+        // The sequencer's copy of the record is the stage's, freed here; a record lent instead is
+        // read where it is.
+        const std::unique_ptr<u8[]> pCopy = event.TakeBlockP1(GetEventBlocks());
         if (event.nCode == CMD_VIEW_MATCH_END)
-            PlayMatchEnd(record);
+            PlayMatchEnd(event.BorrowRecord());
         else
-            ShowMatchResult(record);
-        FreeSequencedBlock(event);
+            ShowMatchResult(event.BorrowRecord());
         break;
     }
     case CMD_VIEW_SIGNUP:

@@ -632,7 +632,7 @@ void CSidePanel::SendChat(std::string_view text)
     if (pApp->FilterChatText(line))
         return;
     if (CGameConnection* pConnection = pApp->GetConnection())
-        static_cast<void>(pConnection->SendChat(line));
+        pConnection->SendChat(line);
     if (!pApp->IsStandAlone())
         return;
     const int nOwnColor = GetIntProperty(PROPERTY_OWN_COLOR);
@@ -885,7 +885,7 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
         break;
     case EV_MATCHLIST_TOUCHED:
         if (CGameFrameApp* pApp = GetFrameApp(); pApp != nullptr && pApp->GetConnection() != nullptr)
-            static_cast<void>(pApp->GetConnection()->MatchListAction(static_cast<u32>(event.p1)));
+            pApp->GetConnection()->MatchListAction(static_cast<u32>(event.p1));
         break;
     default:
         break;

@@ -527,9 +527,7 @@ void CUserListBlock::CallSelected()
     }
     (void)PlaySound(CALL_SOUND, 1, nullptr);
     if (CGameConnection* pConnection = pApp->GetConnection())
-    {
-        (void)pConnection->CallPlayer(nUserId);
-    }
+        pConnection->CallPlayer(nUserId);
     NotifyOwnCall(*pApp, nUserId);
 }
 

@@ -88,7 +88,7 @@ void CGameFrameView::SendForcedExitRequest(const char* pReason)
     CGameFrameApp* pApp = GetFrameApp();
     CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
     if (pConnection != nullptr)
-        static_cast<void>(pConnection->AskLeave(pReason != nullptr ? pReason : ""));
+        pConnection->AskLeave(pReason != nullptr ? pReason : "");
     if (CGameTableData* pTableData = pApp != nullptr ? pApp->GetTableData() : nullptr)
     {
         pTableData->SetForcedExitRequests(pTableData->GetForcedExitRequests() + 1);

@@ -20,6 +20,7 @@
 #include "host/MessageIds.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
+#include "platform/comm/CommLog.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -212,8 +213,11 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
     switch (event.nCode)
     {
     case CMD_VIEW_MATCH_BEGIN_DONE:
+        // A failed send is logged where it is sent; here only the missing connection.
         if (pConnection != nullptr)
-            static_cast<void>(pConnection->MatchBeginAck());
+            pConnection->MatchBeginAck();
+        else
+            CommLog("match begin not acknowledged: no connection");
         break;
     case CMD_VIEW_FORCED_EXIT_SEND:
     {
@@ -229,8 +233,7 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
         std::erase_if(m_exitRequestBoxes, [&](const std::pair<u32, u32>& entry)
                       { return entry.first == static_cast<u32>(event.p1); });
         if (pConnection != nullptr)
-            static_cast<void>(
-                pConnection->AnswerLeaveRequest(static_cast<u32>(event.p1), static_cast<u32>(event.p2)));
+            pConnection->AnswerLeaveRequest(static_cast<u32>(event.p1), static_cast<u32>(event.p2));
         break;
     case CMD_VIEW_MATCH_ROUND_WAIT:
         OnRoundWaitTimer();
@@ -426,7 +429,7 @@ void CGameFrameView::OnSignUpButton()
 {
     CGameFrameApp* pApp = GetFrameApp();
     if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
-        static_cast<void>(pConnection->MatchSignUp());
+        pConnection->MatchSignUp();
     PauseButton(m_pSignUpButton);
 }
 
@@ -434,7 +437,7 @@ void CGameFrameView::OnGiveUpButton()
 {
     CGameFrameApp* pApp = GetFrameApp();
     if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
-        static_cast<void>(pConnection->MatchGiveUp());
+        pConnection->MatchGiveUp();
     PauseButton(m_pGiveUpButton);
 }
 

@@ -5,6 +5,26 @@
 namespace engine
 {
 
+std::span<const u8> EngineEvent::BorrowRecord() const
+{
+    return p1 != 0 ? std::span<const u8>(BorrowP1<u8>(), p2) : std::span<const u8>();
+}
+
+std::unique_ptr<char[]> EngineEvent::TakeHeapTextP1() const
+{
+    return std::unique_ptr<char[]>(reinterpret_cast<char*>(p1));
+}
+
+std::unique_ptr<u8[]> EngineEvent::TakeBlockP1(EventBlocks* pBlocks) const
+{
+    return pBlocks != nullptr ? pBlocks->Take(p1) : nullptr;
+}
+
+const char* BlockText(const std::unique_ptr<u8[]>& pBlock)
+{
+    return reinterpret_cast<const char*>(pBlock.get());
+}
+
 std::uintptr_t MakeHeapText(std::string_view text)
 {
     char* pText = new char[text.size() + 1];

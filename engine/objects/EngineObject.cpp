@@ -142,6 +142,12 @@ ObjectModule* EngineObject::GetObjectModule() const
     return dynamic_cast<ObjectModule*>(FindModule(MODULE_ID_OBJECT));
 }
 
+EventBlocks* EngineObject::GetEventBlocks() const
+{
+    ObjectModule* pModule = GetObjectModule();
+    return pModule != nullptr ? &pModule->GetEventBlocks() : nullptr;
+}
+
 EngineModule* EngineObject::GetPaintModule() const
 {
     return FindModule(MODULE_ID_PAINT);

@@ -34,6 +34,8 @@ public:
     };
 
     [[nodiscard]] ObjectModule* GetObjectModule() const;
+    // The object module's event blocks, which events hand to their receivers; null without it.
+    [[nodiscard]] EventBlocks* GetEventBlocks() const;
     [[nodiscard]] EngineModule* GetPaintModule() const;
     [[nodiscard]] ResourceModule* GetResourceModule() const;
     [[nodiscard]] MusicModule* GetMusicModule() const;

@@ -81,7 +81,7 @@ int ObjectModule::Unload()
     {
         RemoveObject(m_registry.begin()->first);
     }
-    m_eventBlocks.clear();
+    m_eventBlocks = EventBlocks();
     m_missingResources.clear();
     m_pItemPool.reset();
     return 1;
@@ -391,19 +391,6 @@ void ObjectModule::SendEventAndRelease(EngineEvent* pEvent, uintptr_t pCallback)
         return;
     }
     reinterpret_cast<ReleaseCallback>(pCallback)(*this, pEvent, delivery);
-}
-
-u8* ObjectModule::NewEventBlock(std::size_t nSize)
-{
-    auto pBlock = std::make_unique<u8[]>(std::max<std::size_t>(nSize, 1));
-    u8* pRaw = pBlock.get();
-    m_eventBlocks.emplace(reinterpret_cast<uintptr_t>(pRaw), std::move(pBlock));
-    return pRaw;
-}
-
-bool ObjectModule::FreeEventBlock(uintptr_t pBlock)
-{
-    return pBlock != 0 && m_eventBlocks.erase(pBlock) != 0;
 }
 
 void ObjectModule::SetScreenSize(i32 nWidth, i32 nHeight)

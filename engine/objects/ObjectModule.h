@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineModule.h"
+#include "engine/core/EventBlocks.h"
 #include "engine/core/NodeState.h"
 #include "engine/core/Rect.h"
 #include "engine/objects/ActionRunner.h"
@@ -15,7 +16,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -88,12 +88,13 @@ public:
     void RunActions() { m_actions.RunActions(GetLastTickTime()); }
     [[nodiscard]] u32 GetActionCount() const { return m_actions.GetActionCount(); }
 
-    // Heap blocks that travel in events (texts, records): the receiver frees them with
-    // FreeEventBlock, and an event that is dropped frees its own. Only blocks made here are
-    // ever freed; any other pointer is left alone.
-    [[nodiscard]] u8* NewEventBlock(std::size_t nSize);
-    bool FreeEventBlock(uintptr_t pBlock);
-    [[nodiscard]] std::size_t GetEventBlockCount() const { return m_eventBlocks.size(); }
+    // Heap blocks that travel in events (texts, records): the receiver takes them
+    // (EngineEvent::TakeBlockP1) or frees them with FreeEventBlock, and an event that is dropped
+    // frees its own. Only blocks made here are ever freed; any other pointer is left alone.
+    [[nodiscard]] u8* NewEventBlock(std::size_t nSize) { return m_eventBlocks.New(nSize); }
+    bool FreeEventBlock(uintptr_t pBlock) { return m_eventBlocks.Free(pBlock); }
+    [[nodiscard]] std::size_t GetEventBlockCount() const { return m_eventBlocks.GetCount(); }
+    [[nodiscard]] EventBlocks& GetEventBlocks() { return m_eventBlocks; }
 
     // True the first time a missing picture's name is noted, so that it is reported once.
     bool NoteMissingResource(std::string_view name) { return m_missingResources.emplace(name).second; }
@@ -152,7 +153,7 @@ private:
     bool m_bRedrawAll = false;
     bool m_bMinimized = false;
     double m_fInputZFloor = INPUT_Z_FLOOR;
-    std::unordered_map<uintptr_t, std::unique_ptr<u8[]>> m_eventBlocks;
+    EventBlocks m_eventBlocks;
     std::set<std::string, std::less<>> m_missingResources;
     ActionRunner m_actions{*this};
 };

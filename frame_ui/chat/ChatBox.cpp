@@ -9,7 +9,6 @@
 #include "frame_ui/chat/EmoteIndex.h"
 #include "frame_ui/chat/EmotePanel.h"
 #include "frame_ui/controls/FrameAccessors.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "platform/frame/GameViewBase.h"
 
 #include <memory>
@@ -130,7 +129,7 @@ void CChatBox::ToggleEmotePanel()
         m_pEmotePanel->Show();
         m_pEmotePanel->SetFocusable(engine::Toggle::On);
         m_pEmotePanel->Invalidate();
-        m_pEmotePanel->BindEvent(engine::EV_FOCUS_LOST, GetId(), CMD_CHATBOX_EMOTE, 0, 0);
+        m_pEmotePanel->BindEvent(engine::EV_FOCUS_LOST, GetId(), CChatBox::CMD_CHATBOX_EMOTE, 0, 0);
         PlaceEmotePanel();
         LoadEmoteIndex();
         SetFocusObject(m_pEmotePanel->GetId());
@@ -209,14 +208,14 @@ i32 CChatBox::GetInputBarHeight()
 
 int CChatBox::OnEvent(const engine::EngineEvent& event)
 {
-    if (event.nCode != CMD_CHATBOX_EMOTE)
+    if (event.nCode != CChatBox::CMD_CHATBOX_EMOTE)
         return engine::Control::OnEvent(event);
     engine::Button* pButton = FindButton(*this, EMOTE_BUTTON_NAME);
     if (pButton == nullptr)
         return 1;
     if (m_pEmotePanel != nullptr && m_pEmotePanel->IsShown())
     {
-        const auto* pInput = reinterpret_cast<const engine::InputState*>(event.p2);
+        const auto* pInput = event.BorrowInput();
         // A press on the button itself toggles the panel by its own click.
         if (pInput == nullptr || pButton->HitTest(pInput->mouseX, pInput->mouseY) == 0)
         {

@@ -16,6 +16,12 @@ class CEmotePanel;
 class CChatBox : public engine::Control
 {
 public:
+    // From the emote panel: the panel lost the keyboard focus (p2 = the input state).
+    enum Command : u32
+    {
+        CMD_CHATBOX_EMOTE = 80001000
+    };
+
     static constexpr const char* NAME = "ChatBox";
     static constexpr const char* EMOTE_BUTTON_NAME = "系统栏表情按钮";
     static constexpr u32 CHAT_OPTIONS = 0x40F;

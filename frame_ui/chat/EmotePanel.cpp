@@ -67,8 +67,8 @@ void CEmotePanel::Create(i32 nColumns, i32 nRows, i32 nCellSize, i32 nMargin)
         m_pHoverFrame->SetZ(fZ + HOVER_Z);
         m_pCanvas->AttachChild(m_pHoverFrame, HOVER_LINK);
     }
-    m_pPrevious = CreatePageButton(PREVIOUS_PICTURE, EV_EMOTE_PAGE_PREV);
-    m_pNext = CreatePageButton(NEXT_PICTURE, EV_EMOTE_PAGE_NEXT);
+    m_pPrevious = CreatePageButton(PREVIOUS_PICTURE, CEmotePanel::EV_EMOTE_PAGE_PREV);
+    m_pNext = CreatePageButton(NEXT_PICTURE, CEmotePanel::EV_EMOTE_PAGE_NEXT);
 
     SetBody(m_pCanvas, engine::LINK_STANDARD);
     SetTopLayer();
@@ -307,8 +307,8 @@ void CEmotePanel::Pick(i32 x, i32 y, u32 nCode)
     {
         int nIndex = static_cast<int>(nEntry);
         const std::string code = m_entries[nEntry].code;
-        pSidePanel->OnEvent(engine::MakeEngineEvent(0, nCode, reinterpret_cast<uintptr_t>(code.c_str()),
-                                                    reinterpret_cast<uintptr_t>(&nIndex)));
+        pSidePanel->OnEvent(
+            engine::MakeEngineEvent(0, nCode, engine::PayloadOf(code.c_str()), engine::PayloadOf(&nIndex)));
     }
     if (m_pHoverFrame != nullptr)
         m_pHoverFrame->Hide();
@@ -335,7 +335,7 @@ void CEmotePanel::Hide()
 
 int CEmotePanel::OnEvent(const engine::EngineEvent& event)
 {
-    const auto* pInput = reinterpret_cast<const engine::InputState*>(event.p2);
+    const auto* pInput = event.BorrowInput();
     const i32 x = pInput != nullptr ? pInput->mouseX - static_cast<i32>(GetLeft()) : -1;
     const i32 y = pInput != nullptr ? pInput->mouseY - static_cast<i32>(GetTop()) : -1;
     switch (event.nCode)
@@ -353,11 +353,11 @@ int CEmotePanel::OnEvent(const engine::EngineEvent& event)
     case engine::EV_RBUTTON_DOWN:
         OnCellRightClick(x, y);
         return 1;
-    case EV_EMOTE_PAGE_PREV:
+    case CEmotePanel::EV_EMOTE_PAGE_PREV:
         m_nPage = std::max(m_nPage - 1, 0);
         DrawSmall();
         return 1;
-    case EV_EMOTE_PAGE_NEXT:
+    case CEmotePanel::EV_EMOTE_PAGE_NEXT:
         m_nPage = std::min(m_nPage + 1, std::max(m_nPageCount - 1, 0));
         DrawSmall();
         return 1;

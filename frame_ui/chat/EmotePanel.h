@@ -22,6 +22,13 @@ class TextPrimitive;
 class CEmotePanel : public engine::Control
 {
 public:
+    // From its paging buttons.
+    enum Command : u32
+    {
+        EV_EMOTE_PAGE_PREV = 19840384,
+        EV_EMOTE_PAGE_NEXT = 19840385
+    };
+
     struct Entry
     {
         std::string name;

@@ -3,7 +3,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/NoticeBoxParts.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/controls/SystemInfoBox.h"
 
 void CExitRequestBox::Show(std::string_view name, std::string_view reason, std::string_view avatarPicture,
                            const engine::EngineEvent* pOkEvent, const engine::EngineEvent* pCancelEvent,
@@ -56,10 +56,10 @@ void CExitRequestBox::OnCountdown()
 
 engine::Button* CExitRequestBox::CreateAgreeButton()
 {
-    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "同意", CMD_INFOBOX_OK);
+    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "同意", CSystemInfoBox::CMD_INFOBOX_OK);
 }
 
 engine::Button* CExitRequestBox::CreateRefuseButton()
 {
-    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "拒绝", CMD_INFOBOX_CANCEL);
+    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "拒绝", CSystemInfoBox::CMD_INFOBOX_CANCEL);
 }

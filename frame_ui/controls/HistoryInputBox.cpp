@@ -30,7 +30,8 @@ void CHistoryInputBox::Create()
     CreateParts();
     if (auto* pButton = AddObject(std::make_unique<engine::Button>()))
     {
-        const engine::EngineEvent click = engine::MakeEngineEvent(GetId(), CMD_HISTORY_DROP);
+        const engine::EngineEvent click =
+            engine::MakeEngineEvent(GetId(), CHistoryInputBox::CMD_HISTORY_DROP);
         pButton->Create(&drop, &click, engine::BUTTON_ENTER_KEY, 0);
         pButton->ClearClickOnPress();
         pButton->SetSound(engine::Button::SOUND_ENTER, "SndTouchButton");
@@ -86,7 +87,7 @@ void CHistoryInputBox::CreateList()
     pList->SetTopLayer();
     pList->SetFocusable(engine::Toggle::On);
     pList->SetZ(LIST_Z);
-    pList->BindEvent(engine::EV_FOCUS_LOST, GetId(), CMD_HISTORY_LIST_CLOSED, 0, 0);
+    pList->BindEvent(engine::EV_FOCUS_LOST, GetId(), CHistoryInputBox::CMD_HISTORY_LIST_CLOSED, 0, 0);
     m_nListId = pList->GetId();
 }
 
@@ -110,7 +111,7 @@ void CHistoryInputBox::AddHistory(std::string_view text)
         return;
     const std::string& rowText = m_rowTexts.emplace_back(text);
     const engine::EngineEvent pick = engine::MakeEngineEvent(
-        GetId(), CMD_HISTORY_PICK, reinterpret_cast<uintptr_t>(rowText.c_str()), pList->GetId());
+        GetId(), CHistoryInputBox::CMD_HISTORY_PICK, engine::PayloadOf(rowText.c_str()), pList->GetId());
     pList->AddItem(text, &pick, LIST_TEXT_COLOR, 0);
 }
 
@@ -163,14 +164,14 @@ int CHistoryInputBox::OnEvent(const engine::EngineEvent& event)
 {
     switch (event.nCode)
     {
-    case CMD_HISTORY_DROP:
+    case CHistoryInputBox::CMD_HISTORY_DROP:
         if (!std::exchange(m_bClosedByDropPress, false))
             ToggleList();
         break;
-    case CMD_HISTORY_PICK:
-        Pick(reinterpret_cast<const char*>(event.p1));
+    case CHistoryInputBox::CMD_HISTORY_PICK:
+        Pick(event.BorrowText());
         break;
-    case CMD_HISTORY_LIST_CLOSED:
+    case CHistoryInputBox::CMD_HISTORY_LIST_CLOSED:
         OnListClosed();
         break;
     default:

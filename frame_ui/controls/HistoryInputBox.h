@@ -15,18 +15,20 @@ namespace engine
 class Button;
 }
 
-// The history field's drop button was clicked; an entry of its list was clicked (p1 the
-// entry's text, p2 the list). Both go to the field itself.
-constexpr u32 CMD_HISTORY_DROP = 80000031;
-constexpr u32 CMD_HISTORY_PICK = 80000032;
-// The list lost the keyboard focus (and hid itself).
-constexpr u32 CMD_HISTORY_LIST_CLOSED = 80000033;
-
 // A number field with a drop button at its right end that opens a list of the last entries
 // made in it; picking one puts it into the field. Made like CInputBox.
 class CHistoryInputBox : public CNumberField
 {
 public:
+    // To itself: its drop button was clicked; an entry of its list was clicked (p1 the entry's
+    // text, lent; p2 the list); the list lost the keyboard focus (and hid itself).
+    enum Command : u32
+    {
+        CMD_HISTORY_DROP = 80000031,
+        CMD_HISTORY_PICK = 80000032,
+        CMD_HISTORY_LIST_CLOSED = 80000033
+    };
+
     static constexpr std::size_t MAX_HISTORY = 6;
     static constexpr const char* DROP_PICTURE = "btnQuickChat";
     static constexpr i32 LIST_ITEM_HEIGHT = 20;

@@ -72,7 +72,7 @@ void CInputMessageBox::OnOk()
         if (u8* pCopy = pModule->NewEventBlock(typed.size() + 1))
         {
             std::memcpy(pCopy, typed.c_str(), typed.size() + 1);
-            ok.p1 = reinterpret_cast<uintptr_t>(pCopy);
+            ok.p1 = engine::PayloadOf(pCopy);
         }
     }
     Close(ok);

@@ -3,7 +3,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/NoticeBoxParts.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/controls/SystemInfoBox.h"
 
 void CLookCardRequestBox::Show(std::string_view name, std::string_view avatarPicture,
                                const engine::EngineEvent* pOkEvent, const engine::EngineEvent* pCancelEvent)
@@ -38,10 +38,10 @@ void CLookCardRequestBox::CreateAvatar(std::string_view picture)
 
 engine::Button* CLookCardRequestBox::CreateAcceptButton()
 {
-    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "接受", CMD_INFOBOX_OK);
+    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "接受", CSystemInfoBox::CMD_INFOBOX_OK);
 }
 
 engine::Button* CLookCardRequestBox::CreateRefuseButton()
 {
-    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "拒绝", CMD_INFOBOX_CANCEL);
+    return CreateCaptionedButton(NOTICE_BUTTON_PICTURE, "拒绝", CSystemInfoBox::CMD_INFOBOX_CANCEL);
 }

@@ -4,27 +4,11 @@
 
 // Engine commands of the game frame's screens, each meaningful only to the object it is sent to.
 
-// An in-game message box to itself: a second of its countdown, its confirming and its
-// cancelling button (also its close button).
-constexpr u32 CMD_INFOBOX_TICK = 80000001;
-constexpr u32 CMD_INFOBOX_OK = 80000002;
-constexpr u32 CMD_INFOBOX_CANCEL = 80000003;
-
-// The play area to itself: the idle-leave delay ran out.
-constexpr u32 CMD_GAMEVIEW_IDLE_TIMEOUT = 80000095;
-
-// The emote panel's paging buttons to the panel.
-constexpr u32 EV_EMOTE_PAGE_PREV = 19840384;
-constexpr u32 EV_EMOTE_PAGE_NEXT = 19840385;
-
 // The emote panel to the side panel: an emote was picked with the left button (send it, or
 // insert it when the input holds text) or the right one (insert it). p1 = the emote's code, a
 // text that lives during the call; p2 = the address of the entry's index.
 constexpr u32 CMD_PANEL_EMOTE_0 = 80000065;
 constexpr u32 CMD_PANEL_EMOTE_1 = 80000066;
-
-// The emote panel to the chat box: the panel lost the keyboard focus (p2 = the input state).
-constexpr u32 CMD_CHATBOX_EMOTE = 80001000;
 
 // The input bar's controls to the side panel: the send button was clicked; the edit submitted
 // its text (p1 = an event block with the text, which the receiver frees; p2 = the edit); the
@@ -58,9 +42,6 @@ constexpr u32 CMD_PANEL_CLEAR_CHAT = 80000075;
 constexpr u32 EV_MATCHLIST_TOUCHED = 19840401;
 // To the side panel: the match was entered; p1 = the seats' nicknames record.
 constexpr u32 CMD_PANEL_MATCH_ENTERED = 80000030;
-
-// The match list bar to itself: a second of its clock.
-constexpr u32 CMD_MATCHLIST_TICK = 80000001;
 
 // A list's row area to itself: the mouse on the rows and the choices of its row menu.
 constexpr u32 CMD_ROW_PRESS = 1052;

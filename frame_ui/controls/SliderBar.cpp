@@ -4,7 +4,7 @@
 #include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
-#include "frame_ui/controls/BarCommands.h"
+#include "engine/objects/widgets/ScrollBar.h"
 #include "host/TextFormat.h"
 
 #include <algorithm>
@@ -19,11 +19,6 @@ constexpr double VALUE_BOX_Z_OFFSET = 0.2;
 constexpr double VALUE_BOX_GAP_LEFT = 18.0;
 constexpr double VALUE_BOX_GAP_ABOVE = 20.0;
 
-[[nodiscard]] const engine::InputState* InputOf(const engine::EngineEvent& event)
-{
-    return reinterpret_cast<const engine::InputState*>(event.p2);
-}
-
 } // namespace
 
 void CSliderBar::Create(const engine::ResourceRecord& track, const engine::ResourceRecord& thumb,
@@ -35,12 +30,12 @@ void CSliderBar::Create(const engine::ResourceRecord& track, const engine::Resou
     m_pValueBox = CreateText(VALUE_BOX_WIDTH, VALUE_BOX_HEIGHT, engine::TextPrimitive::TRANSPARENT_COLOR);
     if (m_pTrack == nullptr || m_pThumb == nullptr || m_pValueBox == nullptr)
         return;
-    m_pThumb->BindEvent(engine::EV_MOUSE_ENTER, GetId(), CMD_BAR_HOVER, 0, 0);
-    m_pThumb->BindEvent(engine::EV_MOUSE_LEAVE, GetId(), CMD_BAR_LEAVE, 0, 0);
-    m_pThumb->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), CMD_BAR_PRESS, 0, 0);
-    m_pThumb->BindEvent(engine::EV_LBUTTON_CLICK, GetId(), CMD_BAR_CLICK, 0, 0);
-    m_pThumb->BindEvent(engine::EV_LBUTTON_DRAG, GetId(), CMD_BAR_DRAG, 0, 0);
-    m_pTrack->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), CMD_BAR_DRAG_START, 0, 0);
+    m_pThumb->BindEvent(engine::EV_MOUSE_ENTER, GetId(), engine::ScrollBar::CMD_BAR_HOVER, 0, 0);
+    m_pThumb->BindEvent(engine::EV_MOUSE_LEAVE, GetId(), engine::ScrollBar::CMD_BAR_LEAVE, 0, 0);
+    m_pThumb->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), engine::ScrollBar::CMD_BAR_PRESS, 0, 0);
+    m_pThumb->BindEvent(engine::EV_LBUTTON_CLICK, GetId(), engine::ScrollBar::CMD_BAR_CLICK, 0, 0);
+    m_pThumb->BindEvent(engine::EV_LBUTTON_DRAG, GetId(), engine::ScrollBar::CMD_BAR_DRAG, 0, 0);
+    m_pTrack->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), engine::ScrollBar::CMD_BAR_TRACK_PRESS, 0, 0);
 
     if (pChangeEvent != nullptr)
         m_changeEvent = *pChangeEvent;
@@ -131,7 +126,7 @@ void CSliderBar::NotifyChange()
     if (m_changeEvent.nTarget == 0)
         return;
     engine::EngineEvent event = m_changeEvent;
-    event.p1 = reinterpret_cast<std::uintptr_t>(&m_nValue);
+    event.p1 = engine::PayloadOf(&m_nValue);
     static_cast<void>(SendEvent(event));
 }
 
@@ -147,7 +142,7 @@ void CSliderBar::ChangeTo(i32 nValue)
 
 void CSliderBar::OnTrackPress(const engine::EngineEvent& event)
 {
-    const engine::InputState* pInput = InputOf(event);
+    const engine::InputState* pInput = event.BorrowInput();
     if (pInput == nullptr)
         return;
     i32 nStep = 0;
@@ -168,7 +163,7 @@ void CSliderBar::OnTrackPress(const engine::EngineEvent& event)
 
 void CSliderBar::OnThumbDrag(const engine::EngineEvent& event)
 {
-    const engine::InputState* pInput = InputOf(event);
+    const engine::InputState* pInput = event.BorrowInput();
     if (pInput == nullptr)
         return;
     if (IsVertical())
@@ -190,12 +185,12 @@ void CSliderBar::OnThumbDrag(const engine::EngineEvent& event)
 int CSliderBar::OnEvent(const engine::EngineEvent& event)
 {
     const u32 nCode = event.nCode;
-    if (nCode < CMD_BAR_HOVER || nCode > CMD_BAR_DRAG_START)
+    if (nCode < engine::ScrollBar::CMD_BAR_HOVER || nCode > engine::ScrollBar::CMD_BAR_TRACK_PRESS)
         return Control::OnEvent(event);
     if (m_pTrack == nullptr)
         return 1;
     // A click ends a press even on a disabled slider; everything else waits for it to be enabled.
-    if (nCode == CMD_BAR_CLICK)
+    if (nCode == engine::ScrollBar::CMD_BAR_CLICK)
     {
         m_pValueBox->Hide();
         m_pValueBox->Invalidate();
@@ -205,23 +200,23 @@ int CSliderBar::OnEvent(const engine::EngineEvent& event)
         return 1;
     switch (nCode)
     {
-    case CMD_BAR_HOVER:
+    case engine::ScrollBar::CMD_BAR_HOVER:
         m_bHover = true;
         DrawThumb();
         DrawValueBox();
         m_pValueBox->Show();
         break;
-    case CMD_BAR_LEAVE:
+    case engine::ScrollBar::CMD_BAR_LEAVE:
         m_bHover = false;
         DrawThumb();
         m_pValueBox->Hide();
         m_pValueBox->Invalidate();
         break;
-    case CMD_BAR_PRESS:
+    case engine::ScrollBar::CMD_BAR_PRESS:
         m_pValueBox->Show();
         m_pValueBox->Invalidate();
         break;
-    case CMD_BAR_DRAG_START:
+    case engine::ScrollBar::CMD_BAR_TRACK_PRESS:
         OnTrackPress(event);
         break;
     default:

@@ -7,7 +7,6 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/TweenActions.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -38,13 +37,13 @@ int CSystemInfoBox::OnEvent(const engine::EngineEvent& event)
 {
     switch (event.nCode)
     {
-    case CMD_INFOBOX_TICK:
+    case CSystemInfoBox::CMD_INFOBOX_TICK:
         OnCountdown();
         break;
-    case CMD_INFOBOX_OK:
+    case CSystemInfoBox::CMD_INFOBOX_OK:
         OnOk();
         break;
-    case CMD_INFOBOX_CANCEL:
+    case CSystemInfoBox::CMD_INFOBOX_CANCEL:
         OnCancel();
         break;
     default:
@@ -195,19 +194,20 @@ engine::Button* CSystemInfoBox::CreateCaptionedButton(std::string_view picture, 
 
 engine::Button* CSystemInfoBox::CreateOkButton(std::string_view picture)
 {
-    return CreateBoxButton(picture, OK_PICTURE, CMD_INFOBOX_OK);
+    return CreateBoxButton(picture, OK_PICTURE, CSystemInfoBox::CMD_INFOBOX_OK);
 }
 
 engine::Button* CSystemInfoBox::CreateCancelButton(std::string_view picture)
 {
-    return CreateBoxButton(picture, CANCEL_PICTURE, CMD_INFOBOX_CANCEL);
+    return CreateBoxButton(picture, CANCEL_PICTURE, CSystemInfoBox::CMD_INFOBOX_CANCEL);
 }
 
 void CSystemInfoBox::CreateCloseButton()
 {
     const bool bTwo = (m_nStyle & INFOBOX_STYLE_TWO_BUTTONS) != 0;
     engine::Button* pClose =
-        CreateBoxButton(CLOSE_PICTURE, CLOSE_PICTURE, bTwo ? CMD_INFOBOX_CANCEL : CMD_INFOBOX_OK);
+        CreateBoxButton(CLOSE_PICTURE, CLOSE_PICTURE,
+                        bTwo ? CSystemInfoBox::CMD_INFOBOX_CANCEL : CSystemInfoBox::CMD_INFOBOX_OK);
     if (pClose == nullptr)
         return;
     m_nCloseButtonId = pClose->GetId();
@@ -217,7 +217,7 @@ void CSystemInfoBox::CreateCloseButton()
 
 void CSystemInfoBox::StartTicks(i32 nSeconds)
 {
-    const engine::EngineEvent tick = engine::MakeEngineEvent(GetId(), CMD_INFOBOX_TICK);
+    const engine::EngineEvent tick = engine::MakeEngineEvent(GetId(), CSystemInfoBox::CMD_INFOBOX_TICK);
     m_nCountdownKey = StartEventRepeat(TICK_MS, nSeconds + EXTRA_TICKS, &tick);
 }
 

@@ -30,6 +30,15 @@ constexpr u32 INFOBOX_STYLE_EMOTE_ANIMATED = 0x20; // that picture's frames play
 class CSystemInfoBox : public engine::InfoBox
 {
 public:
+    // What the box sends itself: a second of its countdown, its confirming and its cancelling
+    // button (also its close button).
+    enum Command : u32
+    {
+        CMD_INFOBOX_TICK = 80000001,
+        CMD_INFOBOX_OK = 80000002,
+        CMD_INFOBOX_CANCEL = 80000003
+    };
+
     static constexpr const char* FONT_FACE = "宋体";
     static constexpr i32 FONT_WEIGHT = 400;
     static constexpr i32 BOLD_WEIGHT = 700;

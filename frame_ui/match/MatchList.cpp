@@ -141,7 +141,7 @@ void CMatchList::AskAboutSelected()
     CGameFrameApp* pApp = GetFrameApp();
     if (pSelected == nullptr || pApp == nullptr || pApp->GetConnection() == nullptr)
         return;
-    static_cast<void>(pApp->GetConnection()->MatchListAction(pSelected->GetUserId()));
+    pApp->GetConnection()->MatchListAction(pSelected->GetUserId());
 }
 
 void CMatchList::CallSelected()
@@ -153,7 +153,7 @@ void CMatchList::CallSelected()
         return;
     const i32 nUserId = static_cast<i32>(pSelected->GetUserId());
     if (CGameConnection* pConnection = pApp->GetConnection())
-        static_cast<void>(pConnection->CallPlayer(nUserId));
+        pConnection->CallPlayer(nUserId);
     NotifyOwnCall(*pApp, nUserId);
     ShowPopup(engine::Toggle::Off);
 }

@@ -178,7 +178,7 @@ void CMatchListBar::CreateTexts()
 
 int CMatchListBar::OnEvent(const engine::EngineEvent& event)
 {
-    if (event.nCode == CMD_MATCHLIST_TICK)
+    if (event.nCode == CMatchListBar::CMD_MATCHLIST_TICK)
     {
         ShowRunningTime();
         return 1;
@@ -313,7 +313,7 @@ void CMatchListBar::DrawOwnPortrait()
 
 void CMatchListBar::StartClockAction()
 {
-    const engine::EngineEvent tick = engine::MakeEngineEvent(GetId(), CMD_MATCHLIST_TICK);
+    const engine::EngineEvent tick = engine::MakeEngineEvent(GetId(), CMatchListBar::CMD_MATCHLIST_TICK);
     m_nClockKey = StartEventRepeat(CLOCK_PERIOD_MS, -1, &tick);
 }
 

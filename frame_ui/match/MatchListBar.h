@@ -21,6 +21,12 @@ class CMatchList;
 class CMatchListBar : public engine::Control
 {
 public:
+    // To itself: a second of its clock.
+    enum Command : u32
+    {
+        CMD_MATCHLIST_TICK = 80000001
+    };
+
     static constexpr const char* NAME = "MatchListBar";
     static constexpr const char* BODY_IMAGE = "SystemMatchListBar";
     static constexpr const char* ROW_IMAGE = "MatchListBlock";

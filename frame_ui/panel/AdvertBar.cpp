@@ -7,6 +7,7 @@
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/FrameSettings.h"
 #include "frame_ui/panel/UserListScrollBar.h"
 #include "host/Profile.h"
@@ -116,7 +117,7 @@ int CAdvertBar::OnEvent(const engine::EngineEvent& event)
     switch (event.nCode)
     {
     case engine::EV_SCROLL_CHANGED:
-        ScrollHistoryTo(reinterpret_cast<const double*>(event.p1));
+        ScrollHistoryTo(event.BorrowP1<double>());
         break;
     case engine::EV_SCROLL_PAGE_DOWN:
         ScrollHistoryRight();
@@ -171,16 +172,16 @@ void CAdvertBar::PlaceTab(engine::Button* pTab, double fLeft, i32 nExtra)
     const double fTop = GetTop();
     const double fHeight = pTab->GetHeight();
     pTab->MoveTo(fLeft + pTab->GetWidth() * 0.5,
-                 fTop + GetIntProperty(PROP_TAB_HEIGHT) - fHeight * 0.5 + nExtra);
+                 fTop + GetIntProperty(PROP_LIST_HEADER_HEIGHT) - fHeight * 0.5 + nExtra);
     pTab->Invalidate();
 }
 
 void CAdvertBar::Layout()
 {
     const CGameFrameApp* pApp = GetFrameApp();
-    const i32 nTab = GetIntProperty(PROP_TAB_HEIGHT);
+    const i32 nTab = GetIntProperty(PROP_LIST_HEADER_HEIGHT);
     const i32 nTableHeight =
-        RowCount(pApp) * GetIntProperty(PROP_ROW_HEIGHT) + GetIntProperty(PROP_TITLE_HEIGHT);
+        RowCount(pApp) * GetIntProperty(PROP_LIST_ROW_HEIGHT) + GetIntProperty(PROP_LIST_FOOTER_HEIGHT);
     const i32 nExtra = nTableHeight % 2 != 0 ? 1 : 0;
     const double fLeft = GetLeft();
     const double fTop = GetTop();
@@ -194,7 +195,7 @@ void CAdvertBar::Layout()
         const i32 x = static_cast<i32>(fLeft);
         const i32 y = static_cast<i32>(fTop + nTab);
         pView->Move(
-            {x, y, x + static_cast<i32>(GetWidth()), y + nTableHeight + GetIntProperty(PROP_SCROLL_HEIGHT)});
+            {x, y, x + static_cast<i32>(GetWidth()), y + nTableHeight + GetIntProperty(PROP_HSCROLL_HEIGHT)});
     }
     if (m_pTable != nullptr)
     {
@@ -226,9 +227,9 @@ void CAdvertBar::SetScrollRange(double fPosition)
 void CAdvertBar::ShowScoreHistory()
 {
     const CGameFrameApp* pApp = GetFrameApp();
-    const i32 hT = GetIntProperty(PROP_TITLE_HEIGHT);
-    const i32 hR = GetIntProperty(PROP_ROW_HEIGHT);
-    const i32 wC = GetIntProperty(PROP_COLUMN_WIDTH);
+    const i32 hT = GetIntProperty(PROP_LIST_FOOTER_HEIGHT);
+    const i32 hR = GetIntProperty(PROP_LIST_ROW_HEIGHT);
+    const i32 wC = GetIntProperty(PROP_HISTORY_SCROLL_STEP);
     const i32 nRows = RowCount(pApp);
     const i32 n = GameCount(pApp);
     const i32 nGameColumns = std::min(n, MAX_GAME_COLUMNS);
@@ -318,7 +319,7 @@ void CAdvertBar::ScrollHistoryLeft()
     if (m_pTable == nullptr)
         return;
     i32 nOffset = static_cast<i32>(GetLeft() - m_pTable->GetLeft());
-    nOffset -= GetIntProperty(PROP_COLUMN_WIDTH);
+    nOffset -= GetIntProperty(PROP_HISTORY_SCROLL_STEP);
     if (nOffset < SCROLL_SNAP)
         nOffset = 0;
     SetScrollRange(nOffset);
@@ -328,7 +329,8 @@ void CAdvertBar::ScrollHistoryRight()
 {
     if (m_pTable == nullptr)
         return;
-    i32 nOffset = static_cast<i32>(GetLeft() - m_pTable->GetLeft() + GetIntProperty(PROP_COLUMN_WIDTH));
+    i32 nOffset =
+        static_cast<i32>(GetLeft() - m_pTable->GetLeft() + GetIntProperty(PROP_HISTORY_SCROLL_STEP));
     if (nOffset > 0 && nOffset < SCROLL_SNAP)
         nOffset = SCROLL_SNAP;
     const i32 nScrollable = static_cast<i32>(m_pTable->GetWidth() - GetWidth());

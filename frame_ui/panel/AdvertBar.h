@@ -26,13 +26,6 @@ public:
     static constexpr u32 EV_ADVERT_TAB2 = 19840403;
     static constexpr u32 EV_ADVERT_STEP = 19840404;
     static constexpr u32 EV_ADVERT_PRESSED = 19840405;
-    // Frame metrics the stage sets: tab strip, table title row, table row, game column (and
-    // scroll step), scroll bar height.
-    static constexpr int PROP_TAB_HEIGHT = 50007;
-    static constexpr int PROP_TITLE_HEIGHT = 50008;
-    static constexpr int PROP_ROW_HEIGHT = 50009;
-    static constexpr int PROP_COLUMN_WIDTH = 50010;
-    static constexpr int PROP_SCROLL_HEIGHT = 50011;
     static constexpr i32 NAME_COLUMN_WIDTH = 110;
     static constexpr i32 MAX_GAME_COLUMNS = 30;
     static constexpr i32 MIN_ROWS = 4;

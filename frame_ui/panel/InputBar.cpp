@@ -261,9 +261,8 @@ void CInputBar::AddQuickPhrase(std::string_view text)
         m_pQuickList->SetZ(LIST_Z);
     }
     const std::string& phrase = m_phrases.emplace_back(text);
-    const engine::EngineEvent click =
-        engine::MakeEngineEvent(GetSidePanelId(), CMD_PANEL_QUICKCHAT_SEND,
-                                reinterpret_cast<uintptr_t>(phrase.c_str()), m_pQuickList->GetId());
+    const engine::EngineEvent click = engine::MakeEngineEvent(
+        GetSidePanelId(), CMD_PANEL_QUICKCHAT_SEND, engine::PayloadOf(phrase.c_str()), m_pQuickList->GetId());
     m_pQuickList->AddItem(phrase, &click, PHRASE_COLOR, 0);
 }
 
@@ -315,7 +314,7 @@ int CInputBar::OnEvent(const engine::EngineEvent& event)
     case CMD_INPUTBAR_MENU_FOCUS_LOST:
     {
         auto* pButton = dynamic_cast<engine::Button*>(FindObjectByName(SILVER_BUTTON_NAME));
-        const auto* pInput = reinterpret_cast<const engine::InputState*>(event.p2);
+        const auto* pInput = event.BorrowInput();
         if (pButton != nullptr &&
             (pInput == nullptr || pButton->HitTest(pInput->mouseX, pInput->mouseY) == 0))
             pButton->SetChecked(engine::Toggle::Off);

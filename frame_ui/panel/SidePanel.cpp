@@ -11,6 +11,7 @@
 #include "frame_ui/chat/ChatEscape.h"
 #include "frame_ui/chat/ChatRecords.h"
 #include "frame_ui/chat/ChatText.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "frame_ui/controls/StageCommands.h"
@@ -78,12 +79,6 @@ constexpr std::array<const char*, 10> QUICK_PHRASES = {
     "不要走，再战三百回合!",      "555~~~你们都欺负我!",
     "这牌打的也太给力了吧!",      "神马都是浮云，打好牌才是关键。",
     "真不好意思，我要离开一会。", "下次再玩，我要走了。"};
-
-std::span<const u8> RecordOf(const engine::EngineEvent& event)
-{
-    return event.p1 != 0 ? std::span<const u8>(reinterpret_cast<const u8*>(event.p1), event.p2)
-                         : std::span<const u8>();
-}
 
 std::string ColorTag(int nColor)
 {
@@ -297,8 +292,8 @@ i32 CSidePanel::GetAdvertBarHeight()
     const CGameFrameApp* pApp = GetFrameApp();
     const i32 nRows =
         std::max<i32>(pApp != nullptr ? static_cast<i32>(pApp->GetSeatCount()) : 0, MIN_ADVERT_ROWS);
-    return GetIntProperty(PROPERTY_LIST_HEADER) + GetIntProperty(PROPERTY_LIST_MARGIN) +
-           GetIntProperty(PROPERTY_SCROLL_BAR) + 1 + GetIntProperty(PROPERTY_LIST_ROW) * nRows;
+    return GetIntProperty(PROP_LIST_HEADER_HEIGHT) + GetIntProperty(PROP_LIST_FOOTER_HEIGHT) +
+           GetIntProperty(PROP_HSCROLL_HEIGHT) + 1 + GetIntProperty(PROP_LIST_ROW_HEIGHT) * nRows;
 }
 
 i32 CSidePanel::GetMatchListBarHeight()
@@ -322,7 +317,7 @@ i32 CSidePanel::GetUserListBarHeight()
     const CGameFrameApp* pApp = GetFrameApp();
     const i32 nRows =
         IsTableHidden() ? 2 : (pApp != nullptr ? static_cast<i32>(pApp->GetSeatCount()) : 0) + 1;
-    return FindResource("SystemUserListBar", 0).height + GetIntProperty(PROPERTY_SCROLL_BAR) +
+    return FindResource("SystemUserListBar", 0).height + GetIntProperty(PROP_HSCROLL_HEIGHT) +
            GetUserRowHeight() * nRows;
 }
 
@@ -637,7 +632,7 @@ void CSidePanel::SendChat(std::string_view text)
     if (pApp->FilterChatText(line))
         return;
     if (CGameConnection* pConnection = pApp->GetConnection())
-        static_cast<void>(pConnection->SendChat(line));
+        pConnection->SendChat(line);
     if (!pApp->IsStandAlone())
         return;
     const int nOwnColor = GetIntProperty(PROPERTY_OWN_COLOR);
@@ -747,8 +742,9 @@ void CSidePanel::OnSafeBoxNotice(const SafeBoxChangeRecord& record)
 
 int CSidePanel::OnEvent(const engine::EngineEvent& event)
 {
-    const auto* pText = reinterpret_cast<const char*>(event.p1);
-    auto* pPlayer = reinterpret_cast<PlayerRecord*>(event.p1);
+    const char* pText = event.BorrowText();
+    // The stage's record, which a leaving player's entry clears in place.
+    auto* pPlayer = event.BorrowWritableP1<PlayerRecord>();
     switch (event.nCode)
     {
     case CMD_PANEL_USER_ENTERED:
@@ -780,7 +776,7 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
     case CMD_PANEL_SAFEBOX_NOTICE:
     {
         SafeBoxChangeRecord record;
-        if (ReadSafeBoxChangeRecord(RecordOf(event), record))
+        if (ReadSafeBoxChangeRecord(event.BorrowRecord(), record))
             OnSafeBoxNotice(record);
         break;
     }
@@ -806,14 +802,14 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
     case CMD_PANEL_SHOW_CHAT:
     {
         ChatMessageRecord record;
-        if (ReadChatMessageRecord(RecordOf(event), record))
+        if (ReadChatMessageRecord(event.BorrowRecord(), record))
             ShowChatLine(record);
         break;
     }
     case CMD_PANEL_SHOW_CHAT_LINE:
     {
         ChatLineRecord record;
-        if (ReadChatLineRecord(RecordOf(event), record))
+        if (ReadChatLineRecord(event.BorrowRecord(), record))
             ShowUserChat(record);
         break;
     }
@@ -821,7 +817,7 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
     {
         AmuletRecord record;
         const CGameFrameApp* pApp = GetFrameApp();
-        if (pApp != nullptr && ReadAmuletRecord(RecordOf(event), pApp->GetSeatCount(), record))
+        if (pApp != nullptr && ReadAmuletRecord(event.BorrowRecord(), pApp->GetSeatCount(), record))
             ShowAmuletNotice(record);
         break;
     }
@@ -839,12 +835,8 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
             pBar->SubmitInput();
         break;
     case CMD_PANEL_SEND_CHAT:
-        if (pText != nullptr)
-        {
-            SendChat(pText);
-            if (engine::ObjectModule* pModule = GetObjectModule())
-                static_cast<void>(pModule->FreeEventBlock(event.p1));
-        }
+        if (const std::unique_ptr<u8[]> pTyped = event.TakeBlockP1(GetEventBlocks()))
+            SendChat(engine::BlockText(pTyped));
         break;
     case CMD_PANEL_QUICKCHAT_BUTTON:
         if (CInputBar* pBar = GetInputBar())
@@ -865,8 +857,7 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
     case CMD_PANEL_ADVERT_URL:
     {
         // The sender made the copy for the panel: it goes whether or not an advert bar shows it.
-        const std::unique_ptr<char[]> pUrl(reinterpret_cast<char*>(event.p1));
-        if (pUrl != nullptr)
+        if (const std::unique_ptr<char[]> pUrl = event.TakeHeapTextP1())
             NavigateAdvert(pUrl.get());
         break;
     }
@@ -890,11 +881,11 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
             pBar->ShowEntrantCount(static_cast<i32>(event.p1));
         break;
     case CMD_PANEL_SEAT_NICKNAMES:
-        OnSeatNicknames(reinterpret_cast<const void*>(event.p1));
+        OnSeatNicknames(event.BorrowP1<void>());
         break;
     case EV_MATCHLIST_TOUCHED:
         if (CGameFrameApp* pApp = GetFrameApp(); pApp != nullptr && pApp->GetConnection() != nullptr)
-            static_cast<void>(pApp->GetConnection()->MatchListAction(static_cast<u32>(event.p1)));
+            pApp->GetConnection()->MatchListAction(static_cast<u32>(event.p1));
         break;
     default:
         break;

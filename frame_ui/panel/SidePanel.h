@@ -47,10 +47,6 @@ public:
     static constexpr int PROPERTY_OWN_COLOR = 50013;
     static constexpr int PROPERTY_NAME_COLOR = 50014;
     static constexpr int PROPERTY_TEXT_COLOR = 50015;
-    static constexpr int PROPERTY_LIST_HEADER = 50007;
-    static constexpr int PROPERTY_LIST_MARGIN = 50008;
-    static constexpr int PROPERTY_LIST_ROW = 50009;
-    static constexpr int PROPERTY_SCROLL_BAR = 50011;
     static constexpr u32 WELCOME_COLOR = 10715996;
     static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;

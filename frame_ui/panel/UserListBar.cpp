@@ -428,8 +428,7 @@ int CUserListBar::OnEvent(const engine::EngineEvent& event)
     switch (event.nCode)
     {
     case engine::EV_SCROLL_CHANGED:
-        OnScroll(reinterpret_cast<const double*>(event.p1),
-                 event.p2 != 0 ? engine::Toggle::On : engine::Toggle::Off);
+        OnScroll(event.BorrowP1<double>(), event.p2 != 0 ? engine::Toggle::On : engine::Toggle::Off);
         return 1;
     case engine::EV_SCROLL_PAGE_DOWN:
         ScrollRight();

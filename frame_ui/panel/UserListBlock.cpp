@@ -456,7 +456,7 @@ std::string CUserListBlock::GetRowLevel(int nIndex) const
 
 int CUserListBlock::PersonAt(const engine::EngineEvent& event)
 {
-    const auto* pInput = reinterpret_cast<const engine::InputState*>(event.p2);
+    const auto* pInput = event.BorrowInput();
     if (pInput == nullptr)
     {
         return -1;
@@ -527,9 +527,7 @@ void CUserListBlock::CallSelected()
     }
     (void)PlaySound(CALL_SOUND, 1, nullptr);
     if (CGameConnection* pConnection = pApp->GetConnection())
-    {
-        (void)pConnection->CallPlayer(nUserId);
-    }
+        pConnection->CallPlayer(nUserId);
     NotifyOwnCall(*pApp, nUserId);
 }
 
@@ -585,7 +583,7 @@ int CUserListBlock::OnEvent(const engine::EngineEvent& event)
     case CMD_ROW_MENU:
         if (const int nRow = PersonAt(event); nRow >= 0)
         {
-            const auto* pInput = reinterpret_cast<const engine::InputState*>(event.p2);
+            const auto* pInput = event.BorrowInput();
             SelectRow(nRow);
             ShowPopupMenu(engine::Toggle::On, pInput->mouseX, pInput->mouseY);
         }

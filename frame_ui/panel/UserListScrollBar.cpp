@@ -46,8 +46,8 @@ void CUserListScrollBar::SendScrollEvent()
 {
     // Lives for the delivery only: the owner copies what it keeps.
     const double values[3] = {GetExactPosition(), GetPage(), GetTotal()};
-    SendEvent(engine::MakeEngineEvent(GetOwnerId(), engine::EV_SCROLL_CHANGED,
-                                      reinterpret_cast<uintptr_t>(values), IsVertical() ? 1 : 0));
+    SendEvent(engine::MakeEngineEvent(GetOwnerId(), engine::EV_SCROLL_CHANGED, engine::PayloadOf(values),
+                                      IsVertical() ? 1 : 0));
 }
 
 int CUserListScrollBar::OnEvent(const engine::EngineEvent& event)

@@ -302,7 +302,7 @@ int CReplayBase::OnEvent(const engine::EngineEvent& event)
     case engine::EV_SLIDER_SET:
         if (!m_stream.IsEmpty() && event.p1 != 0)
         {
-            const double fValue = std::clamp(*reinterpret_cast<const double*>(event.p1), 0.0, 1.0);
+            const double fValue = std::clamp(*event.BorrowP1<double>(), 0.0, 1.0);
             SeekTime(static_cast<u32>(m_stream.GetLastEventTime() * fValue));
             // The bar stays where it was let go, not at the last event before that time.
             if (m_pProgressBar != nullptr)

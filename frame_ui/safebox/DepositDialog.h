@@ -14,6 +14,12 @@ class CHistoryInputBox;
 class CDepositDialog : public CTemplateDialog
 {
 public:
+    // To the save and take dialogs: the success message of a save or take was closed.
+    enum Command : u32
+    {
+        CMD_DEPOSIT_DONE = 80000006
+    };
+
     static constexpr i32 WIDTH = 260;
     static constexpr i32 HEIGHT = 190;
     static constexpr i32 CONTENT_INSET = 15;

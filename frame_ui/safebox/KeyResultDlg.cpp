@@ -8,6 +8,7 @@
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "frame_ui/safebox/RecentAmounts.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
+#include "frame_ui/safebox/TakeDepositDlg.h"
 #include "host/Profile.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameFrameApp.h"
@@ -170,9 +171,10 @@ void CKeyResultDlg::CreateButtons()
         return;
     const i32 bh = FindResource(BUTTON_PICTURE, 0).height;
     const double y = pCanvas->GetBottom() - bh / 2 - 5;
-    CreateButton(BUTTON_PICTURE, "确定", CMD_KEYDLG_OK, pCanvas->GetLeft() + BUTTON_INSET, y);
-    CreateButton(BUTTON_PICTURE, "取消", CMD_KEYDLG_CANCEL, pCanvas->GetRight() - BUTTON_INSET, y);
-    CreateCloseSprite(CMD_KEYDLG_CANCEL);
+    CreateButton(BUTTON_PICTURE, "确定", CKeyResultDlg::CMD_KEYDLG_OK, pCanvas->GetLeft() + BUTTON_INSET, y);
+    CreateButton(BUTTON_PICTURE, "取消", CKeyResultDlg::CMD_KEYDLG_CANCEL, pCanvas->GetRight() - BUTTON_INSET,
+                 y);
+    CreateCloseSprite(CKeyResultDlg::CMD_KEYDLG_CANCEL);
 }
 
 void CKeyResultDlg::ClearResult()
@@ -183,9 +185,9 @@ void CKeyResultDlg::ClearResult()
 
 int CKeyResultDlg::OnEvent(const engine::EngineEvent& event)
 {
-    if (event.nCode == CMD_KEYDLG_OK)
+    if (event.nCode == CKeyResultDlg::CMD_KEYDLG_OK)
         OnOk();
-    else if (event.nCode == CMD_KEYDLG_CANCEL)
+    else if (event.nCode == CKeyResultDlg::CMD_KEYDLG_CANCEL)
         Close();
     return CTemplateDialog::OnEvent(event);
 }
@@ -205,7 +207,7 @@ void CKeyResultDlg::OnOk()
     }
     pField->Clear();
     if (m_nMode == IKeyResultOwner::MODE_TAKE_DIALOG)
-        SendToNamed(TAKE_DEPOSIT_DLG_NAME, CMD_TAKEDLG_KEY_RESULT);
+        SendToNamed(TAKE_DEPOSIT_DLG_NAME, CTakeDepositDlg::CMD_TAKEDLG_KEY_RESULT);
     else if (m_nMode == IKeyResultOwner::MODE_OWNER)
         SendToNamed(INPUT_BAR_NAME, CMD_INPUTBAR_KEY_RESULT);
     Close();

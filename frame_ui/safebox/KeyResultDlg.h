@@ -33,6 +33,12 @@ struct ChallengePiece
 class CKeyResultDlg : public CTemplateDialog
 {
 public:
+    enum Command : u32
+    {
+        CMD_KEYDLG_OK = 80000013,
+        CMD_KEYDLG_CANCEL = 80000014
+    };
+
     static constexpr i32 WIDTH = 300;
     static constexpr i32 HEIGHT = 220;
     static constexpr const char* KEY_PICTURE = "保险箱钥匙";

@@ -161,10 +161,12 @@ void CSafeBoxDlg::CreateButtons()
         static_cast<i32>(static_cast<i32>(pPanel->GetLeft()) + client.left + cw / 2 - total / 2 + bw / 2);
     const i32 x2 = x1 + bw + BUTTON_GAP;
     const i32 x3 = x2 + bw / 2 + cw2 / 2 + BUTTON_GAP;
-    engine::Button* pTake = CreateButton(TRANSFER_BUTTON_PICTURE, "划拨到游戏", CMD_SAFEBOX_TAKE, x1, y);
-    engine::Button* pSave = CreateButton(TRANSFER_BUTTON_PICTURE, "存入保险箱", CMD_SAFEBOX_SAVE, x2, y);
-    CreateButton(BUTTON_PICTURE, "关闭", CMD_SAFEBOX_CLOSE, x3, y);
-    CreateCloseSprite(CMD_SAFEBOX_CLOSE);
+    engine::Button* pTake =
+        CreateButton(TRANSFER_BUTTON_PICTURE, "划拨到游戏", CSafeBoxDlg::CMD_SAFEBOX_TAKE, x1, y);
+    engine::Button* pSave =
+        CreateButton(TRANSFER_BUTTON_PICTURE, "存入保险箱", CSafeBoxDlg::CMD_SAFEBOX_SAVE, x2, y);
+    CreateButton(BUTTON_PICTURE, "关闭", CSafeBoxDlg::CMD_SAFEBOX_CLOSE, x3, y);
+    CreateCloseSprite(CSafeBoxDlg::CMD_SAFEBOX_CLOSE);
 
     const CGameFrameApp* pApp = GetApp();
     if (pApp != nullptr && pApp->IsRoomConfig1000000())
@@ -180,19 +182,19 @@ int CSafeBoxDlg::OnEvent(const engine::EngineEvent& event)
 {
     switch (event.nCode)
     {
-    case CMD_SAFEBOX_TAKE:
+    case CSafeBoxDlg::CMD_SAFEBOX_TAKE:
         OpenTakeDialog();
         break;
-    case CMD_SAFEBOX_SAVE:
+    case CSafeBoxDlg::CMD_SAFEBOX_SAVE:
         OpenSaveDialog();
         break;
     case engine::EV_LBUTTON_CLICK:
         OpenPayPage();
         break;
-    case CMD_SAFEBOX_CLOSE:
+    case CSafeBoxDlg::CMD_SAFEBOX_CLOSE:
         Close();
         break;
-    case CMD_SAFEBOX_REFRESH:
+    case CSafeBoxDlg::CMD_SAFEBOX_REFRESH:
         Refresh();
         break;
     default:

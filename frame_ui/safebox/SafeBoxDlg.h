@@ -15,6 +15,16 @@ class CTakeDepositDlg;
 class CSafeBoxDlg : public CTemplateDialog
 {
 public:
+    // Its take and save buttons; closing it (also the save and take dialogs' answer to
+    // CDepositDialog::CMD_DEPOSIT_DONE); a transfer succeeded, so it asks the server again.
+    enum Command : u32
+    {
+        CMD_SAFEBOX_TAKE = 80000002,
+        CMD_SAFEBOX_SAVE = 80000003,
+        CMD_SAFEBOX_CLOSE = 80000004,
+        CMD_SAFEBOX_REFRESH = 80000005
+    };
+
     static constexpr i32 WIDTH = 366;
     static constexpr i32 HEIGHT = 235;
     static constexpr const char* ADVERT_PICTURE = "保险箱广告";

@@ -2,7 +2,9 @@
 
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/controls/HistoryInputBox.h"
+#include "frame_ui/safebox/DepositDialog.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
+#include "frame_ui/safebox/SafeBoxDlg.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
@@ -40,23 +42,23 @@ void CSaveDepositDlg::CreateAmountField()
 
 void CSaveDepositDlg::CreateButtons()
 {
-    CreateDepositButtons(CMD_SAVEDLG_OK, CMD_SAVEDLG_CANCEL);
+    CreateDepositButtons(CSaveDepositDlg::CMD_SAVEDLG_OK, CSaveDepositDlg::CMD_SAVEDLG_CANCEL);
 }
 
 int CSaveDepositDlg::OnEvent(const engine::EngineEvent& event)
 {
     switch (event.nCode)
     {
-    case CMD_DEPOSIT_DONE:
-        SendToNamed(SAFEBOX_DLG_NAME, CMD_SAFEBOX_CLOSE);
+    case CDepositDialog::CMD_DEPOSIT_DONE:
+        SendToNamed(SAFEBOX_DLG_NAME, CSafeBoxDlg::CMD_SAFEBOX_CLOSE);
         break;
-    case CMD_SAVEDLG_OK:
+    case CSaveDepositDlg::CMD_SAVEDLG_OK:
         Confirm();
         break;
-    case CMD_SAVEDLG_CANCEL:
+    case CSaveDepositDlg::CMD_SAVEDLG_CANCEL:
         Close();
         break;
-    case CMD_SAVEDLG_CONFIRMED:
+    case CSaveDepositDlg::CMD_SAVEDLG_CONFIRMED:
         DoSave();
         break;
     default:
@@ -69,7 +71,7 @@ void CSaveDepositDlg::Confirm()
 {
     if (!ReadAmount())
         return;
-    const engine::EngineEvent confirmed = EventToSelf(CMD_SAVEDLG_CONFIRMED);
+    const engine::EngineEvent confirmed = EventToSelf(CSaveDepositDlg::CMD_SAVEDLG_CONFIRMED);
     ShowMessage(
         host::FormatText("确定要从【%s】划出【%d两】银子到保险箱?", GetGameName().c_str(), GetAmount()),
         &confirmed, CONFIRM_STYLE);
@@ -91,9 +93,9 @@ void CSaveDepositDlg::DoSave()
     }
     if (bSaved)
     {
-        SendToNamed(SAFEBOX_DLG_NAME, CMD_SAFEBOX_REFRESH);
+        SendToNamed(SAFEBOX_DLG_NAME, CSafeBoxDlg::CMD_SAFEBOX_REFRESH);
         AddRecentAmount(GetAmount());
-        const engine::EngineEvent done = EventToSelf(CMD_DEPOSIT_DONE);
+        const engine::EngineEvent done = EventToSelf(CDepositDialog::CMD_DEPOSIT_DONE);
         ShowMessage("银子已经存入保险箱！", &done);
         return;
     }

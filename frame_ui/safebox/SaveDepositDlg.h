@@ -7,6 +7,13 @@
 class CSaveDepositDlg : public CDepositDialog
 {
 public:
+    enum Command : u32
+    {
+        CMD_SAVEDLG_OK = 80000007,
+        CMD_SAVEDLG_CANCEL = 80000008,
+        CMD_SAVEDLG_CONFIRMED = 80000009
+    };
+
     ~CSaveDepositDlg() override;
     int OnEvent(const engine::EngineEvent& event) override;
 

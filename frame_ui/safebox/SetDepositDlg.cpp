@@ -85,15 +85,16 @@ void CSetDepositDlg::CreateAmountFields()
 
 void CSetDepositDlg::CreateButtons()
 {
-    CreateOkCancelRow(CMD_SETDLG_OK, CMD_SETDLG_CANCEL, ClientLineY(9, 10, 2));
-    CreateCloseSprite(CMD_SETDLG_CANCEL);
+    CreateOkCancelRow(CSetDepositDlg::CMD_SETDLG_OK, CSetDepositDlg::CMD_SETDLG_CANCEL,
+                      ClientLineY(9, 10, 2));
+    CreateCloseSprite(CSetDepositDlg::CMD_SETDLG_CANCEL);
 }
 
 int CSetDepositDlg::OnEvent(const engine::EngineEvent& event)
 {
-    if (event.nCode == CMD_SETDLG_OK)
+    if (event.nCode == CSetDepositDlg::CMD_SETDLG_OK)
         SaveAmounts();
-    else if (event.nCode == CMD_SETDLG_CANCEL)
+    else if (event.nCode == CSetDepositDlg::CMD_SETDLG_CANCEL)
         Close();
     return CTemplateDialog::OnEvent(event);
 }

@@ -12,6 +12,12 @@ class CInputBox;
 class CSetDepositDlg : public CTemplateDialog
 {
 public:
+    enum Command : u32
+    {
+        CMD_SETDLG_OK = 80000015,
+        CMD_SETDLG_CANCEL = 80000016
+    };
+
     static constexpr std::size_t AMOUNT_COUNT = 6;
     static constexpr i32 WIDTH = 260;
     static constexpr i32 HEIGHT = 270;

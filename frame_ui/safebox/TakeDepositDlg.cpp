@@ -1,8 +1,10 @@
 #include "frame_ui/safebox/TakeDepositDlg.h"
 
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/safebox/DepositDialog.h"
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
+#include "frame_ui/safebox/SafeBoxDlg.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
@@ -42,23 +44,23 @@ void CTakeDepositDlg::CreateAmountField()
 
 void CTakeDepositDlg::CreateButtons()
 {
-    CreateDepositButtons(CMD_TAKEDLG_OK, CMD_TAKEDLG_CANCEL);
+    CreateDepositButtons(CTakeDepositDlg::CMD_TAKEDLG_OK, CTakeDepositDlg::CMD_TAKEDLG_CANCEL);
 }
 
 int CTakeDepositDlg::OnEvent(const engine::EngineEvent& event)
 {
     switch (event.nCode)
     {
-    case CMD_DEPOSIT_DONE:
-        SendToNamed(SAFEBOX_DLG_NAME, CMD_SAFEBOX_CLOSE);
+    case CDepositDialog::CMD_DEPOSIT_DONE:
+        SendToNamed(SAFEBOX_DLG_NAME, CSafeBoxDlg::CMD_SAFEBOX_CLOSE);
         break;
-    case CMD_TAKEDLG_OK:
+    case CTakeDepositDlg::CMD_TAKEDLG_OK:
         OnOk();
         break;
-    case CMD_TAKEDLG_CANCEL:
+    case CTakeDepositDlg::CMD_TAKEDLG_CANCEL:
         Close();
         break;
-    case CMD_TAKEDLG_KEY_RESULT:
+    case CTakeDepositDlg::CMD_TAKEDLG_KEY_RESULT:
         DoTake();
         break;
     default:
@@ -130,7 +132,7 @@ void CTakeDepositDlg::DoTake()
         return;
     }
     AddRecentAmount(GetAmount());
-    SendToNamed(SAFEBOX_DLG_NAME, CMD_SAFEBOX_REFRESH);
-    const engine::EngineEvent done = EventToSelf(CMD_DEPOSIT_DONE);
+    SendToNamed(SAFEBOX_DLG_NAME, CSafeBoxDlg::CMD_SAFEBOX_REFRESH);
+    const engine::EngineEvent done = EventToSelf(CDepositDialog::CMD_DEPOSIT_DONE);
     ShowMessage(host::FormatText("银子已经成功划入 %s", GetGameName().c_str()), &done);
 }

@@ -8,6 +8,14 @@
 class CTakeDepositDlg : public CDepositDialog
 {
 public:
+    // Its buttons; the key-result dialog in take mode has the player's answer.
+    enum Command : u32
+    {
+        CMD_TAKEDLG_OK = 80000010,
+        CMD_TAKEDLG_CANCEL = 80000011,
+        CMD_TAKEDLG_KEY_RESULT = 80000012
+    };
+
     ~CTakeDepositDlg() override;
     int OnEvent(const engine::EngineEvent& event) override;
 

@@ -493,22 +493,22 @@ void CGameFrameView::Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2)
 
 void CGameFrameView::OnPlayerEnter(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_USER_ENTERED, reinterpret_cast<uintptr_t>(&record), true);
+    Relay(CMD_PANEL_USER_ENTERED, engine::PayloadOf(&record), true);
 }
 
 void CGameFrameView::OnPlayerLeave(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_USER_LEFT, reinterpret_cast<uintptr_t>(&record), true);
+    Relay(CMD_PANEL_USER_LEFT, engine::PayloadOf(&record), true);
 }
 
 void CGameFrameView::OnLookerEnter(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_LOOKON_STARTED, reinterpret_cast<uintptr_t>(&record), true);
+    Relay(CMD_PANEL_LOOKON_STARTED, engine::PayloadOf(&record), true);
 }
 
 void CGameFrameView::OnLookerLeave(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_LOOKON_ENDED, reinterpret_cast<uintptr_t>(&record), false);
+    Relay(CMD_PANEL_LOOKON_ENDED, engine::PayloadOf(&record), false);
     // The onlooker's record is cleared only when a side panel is there to refresh its list.
     if (GetSidePanel() == nullptr)
         return;
@@ -529,14 +529,14 @@ void CGameFrameView::OnTableChanged()
 void CGameFrameView::OnSafeBoxNotice(std::span<const u8> record)
 {
     // The side panel reads the record's bytes by the size that goes with them.
-    Relay(CMD_PANEL_SAFEBOX_NOTICE, reinterpret_cast<uintptr_t>(record.data()), false, record.size());
+    Relay(CMD_PANEL_SAFEBOX_NOTICE, engine::PayloadOf(record.data()), false, record.size());
 }
 
 void CGameFrameView::BroadcastSeatNicknames(std::span<const u8> names)
 {
     // The side panel first here.
     const engine::EngineEvent event =
-        engine::MakeEngineEvent(0, CMD_PANEL_SEAT_NICKNAMES, reinterpret_cast<uintptr_t>(names.data()));
+        engine::MakeEngineEvent(0, CMD_PANEL_SEAT_NICKNAMES, engine::PayloadOf(names.data()));
     CGameFrameApp* pApp = GetFrameApp();
     for (engine::EngineObject* pChild : {pApp != nullptr ? pApp->GetSidePanel() : GetSidePanel(),
                                          pApp != nullptr ? pApp->GetMainGame() : GetMainGame()})

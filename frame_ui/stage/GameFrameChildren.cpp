@@ -163,7 +163,7 @@ void CGameFrameView::OnPlayerBoardAction()
         return;
     CGameFrameApp* pApp = GetFrameApp();
     if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
-        static_cast<void>(pConnection->MatchListAction(static_cast<u32>(m_nBoardUser)));
+        pConnection->MatchListAction(static_cast<u32>(m_nBoardUser));
 }
 
 void CGameFrameView::OnMatchPlayerInfo(std::span<const u8> record)

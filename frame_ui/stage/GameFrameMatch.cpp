@@ -282,7 +282,7 @@ void CGameFrameView::OnRoundWaitTimer()
     if (CGameConnection* pConnection = pApp->GetConnection())
     {
         std::string text;
-        static_cast<void>(pConnection->MatchRoundReady(text));
+        pConnection->MatchRoundReady(text);
     }
 }
 

@@ -83,19 +83,17 @@ void CGameFrameView::ShowForcedExitBox()
     m_pForcedExitBox = pBox;
 }
 
-void CGameFrameView::SendForcedExitRequest(uintptr_t pReason)
+void CGameFrameView::SendForcedExitRequest(const char* pReason)
 {
     CGameFrameApp* pApp = GetFrameApp();
     CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
-    const char* pText = reinterpret_cast<const char*>(pReason);
     if (pConnection != nullptr)
-        static_cast<void>(pConnection->AskLeave(pText != nullptr ? pText : ""));
+        pConnection->AskLeave(pReason != nullptr ? pReason : "");
     if (CGameTableData* pTableData = pApp != nullptr ? pApp->GetTableData() : nullptr)
     {
         pTableData->SetForcedExitRequests(pTableData->GetForcedExitRequests() + 1);
         pTableData->SetLastLeaveTick(host::GetTickCount32());
     }
-    engine::FreeHeapText(pReason);
     m_pForcedExitBox = nullptr;
 }
 

@@ -14,11 +14,13 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/EventSequencer.h"
 #include "engine/objects/widgets/ImageFontText.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "host/MessageIds.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
+#include "platform/comm/CommLog.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -43,11 +45,6 @@ constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 [[nodiscard]] engine::Container* AsContainer(engine::EngineObject* pObject)
 {
     return dynamic_cast<engine::Container*>(pObject);
-}
-
-[[nodiscard]] const engine::InputState* InputOf(const engine::EngineEvent& event)
-{
-    return reinterpret_cast<const engine::InputState*>(event.p2);
 }
 
 } // namespace
@@ -199,37 +196,36 @@ void CGameFrameView::PlaceMatchParts()
 
 void CGameFrameView::InitFrameMetrics()
 {
-    SetIntProperty(50007, 28);
-    SetIntProperty(50009, 26);
-    SetIntProperty(50010, 70);
-    SetIntProperty(50008, 22);
+    SetIntProperty(PROP_LIST_HEADER_HEIGHT, 28);
+    SetIntProperty(PROP_LIST_ROW_HEIGHT, 26);
+    SetIntProperty(PROP_HISTORY_SCROLL_STEP, 70);
+    SetIntProperty(PROP_LIST_FOOTER_HEIGHT, 22);
     const char* pScrollBack = GetStringProperty(PROPERTY_HORZ_SCROLL_BACK);
-    SetIntProperty(50011, FindResource(pScrollBack != nullptr ? pScrollBack : "", 0).width);
+    SetIntProperty(PROP_HSCROLL_HEIGHT, FindResource(pScrollBack != nullptr ? pScrollBack : "", 0).width);
     SetIntProperty(PROPERTY_BOX_COUNTER, 1);
-}
-
-void CGameFrameView::FreeSequencedBlock(const engine::EngineEvent& event)
-{
-    if (event.p2 == 0)
-        return;
-    if (engine::ObjectModule* pObjects = GetObjectModule())
-        static_cast<void>(pObjects->FreeEventBlock(event.p1));
 }
 
 int CGameFrameView::OnEvent(const engine::EngineEvent& event)
 {
     CGameFrameApp* pApp = GetFrameApp();
     CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
-    const engine::InputState* pInput = InputOf(event);
+    const engine::InputState* pInput = event.BorrowInput();
     switch (event.nCode)
     {
     case CMD_VIEW_MATCH_BEGIN_DONE:
+        // A failed send is logged where it is sent; here only the missing connection.
         if (pConnection != nullptr)
-            static_cast<void>(pConnection->MatchBeginAck());
+            pConnection->MatchBeginAck();
+        else
+            CommLog("match begin not acknowledged: no connection");
         break;
     case CMD_VIEW_FORCED_EXIT_SEND:
-        SendForcedExitRequest(event.p1);
+    {
+        // The forced-exit box's copy of the typed reason is the stage's.
+        const std::unique_ptr<u8[]> pReason = event.TakeBlockP1(GetEventBlocks());
+        SendForcedExitRequest(engine::BlockText(pReason));
         break;
+    }
     case CMD_VIEW_FORCED_EXIT_CANCEL:
         m_pForcedExitBox = nullptr;
         break;
@@ -237,8 +233,7 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
         std::erase_if(m_exitRequestBoxes, [&](const std::pair<u32, u32>& entry)
                       { return entry.first == static_cast<u32>(event.p1); });
         if (pConnection != nullptr)
-            static_cast<void>(
-                pConnection->AnswerLeaveRequest(static_cast<u32>(event.p1), static_cast<u32>(event.p2)));
+            pConnection->AnswerLeaveRequest(static_cast<u32>(event.p1), static_cast<u32>(event.p2));
         break;
     case CMD_VIEW_MATCH_ROUND_WAIT:
         OnRoundWaitTimer();
@@ -248,12 +243,13 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
     {
         if (m_pSequencer != nullptr)
             static_cast<void>(m_pSequencer->OnDone());
-        const std::span<const u8> record(reinterpret_cast<const u8*>(event.p1), event.p1 != 0 ? event.p2 : 0);
+        // The sequencer's copy of the record is the stage's, freed here; a record lent instead is
+        // read where it is.
+        const std::unique_ptr<u8[]> pCopy = event.TakeBlockP1(GetEventBlocks());
         if (event.nCode == CMD_VIEW_MATCH_END)
-            PlayMatchEnd(record);
+            PlayMatchEnd(event.BorrowRecord());
         else
-            ShowMatchResult(record);
-        FreeSequencedBlock(event);
+            ShowMatchResult(event.BorrowRecord());
         break;
     }
     case CMD_VIEW_SIGNUP:
@@ -433,7 +429,7 @@ void CGameFrameView::OnSignUpButton()
 {
     CGameFrameApp* pApp = GetFrameApp();
     if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
-        static_cast<void>(pConnection->MatchSignUp());
+        pConnection->MatchSignUp();
     PauseButton(m_pSignUpButton);
 }
 
@@ -441,7 +437,7 @@ void CGameFrameView::OnGiveUpButton()
 {
     CGameFrameApp* pApp = GetFrameApp();
     if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
-        static_cast<void>(pConnection->MatchGiveUp());
+        pConnection->MatchGiveUp();
     PauseButton(m_pGiveUpButton);
 }
 

@@ -312,9 +312,8 @@ private:
     // refresh its users when bRefresh.
     void Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2 = 0);
     // The forced-exit box's OK: the request goes, is counted and timed; the reason is freed.
-    void SendForcedExitRequest(uintptr_t pReason);
+    void SendForcedExitRequest(const char* pReason);
     // Frees the sequencer's copy of a record the event carried.
-    void FreeSequencedBlock(const engine::EngineEvent& event);
 
     engine::EventSequencer* m_pSequencer = nullptr;
     i32 m_nFitted = 1;

@@ -1,6 +1,5 @@
 #include "frame_ui/stage/MainGameView.h"
 
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/replay/MatchReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecorder.h"
 #include "host/ByteReader.h"
@@ -51,12 +50,12 @@ int CMainGameView::OnEvent(const engine::EngineEvent& event)
     {
     case CMD_GAMEVIEW_TEXT:
     {
-        const std::span record(reinterpret_cast<const u8*>(event.p1), event.p1 != 0 ? event.p2 : 0);
+        const std::span<const u8> record = event.BorrowRecord();
         if (record.size() > TEXT_RECORD_TEXT_OFFSET && record[TEXT_RECORD_TEXT_OFFSET] != 0)
             OnQrCodeText(record);
         break;
     }
-    case CMD_GAMEVIEW_IDLE_TIMEOUT:
+    case CMainGameView::CMD_GAMEVIEW_IDLE_TIMEOUT:
         if (CGameFrameApp* pApp = GetFrameApp())
             (void)pApp->ShowMessageBox(IDLE_LEAVE_TEXT, IDLE_LEAVE_COUNTDOWN, IDLE_LEAVE_STYLE,
                                        IDLE_LEAVE_EMOTE);
@@ -91,7 +90,8 @@ void CMainGameView::StartIdleLeaveTimer()
     // The seconds come from the server: held so that the milliseconds cannot wrap.
     const u32 nSeconds =
         std::min(static_cast<u32>(m_idleSeconds), std::numeric_limits<u32>::max() / MS_PER_SECOND);
-    const engine::EngineEvent timeout = engine::MakeEngineEvent(GetId(), CMD_GAMEVIEW_IDLE_TIMEOUT);
+    const engine::EngineEvent timeout =
+        engine::MakeEngineEvent(GetId(), CMainGameView::CMD_GAMEVIEW_IDLE_TIMEOUT);
     m_idleActionKey = StartDelay(nSeconds * MS_PER_SECOND, &timeout);
 }
 

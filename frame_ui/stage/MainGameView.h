@@ -16,6 +16,12 @@ class CReplayBase;
 class CMainGameView : public engine::Container
 {
 public:
+    // To itself: the idle-leave delay ran out.
+    enum Command : u32
+    {
+        CMD_GAMEVIEW_IDLE_TIMEOUT = 80000095
+    };
+
     // The idle-leave box.
     static constexpr const char* IDLE_LEAVE_TEXT = "由于您长时间没有开始游戏，系统请您离开游戏";
     static constexpr int IDLE_LEAVE_COUNTDOWN = 10;

@@ -3,7 +3,7 @@
 #include "engine/core/InputEvents.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
-#include "frame_ui/controls/BarCommands.h"
+#include "engine/objects/widgets/ScrollBar.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -35,9 +35,9 @@ void CSplitterBar::Create()
     m_pArrow = CreateText(nWidth, nHeight, engine::TextPrimitive::TRANSPARENT_COLOR);
     if (m_pArrow == nullptr)
         return;
-    m_pArrow->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), CMD_BAR_PRESS, 0, 0);
-    m_pArrow->BindEvent(engine::EV_MOUSE_ENTER, GetId(), CMD_BAR_HOVER, 0, 0);
-    m_pArrow->BindEvent(engine::EV_MOUSE_LEAVE, GetId(), CMD_BAR_LEAVE, 0, 0);
+    m_pArrow->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), engine::ScrollBar::CMD_BAR_PRESS, 0, 0);
+    m_pArrow->BindEvent(engine::EV_MOUSE_ENTER, GetId(), engine::ScrollBar::CMD_BAR_HOVER, 0, 0);
+    m_pArrow->BindEvent(engine::EV_MOUSE_LEAVE, GetId(), engine::ScrollBar::CMD_BAR_LEAVE, 0, 0);
     static_cast<void>(AttachChild(m_pArrow, ARROW_LINK));
     m_pArrow->Show();
 }
@@ -111,14 +111,14 @@ int CSplitterBar::OnEvent(const engine::EngineEvent& event)
 {
     switch (event.nCode)
     {
-    case CMD_BAR_PRESS:
+    case engine::ScrollBar::CMD_BAR_PRESS:
         Toggle();
         return 1;
-    case CMD_BAR_HOVER:
+    case engine::ScrollBar::CMD_BAR_HOVER:
         DrawArrow(1);
         static_cast<void>(PlaySound("SndTouchButton", 1, nullptr));
         return 1;
-    case CMD_BAR_LEAVE:
+    case engine::ScrollBar::CMD_BAR_LEAVE:
         DrawArrow(0);
         return 1;
     default:

@@ -287,12 +287,21 @@ CGameFrameApp* CGameConnection::GetApp() const
     return GetFrameApp();
 }
 
+bool CGameConnection::SendWithoutReply(std::string& text, u32 nCode, std::span<const u8> record)
+{
+    u32 nResult = 0;
+    std::vector<u8> reply;
+    if (SendRequest(text, nCode, record, nResult, reply, ReplyWait::No))
+        return true;
+    // Nobody waits for the answer, so nobody else would hear that the request never left.
+    CommLog("request %u was not sent: %s", nCode, text.c_str());
+    return false;
+}
+
 bool CGameConnection::SendWithoutReply(u32 nCode, std::span<const u8> record)
 {
     std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendRequest(text, nCode, record, nResult, reply, ReplyWait::No);
+    return SendWithoutReply(text, nCode, record);
 }
 
 bool CGameConnection::FillTableHead(TableRequestHead& head) const
@@ -566,26 +575,23 @@ bool CGameConnection::SendSilverCheck(std::string& text, u32 nCode)
 bool CGameConnection::Ready(std::string& text)
 {
     text.clear();
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendTableRequest(text, REQ_READY, nResult, reply, ReplyWait::No);
+    TableRequest record;
+    return FillTableHead(record.head) && SendWithoutReply(text, REQ_READY, RecordBytes(record));
 }
 
 bool CGameConnection::MatchRoundReady(std::string& text)
 {
     text.clear();
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendTableRequest(text, REQ_MATCH_ROUND_READY, nResult, reply, ReplyWait::No);
+    TableRequest record;
+    return FillTableHead(record.head) && SendWithoutReply(text, REQ_MATCH_ROUND_READY, RecordBytes(record));
 }
 
-bool CGameConnection::SendPlayerExit(std::string& text, u32 nCode, i32 nUserId, i32 nChair, u32& nResult,
-                                     std::vector<u8>& reply, ReplyWait wait)
+bool CGameConnection::FillPlayerExit(PlayerExitRecord& record, i32 nUserId, i32 nChair) const
 {
+    record = {};
     const CGameFrameApp* pApp = GetApp();
     if (pApp == nullptr)
         return false;
-    PlayerExitRecord record;
     record.nUserId = static_cast<u32>(nUserId);
     record.nRoomId = pApp->GetRoomId();
     record.nTableNo = pApp->GetTableNo();
@@ -595,15 +601,14 @@ bool CGameConnection::SendPlayerExit(std::string& text, u32 nCode, i32 nUserId, 
     record.nMyChair = static_cast<u32>(pApp->GetMyChair());
     record.nMyUserId = static_cast<u32>(pApp->GetMyUserId());
     FillMachineId(record.szMachineId);
-    return SendRequest(text, nCode, RecordBytes(record), nResult, reply, wait);
+    return true;
 }
 
 bool CGameConnection::RequestAboutUser(i32 nUserId, i32 nChair)
 {
-    std::string text;
-    u32 nResult = 0;
-    std::vector<u8> reply;
-    return SendPlayerExit(text, REQ_REPORT_PLAYER_EXIT, nUserId, nChair, nResult, reply, ReplyWait::No);
+    PlayerExitRecord record;
+    return FillPlayerExit(record, nUserId, nChair) &&
+           SendWithoutReply(REQ_REPORT_PLAYER_EXIT, RecordBytes(record));
 }
 
 bool CGameConnection::LeaveTable(std::string& text, i32 nUserId, i32 nChair)
@@ -611,7 +616,9 @@ bool CGameConnection::LeaveTable(std::string& text, i32 nUserId, i32 nChair)
     text.clear();
     u32 nResult = 0;
     std::vector<u8> reply;
-    if (!SendPlayerExit(text, REQ_LEAVE_TABLE, nUserId, nChair, nResult, reply, ReplyWait::Yes))
+    PlayerExitRecord record;
+    if (!FillPlayerExit(record, nUserId, nChair) ||
+        !SendRequest(text, REQ_LEAVE_TABLE, RecordBytes(record), nResult, reply, ReplyWait::Yes))
         return false;
     if (nResult == ERR_LEAVE_REFUSED_PLAYING)
     {

@@ -14,6 +14,7 @@
 class CGameFrameApp;
 class IMessageTarget;
 struct LoginHead;
+struct PlayerExitRecord;
 struct PlayerRecord;
 struct MatchEnterRecord;
 struct TablePlayerRecord;
@@ -158,6 +159,9 @@ protected:
     void SetReplyTimeStats(const ReplyTimeStats& stats) { m_stats = stats; }
 
 private:
+    // Every request that is sent without waiting for its reply goes through here, and a failure
+    // is written to the day log here, once; text says why.
+    [[nodiscard]] bool SendWithoutReply(std::string& text, u32 nCode, std::span<const u8> record);
     [[nodiscard]] bool SendWithoutReply(u32 nCode, std::span<const u8> record);
     [[nodiscard]] bool FillTableHead(TableRequestHead& head) const;
     [[nodiscard]] const PlayerRecord* FindMyRecord() const;
@@ -166,8 +170,7 @@ private:
     [[nodiscard]] bool SendChatRecord(u32 nCode, std::string_view text);
     // Both silver checks: the prompts for a carry outside the limits, else the idle timer stops.
     [[nodiscard]] bool SendSilverCheck(std::string& text, u32 nCode);
-    [[nodiscard]] bool SendPlayerExit(std::string& text, u32 nCode, i32 nUserId, i32 nChair, u32& nResult,
-                                      std::vector<u8>& reply, ReplyWait wait);
+    [[nodiscard]] bool FillPlayerExit(PlayerExitRecord& record, i32 nUserId, i32 nChair) const;
     [[nodiscard]] bool SendSignUp(u32 nCode);
     [[nodiscard]] bool SendTwoWords(u32 nCode, u32 nFirst, u32 nSecond);
     [[nodiscard]] bool SendSafeBoxQuery(std::string& text, u32 nCode, u32& nResult, std::vector<u8>& reply);

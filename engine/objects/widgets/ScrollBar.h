@@ -22,7 +22,8 @@ public:
         Vertical
     };
 
-    // What the bar's parts send the bar ({bar id, command, 0, input state}).
+    // What a bar's parts send their bar ({bar id, command, 0, input state}); the game frame's
+    // slider and splitter bars take the same codes from theirs.
     enum Command : u32
     {
         CMD_BAR_HOVER = 80000002,

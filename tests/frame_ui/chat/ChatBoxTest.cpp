@@ -8,7 +8,6 @@
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/chat/EmoteIndex.h"
 #include "frame_ui/chat/EmotePanel.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 #include "tests/support/stage/StageFixture.h"
 
@@ -181,20 +180,20 @@ TEST_F(ChatBoxTest, TheEmoteButtonOpensAndClosesThePanelAboveTheInputBar)
     engine::InputState onButton;
     onButton.mouseX = 300;
     onButton.mouseY = 500;
-    m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CMD_CHATBOX_EMOTE, 0,
+    m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CChatBox::CMD_CHATBOX_EMOTE, 0,
                                             reinterpret_cast<uintptr_t>(&onButton)));
     EXPECT_TRUE(pPanel->IsShown());
     EXPECT_TRUE(pButton->IsChecked());
     engine::InputState elsewhere;
     elsewhere.mouseX = 20;
     elsewhere.mouseY = 20;
-    m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CMD_CHATBOX_EMOTE, 0,
+    m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CChatBox::CMD_CHATBOX_EMOTE, 0,
                                             reinterpret_cast<uintptr_t>(&elsewhere)));
     EXPECT_FALSE(pPanel->IsShown());
     EXPECT_FALSE(pButton->IsChecked());
     // Closed: the button is released all the same.
     pButton->SetChecked(engine::Toggle::On);
-    m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CMD_CHATBOX_EMOTE, 0,
+    m_pBox->OnEvent(engine::MakeEngineEvent(m_pBox->GetId(), CChatBox::CMD_CHATBOX_EMOTE, 0,
                                             reinterpret_cast<uintptr_t>(&onButton)));
     EXPECT_FALSE(pButton->IsChecked());
 }

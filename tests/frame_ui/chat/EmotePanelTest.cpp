@@ -117,12 +117,12 @@ TEST_F(EmotePanelTest, TheChatBoxGridHolds78EmotesAPageAndPagesOnlyWhereThereIsA
     EXPECT_EQ(pPanel->GetPage(), 1);
     EXPECT_TRUE(pPrevious->IsInteractive());
     EXPECT_FALSE(pNext->IsInteractive());
-    pPanel->OnEvent(engine::MakeEngineEvent(pPanel->GetId(), EV_EMOTE_PAGE_NEXT));
+    pPanel->OnEvent(engine::MakeEngineEvent(pPanel->GetId(), CEmotePanel::EV_EMOTE_PAGE_NEXT));
     EXPECT_EQ(pPanel->GetPage(), 1);
     ClickCentre(*pPrevious);
     Pass();
     EXPECT_EQ(pPanel->GetPage(), 0);
-    pPanel->OnEvent(engine::MakeEngineEvent(pPanel->GetId(), EV_EMOTE_PAGE_PREV));
+    pPanel->OnEvent(engine::MakeEngineEvent(pPanel->GetId(), CEmotePanel::EV_EMOTE_PAGE_PREV));
     EXPECT_EQ(pPanel->GetPage(), 0);
 }
 
@@ -231,7 +231,7 @@ TEST_F(EmotePanelTest, AGridWithoutRoomForAnEmoteIsHiddenAndNeverPages)
     pPanel->AddEmote("微笑", "#微笑", 1);
     EXPECT_EQ(pPanel->GetPageCount(), 0);
     EXPECT_FALSE(pPanel->IsShown());
-    pPanel->OnEvent(engine::MakeEngineEvent(pPanel->GetId(), EV_EMOTE_PAGE_NEXT));
+    pPanel->OnEvent(engine::MakeEngineEvent(pPanel->GetId(), CEmotePanel::EV_EMOTE_PAGE_NEXT));
     EXPECT_EQ(pPanel->GetPage(), 0);
     // Widening it makes room: pages again from page 0.
     pPanel->SetGrid(3, 2);

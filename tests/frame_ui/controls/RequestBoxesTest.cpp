@@ -7,7 +7,7 @@
 #include "frame_ui/controls/InputMessageBox.h"
 #include "frame_ui/controls/LookCardRequestBox.h"
 #include "frame_ui/controls/NoticeBoxParts.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/controls/SystemInfoBox.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,11 +162,11 @@ TEST_F(RequestBoxesTest, TheLookCardBoxHasAgreeAndRefuseButtonsTheFigureAndNoClo
     EXPECT_EQ(pFigure->GetChildCount(), 1u) << "the figure stands on its background";
 
     // The captioned notice buttons send the box's own commands.
-    EXPECT_EQ(pBox->CreateAcceptButton()->GetClickEvent().nCode, CMD_INFOBOX_OK);
-    EXPECT_EQ(pBox->CreateRefuseButton()->GetClickEvent().nCode, CMD_INFOBOX_CANCEL);
+    EXPECT_EQ(pBox->CreateAcceptButton()->GetClickEvent().nCode, CSystemInfoBox::CMD_INFOBOX_OK);
+    EXPECT_EQ(pBox->CreateRefuseButton()->GetClickEvent().nCode, CSystemInfoBox::CMD_INFOBOX_CANCEL);
     EXPECT_NE(pBox->CreateRefuseButton()->GetCaption(), nullptr);
 
-    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CMD_INFOBOX_CANCEL));
+    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_CANCEL));
     EXPECT_EQ(GetRecorder().Codes(), std::vector<u32>{CODE_CANCEL});
 }
 
@@ -271,8 +271,8 @@ TEST_F(RequestBoxesTest, TheInputBoxSendsACopyOfTheTextThatNothingLeaks)
     CInputMessageBox* pBox = ShowInput(&m_ok);
     pBox->GetEdit()->AddText("家里有事");
     const std::size_t nBlocks = objects.GetEventBlockCount();
-    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CMD_INFOBOX_OK));
-    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CMD_INFOBOX_OK));
+    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
+    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
     ASSERT_EQ(GetRecorder().sent.size(), 1u);
     EXPECT_EQ(GetRecorder().sent[0].blockText, "家里有事");
     EXPECT_TRUE(GetRecorder().sent[0].bFreed) << "the copy is the receiver's block";

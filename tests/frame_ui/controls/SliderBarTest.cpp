@@ -2,7 +2,7 @@
 
 #include "engine/core/InputState.h"
 #include "engine/objects/TextPrimitive.h"
-#include "frame_ui/controls/BarCommands.h"
+#include "engine/objects/widgets/ScrollBar.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
@@ -113,13 +113,14 @@ TEST_F(SliderBarTest, TrackPressStepsTwentyTowardsThePressAndStopsAtTheEnds)
         const i32 y =
             !bVertical ? 200 : static_cast<i32>(c.bTowardsEnd ? thumb.GetTop() - 2 : thumb.GetBottom() + 2);
         const std::size_t nBefore = Reported().size();
-        EXPECT_EQ(Send(slider, CMD_BAR_DRAG_START, x, y), 1);
+        EXPECT_EQ(Send(slider, engine::ScrollBar::CMD_BAR_TRACK_PRESS, x, y), 1);
         EXPECT_EQ(slider.GetValue(), c.nAfter) << c.nOrientation << " " << c.nValue;
         ASSERT_EQ(Reported().size(), nBefore + 1);
         EXPECT_EQ(Reported().back(), c.nAfter);
         if (c.nAfter == 0 || c.nAfter == 100)
         {
-            Send(slider, CMD_BAR_DRAG_START, x, bVertical ? (c.bTowardsEnd ? 50 : 350) : y);
+            Send(slider, engine::ScrollBar::CMD_BAR_TRACK_PRESS, x,
+                 bVertical ? (c.bTowardsEnd ? 50 : 350) : y);
             EXPECT_EQ(Reported().size(), nBefore + 1) << "a press that changes nothing reports nothing";
         }
     }
@@ -128,7 +129,7 @@ TEST_F(SliderBarTest, TrackPressStepsTwentyTowardsThePressAndStopsAtTheEnds)
 TEST_F(SliderBarTest, PressOnTheThumbChangesNothing)
 {
     CSliderBar& slider = MakeSlider(1, 50);
-    Send(slider, CMD_BAR_DRAG_START, 200, static_cast<i32>(slider.GetThumb()->GetY()));
+    Send(slider, engine::ScrollBar::CMD_BAR_TRACK_PRESS, 200, static_cast<i32>(slider.GetThumb()->GetY()));
     EXPECT_EQ(slider.GetValue(), 50);
     EXPECT_TRUE(Reported().empty());
 }
@@ -137,15 +138,15 @@ TEST_F(SliderBarTest, DragSetsTheValueFromTheCursorAlongTheTrack)
 {
     CSliderBar& lying = MakeSlider(2, 0);
     // The track runs from x 100, 200 wide.
-    Send(lying, CMD_BAR_DRAG, 150, 200);
+    Send(lying, engine::ScrollBar::CMD_BAR_DRAG, 150, 200);
     EXPECT_EQ(lying.GetValue(), 25);
     ASSERT_EQ(Reported().size(), 1u);
     EXPECT_EQ(Reported()[0], 25);
 
     CSliderBar& upright = MakeSlider(1, 50);
-    Send(upright, CMD_BAR_DRAG, 200, 20);
+    Send(upright, engine::ScrollBar::CMD_BAR_DRAG, 200, 20);
     EXPECT_EQ(upright.GetValue(), 100) << "above the track's top";
-    Send(upright, CMD_BAR_DRAG, 200, 380);
+    Send(upright, engine::ScrollBar::CMD_BAR_DRAG, 200, 380);
     EXPECT_EQ(upright.GetValue(), 0) << "below the track's bottom";
 }
 
@@ -153,14 +154,14 @@ TEST_F(SliderBarTest, ValueBoxShowsWhileTheMouseIsOnTheThumb)
 {
     CSliderBar& slider = MakeSlider(1, 30);
     EXPECT_FALSE(slider.GetValueBox()->IsShown());
-    Send(slider, CMD_BAR_HOVER);
+    Send(slider, engine::ScrollBar::CMD_BAR_HOVER);
     EXPECT_TRUE(slider.IsHovered());
     EXPECT_TRUE(slider.GetValueBox()->IsShown());
-    Send(slider, CMD_BAR_CLICK);
+    Send(slider, engine::ScrollBar::CMD_BAR_CLICK);
     EXPECT_FALSE(slider.GetValueBox()->IsShown());
-    Send(slider, CMD_BAR_PRESS);
+    Send(slider, engine::ScrollBar::CMD_BAR_PRESS);
     EXPECT_TRUE(slider.GetValueBox()->IsShown());
-    Send(slider, CMD_BAR_LEAVE);
+    Send(slider, engine::ScrollBar::CMD_BAR_LEAVE);
     EXPECT_FALSE(slider.IsHovered());
     EXPECT_FALSE(slider.GetValueBox()->IsShown());
 }
@@ -171,7 +172,8 @@ TEST_F(SliderBarTest, DisabledSliderIsDimmedAndIgnoresInput)
     CSliderBar& slider = MakeSlider(1, 50, engine::Toggle::Off);
     EXPECT_LT(slider.GetThumb()->GetPixelColor(5, 5) & 0xFF, enabled.GetThumb()->GetPixelColor(5, 5) & 0xFF)
         << "the thumb is tinted black";
-    for (u32 nCode : {CMD_BAR_HOVER, CMD_BAR_PRESS, CMD_BAR_DRAG_START, CMD_BAR_DRAG})
+    for (u32 nCode : {engine::ScrollBar::CMD_BAR_HOVER, engine::ScrollBar::CMD_BAR_PRESS,
+                      engine::ScrollBar::CMD_BAR_TRACK_PRESS, engine::ScrollBar::CMD_BAR_DRAG})
     {
         EXPECT_EQ(Send(slider, nCode, 200, 20), 1);
         EXPECT_EQ(slider.GetValue(), 50) << nCode;
@@ -184,7 +186,7 @@ TEST_F(SliderBarTest, DisabledSliderIsDimmedAndIgnoresInput)
 TEST_F(SliderBarTest, SliderWithoutOwnerChangesSilently)
 {
     CSliderBar& slider = MakeSlider(2, 0, engine::Toggle::On, false);
-    Send(slider, CMD_BAR_DRAG, 250, 200);
+    Send(slider, engine::ScrollBar::CMD_BAR_DRAG, 250, 200);
     EXPECT_EQ(slider.GetValue(), 75);
     EXPECT_TRUE(Reported().empty());
 }

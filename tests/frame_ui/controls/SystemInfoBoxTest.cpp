@@ -4,7 +4,6 @@
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "host/media/VirtualKeys.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
@@ -161,7 +160,7 @@ TEST_F(SystemInfoBoxTest, ButtonsStandOnTheCentreLineAndTheCloseButtonInTheCorne
     EXPECT_DOUBLE_EQ(pOne->GetOkButton()->GetX(), fCentre);
     const engine::Button* pClose = pOne->GetCloseButton();
     ASSERT_NE(pClose, nullptr);
-    EXPECT_EQ(pClose->GetClickEvent().nCode, CMD_INFOBOX_OK);
+    EXPECT_EQ(pClose->GetClickEvent().nCode, CSystemInfoBox::CMD_INFOBOX_OK);
     EXPECT_DOUBLE_EQ(pClose->GetRight(), pOne->GetPanel()->GetRight() - CSystemInfoBox::CLOSE_BUTTON_INSET);
     for (const engine::Button* pButton : std::vector<const engine::Button*>{pOne->GetOkButton(), pClose})
     {
@@ -176,7 +175,7 @@ TEST_F(SystemInfoBoxTest, ButtonsStandOnTheCentreLineAndTheCloseButtonInTheCorne
     ASSERT_NE(pTwo->GetCancelButton(), nullptr);
     EXPECT_DOUBLE_EQ(pTwo->GetOkButton()->GetRight(), fTwoCentre - 10);
     EXPECT_DOUBLE_EQ(pTwo->GetCancelButton()->GetLeft(), fTwoCentre + 10);
-    EXPECT_EQ(pTwo->GetCloseButton()->GetClickEvent().nCode, CMD_INFOBOX_CANCEL);
+    EXPECT_EQ(pTwo->GetCloseButton()->GetClickEvent().nCode, CSystemInfoBox::CMD_INFOBOX_CANCEL);
     EXPECT_GE(pTwo->GetOkButton()->GetTop(), pTwo->GetTextBlock()->GetBottom() + F);
 }
 
@@ -243,16 +242,19 @@ TEST_F(SystemInfoBoxTest, TwoDecisionsBeforeTheBoxIsGoneSendOneEvent)
         u32 nExpected;
     };
     const std::vector<Case> cases = {
-        {CMD_INFOBOX_OK, CMD_INFOBOX_OK, CODE_OK},           // Enter and a click in one frame
-        {CMD_INFOBOX_CANCEL, CMD_INFOBOX_OK, CODE_CANCEL},   // a click on each button
-        {CMD_INFOBOX_CANCEL, CMD_INFOBOX_TICK, CODE_CANCEL}, // a tick queued behind a click
+        {CSystemInfoBox::CMD_INFOBOX_OK, CSystemInfoBox::CMD_INFOBOX_OK,
+         CODE_OK}, // Enter and a click in one frame
+        {CSystemInfoBox::CMD_INFOBOX_CANCEL, CSystemInfoBox::CMD_INFOBOX_OK,
+         CODE_CANCEL}, // a click on each button
+        {CSystemInfoBox::CMD_INFOBOX_CANCEL, CSystemInfoBox::CMD_INFOBOX_TICK,
+         CODE_CANCEL}, // a tick queued behind a click
     };
     for (const Case& c : cases)
     {
         GetRecorder().sent.clear();
         // A countdown that is about to decide (OK) when its next tick comes.
         CSystemInfoBox* pBox = ShowBox(INFOBOX_STYLE_TWO_BUTTONS, 1);
-        pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CMD_INFOBOX_TICK));
+        pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_TICK));
         ASSERT_EQ(pBox->GetCountdown(), 0);
         pBox->PostEvent(engine::MakeEngineEvent(pBox->GetId(), c.nFirst));
         pBox->PostEvent(engine::MakeEngineEvent(pBox->GetId(), c.nSecond));

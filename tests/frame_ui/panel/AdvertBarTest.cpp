@@ -2,6 +2,7 @@
 
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/panel/UserListScrollBar.h"
 #include "frame_ui/web/PlaceholderWebView.h"
@@ -38,11 +39,11 @@ protected:
     {
         FrameScreenFixture::SetUp();
         engine::EngineObject& stage = GetStage();
-        stage.SetIntProperty(CAdvertBar::PROP_TAB_HEIGHT, 28);
-        stage.SetIntProperty(CAdvertBar::PROP_TITLE_HEIGHT, TITLE);
-        stage.SetIntProperty(CAdvertBar::PROP_ROW_HEIGHT, ROW);
-        stage.SetIntProperty(CAdvertBar::PROP_COLUMN_WIDTH, COLUMN);
-        stage.SetIntProperty(CAdvertBar::PROP_SCROLL_HEIGHT, 17);
+        stage.SetIntProperty(PROP_LIST_HEADER_HEIGHT, 28);
+        stage.SetIntProperty(PROP_LIST_FOOTER_HEIGHT, TITLE);
+        stage.SetIntProperty(PROP_LIST_ROW_HEIGHT, ROW);
+        stage.SetIntProperty(PROP_HISTORY_SCROLL_STEP, COLUMN);
+        stage.SetIntProperty(PROP_HSCROLL_HEIGHT, 17);
         app.GetCommandLineFields().nUserId = 501;
     }
 

@@ -1,6 +1,7 @@
 // The advert bar's real browser in a real window on an X11 display (Xvfb in the suites), against
 // the HTTP peer.
 #include "engine/objects/QuarvelWnd.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/panel/AdvertBar.h"
 #include "frame_ui/web/EmbeddedWebView.h"
 #include "host/gtk/EmbeddedBrowser.h"
@@ -43,11 +44,11 @@ protected:
             GTEST_SKIP() << "needs an X11 display and SDL_VIDEODRIVER=x11 (the suite's x11 test)";
         FrameScreenFixture::SetUp();
         engine::EngineObject& stage = GetStage();
-        stage.SetIntProperty(CAdvertBar::PROP_TAB_HEIGHT, 28);
-        stage.SetIntProperty(CAdvertBar::PROP_TITLE_HEIGHT, 22);
-        stage.SetIntProperty(CAdvertBar::PROP_ROW_HEIGHT, 26);
-        stage.SetIntProperty(CAdvertBar::PROP_COLUMN_WIDTH, 70);
-        stage.SetIntProperty(CAdvertBar::PROP_SCROLL_HEIGHT, 17);
+        stage.SetIntProperty(PROP_LIST_HEADER_HEIGHT, 28);
+        stage.SetIntProperty(PROP_LIST_FOOTER_HEIGHT, 22);
+        stage.SetIntProperty(PROP_LIST_ROW_HEIGHT, 26);
+        stage.SetIntProperty(PROP_HISTORY_SCROLL_STEP, 70);
+        stage.SetIntProperty(PROP_HSCROLL_HEIGHT, 17);
         app.GetCommandLineFields().nUserId = 501;
         app.SetStandAloneFlag(engine::Toggle::Off);
         app.webSign = "s5";

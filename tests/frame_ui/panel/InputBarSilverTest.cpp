@@ -225,7 +225,7 @@ TEST_F(InputBarSilverTest, AProtectedTakeWaitsForTheAnswerTypedInTheKeyDialog)
     EXPECT_TRUE(RequestsOf(REQ_TAKE_SILVER).empty());
 
     pKey->GetResultField()->SetText("5678");
-    pKey->OnEvent(engine::MakeEngineEvent(pKey->GetId(), CMD_KEYDLG_OK));
+    pKey->OnEvent(engine::MakeEngineEvent(pKey->GetId(), CKeyResultDlg::CMD_KEYDLG_OK));
     const std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
     ASSERT_EQ(takes.size(), 1U);
     EXPECT_EQ(WordAt(takes[0], 20), 500U);
@@ -269,7 +269,7 @@ TEST_F(InputBarSilverTest, TheQuickSetDialogWritesWhatAFreshLoadReadsBack)
     EXPECT_EQ(pDialog->GetField(3)->GetText(), "1000");
     pDialog->GetField(3)->Clear();
     pDialog->GetField(3)->SetText("4000");
-    pDialog->OnEvent(engine::MakeEngineEvent(pDialog->GetId(), CMD_SETDLG_OK));
+    pDialog->OnEvent(engine::MakeEngineEvent(pDialog->GetId(), CSetDepositDlg::CMD_SETDLG_OK));
     EXPECT_FALSE(pDialog->IsShown());
     m_pBar->LoadQuickDepositAmounts();
     EXPECT_EQ(m_pBar->GetAmounts(), (std::array<i32, 6>{100, 200, 500, 4000, 10000, 30000}));

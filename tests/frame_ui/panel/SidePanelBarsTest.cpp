@@ -1,3 +1,4 @@
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/panel/AdvertBar.h"
 #include "frame_ui/panel/OperateBar.h"
 #include "frame_ui/panel/SidePanel.h"
@@ -64,7 +65,7 @@ TEST_F(SidePanelBarsTest, ThePanelMakesAndLaysOutTheAdvertAndOperateBars)
     const host::HostRect rect = pAdvert->GetBrowser().GetView()->GetRect();
     EXPECT_EQ(rect.left, static_cast<i32>(pAdvert->GetLeft()));
     EXPECT_EQ(rect.top,
-              static_cast<i32>(pAdvert->GetTop()) + GetRoot().GetIntProperty(CAdvertBar::PROP_TAB_HEIGHT));
+              static_cast<i32>(pAdvert->GetTop()) + GetRoot().GetIntProperty(PROP_LIST_HEADER_HEIGHT));
     EXPECT_EQ(rect.right - rect.left, static_cast<i32>(pAdvert->GetWidth()));
 }
 

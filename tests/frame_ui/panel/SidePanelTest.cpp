@@ -12,6 +12,7 @@
 #include "frame_ui/chat/ChatRecords.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/chat/EmotePanel.h"
+#include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "frame_ui/panel/InputBar.h"
@@ -511,15 +512,15 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(),
               GetRoot().GetIntProperty(50007) + GetRoot().GetIntProperty(50008) +
                   GetRoot().GetIntProperty(50011) + 1 + 4 * GetRoot().GetIntProperty(50009));
-    const int nScrollBar = GetRoot().GetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR);
-    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, 17);
+    const int nScrollBar = GetRoot().GetIntProperty(PROP_HSCROLL_HEIGHT);
+    GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, 17);
     for (const auto& [nSeats, nHeight] : std::vector<std::pair<u32, i32>>{{2, 172}, {4, 172}, {6, 224}})
     {
         app.nSeatCount = nSeats;
         EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nHeight) << nSeats;
     }
     app.nSeatCount = 4;
-    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, nScrollBar);
+    GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, nScrollBar);
     // Too little room hides the chat box.
     m_pPanel->SetRect({0, 0, 250, 100});
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
@@ -527,10 +528,10 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
 
 TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
 {
-    GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_HEADER, 23);
-    GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_MARGIN, 4);
-    GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_ROW, 24);
-    GetRoot().SetIntProperty(CSidePanel::PROPERTY_SCROLL_BAR, 16);
+    GetRoot().SetIntProperty(PROP_LIST_HEADER_HEIGHT, 23);
+    GetRoot().SetIntProperty(PROP_LIST_FOOTER_HEIGHT, 4);
+    GetRoot().SetIntProperty(PROP_LIST_ROW_HEIGHT, 24);
+    GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, 16);
     // A stand-in of the advert bar, found by its name as the real one is; the user list is the
     // panel's own.
     auto* pAdvertBar = AddScreen(std::make_unique<engine::Control>());

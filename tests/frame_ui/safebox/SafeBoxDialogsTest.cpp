@@ -7,6 +7,7 @@
 #include "frame_ui/controls/InputBox.h"
 #include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/panel/InputBar.h"
+#include "frame_ui/safebox/DepositDialog.h"
 #include "frame_ui/safebox/KeyResultDlg.h"
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "frame_ui/safebox/RecentAmounts.h"
@@ -102,8 +103,8 @@ protected:
     Dialog* OpenTransfer(CSafeBoxDlg& safeBox, std::string_view typed)
     {
         const bool bSave = std::is_same_v<Dialog, CSaveDepositDlg>;
-        safeBox.OnEvent(
-            engine::MakeEngineEvent(safeBox.GetId(), bSave ? CMD_SAFEBOX_SAVE : CMD_SAFEBOX_TAKE));
+        safeBox.OnEvent(engine::MakeEngineEvent(safeBox.GetId(), bSave ? CSafeBoxDlg::CMD_SAFEBOX_SAVE
+                                                                       : CSafeBoxDlg::CMD_SAFEBOX_TAKE));
         Dialog* pDialog = nullptr;
         if constexpr (std::is_same_v<Dialog, CSaveDepositDlg>)
             pDialog = safeBox.GetSaveDialog();
@@ -228,7 +229,7 @@ TEST_F(SafeBoxTest, TheOverviewOffersTransfersOnlyWhereTheSafeBoxMayBeUsed)
         engine::Rect client;
         pDialog->GetClientRect(client);
         EXPECT_EQ(pDialog->GetCanvas()->GetCanvasWidth(), client.right - client.left + 1);
-        Send(*pDialog, CMD_SAFEBOX_CLOSE);
+        Send(*pDialog, CSafeBoxDlg::CMD_SAFEBOX_CLOSE);
         EXPECT_FALSE(pDialog->IsShown());
     }
 }
@@ -267,7 +268,7 @@ TEST_F(SafeBoxTest, RefreshShowsTheServersAmountAndKeepsItWhenTheServerFails)
     EXPECT_EQ(pDialog->GetAmount(), 100);
     pDialog->SetAmount(-1);
     EXPECT_EQ(pDialog->GetAmount(), 100);
-    Send(*pDialog, CMD_SAFEBOX_REFRESH);
+    Send(*pDialog, CSafeBoxDlg::CMD_SAFEBOX_REFRESH);
     EXPECT_EQ(pDialog->GetAmount(), 5000);
     EXPECT_TRUE(GetStage().boxes.empty());
 
@@ -286,26 +287,26 @@ TEST_F(SafeBoxTest, ASaveAsksFirstThenMovesTheSilverAndRemembersTheAmount)
     for (const char* pszTyped : {"", "abc"})
     {
         CSaveDepositDlg* pSave = OpenTransfer<CSaveDepositDlg>(*pSafeBox, pszTyped);
-        Send(*pSave, CMD_SAVEDLG_OK);
+        Send(*pSave, CSaveDepositDlg::CMD_SAVEDLG_OK);
         EXPECT_EQ(LastBox().text, "请输入银子数额。") << pszTyped;
         EXPECT_TRUE(pSave->IsShown());
     }
     EXPECT_TRUE(RequestsOf(REQ_SAVE_SILVER).empty());
 
     CSaveDepositDlg* pSave = OpenTransfer<CSaveDepositDlg>(*pSafeBox, "0012");
-    Send(*pSave, CMD_SAVEDLG_OK);
+    Send(*pSave, CSaveDepositDlg::CMD_SAVEDLG_OK);
     EXPECT_EQ(LastBox().text, "确定要从【四川麻将】划出【12两】银子到保险箱?");
     EXPECT_EQ(LastBox().nStyle, 0x35U);
     ASSERT_TRUE(LastBox().okEvent.has_value());
     EXPECT_EQ(LastBox().okEvent->nTarget, pSave->GetId());
-    EXPECT_EQ(LastBox().okEvent->nCode, CMD_SAVEDLG_CONFIRMED);
+    EXPECT_EQ(LastBox().okEvent->nCode, CSaveDepositDlg::CMD_SAVEDLG_CONFIRMED);
     EXPECT_FALSE(LastBox().cancelEvent.has_value());
     EXPECT_FALSE(pSave->IsShown());
 
     pSave->OnEvent(*LastBox().okEvent);
     EXPECT_EQ(LastBox().text, "银子已经存入保险箱！");
     ASSERT_TRUE(LastBox().okEvent.has_value());
-    EXPECT_EQ(LastBox().okEvent->nCode, CMD_DEPOSIT_DONE);
+    EXPECT_EQ(LastBox().okEvent->nCode, CDepositDialog::CMD_DEPOSIT_DONE);
     EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 5012);
     const std::vector<TestGameServer::Request> saves = RequestsOf(REQ_SAVE_SILVER);
     ASSERT_EQ(saves.size(), 1U);
@@ -327,8 +328,8 @@ TEST_F(SafeBoxTest, ASaveRefusedFor60092OffersTheAllowedAmountInPlaceOfTheTypedO
     CSafeBoxDlg* pSafeBox = OpenSafeBox(5000);
     CSaveDepositDlg* pSave = OpenTransfer<CSaveDepositDlg>(*pSafeBox, "1000");
     server.QueueAnswer(REQ_SAVE_SILVER, {ERR_GIFT_KEEP_SILVER, Words({1000, 200}), 0, false});
-    Send(*pSave, CMD_SAVEDLG_OK);
-    Send(*pSave, CMD_SAVEDLG_CONFIRMED);
+    Send(*pSave, CSaveDepositDlg::CMD_SAVEDLG_OK);
+    Send(*pSave, CSaveDepositDlg::CMD_SAVEDLG_CONFIRMED);
     EXPECT_EQ(LastBox().text,
               "很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出800两。(至少保留200两)");
     EXPECT_FALSE(LastBox().okEvent.has_value());
@@ -356,7 +357,7 @@ TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
     {
         SCOPED_TRACE(c.pszAnswer);
         CTakeDepositDlg* pTake = OpenTransfer<CTakeDepositDlg>(*pSafeBox, "300");
-        Send(*pTake, CMD_TAKEDLG_OK);
+        Send(*pTake, CTakeDepositDlg::CMD_TAKEDLG_OK);
         CKeyResultDlg* pKey = m_pBar->GetKeyResultDialog();
         ASSERT_NE(pKey, nullptr);
         EXPECT_TRUE(pKey->IsShown());
@@ -364,7 +365,7 @@ TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
         EXPECT_EQ(pKey->GetChallenge(), 1234);
         EXPECT_EQ(pKey->GetMode(), IKeyResultOwner::MODE_TAKE_DIALOG);
         pKey->GetResultField()->SetText(c.pszAnswer);
-        Send(*pKey, CMD_KEYDLG_OK);
+        Send(*pKey, CKeyResultDlg::CMD_KEYDLG_OK);
         EXPECT_FALSE(pKey->IsShown());
         // The answer was used once and is not kept, not even in the field.
         EXPECT_EQ(pKey->GetResult(), 0);
@@ -386,12 +387,12 @@ TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithoutAKey)
     // An answer typed for an earlier quick take is still stored in the key dialog.
     m_pBar->OpenKeyResult(1, 42, IKeyResultOwner::MODE_OWNER);
     m_pBar->GetKeyResultDialog()->GetResultField()->SetText("4321");
-    Send(*m_pBar->GetKeyResultDialog(), CMD_KEYDLG_OK);
+    Send(*m_pBar->GetKeyResultDialog(), CKeyResultDlg::CMD_KEYDLG_OK);
     ASSERT_EQ(m_pBar->keyResults, (std::vector<i32>{4321}));
     ASSERT_EQ(m_pBar->GetKeyResultDialog()->GetResult(), 4321);
 
     CTakeDepositDlg* pTake = OpenTransfer<CTakeDepositDlg>(*pSafeBox, "250");
-    Send(*pTake, CMD_TAKEDLG_OK);
+    Send(*pTake, CTakeDepositDlg::CMD_TAKEDLG_OK);
     EXPECT_FALSE(pTake->IsShown());
     EXPECT_FALSE(m_pBar->GetKeyResultDialog()->IsShown());
     const std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
@@ -404,7 +405,7 @@ TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithoutAKey)
     // A failed key query other than 60000 takes nothing and leaves the dialog open.
     pTake = OpenTransfer<CTakeDepositDlg>(*pSafeBox, "100");
     server.QueueAnswer(REQ_QUERY_SAFEBOX_KEY, {ERR_MAINTENANCE, {}, 0, false});
-    Send(*pTake, CMD_TAKEDLG_OK);
+    Send(*pTake, CTakeDepositDlg::CMD_TAKEDLG_OK);
     EXPECT_TRUE(pTake->IsShown());
     EXPECT_EQ(RequestsOf(REQ_TAKE_SILVER).size(), 1U);
 }
@@ -432,14 +433,14 @@ TEST_F(SafeBoxTest, TheKeyDialogRefusesNoResultAndSendsItsAnswerByMode)
     {
         pKey->ClearResult();
         pKey->GetResultField()->SetText(pszTyped);
-        Send(*pKey, CMD_KEYDLG_OK);
+        Send(*pKey, CKeyResultDlg::CMD_KEYDLG_OK);
         EXPECT_EQ(LastBox().text, "保护密码计算结果错误。");
         EXPECT_TRUE(pKey->IsShown());
     }
     EXPECT_TRUE(m_pBar->keyResults.empty());
 
     pKey->GetResultField()->SetText("007");
-    Send(*pKey, CMD_KEYDLG_OK);
+    Send(*pKey, CKeyResultDlg::CMD_KEYDLG_OK);
     EXPECT_EQ(m_pBar->keyResults, (std::vector<i32>{7}));
     EXPECT_FALSE(pKey->IsShown());
 
@@ -447,7 +448,7 @@ TEST_F(SafeBoxTest, TheKeyDialogRefusesNoResultAndSendsItsAnswerByMode)
     m_pBar->OpenKeyResult(1, 99, IKeyResultOwner::MODE_OWNER);
     pKey->GetResultField()->SetText("123456789012345");
     EXPECT_EQ(pKey->GetResultField()->GetText(), "12345678901");
-    Send(*pKey, CMD_KEYDLG_CANCEL);
+    Send(*pKey, CKeyResultDlg::CMD_KEYDLG_CANCEL);
     EXPECT_FALSE(pKey->IsShown());
     EXPECT_EQ(pKey->GetResult(), 7);
     EXPECT_EQ(pKey->GetResultField()->GetText(), "");
@@ -469,7 +470,7 @@ TEST_F(SafeBoxTest, TheQuickSetDialogWritesTheSixKeysAndKeepsTheRestOfTheFile)
     // Cancel writes nothing.
     pDialog->GetField(2)->Clear();
     pDialog->GetField(2)->SetText("00250");
-    Send(*pDialog, CMD_SETDLG_CANCEL);
+    Send(*pDialog, CSetDepositDlg::CMD_SETDLG_CANCEL);
     EXPECT_EQ(host::GetProfileString("FIXDEPOSIT", "Fix2", "none", file), "none");
 
     pDialog->SetAmounts({100, 200, 500, 1000, 10000, 30000});
@@ -477,7 +478,7 @@ TEST_F(SafeBoxTest, TheQuickSetDialogWritesTheSixKeysAndKeepsTheRestOfTheFile)
     pDialog->GetField(2)->Clear();
     pDialog->GetField(2)->SetText("00250");
     pDialog->GetField(5)->Clear();
-    Send(*pDialog, CMD_SETDLG_OK);
+    Send(*pDialog, CSetDepositDlg::CMD_SETDLG_OK);
     EXPECT_FALSE(pDialog->IsShown());
     const std::vector<std::string> expected = {"100", "200", "250", "1000", "10000", "0"};
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -490,7 +491,7 @@ TEST_F(SafeBoxTest, TheQuickSetDialogWritesTheSixKeysAndKeepsTheRestOfTheFile)
     ASSERT_TRUE(host::RemoveFile(file));
     ASSERT_TRUE(host::MakeFolders(file));
     pDialog->engine::EngineNode::Show();
-    Send(*pDialog, CMD_SETDLG_OK);
+    Send(*pDialog, CSetDepositDlg::CMD_SETDLG_OK);
     EXPECT_EQ(LastBox().text, CSetDepositDlg::WRITE_FAILED_TEXT);
     EXPECT_TRUE(pDialog->IsShown());
 }

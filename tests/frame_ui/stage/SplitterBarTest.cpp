@@ -2,7 +2,7 @@
 
 #include "engine/objects/Container.h"
 #include "engine/objects/TextPrimitive.h"
-#include "frame_ui/controls/BarCommands.h"
+#include "engine/objects/widgets/ScrollBar.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
@@ -46,13 +46,13 @@ TEST_F(SplitterBarTest, TwoPressesHideAndRestoreThePanelAtTheDefaultWidth)
     stage.SetSidePanelSpace(300);
     stage.Layout();
 
-    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), CMD_BAR_PRESS));
+    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_PRESS));
     EXPECT_EQ(splitter.IsCollapsed(), 1);
     EXPECT_EQ(stage.GetSidePanelSpace(), 0);
     EXPECT_EQ(PanelLeft(stage), 1280);
     EXPECT_EQ(ArrowColor(splitter), CanvasColor(ARROW_LEFT_RGB));
 
-    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), CMD_BAR_PRESS));
+    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_PRESS));
     EXPECT_EQ(splitter.IsExpanded(), 1);
     EXPECT_EQ(stage.GetSidePanelSpace(), 282);
     EXPECT_EQ(PanelLeft(stage), 994);
@@ -63,9 +63,9 @@ TEST_F(SplitterBarTest, HoverShowsTheArrowsSecondFrame)
 {
     TestStage& stage = StartStage(1280, 1000, {{Package(Chrome())}, false, true});
     CSplitterBar& splitter = *stage.GetSplitter();
-    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), CMD_BAR_HOVER));
+    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_HOVER));
     EXPECT_EQ(ArrowColor(splitter), CanvasColor(0xC0C0C0));
-    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), CMD_BAR_LEAVE));
+    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_LEAVE));
     EXPECT_EQ(ArrowColor(splitter), CanvasColor(ARROW_RIGHT_RGB));
 }
 

@@ -528,9 +528,12 @@ TEST_F(StageQuitTest, TheForcedExitBoxOpensOnceAndItsOkSendsTheReasonAndCountsTh
         ASSERT_NE(pBox->GetEdit(), nullptr);
         EXPECT_EQ(pBox->GetEdit()->GetMaxLength(), 60);
 
+        // The box's OK, as the player presses it: its copy of the reason is the stage's to free.
         const u32 nBefore = host::GetTickCount32();
-        const uintptr_t pReason = engine::MakeHeapText("家里有事");
-        stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_FORCED_EXIT_SEND, pReason));
+        const std::size_t nBlocks = stage.GetObjectModule()->GetEventBlockCount();
+        pBox->GetEdit()->AddText("家里有事");
+        pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
+        EXPECT_EQ(stage.GetObjectModule()->GetEventBlockCount(), nBlocks);
         EXPECT_EQ(pApp->connection.leaveReasons, std::vector<std::string>{"家里有事"});
         EXPECT_EQ(pApp->tableData.GetForcedExitRequests(), 1u);
         EXPECT_GE(pApp->tableData.GetLastLeaveTick() - nBefore, 0u);

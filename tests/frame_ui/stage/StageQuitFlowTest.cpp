@@ -2,6 +2,7 @@
 #include "engine/objects/Container.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/RichEdit.h"
 #include "frame_ui/controls/ExitRequestBox.h"
 #include "frame_ui/controls/InputMessageBox.h"
 #include "frame_ui/controls/StageCommands.h"
@@ -268,8 +269,8 @@ TEST_F(StageQuitFlowTest, ARunningGameGivesTheNoticeTheForcedExitBoxTheRefusalOr
     stage.ConfirmQuit();
     EXPECT_EQ(stage.GetForcedExitBox(), pBox);
     (void)TakeRequests();
-    stage.OnEvent(
-        engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_FORCED_EXIT_SEND, engine::MakeHeapText("家里有事")));
+    pBox->GetEdit()->AddText("家里有事");
+    pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
     TestGameServer::Request asked;
     ASSERT_TRUE(server.WaitRequest(asked, WAIT_MS));
     EXPECT_EQ(asked.nCode, REQ_ASK_LEAVE);

@@ -1,7 +1,7 @@
 #include "engine/core/ImageRecord.h"
 #include "engine/objects/Container.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/BarCommands.h"
+#include "engine/objects/widgets/ScrollBar.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
@@ -115,7 +115,7 @@ TEST_F(StageWindowTest, GeneratedSkinsDrawTheChromeAtEverySize)
     ExpectChrome(1100, 800);
 
     CSplitterBar& splitter = *GetStage().GetSplitter();
-    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), CMD_BAR_PRESS));
+    splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_PRESS));
     Pass();
     EXPECT_EQ(GetMainGameRect().right, 1100 - 4 - static_cast<i32>(splitter.GetWidth()));
     ExpectArrow("箭头左");

@@ -1,5 +1,7 @@
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
+#include "host/Files.h"
+#include "platform/comm/CommLog.h"
 #include "platform/comm/MachineId.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameRequestRecords.h"
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -802,6 +806,96 @@ TEST_F(RequestResultTest, NotificationErrorReportCarriesTheHandlersTrace)
     EXPECT_EQ(report.nLastLength, 136u);
     EXPECT_EQ(report.nLastTick, app.handler.GetLastTick());
     EXPECT_EQ(std::vector<u8>(request.data.begin() + 52, request.data.end()), std::vector<u8>(76));
+}
+
+// A request sent without waiting has no caller that hears of its failure: the connection writes
+// it to the day log, one line per request; a waited one tells its caller instead.
+class UnawaitedSendTest : public RequestFixture
+{
+protected:
+    void SetUp() override
+    {
+        RequestFixture::SetUp();
+        SetUpTable(Place::Seated);
+        InitCommLog(LOG_PREFIX, COMMLOG_FLAG_FILE | COMMLOG_FLAG_CRLF);
+    }
+    void TearDown() override
+    {
+        FreeCommLog();
+        RequestFixture::TearDown();
+    }
+
+    [[nodiscard]] std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& name : host::ListFolder(folder.GetPath()))
+        {
+            std::vector<u8> bytes;
+            if (name.rfind(LOG_PREFIX, 0) != 0 || !host::ReadWholeFile(folder.GetPath() + "/" + name, bytes))
+                continue;
+            const std::string text(bytes.begin(), bytes.end());
+            for (std::size_t nStart = 0, nEnd = 0; (nEnd = text.find("\r\n", nStart)) != std::string::npos;
+                 nStart = nEnd + 2)
+                lines.push_back(text.substr(nStart, nEnd - nStart));
+        }
+        return lines;
+    }
+
+    static constexpr const char* LOG_PREFIX = "Sends";
+};
+
+TEST_F(UnawaitedSendTest, AFailedUnawaitedSendWritesOneLineNamingItsRequest)
+{
+    struct Case
+    {
+        u32 nCode;
+        std::function<bool(CGameConnection&)> send;
+    };
+    const Case cases[] = {
+        {REQ_MATCH_BEGIN_ACK, [](CGameConnection& c) { return c.MatchBeginAck(); }},
+        {REQ_SEND_CHAT, [](CGameConnection& c) { return c.SendChat("hi"); }},
+        {REQ_CALL_PLAYER, [](CGameConnection& c) { return c.CallPlayer(static_cast<i32>(OTHER)); }},
+        {REQ_MATCH_LIST_ACTION, [](CGameConnection& c) { return c.MatchListAction(OTHER); }},
+        {REQ_ASK_LEAVE, [](CGameConnection& c) { return c.AskLeave("家里有事"); }},
+        {REQ_ANSWER_LEAVE, [](CGameConnection& c) { return c.AnswerLeaveRequest(OTHER, 1); }},
+        {REQ_MATCH_SIGN_UP, [](CGameConnection& c) { return c.MatchSignUp(); }},
+        {REQ_REPORT_PLAYER_EXIT,
+         [](CGameConnection& c) { return c.RequestAboutUser(static_cast<i32>(OTHER), 0); }},
+        {REQ_MATCH_ROUND_READY,
+         [](CGameConnection& c)
+         {
+             std::string text;
+             return c.MatchRoundReady(text);
+         }},
+    };
+    // Never connected: every send fails at once.
+    for (const Case& c : cases)
+    {
+        const std::size_t nBefore = LogLines().size();
+        EXPECT_FALSE(c.send(app.connection)) << c.nCode;
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), nBefore + 1) << c.nCode;
+        EXPECT_NE(
+            lines.back().find("request " + std::to_string(c.nCode) + " was not sent: 与服务器连接断开。"),
+            std::string::npos)
+            << lines.back();
+    }
+
+    // A waited request's caller has the text: nothing is logged for it.
+    const std::size_t nBefore = LogLines().size();
+    std::string text;
+    EXPECT_FALSE(app.connection.LeaveTable(text, static_cast<i32>(ME), static_cast<i32>(MY_CHAIR)));
+    EXPECT_EQ(text, "与服务器连接断开。");
+    EXPECT_EQ(LogLines().size(), nBefore);
+}
+
+TEST_F(UnawaitedSendTest, ASentRequestLogsNothing)
+{
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(app.connection.MatchBeginAck());
+    EXPECT_EQ(Next().nCode, REQ_MATCH_BEGIN_ACK);
+    for (const std::string& line : LogLines())
+        EXPECT_EQ(line.find("was not sent"), std::string::npos) << line;
 }
 
 } // namespace

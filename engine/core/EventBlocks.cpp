@@ -1,0 +1,31 @@
+#include "engine/core/EventBlocks.h"
+
+#include <algorithm>
+
+namespace engine
+{
+
+u8* EventBlocks::New(std::size_t nSize)
+{
+    auto pBlock = std::make_unique<u8[]>(std::max<std::size_t>(nSize, 1));
+    u8* pRaw = pBlock.get();
+    m_blocks.emplace(reinterpret_cast<std::uintptr_t>(pRaw), std::move(pBlock));
+    return pRaw;
+}
+
+bool EventBlocks::Free(std::uintptr_t pBlock)
+{
+    return pBlock != 0 && m_blocks.erase(pBlock) != 0;
+}
+
+std::unique_ptr<u8[]> EventBlocks::Take(std::uintptr_t pBlock)
+{
+    const auto found = m_blocks.find(pBlock);
+    if (pBlock == 0 || found == m_blocks.end())
+        return nullptr;
+    std::unique_ptr<u8[]> pTaken = std::move(found->second);
+    m_blocks.erase(found);
+    return pTaken;
+}
+
+} // namespace engine

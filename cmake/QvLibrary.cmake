@@ -1,6 +1,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/QvIncludeCheck.cmake)
 set(QV_INCLUDE_CHECK ${CMAKE_CURRENT_LIST_DIR}/QvIncludeCheck.cmake)
 
+# How long one test entry may run. CI's machine of 2 cores runs eight entries at once, so the
+# longest (above a minute with a core of its own) takes several minutes there; this leaves room
+# for a machine three times slower again, such as one busy with other builds.
+set(QV_TEST_TIMEOUT 1500)
+
 # Every layer library in build order, for the programs that take them all (benchmarks, fuzz targets).
 set(QV_BUILT_LAYERS "" CACHE INTERNAL "")
 
@@ -180,7 +185,7 @@ function(qv_add_suite_tests target id)
     list(JOIN patterns ":" x11)
     add_test(NAME ${id}_x11 COMMAND sh ${PROJECT_SOURCE_DIR}/tests/xvfb/run.sh ${QV_XVFB_FOLDER} $<TARGET_FILE:${target}>
                                     --gtest_brief=1 --gtest_filter=${x11})
-    set_tests_properties(${id}_x11 PROPERTIES LABELS "${id};display" FIXTURES_REQUIRED xvfb
+    set_tests_properties(${id}_x11 PROPERTIES LABELS "${id};display" FIXTURES_REQUIRED xvfb TIMEOUT ${QV_TEST_TIMEOUT}
                          ENVIRONMENT "SDL_VIDEODRIVER=x11;GSETTINGS_BACKEND=memory;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_gtk.supp;UBSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan_gtk.supp"
                          ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
     list(APPEND excluded ${patterns})
@@ -203,7 +208,7 @@ function(qv_add_suite_tests target id)
 endfunction()
 
 function(qv_suite_test_properties test labels environment)
-  set_tests_properties(${test} PROPERTIES LABELS "${labels}"
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT ${QV_TEST_TIMEOUT}
                        ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;${environment}"
                        ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()

@@ -77,7 +77,7 @@ protected:
                 nResult = nAnswer;
                 state = bSent ? 1 : 2;
             });
-        const bool bDone = PumpUntil([&] { return state != 0; }, 10000);
+        const bool bDone = PumpUntil([&] { return state != 0; });
         sender.join();
         return bDone && state == 1;
     }

@@ -65,14 +65,9 @@ int main(int argc, char** argv)
         return 1;
     }
     hall.SetEnterData(TestHall::BuildSampleEnterData(MY_USER_ID, MY_CHAIR, TABLE_NO));
-    HallCommandLine fields;
-    fields.nGameId = 7;
-    SetTextField(fields.szServerHost, "127.0.0.1");
-    fields.nUserId = static_cast<i32>(MY_USER_ID);
-    fields.nTableNo = static_cast<i32>(TABLE_NO);
-    fields.nChair = static_cast<i32>(MY_CHAIR);
+    HallCommandLine fields = TestHall::TableFields(static_cast<i32>(MY_USER_ID), static_cast<i32>(TABLE_NO),
+                                                   static_cast<i32>(MY_CHAIR), nPort);
     SetTextField(fields.szGameName, "四川麻将");
-    fields.nServerPort = nPort;
     const host::ProcessId pid = hall.Launch(client, hall.BuildCommandLine(fields));
     if (pid == 0)
     {

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ public:
     // The link to start.
     [[nodiscard]] const std::string& GetProgramPath() const { return m_programPath; }
     // The arguments of the run, argv[0] first, once the program wrote them.
-    [[nodiscard]] bool WaitRecorded(std::vector<std::string>& argv, u32 nTimeoutMs = 5000) const;
+    [[nodiscard]] bool WaitRecorded(std::vector<std::string>& argv, u32 nTimeoutMs = CONDITION_WAIT_MS) const;
 
 private:
     ScratchFolder m_folder;

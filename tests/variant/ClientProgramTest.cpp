@@ -29,7 +29,6 @@ namespace
 constexpr u32 ME = 501;
 constexpr u32 MY_CHAIR = 1;
 constexpr u32 TABLE = 3;
-constexpr u32 STEP_WAIT_MS = 20000;
 
 std::vector<u8> Words(std::initializer_list<u32> words)
 {
@@ -63,7 +62,7 @@ public:
         return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(m_nStart), bytes.end());
     }
 
-    [[nodiscard]] bool WaitFor(std::string_view text, u32 nTimeoutMs = STEP_WAIT_MS) const
+    [[nodiscard]] bool WaitFor(std::string_view text, u32 nTimeoutMs = CONDITION_WAIT_MS) const
     {
         return WaitUntil([&] { return ReadNew().find(text) != std::string::npos; }, nTimeoutMs);
     }
@@ -108,23 +107,18 @@ protected:
     // Starts the client and waits until it sits at the table.
     void LaunchAndSit()
     {
-        HallCommandLine fields;
-        fields.nGameId = 7;
-        SetTextField(fields.szServerHost, "127.0.0.1");
-        fields.nUserId = static_cast<i32>(ME);
-        fields.nTableNo = static_cast<i32>(TABLE);
-        fields.nChair = static_cast<i32>(MY_CHAIR);
+        HallCommandLine fields = TestHall::TableFields(static_cast<i32>(ME), static_cast<i32>(TABLE),
+                                                       static_cast<i32>(MY_CHAIR), server.GetPort());
         SetTextField(fields.szGameName, "四川麻将");
-        fields.nServerPort = server.GetPort();
         m_pid = hall.Launch(QV_CLIENT_PROGRAM, hall.BuildCommandLine(fields));
         ASSERT_NE(m_pid, 0);
         TestGameServer::Request request;
-        ASSERT_TRUE(server.WaitRequest(request, STEP_WAIT_MS));
+        ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
         EXPECT_EQ(request.nCode, REQ_CHECK_VERSION);
         TestHall::Received announced;
-        ASSERT_TRUE(hall.WaitFor(WM_HALL_GAME_WINDOW, 0, announced, STEP_WAIT_MS));
+        ASSERT_TRUE(hall.WaitFor(WM_HALL_GAME_WINDOW, 0, announced, CONDITION_WAIT_MS));
         EXPECT_EQ(announced.lParam, TABLE);
-        ASSERT_TRUE(server.WaitRequest(request, STEP_WAIT_MS));
+        ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
         EXPECT_EQ(request.nCode, REQ_ENTER_TABLE_GAME);
         // The stage entered the table: the idle-table reply reached both its children.
         ASSERT_TRUE(log.WaitFor("stage: entered an idle table"));
@@ -166,14 +160,14 @@ TEST_F(ClientProgramTest, TheClientSitsTakesNotificationsAndLeavesOnSigterm)
     ASSERT_EQ(::kill(m_pid, SIGTERM), 0);
     std::vector<u32> codes;
     TestGameServer::Request request;
-    while (codes.size() < 2 && server.WaitRequest(request, STEP_WAIT_MS))
+    while (codes.size() < 2 && server.WaitRequest(request, CONDITION_WAIT_MS))
     {
         if (request.nCode != REQ_REPORT_NET_DELAY)
             codes.push_back(request.nCode);
     }
     EXPECT_EQ(codes, (std::vector<u32>{REQ_QUERY_GAME_RUNNING, REQ_LEAVE_TABLE}));
     TestHall::Received report;
-    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, STEP_WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, CONDITION_WAIT_MS));
     HallExitReport fields;
     ASSERT_EQ(report.bytes.size(), sizeof(fields));
     std::memcpy(&fields, report.bytes.data(), sizeof(fields));
@@ -181,7 +175,7 @@ TEST_F(ClientProgramTest, TheClientSitsTakesNotificationsAndLeavesOnSigterm)
     EXPECT_EQ(fields.nUserId, ME);
     EXPECT_EQ(fields.nTableNo, TABLE);
     int nExitCode = -1;
-    ASSERT_TRUE(host::WaitProcessExit(m_pid, STEP_WAIT_MS, nExitCode));
+    ASSERT_TRUE(host::WaitProcessExit(m_pid, CONDITION_WAIT_MS, nExitCode));
     m_pid = 0;
     EXPECT_EQ(nExitCode, 0);
 }
@@ -191,7 +185,7 @@ TEST_F(ClientProgramTest, WithTheHallGoneTheClientEnds)
     LaunchAndSit();
     hall.Stop();
     int nExitCode = -1;
-    ASSERT_TRUE(host::WaitProcessExit(m_pid, STEP_WAIT_MS, nExitCode));
+    ASSERT_TRUE(host::WaitProcessExit(m_pid, CONDITION_WAIT_MS, nExitCode));
     m_pid = 0;
     EXPECT_EQ(nExitCode, 0);
     EXPECT_TRUE(log.WaitFor("the hall is gone"));

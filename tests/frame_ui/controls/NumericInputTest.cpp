@@ -8,6 +8,7 @@
 #include "frame_ui/controls/InputEdit.h"
 #include "frame_ui/controls/NumberField.h"
 #include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/window/CanvasInk.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -108,6 +109,17 @@ TEST_F(NumericInputTest, AGivenTextIsNeverReadAsMarkup)
     CInputBox* pBox = MakeBox(0);
     pBox->SetText("<c=255>12");
     EXPECT_EQ(pBox->GetText(), "<c=255>12");
+
+    // What is drawn: the tag's own characters beside the digits, none of them in the tag's red.
+    CInputBox* pDigits = MakeBox(0);
+    pDigits->MoveTo(200, 300);
+    pDigits->SetText("12");
+    Pass();
+    const engine::test::Ink tagged = engine::test::CountInk(*pBox->GetEdit()->GetTextCanvas());
+    const engine::test::Ink digits = engine::test::CountInk(*pDigits->GetEdit()->GetTextCanvas());
+    EXPECT_GT(digits.nAll, 0);
+    EXPECT_GT(tagged.nAll, 2 * digits.nAll) << "nine characters against two";
+    EXPECT_EQ(tagged.nRed, 0);
 }
 
 TEST_F(NumericInputTest, TheBackgroundIsTheFieldPictureCutToTheWidth)

@@ -9,6 +9,7 @@
 #include "frame_ui/controls/NoticeBoxParts.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 #include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/window/CanvasInk.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,55 +21,13 @@ namespace frame::test
 namespace
 {
 
+using engine::test::CountInk;
+using engine::test::Ink;
+
 constexpr u32 CODE_OK = 7101;
 constexpr u32 CODE_CANCEL = 7102;
 constexpr i32 F = 14;
 constexpr const char* FIGURE = "qvf微笑";
-
-// Canvas colours are 0x00BBGGRR.
-[[nodiscard]] u32 RedOf(u32 nColor)
-{
-    return nColor & 0xFF;
-}
-
-[[nodiscard]] u32 GreenOf(u32 nColor)
-{
-    return (nColor >> 8) & 0xFF;
-}
-
-[[nodiscard]] u32 BlueOf(u32 nColor)
-{
-    return (nColor >> 16) & 0xFF;
-}
-
-// Counts of the inked pixels of a canvas's rows [top, bottom) by their main colour.
-struct Ink
-{
-    int nRed = 0;
-    int nBlue = 0;
-    int nDark = 0;
-};
-
-Ink CountInk(const engine::TextPrimitive& text, i32 nTop, i32 nBottom)
-{
-    Ink ink;
-    for (i32 y = nTop; y < nBottom; ++y)
-    {
-        for (i32 x = 0; x < text.GetCanvasWidth(); ++x)
-        {
-            if (text.GetPixelAlpha(x, y) == 0)
-                continue;
-            const u32 c = text.GetPixelColor(x, y);
-            if (RedOf(c) > GreenOf(c) + 100 && RedOf(c) > BlueOf(c) + 100)
-                ++ink.nRed;
-            else if (BlueOf(c) > RedOf(c) + 100 && BlueOf(c) > GreenOf(c) + 100)
-                ++ink.nBlue;
-            else if (RedOf(c) < 60 && GreenOf(c) < 60 && BlueOf(c) < 60)
-                ++ink.nDark;
-        }
-    }
-    return ink;
-}
 
 // Counts its ticks instead of deciding.
 class TickCountingExitBox : public CExitRequestBox

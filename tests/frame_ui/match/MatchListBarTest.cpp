@@ -16,6 +16,7 @@
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/stage/StageFixture.h"
+#include "tests/support/window/CanvasInk.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -157,12 +158,22 @@ TEST_F(MatchListBarTest, TheClockResumesFromTheSecondsTheMatchHasRun)
     EXPECT_EQ(bar.GetClockKey(), 0u) << "not running yet: nothing to resume";
 }
 
-TEST_F(MatchListBarTest, TheTitleTakesAnEmptyRoomName)
+TEST_F(MatchListBarTest, TheTitleDrawsTheRoomsNameAndTakesAnEmptyOne)
 {
     CMatchListBar& bar = StartBar();
+    const engine::TextPrimitive& title = *bar.GetTitle();
+    SetTextField(pApp->GetMatchExtension().szRoomName, "Chengdu Open");
     bar.DrawTitle();
+    const int nLong = engine::test::CountInk(title).nAll;
+    EXPECT_GT(nLong, 0) << "the room's name is drawn";
+    SetTextField(pApp->GetMatchExtension().szRoomName, "Cup");
+    bar.DrawTitle();
+    const int nShort = engine::test::CountInk(title).nAll;
+    EXPECT_GT(nShort, 0);
+    EXPECT_LT(nShort, nLong) << "the name the room has, not a text of the bar's own";
     SetTextField(pApp->GetMatchExtension().szRoomName, "");
     bar.DrawTitle();
+    EXPECT_EQ(engine::test::CountInk(title).nAll, 0) << "the last name does not stay";
     EXPECT_TRUE(bar.GetTitle()->IsShown());
 }
 
@@ -187,17 +198,17 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     ASSERT_NE(pCall, nullptr);
     EXPECT_FALSE(pCall->IsInteractive()) << "player 32 has no chair";
     Send(list, CMD_ROW_CALL);
-    EXPECT_TRUE(pApp->connection.calls.empty());
+    EXPECT_TRUE(connection.calls.empty());
     EXPECT_TRUE(pPopup->IsShown()) << "nothing happens, the popup stays";
 
     Send(list, CMD_ROW_MENU, rows[1]->GetId());
     EXPECT_TRUE(pCall->IsInteractive());
     pApp->GetRoomRecord().nConfig = 0x8;
     Send(list, CMD_ROW_CALL);
-    EXPECT_TRUE(pApp->connection.calls.empty()) << "a config-0x8 room calls no one";
+    EXPECT_TRUE(connection.calls.empty()) << "a config-0x8 room calls no one";
     pApp->GetRoomRecord().nConfig = 0;
     Send(list, CMD_ROW_CALL);
-    EXPECT_EQ(pApp->connection.calls, (std::vector<i32>{31}));
+    EXPECT_EQ(connection.calls, (std::vector<i32>{31}));
     EXPECT_FALSE(pPopup->IsShown());
 
     // A left press selects, hides the popup and asks about the player, every time.
@@ -205,7 +216,7 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     Send(list, CMD_ROW_PRESS, rows[1]->GetId());
     Send(list, CMD_ROW_PRESS, rows[1]->GetId());
     EXPECT_FALSE(pPopup->IsShown());
-    EXPECT_EQ(pApp->connection.listActions, (std::vector<u32>{31, 31}));
+    EXPECT_EQ(connection.listActions, (std::vector<u32>{31, 31}));
     EXPECT_EQ(list.GetSelectedBlock(), rows[1]);
     EXPECT_EQ(rows[1]->GetHighlight(), 1);
     Send(list, CMD_ROW_PRESS, rows[2]->GetId());
@@ -213,7 +224,7 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     // Cleared while open: the popup's choices only hide it.
     bar.RebuildRows();
     Send(list, CMD_ROW_DETAILS);
-    EXPECT_EQ(pApp->connection.listActions.size(), 3u);
+    EXPECT_EQ(connection.listActions.size(), 3u);
 }
 
 TEST_F(MatchListBarTest, CopyNamePutsTheRowsNameOnTheClipboardAndClosesThePopup)

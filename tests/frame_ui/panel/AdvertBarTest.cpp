@@ -11,6 +11,7 @@
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <algorithm>
@@ -50,15 +51,6 @@ protected:
     void SetSetting(const char* pKey, int nValue)
     {
         ASSERT_TRUE(host::WriteProfileString("GAMESET", pKey, std::to_string(nValue), app.GetGameIniPath()));
-    }
-
-    void Seat(i32 nChair, u32 nUserId, std::string_view name)
-    {
-        PlayerRecord& record = *app.GetSeatRecord(nChair);
-        record = {};
-        record.nUserId = nUserId;
-        record.nChair = static_cast<u32>(nChair);
-        SetTextField(record.szNickname, name);
     }
 
     CAdvertBar& MakeBar()
@@ -101,12 +93,6 @@ protected:
     }
 
     // Runs the link commands the browser posted to its handle, as the UI loop does.
-    static void RunPosted()
-    {
-        for (int i = 0; i < 3; ++i)
-            (void)host::PumpMessages();
-    }
-
     [[nodiscard]] i32 ScrollOffset() const
     {
         return static_cast<i32>(m_pBar->GetLeft() - m_pBar->GetHistoryTable()->GetLeft());
@@ -117,8 +103,8 @@ protected:
 
 TEST_F(AdvertBarTest, TheTableHasATotalColumnAndAtMostThirtyGamesNewestFirst)
 {
-    Seat(0, 501, "me");
-    Seat(2, 503, "third");
+    app.Seat(0, 501, "me");
+    app.Seat(2, 503, "third");
     RoundHistory& history = app.GetRoundHistoryRecord();
     history.nTotals[0] = 1234;
     history.nTotals[2] = -56;
@@ -362,7 +348,7 @@ TEST_F(AdvertBarTest, WithoutABrowserWindowLinksReachTheDesktopsOpener)
 
 TEST_F(AdvertBarTest, ARefreshAfterAGameRedrawsTheTable)
 {
-    Seat(0, 501, "me");
+    app.Seat(0, 501, "me");
     CAdvertBar& bar = MakeBar();
     app.GetRoundHistoryRecord().nGameCount = 2;
     bar.SendEvent(engine::MakeEngineEvent(bar.GetId(), CMD_ADVERT_REFRESH_SCORES));

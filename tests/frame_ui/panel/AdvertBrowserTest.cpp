@@ -27,7 +27,6 @@ namespace
 constexpr i32 BAR_LEFT = 500;
 constexpr i32 BAR_TOP = 100;
 constexpr i32 BAR_WIDTH = 250;
-constexpr u32 LOAD_WAIT_MS = 20000;
 
 std::string Utf8(const char8_t* pText)
 {
@@ -112,7 +111,7 @@ protected:
         const std::string url = "http://" + m_http.GetHost() + "/advert.htm";
         m_pBar->Navigate(url);
         ASSERT_TRUE(PumpUntil([&] { return Browser().GetFinishedUrl() == url && View().IsLoaded() == 1; },
-                              LOAD_WAIT_MS));
+                              CONDITION_WAIT_MS));
     }
 
     TestHttpServer m_http;
@@ -152,14 +151,15 @@ TEST_F(AdvertBrowserTest, PagesLoadLinksAreClickedByTextAndThePlatformsSchemesAr
 
     // The game views ask for the ranking by the link's text.
     m_pBar->ClickPageLink("刷新排名");
-    ASSERT_TRUE(PumpUntil([&] { return Browser().GetFinishedUrl() == Url("/second.htm"); }, LOAD_WAIT_MS));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Browser().GetFinishedUrl() == Url("/second.htm"); }, CONDITION_WAIT_MS));
     EXPECT_EQ(Requests("/second.htm"), 1u);
 
     LoadAdvert();
     // An old-scheme link loads its http form in the view, with my user id and sign.
     m_pBar->ClickPageLink("old");
     const std::string signedOld = "/old.htm?x=1&uid=501&sign=s5";
-    ASSERT_TRUE(PumpUntil([&] { return Browser().GetFinishedUrl() == Url(signedOld); }, LOAD_WAIT_MS))
+    ASSERT_TRUE(PumpUntil([&] { return Browser().GetFinishedUrl() == Url(signedOld); }, CONDITION_WAIT_MS))
         << Paths();
     EXPECT_EQ(Requests(signedOld), 1u);
 
@@ -168,7 +168,7 @@ TEST_F(AdvertBrowserTest, PagesLoadLinksAreClickedByTextAndThePlatformsSchemesAr
     m_pBar->ClickPageLink("new");
     m_pBar->ClickPageLink("away");
     m_pBar->ClickPageLink("刷新排名");
-    ASSERT_TRUE(PumpUntil([&] { return Requests("/second.htm") == 2; }, LOAD_WAIT_MS)) << Paths();
+    ASSERT_TRUE(PumpUntil([&] { return Requests("/second.htm") == 2; }, CONDITION_WAIT_MS)) << Paths();
     ASSERT_TRUE(opener.WaitForCalls(1));
     EXPECT_EQ(opener.GetArgumentLists(), (std::vector<std::vector<std::string>>{
                                              {"http://" + m_http.GetHost() + "/new.htm?uid=501&sign=s5"}}));
@@ -182,7 +182,7 @@ TEST_F(AdvertBrowserTest, AClosedPortSetsFailedAndALaterPageLoaded)
     m_pBar->Navigate(closedUrl);
     // The browser's own error page for it has finished too.
     ASSERT_TRUE(PumpUntil([&] { return View().IsFailed() == 1 && Browser().GetFinishedUrl() == closedUrl; },
-                          LOAD_WAIT_MS));
+                          CONDITION_WAIT_MS));
     EXPECT_EQ(View().IsLoaded(), 0);
     LoadAdvert();
     EXPECT_EQ(View().IsFailed(), 0);

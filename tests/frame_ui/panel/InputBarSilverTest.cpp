@@ -24,6 +24,7 @@
 #include "platform/frame/ResultCodes.h"
 #include "platform/frame/RoomRecords.h"
 #include "tests/frame_ui/safebox/SafeBoxFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <array>
 #include <cstring>
@@ -61,7 +62,7 @@ protected:
     void DeliverNext()
     {
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(owner.WaitDelivery(delivery, SERVER_WAIT_MS));
+        ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
         EXPECT_EQ(delivery.pRecord->head.nCode, NTF_SAFEBOX_CHANGED);
         EXPECT_TRUE(handler.OnNotify(delivery.pRecord->head.nCode, data));

@@ -516,10 +516,10 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, 17);
     for (const auto& [nSeats, nHeight] : std::vector<std::pair<u32, i32>>{{2, 172}, {4, 172}, {6, 224}})
     {
-        app.nSeatCount = nSeats;
+        app.nSeats = nSeats;
         EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nHeight) << nSeats;
     }
-    app.nSeatCount = 4;
+    app.nSeats = 4;
     GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, nScrollBar);
     // Too little room hides the chat box.
     m_pPanel->SetRect({0, 0, 250, 100});
@@ -711,7 +711,7 @@ protected:
     void DeliverNext()
     {
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(owner.WaitDelivery(delivery, SERVER_WAIT_MS));
+        ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
         EXPECT_TRUE(handler.OnNotify(delivery.pRecord->head.nCode, data));
     }
@@ -784,7 +784,7 @@ TEST_F(SidePanelOnlineTest, AnEmotePickedWithAnEmptyBoxIsSentAndComesBackShown)
     pEmotes->OnCellLeftClick(3, 3);
     EXPECT_FALSE(pEmotes->IsShown());
     TestGameServer::Request request;
-    while (server.WaitRequest(request, SERVER_WAIT_MS) && request.nCode != REQ_SEND_CHAT)
+    while (server.WaitRequest(request, CONDITION_WAIT_MS) && request.nCode != REQ_SEND_CHAT)
     {
     }
     ASSERT_EQ(request.nCode, REQ_SEND_CHAT);
@@ -816,8 +816,8 @@ TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
     EXPECT_EQ(pBar->GetEditLineCount(), 0);
 
     TestGameServer::Request request;
-    ASSERT_TRUE(server.WaitRequest(request, SERVER_WAIT_MS));
-    while (request.nCode != REQ_SEND_CHAT && server.WaitRequest(request, SERVER_WAIT_MS))
+    ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
+    while (request.nCode != REQ_SEND_CHAT && server.WaitRequest(request, CONDITION_WAIT_MS))
     {
     }
     ASSERT_EQ(request.nCode, REQ_SEND_CHAT);

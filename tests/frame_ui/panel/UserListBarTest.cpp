@@ -13,6 +13,7 @@
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <cstring>
@@ -87,16 +88,6 @@ protected:
         fields.nLookOn = bOnlooker ? 1 : 0;
     }
 
-    PlayerRecord& Seat(i32 nChair, u32 nUserId, std::string_view name)
-    {
-        PlayerRecord& record = *app.GetSeatRecord(nChair);
-        record = {};
-        record.nUserId = nUserId;
-        record.nChair = static_cast<u32>(nChair);
-        SetTextField(record.szNickname, name);
-        return record;
-    }
-
     PlayerRecord& Onlooker(i32 nIndex, u32 nUserId, std::string_view name, i32 nWatched)
     {
         PlayerRecord& record = *app.GetOnlookerRecord(nIndex);
@@ -112,7 +103,7 @@ protected:
     void FillTable(int nSeated, int nOnlookers)
     {
         for (int i = 0; i < nSeated; ++i)
-            (void)Seat(i, i == 0 ? MY_ID : 100 + static_cast<u32>(i), "seat" + std::to_string(i));
+            (void)app.Seat(i, i == 0 ? MY_ID : 100 + static_cast<u32>(i), "seat" + std::to_string(i));
         for (int i = 0; i < nOnlookers; ++i)
             (void)Onlooker(i, 200 + static_cast<u32>(i), "look" + std::to_string(i), 0);
     }
@@ -216,7 +207,7 @@ TEST_F(UserListBarTest, TheApplicationsRefreshRebuildsTheRows)
     FillTable(1, 0);
     CUserListBar& bar = *MakeBar(SilverColumns());
     ASSERT_EQ(bar.GetRowArea()->GetRowUserId(1), 0);
-    (void)Seat(1, 777, "new");
+    (void)app.Seat(1, 777, "new");
     app.RefreshUserList();
     EXPECT_EQ(bar.GetRowArea()->GetRowUserId(1), 777);
     EXPECT_STREQ(bar.GetName(), "UserListBar");
@@ -339,11 +330,11 @@ TEST_F(UserListBarTest, HitTestCountsContentRowsUnderTheScroll)
 
 TEST_F(UserListBarTest, TheMenuShowsThePersonsValues)
 {
-    PlayerRecord& record = Seat(1, 300, "老王");
+    PlayerRecord& record = app.Seat(1, 300, "老王");
     record.nSilver = 1500;
     record.nScore = -20;
     SetTextField(record.szLevelName, "新手");
-    (void)Seat(0, MY_ID, "me");
+    (void)app.Seat(0, MY_ID, "me");
     CUserListBar& bar = *MakeBar(SilverColumns());
     CPopupMenu& menu = OpenMenu(bar, 1);
     EXPECT_TRUE(menu.IsShown());
@@ -375,8 +366,8 @@ TEST_F(UserListBarTest, CallAndLookOnItemsFollowWhoIsAsking)
         {"an onlooker watching another", false, true, 3, true, false},
         {"I watch", true, true, 1, false, false},
     };
-    (void)Seat(0, MY_ID, "me");
-    (void)Seat(1, 101, "other");
+    (void)app.Seat(0, MY_ID, "me");
+    (void)app.Seat(1, 101, "other");
     (void)Onlooker(0, 200, "lookme", 0);
     (void)Onlooker(1, 201, "lookother", 1);
     for (const Case& c : cases)
@@ -485,9 +476,9 @@ TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
 
 TEST_F(UserListBarTest, ColumnsWithNothingToShowDrawNothing)
 {
-    PlayerRecord& seated = Seat(0, MY_ID, "me");
+    PlayerRecord& seated = app.Seat(0, MY_ID, "me");
     seated.nValueA = 2;
-    (void)Seat(1, 101, "watched");
+    (void)app.Seat(1, 101, "watched");
     PlayerRecord& onlooker = Onlooker(0, 200, "look", 9);
     (void)onlooker;
     struct Case
@@ -570,7 +561,7 @@ TEST_F(UserListBarTest, ACallGoesToTheServerAndIntoMyOwnChatExceptInRoomsWithBit
         EXPECT_FALSE(bar.GetRowArea()->GetPopupMenu()->IsShown());
     }
     TestGameServer::Request request;
-    ASSERT_TRUE(server.WaitRequest(request, SERVER_WAIT_MS));
+    ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.nCode, REQ_CALL_PLAYER);
     ASSERT_EQ(m_calls.calls.size(), 1u);
     u32 words[10] = {};
@@ -588,7 +579,7 @@ TEST_F(UserListBarTest, ACallGoesToTheServerAndIntoMyOwnChatExceptInRoomsWithBit
 TEST_F(UserListBarTest, TheLookOnToggleAsksTheServerThenKeepsTheAnswerAndWritesAnEscapedLine)
 {
     ASSERT_TRUE(ConnectToServer());
-    (void)Seat(0, MY_ID, "me");
+    (void)app.Seat(0, MY_ID, "me");
     (void)Onlooker(0, 200, "a<b>#c", 0);
     app.SetGamePlaying();
     CUserListBar& bar = *MakeBar(SilverColumns());
@@ -598,7 +589,7 @@ TEST_F(UserListBarTest, TheLookOnToggleAsksTheServerThenKeepsTheAnswerAndWritesA
     SendToRows(bar, CMD_ROW_LOOKON);
     EXPECT_TRUE(rows.IsLookOnAllowed(200));
     TestGameServer::Request request;
-    ASSERT_TRUE(server.WaitRequest(request, SERVER_WAIT_MS));
+    ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.nCode, REQ_SET_VIEW_HAND_PERMISSION);
     ASSERT_EQ(m_pPanel->lines.size(), 1u);
     EXPECT_EQ(m_pPanel->lines[0], " <c=2906200>me允许a#<b#>##c看牌 \r\n");
@@ -620,7 +611,7 @@ TEST_F(UserListBarTest, TheLookOnToggleAsksTheServerThenKeepsTheAnswerAndWritesA
 TEST_F(UserListBarTest, ARefusedPermissionRequestChangesNothing)
 {
     // Stand-alone: the request cannot go out.
-    (void)Seat(0, MY_ID, "me");
+    (void)app.Seat(0, MY_ID, "me");
     (void)Onlooker(0, 200, "look", 0);
     app.SetGamePlaying();
     CUserListBar& bar = *MakeBar(SilverColumns());
@@ -633,7 +624,7 @@ TEST_F(UserListBarTest, ARefusedPermissionRequestChangesNothing)
 TEST_F(UserListBarTest, PlayersSeatedByTheServerAppearAfterTheApplicationsRefresh)
 {
     ASSERT_TRUE(ConnectToServer());
-    (void)Seat(0, MY_ID, "me");
+    (void)app.Seat(0, MY_ID, "me");
     CUserListBar& bar = *MakeBar(SilverColumns());
     for (const u32 nChair : {1u, 3u})
     {
@@ -644,7 +635,7 @@ TEST_F(UserListBarTest, PlayersSeatedByTheServerAppearAfterTheApplicationsRefres
         SetTextField(record.szNickname, "坐下" + std::to_string(nChair));
         server.SendPlayerSeated(record);
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(owner.WaitDelivery(delivery, SERVER_WAIT_MS));
+        ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         ASSERT_TRUE(m_calls.OnNotify(delivery.pRecord->head.nCode,
                                      {delivery.pRecord->pData.get(), delivery.pRecord->nLength}));
     }
@@ -658,8 +649,8 @@ TEST_F(UserListBarTest, PlayersSeatedByTheServerAppearAfterTheApplicationsRefres
 
 TEST_F(UserListBarTest, CopyingTheNamePutsItOnTheClipboardAsGbk)
 {
-    (void)Seat(0, MY_ID, "me");
-    (void)Seat(1, 101, "老王ab");
+    (void)app.Seat(0, MY_ID, "me");
+    (void)app.Seat(1, 101, "老王ab");
     CUserListBar& bar = *MakeBar(SilverColumns());
     // Nothing selected: nothing copied.
     ASSERT_TRUE(host::SetClipboardText("before"));

@@ -18,7 +18,6 @@ namespace
 {
 
 constexpr u32 WM_TEST_UPLOADED = 0x400 + 7001;
-constexpr u32 UPLOAD_WAIT_MS = 15000;
 
 // A window of the test's thread that takes the finished jobs.
 class UploadWindow
@@ -42,7 +41,7 @@ public:
     ~UploadWindow() { host::DestroyMessageHandle(m_hWindow); }
 
     [[nodiscard]] host::MessageHandle GetHandle() const { return m_hWindow; }
-    [[nodiscard]] std::optional<int> WaitResult(u32 nWaitMs = UPLOAD_WAIT_MS)
+    [[nodiscard]] std::optional<int> WaitResult(u32 nWaitMs = CONDITION_WAIT_MS)
     {
         (void)PumpUntil([this] { return m_result.has_value(); }, nWaitMs);
         return m_result;
@@ -75,7 +74,7 @@ protected:
 
     [[nodiscard]] static bool WaitForWorkers()
     {
-        return WaitUntil([] { return GetRunningFtpUploadCount() == 0; }, UPLOAD_WAIT_MS);
+        return WaitUntil([] { return GetRunningFtpUploadCount() == 0; }, CONDITION_WAIT_MS);
     }
 
     ScratchFolder m_folder;
@@ -174,7 +173,7 @@ TEST_F(FtpUploadJobTest, StoppingDuringAStalledTransferCancelsItAndTellsNobody)
     UploadWindow window;
     StartFtpUpload(m_localPath, m_server.GetHost(), "", "e.kvrep", "", "", window.GetHandle(),
                    WM_TEST_UPLOADED);
-    ASSERT_TRUE(WaitUntil([this] { return m_server.IsStalled(); }, UPLOAD_WAIT_MS));
+    ASSERT_TRUE(WaitUntil([this] { return m_server.IsStalled(); }, CONDITION_WAIT_MS));
     StopFtpUploads();
     EXPECT_EQ(GetRunningFtpUploadCount(), 0u);
     (void)host::PumpMessages();

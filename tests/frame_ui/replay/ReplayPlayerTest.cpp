@@ -15,6 +15,7 @@
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/MatchRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "tests/frame_ui/replay/RefusedReplayFiles.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <algorithm>
@@ -478,23 +479,9 @@ TEST_F(ReplayPlayerTest, RefusedFilesLeaveTheBoardEmptyAndTheApplicationAlone)
 {
     CReplayBase* pPlayer = AddPlayer();
     const std::vector<u8> good = RoomFile(EventsAt({0, 1})).Build();
-    std::vector<u8> otherGame = good;
-    otherGame[6] = 'x';
-    std::vector<u8> cut = good;
-    cut.resize(cut.size() - 4);
-    struct Case
-    {
-        const char* name;
-        std::vector<u8> file;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"other game", otherGame, CReplayBase::OTHER_GAME_TEXT},
-        {"other layout", MatchFile(EventsAt({0})).Build(), CReplayBase::OTHER_GAME_TEXT},
-        {"cut body", cut, CReplayBase::DAMAGED_TEXT},
-        {"short header", std::vector<u8>(good.begin(), good.begin() + 60), CReplayBase::DAMAGED_TEXT},
-    };
-    for (const Case& test : cases)
+    std::vector<RefusedReplayFile> cases = SpoiltReplayFiles(good, 4, 60);
+    cases.push_back({"other layout", MatchFile(EventsAt({0})).Build(), CReplayBase::OTHER_GAME_TEXT});
+    for (const RefusedReplayFile& test : cases)
     {
         SCOPED_TRACE(test.name);
         ASSERT_TRUE(pPlayer->OpenFile(Write("good.kvrep", good)));

@@ -14,6 +14,7 @@
 #include "platform/comm/HallPaths.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/RecordFields.h"
+#include "tests/frame_ui/replay/RefusedReplayFiles.h"
 #include "tests/peers/TestFtpServer.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -260,24 +261,10 @@ TEST_F(ReplayRecorderTest, RefusedFilesGiveTheirNoticeAndLeaveTheApplicationAlon
         ReadFile(GetGameFolder() / host::GbkToUtf8(path.substr(path.rfind('\\') + 1)));
     ASSERT_FALSE(good.empty());
 
-    std::vector<u8> otherGame = good;
-    otherGame[6] = 'x';
-    std::vector<u8> damaged = good;
-    damaged.resize(damaged.size() - 3);
-    struct Case
-    {
-        const char* name;
-        std::vector<u8> file;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"other game", otherGame, CReplayBase::OTHER_GAME_TEXT},
-        {"damaged", damaged, CReplayBase::DAMAGED_TEXT},
-        {"short", std::vector<u8>(good.begin(), good.begin() + 40), CReplayBase::DAMAGED_TEXT},
-    };
+    const std::vector<RefusedReplayFile> cases = SpoiltReplayFiles(good, 3, 40);
     auto* pReader = AddRecorder<CReplayRecorder>();
     auto* pMatchReader = AddRecorder<CMatchReplayRecorder>();
-    for (const Case& test : cases)
+    for (const RefusedReplayFile& test : cases)
     {
         SCOPED_TRACE(test.name);
         GetStage().boxes.clear();
@@ -321,7 +308,7 @@ TEST_F(ReplayRecorderTest, ASavedMatchFileGoesToTheReplayServerWhenTheRoomAsks)
     pRecorder->AppendEvent(211040, std::vector<u8>(3, 7));
     std::string path;
     ASSERT_TRUE(pRecorder->Save(path, engine::Toggle::On));
-    ASSERT_TRUE(WaitUntil([] { return GetRunningFtpUploadCount() == 0; }, 15000));
+    ASSERT_TRUE(WaitUntil([] { return GetRunningFtpUploadCount() == 0; }));
     const std::vector<u8> saved =
         ReadFile(GetGameFolder() / host::GbkToUtf8(path.substr(path.rfind('\\') + 1)));
     const auto files = ftp.GetFiles();

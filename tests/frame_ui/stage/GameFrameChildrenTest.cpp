@@ -60,6 +60,23 @@ public:
     RecordingChild* pPlayChild = nullptr;
 };
 
+// A stage whose play area and side panel come with names of their own.
+class OwnNamesStage : public TestStage
+{
+public:
+    using TestStage::TestStage;
+
+    void CreateChildren() override
+    {
+        auto pPanel = std::make_unique<engine::Container>();
+        pPanel->SetName("Panel");
+        SetSubSystem(std::move(pPanel));
+        auto pPlay = std::make_unique<engine::Container>();
+        pPlay->SetName("Board");
+        SetMainGame(std::move(pPlay));
+    }
+};
+
 class StageChildrenTest : public StageFixture
 {
 protected:
@@ -98,7 +115,7 @@ protected:
         auto pStage = std::make_unique<RecordingChildrenStage>(TestStageOptions{{}, false, true});
         RecordingChildrenStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
-        pApp->pStage = pRaw;
+        pApp->pView = pRaw;
         return *pRaw;
     }
 
@@ -115,6 +132,24 @@ TEST_F(StageChildrenTest, ChildrenAreNamedAndRegistered)
     EXPECT_STREQ(stage.GetSidePanel()->GetName(), "SubSystem");
     EXPECT_EQ(stage.FindObjectByName("MainGame"), stage.GetMainGame());
     EXPECT_EQ(stage.FindObjectByName("SubSystem"), stage.GetSidePanel());
+}
+
+TEST_F(StageChildrenTest, ChildrenTakeTheStagesNamesWhateverTheyCameWith)
+{
+    StartStage(1000, 700, {{Package(Chrome())}, false, false});
+    ASSERT_EQ(GetStage().FindObjectByName("MainGame"), nullptr);
+    auto pStage = std::make_unique<OwnNamesStage>(TestStageOptions{{}, false, true});
+    OwnNamesStage* pRaw = pStage.get();
+    ASSERT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
+    ASSERT_NE(pRaw->GetMainGame(), nullptr);
+    ASSERT_NE(pRaw->GetSidePanel(), nullptr);
+    EXPECT_STREQ(pRaw->GetMainGame()->GetName(), "MainGame");
+    EXPECT_STREQ(pRaw->GetSidePanel()->GetName(), "SubSystem");
+    EXPECT_EQ(GetStage().FindObjectByName("MainGame"), pRaw->GetMainGame());
+    EXPECT_EQ(GetStage().FindObjectByName("SubSystem"), pRaw->GetSidePanel());
+    EXPECT_EQ(GetStage().FindObjectByName("Board"), nullptr);
+    EXPECT_EQ(GetStage().FindObjectByName("Panel"), nullptr);
+    EXPECT_EQ(GetStage().FindObjectById(pRaw->GetMainGame()->GetId()), pRaw->GetMainGame());
 }
 
 TEST_F(StageChildrenTest, LoginRepliesAndGameStartReachTheChildrenInOrder)
@@ -185,7 +220,7 @@ TEST_F(StageChildrenTest, CharacterImageComesFromTheHallAndFallsBackOnCharacterZ
     // The screens ask through the game view, which is the stage.
     EXPECT_EQ(static_cast<CGameViewBase&>(stage).GetCharacterImageName(17, 2), "Character17Type2");
     EXPECT_EQ(static_cast<CGameViewBase&>(stage).GetCharacterImageName(17, 1), "Character0Type1");
-    pApp->pStage = nullptr;
+    pApp->pView = nullptr;
     GetCharacterImageName(name, 17, 2);
     EXPECT_EQ(name, "") << "no stage, no name";
 }
@@ -315,10 +350,10 @@ TEST_F(StageBoardTest, BoardActionAsksForTheShownUser)
 {
     RecordingChildrenStage& stage = StartRecordingStage();
     stage.OnPlayerBoardAction();
-    EXPECT_TRUE(pApp->connection.listActions.empty()) << "no board, no request";
+    EXPECT_TRUE(connection.listActions.empty()) << "no board, no request";
     MakeBoard(stage, 7);
     stage.OnPlayerBoardAction();
-    EXPECT_EQ(pApp->connection.listActions, std::vector<u32>{7});
+    EXPECT_EQ(connection.listActions, std::vector<u32>{7});
 }
 
 TEST(MatchPlayerDetailRecordTest, TakesTheServerRecordsWordsInTheirPlaces)

@@ -8,6 +8,7 @@
 #include "tests/peers/frame/TestHall.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/RuntimeFolderScope.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <array>
@@ -20,7 +21,6 @@
 namespace
 {
 
-constexpr u32 WAIT_MS = 5000;
 constexpr i32 ME = 501;
 constexpr i32 AWARD_ID = -3;
 constexpr std::size_t AWARD_ID_OFFSET = 36;
@@ -35,12 +35,8 @@ protected:
     {
         StageFixture::SetUp();
         ASSERT_TRUE(hall.Start());
-        HallCommandLine fields;
-        fields.nGameId = 7;
+        HallCommandLine fields = TestHall::TableFields(ME, 3, 1);
         fields.nHallNumberA = 41;
-        fields.nUserId = ME;
-        fields.nTableNo = 3;
-        fields.nChair = 1;
         pApp->SetCommandLine(hall.BuildCommandLine(fields));
         ASSERT_TRUE(pApp->ParseHallCommandLine());
         SetTextField(pApp->GetMatchExtension().szAwardUrlBase, "B");
@@ -65,7 +61,7 @@ protected:
     [[nodiscard]] std::string NextHallPage()
     {
         TestHall::Received received;
-        if (!hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, WAIT_MS))
+        if (!hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, CONDITION_WAIT_MS))
         {
             ADD_FAILURE() << "the hall received no request";
             return {};

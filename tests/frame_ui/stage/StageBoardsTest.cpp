@@ -73,17 +73,8 @@ protected:
         auto pStage = std::make_unique<RecordingStage>(bPlayArea, bSidePanel);
         RecordingStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
-        pApp->pStage = pRaw;
+        pApp->pView = pRaw;
         return *pRaw;
-    }
-
-    PlayerRecord& Seat(i32 nChair, u32 nUserId, const char* pNickname)
-    {
-        PlayerRecord& record = *pApp->GetSeatRecord(nChair);
-        record = {};
-        record.nUserId = nUserId;
-        SetTextField(record.szNickname, pNickname);
-        return record;
     }
 
     [[nodiscard]] std::vector<engine::EngineNode*>
@@ -103,7 +94,7 @@ TEST_F(StageBoardsTest, TheBoardOpensTowardTheMiddleOfThePlayAreaAndKeepsItsMarg
     TestStage& stage = StartBoards();
     stage.PlacePlayerBoard(600, 100, 100);
     EXPECT_EQ(stage.GetPlayerBoard(), nullptr) << "no board, no placing";
-    stage.ShowPlayerDetail(Seat(0, 600, "x"));
+    stage.ShowPlayerDetail(pApp->Seat(0, 600, "x"));
     engine::TextPrimitive* pBoard = stage.GetPlayerBoard();
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(pBoard->GetWidth(), BOARD_WIDTH);
@@ -184,7 +175,7 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
     // Figures the hall does not have: the default one stands in.
     ExpectMissingResource("Character14Type3");
     ExpectMissingResource("Character3Type3");
-    PlayerRecord& record = Seat(0, 600, "x");
+    PlayerRecord& record = pApp->Seat(0, 600, "x");
     record.nValueC = 14;
     stage.ShowPlayerDetail(record);
     engine::TextPrimitive* pBoard = stage.GetPlayerBoard();
@@ -222,7 +213,7 @@ TEST_F(StageBoardsTest, StandAloneDetailsComeFromTheTableAndOpenAtTheCursor)
 {
     TestStage& stage = StartBoards();
     pApp->SetStandAloneFlag(engine::Toggle::On);
-    Seat(2, 600, "x");
+    pApp->Seat(2, 600, "x");
     stage.RequestUserInfo(601, engine::Toggle::Off);
     EXPECT_EQ(stage.GetPlayerBoard(), nullptr) << "no record, no board";
     host::SetCursorPos(700, 500);
@@ -411,8 +402,8 @@ TEST_F(StageBoardsTest, RelaysGoToThePlayAreaThenTheSidePanelAndSkipMissingRecei
 TEST_F(StageBoardsTest, AnExitRequestOpensOneBoxPerAskerUntilItIsAnswered)
 {
     TestStage& stage = StartStage(1060, 640, {{}, true, true});
-    Seat(0, 600, "<c=255>x");
-    Seat(1, 601, "y");
+    pApp->Seat(0, 600, "<c=255>x");
+    pApp->Seat(1, 601, "y");
     const auto request = [](u32 nUserId, std::string_view reason)
     {
         std::vector<u8> bytes(LeaveAskedRecord::REASON_OFFSET, 0);
@@ -439,9 +430,9 @@ TEST_F(StageBoardsTest, AnExitRequestOpensOneBoxPerAskerUntilItIsAnswered)
     EXPECT_EQ(pFirst->GetCountdown(), 30);
 
     // Refused when the countdown runs out; the answer goes and a new request may open a box.
-    for (int i = 0; i < 2000 && pApp->connection.leaveAnswers.size() < 2; ++i)
+    for (int i = 0; i < 2000 && connection.leaveAnswers.size() < 2; ++i)
         Pass();
-    EXPECT_EQ(pApp->connection.leaveAnswers, (std::vector<std::pair<u32, u32>>{{600, 0}, {601, 0}}));
+    EXPECT_EQ(connection.leaveAnswers, (std::vector<std::pair<u32, u32>>{{600, 0}, {601, 0}}));
     for (int i = 0; i < 100 && !boxes().empty(); ++i)
         Pass();
     stage.ShowExitRequest(request(600, "once more"));
@@ -534,7 +525,7 @@ TEST_F(StageQuitTest, TheForcedExitBoxOpensOnceAndItsOkSendsTheReasonAndCountsTh
         pBox->GetEdit()->AddText("家里有事");
         pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
         EXPECT_EQ(stage.GetObjectModule()->GetEventBlockCount(), nBlocks);
-        EXPECT_EQ(pApp->connection.leaveReasons, std::vector<std::string>{"家里有事"});
+        EXPECT_EQ(connection.leaveReasons, std::vector<std::string>{"家里有事"});
         EXPECT_EQ(pApp->tableData.GetForcedExitRequests(), 1u);
         EXPECT_GE(pApp->tableData.GetLastLeaveTick() - nBefore, 0u);
         EXPECT_LT(pApp->tableData.GetLastLeaveTick() - nBefore, 5000u);

@@ -35,7 +35,6 @@
 namespace
 {
 
-constexpr u32 WAIT_MS = 5000;
 constexpr i32 ME = 501;
 constexpr i32 OTHER = 502;
 
@@ -52,12 +51,7 @@ protected:
         setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
         ASSERT_TRUE(hall.Start());
         ASSERT_TRUE(server.Start());
-        HallCommandLine fields;
-        fields.nGameId = 7;
-        fields.nUserId = ME;
-        fields.nTableNo = 3;
-        fields.nChair = 0;
-        pApp->SetCommandLine(hall.BuildCommandLine(fields));
+        pApp->SetCommandLine(hall.BuildCommandLine(TestHall::TableFields(ME, 3, 0)));
         ASSERT_TRUE(pApp->ParseHallCommandLine());
         pApp->bMatchMode = true;
         // My own record, as the hall's enter data gives it.
@@ -66,15 +60,15 @@ protected:
         SetTextField(mine.szNickname, "我");
         SetTextField(pApp->GetMatchExtension().szAwardUrlBase, "B");
         SetTextField(pApp->GetMatchExtension().szRoomName, "测试比赛");
-        pApp->connection.SetNotifyThread(&owner);
-        pApp->connection.InitCrypt();
+        connection.SetNotifyThread(&owner);
+        connection.InitCrypt();
         u32 nProxyFailed = 0;
-        ASSERT_TRUE(pApp->connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed));
+        ASSERT_TRUE(connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed));
     }
 
     void TearDown() override
     {
-        pApp->connection.Close();
+        connection.Close();
         server.Stop();
         hall.Stop();
         StageFixture::TearDown();
@@ -88,7 +82,7 @@ protected:
     void DeliverNext()
     {
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(owner.WaitDelivery(delivery, WAIT_MS));
+        ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
         EXPECT_TRUE(handler.OnNotify(delivery.pRecord->head.nCode, data));
     }
@@ -151,9 +145,9 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     EXPECT_TRUE(pSignUp->IsShown());
     EXPECT_TRUE(stage.GetFeeText()->IsShown());
     Click(static_cast<i32>(pSignUp->GetX()), static_cast<i32>(pSignUp->GetY()));
-    EXPECT_EQ(pApp->connection.nSignUps, 1);
+    EXPECT_EQ(connection.nSignUps, 1);
     // The stage's connection counts its requests; the request goes as the frame's would.
-    EXPECT_TRUE(pApp->connection.CGameConnection::MatchSignUp());
+    EXPECT_TRUE(connection.CGameConnection::MatchSignUp());
     DeliverNext();
     EXPECT_FALSE(pSignUp->IsShown()) << "signed up: the wait parts go and the entry is repeated";
     EXPECT_TRUE(stage.GetSystemBoard()->IsShown());
@@ -208,7 +202,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
             Pass();
             return ServerGot(REQ_MATCH_BEGIN_ACK);
         },
-        WAIT_MS));
+        CONDITION_WAIT_MS));
 
     // The end and my result: the dialog over the darkened play area.
     const u32 nBefore = PresentedPixel(30, 60);
@@ -245,7 +239,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     ASSERT_NE(pPage, nullptr);
     Click(static_cast<i32>(pPage->GetX()), static_cast<i32>(pPage->GetY()));
     TestHall::Received received;
-    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, CONDITION_WAIT_MS));
     HallRequestRecord request;
     ASSERT_EQ(received.bytes.size(), sizeof(request));
     std::memcpy(&request, received.bytes.data(), sizeof(request));

@@ -45,7 +45,7 @@ protected:
         auto pStage = std::make_unique<RecordingStage>(true, true);
         RecordingStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
-        pApp->pStage = pRaw;
+        pApp->pView = pRaw;
         pRaw->Layout();
         return *pRaw;
     }
@@ -253,7 +253,7 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     EXPECT_FALSE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
     RunFor(400);
     EXPECT_TRUE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
-    EXPECT_EQ(pApp->connection.nRoundReadies, 0) << "no game at my table";
+    EXPECT_EQ(connection.nRoundReadies, 0) << "no game at my table";
 
     // A round of 0 shows no text, but the wait still comes; with a game it says ready.
     pApp->GetEnterRecord().nEliminationRound = 0;
@@ -261,7 +261,7 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     stage.ShowEliminationRound();
     EXPECT_FALSE(stage.GetRoundText()->IsShown());
     RunFor(15400);
-    EXPECT_EQ(pApp->connection.nRoundReadies, 1);
+    EXPECT_EQ(connection.nRoundReadies, 1);
 }
 
 TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)

@@ -38,13 +38,7 @@
 namespace
 {
 
-constexpr i32 ME = 501;
-constexpr i32 MY_CHAIR = 1;
-constexpr u32 TABLE = 3;
 constexpr u32 OPPONENT = 600; // the sample table's other player
-constexpr u32 WAIT_MS = 5000;
-// The question's time-out and a little more.
-constexpr u32 QUESTION_TIMEOUT_MS = 7000;
 
 // The stage of the quit tests: it keeps the texts of the confirm boxes it opens.
 class QuitStage : public TestStage
@@ -86,74 +80,38 @@ public:
     int nQuestions = 0;
 };
 
-// A game's application: the frame window, the frame's handler, and the game frame's own stage.
-class QuitApp : public CGameFrameApp
-{
-public:
-    QuitApp() : CGameFrameApp("vohq", 21376, 6, 0) { connection.pTableData = &tableData; }
-
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
-    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return &handler; }
-    [[nodiscard]] CGameTableData* GetTableData() override { return &tableData; }
-    [[nodiscard]] std::unique_ptr<CGameViewBase> CreateGameView() override
-    {
-        auto pMade = std::make_unique<QuitStage>();
-        pStage = pMade.get();
-        return pMade;
-    }
-
-    QuitConnection connection;
-    CGameNotifyHandler handler;
-    CGameTableData tableData;
-    QuitStage* pStage = nullptr; // owned by the object module
-
-protected:
-    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd> NewMainWindow() override
-    {
-        return std::make_unique<CGameFrameWnd>();
-    }
-};
-
-// The client at its table against the test game server, launched and answered by the test hall.
-class StageQuitFlowTest : public StartupFixture
+// The client at its table against the test game server, launched and answered by the test hall,
+// with the game frame's own stage and the quit tests' connection.
+class StageQuitFlowTest : public TableFixture
 {
 protected:
     void SetUp() override
     {
-        StartupFixture::SetUp();
-        ASSERT_TRUE(server.Start());
-        ASSERT_TRUE(hall.Start());
-        hall.SetEnterData(TestHall::BuildSampleEnterData(ME, MY_CHAIR, TABLE));
+        TableFixture::SetUp();
         // The table lets me in (else the client closes after the refusal).
         server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
     }
 
     void TearDown() override
     {
-        pQuitApp.reset();
-        hall.Stop();
-        server.Stop();
-        if (!host::PumpMessages())
-            (void)host::RunMessageLoop(1);
-        StartupFixture::TearDown();
+        // The connection outlives the application: its socket stops before the thread it posts to.
+        connection.Close();
+        TableFixture::TearDown();
     }
 
-    QuitApp& StartApp()
+    TestFrameApp& StartApp()
     {
-        pQuitApp = std::make_unique<QuitApp>();
-        QuitApp& app = *pQuitApp;
-        app.SetPauses(SHORT_PAUSES);
-        HallCommandLine fields;
-        fields.nGameId = 7;
-        SetTextField(fields.szServerHost, "127.0.0.1");
-        fields.nUserId = ME;
-        fields.nTableNo = static_cast<i32>(TABLE);
-        fields.nChair = MY_CHAIR;
-        fields.nServerPort = server.GetPort();
-        app.SetCommandLine(hall.BuildCommandLine(fields));
-        EXPECT_TRUE(app.InitInstance());
-        EXPECT_TRUE(app.CreateMainWindow());
+        TestFrameApp& app = MakeTableApp();
+        pStage = nullptr;
+        connection.pTableData = &app.tableData;
+        app.pConnection = &connection;
+        app.makeView = [this]
+        {
+            auto pMade = std::make_unique<QuitStage>();
+            pStage = pMade.get();
+            return pMade;
+        };
+        Launch(app);
         EXPECT_TRUE(PumpUntil([&] { return app.FindPlayer(static_cast<i32>(OPPONENT)) != nullptr; }));
         EXPECT_TRUE(PumpUntil(
             [&]
@@ -185,7 +143,7 @@ protected:
 
     [[nodiscard]] bool IsWindowOpen() const
     {
-        return pQuitApp->GetMainWindow() != nullptr && pQuitApp->GetMainWindow()->GetWindow() != nullptr;
+        return pApp->GetMainWindow() != nullptr && pApp->GetMainWindow()->GetWindow() != nullptr;
     }
     [[nodiscard]] std::size_t ExitReports() const
     {
@@ -211,7 +169,7 @@ protected:
         // Whatever is still queued runs: no second question, no second report.
         for (int i = 0; i < 5; ++i)
             static_cast<void>(host::PumpMessages());
-        EXPECT_TRUE(WaitUntil([&] { return ExitReports() != 0; }, WAIT_MS));
+        EXPECT_TRUE(WaitUntil([&] { return ExitReports() != 0; }, CONDITION_WAIT_MS));
         EXPECT_EQ(ExitReports(), 1u);
         EXPECT_FALSE(host::PumpMessages());
         (void)host::RunMessageLoop(1);
@@ -219,44 +177,42 @@ protected:
     [[nodiscard]] std::vector<engine::EngineNode*> ExitRequestBoxes() const
     {
         std::vector<engine::EngineNode*> found;
-        const engine::ObjectModule* pObjects = pQuitApp->pStage->GetObjectModule();
-        for (u32 nId = pQuitApp->pStage->GetId(); nId < pQuitApp->pStage->GetId() + 5000; ++nId)
+        const engine::ObjectModule* pObjects = pStage->GetObjectModule();
+        for (u32 nId = pStage->GetId(); nId < pStage->GetId() + 5000; ++nId)
             if (engine::EngineNode* pNode = pObjects->FindObjectById(nId);
                 dynamic_cast<CExitRequestBox*>(pNode))
                 found.push_back(pNode);
         return found;
     }
 
-    TestGameServer server;
-    TestHall hall;
-    RuntimeFolderScope runtime;
-    std::unique_ptr<QuitApp> pQuitApp;
+    QuitConnection connection;
+    QuitStage* pStage = nullptr; // owned by the object module
 };
 
 TEST_F(StageQuitFlowTest, AnOnlookerLeavesWithoutAskingWhetherAGameRuns)
 {
-    QuitApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     app.GetCommandLineFields().nLookOn = 1;
-    app.pStage->ConfirmQuit();
-    EXPECT_EQ(app.connection.nQuestions, 0);
+    pStage->ConfirmQuit();
+    EXPECT_EQ(connection.nQuestions, 0);
     ExpectLeftOnce();
     EXPECT_EQ(TakeRequestCodes(), std::vector<u32>{REQ_LEAVE_TABLE});
 }
 
 TEST_F(StageQuitFlowTest, NoGameRunningLeavesOnceAndTheCloseDoesNotAskAgain)
 {
-    QuitApp& app = StartApp();
-    app.pStage->ConfirmQuit();
+    TestFrameApp& app = StartApp();
+    pStage->ConfirmQuit();
     ExpectLeftOnce();
     EXPECT_EQ(TakeRequestCodes(), (std::vector<u32>{REQ_QUERY_GAME_RUNNING, REQ_LEAVE_TABLE}));
-    EXPECT_EQ(app.connection.nQuestions, 1);
+    EXPECT_EQ(connection.nQuestions, 1);
     EXPECT_TRUE(app.IsLeaving());
 }
 
 TEST_F(StageQuitFlowTest, ARunningGameGivesTheNoticeTheForcedExitBoxTheRefusalOrTheWarning)
 {
-    QuitApp& app = StartApp();
-    QuitStage& stage = *app.pStage;
+    TestFrameApp& app = StartApp();
+    QuitStage& stage = *pStage;
     server.SetAnswer(REQ_QUERY_GAME_RUNNING, {ERR_GAME_RUNNING, {}, 0, false});
     app.SetGamePlaying();
 
@@ -272,7 +228,7 @@ TEST_F(StageQuitFlowTest, ARunningGameGivesTheNoticeTheForcedExitBoxTheRefusalOr
     pBox->GetEdit()->AddText("家里有事");
     pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
     TestGameServer::Request asked;
-    ASSERT_TRUE(server.WaitRequest(asked, WAIT_MS));
+    ASSERT_TRUE(server.WaitRequest(asked, CONDITION_WAIT_MS));
     EXPECT_EQ(asked.nCode, REQ_ASK_LEAVE);
     ASSERT_EQ(asked.data.size(), sizeof(AskLeaveRecord));
     AskLeaveRecord record;
@@ -294,7 +250,7 @@ TEST_F(StageQuitFlowTest, ARunningGameGivesTheNoticeTheForcedExitBoxTheRefusalOr
 
 TEST_F(StageQuitFlowTest, ThePendingNoticeSaysTheSecondsLeft)
 {
-    QuitApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     server.SetAnswer(REQ_QUERY_GAME_RUNNING, {ERR_GAME_RUNNING, {}, 0, false});
     app.SetGamePlaying();
     // The chat goes to the side panel; the test stage's plain one keeps nothing, so the
@@ -311,12 +267,12 @@ TEST_F(StageQuitFlowTest, ThePendingNoticeSaysTheSecondsLeft)
     };
     auto pChat = std::make_unique<Chat>();
     Chat* pLines = pChat.get();
-    app.pStage->SetSubSystem(std::move(pChat));
+    pStage->SetSubSystem(std::move(pChat));
     for (const auto& [nAgoMs, nSeconds] : {std::pair{29990u, 1}, {12500u, 18}})
     {
         pLines->lines.clear();
-        app.connection.nLeaveAgoMs = nAgoMs;
-        app.pStage->ConfirmQuit();
+        connection.nLeaveAgoMs = nAgoMs;
+        pStage->ConfirmQuit();
         ASSERT_EQ(pLines->lines.size(), 1u) << nAgoMs;
         EXPECT_EQ(pLines->lines[0], " <c=2906200>已经请求退出，请耐心等候其他玩家回应(" +
                                         std::to_string(nSeconds) + "秒)。\r\n");
@@ -326,8 +282,8 @@ TEST_F(StageQuitFlowTest, ThePendingNoticeSaysTheSecondsLeft)
 
 TEST_F(StageQuitFlowTest, TheWarningLeftAloneKeepsThePlayerAndItsOkLeaves)
 {
-    QuitApp& app = StartApp();
-    QuitStage& stage = *app.pStage;
+    TestFrameApp& app = StartApp();
+    QuitStage& stage = *pStage;
     server.SetAnswer(REQ_QUERY_GAME_RUNNING, {ERR_GAME_RUNNING, {}, 0, false});
     app.SetGamePlaying();
     app.tableData.SetForcedExitRequests(2);
@@ -347,7 +303,7 @@ TEST_F(StageQuitFlowTest, TheWarningLeftAloneKeepsThePlayerAndItsOkLeaves)
         return n;
     };
     EXPECT_EQ(boxes(), 1u);
-    EXPECT_TRUE(PumpUntil([&] { return boxes() == 0; }, 9000));
+    EXPECT_TRUE(PumpUntil([&] { return boxes() == 0; }));
     EXPECT_FALSE(stage.Received(CMD_VIEW_LEAVE_NOW));
     const std::vector<u32> codes = TakeRequestCodes();
     EXPECT_EQ(std::ranges::count(codes, REQ_LEAVE_TABLE), 0);
@@ -361,8 +317,8 @@ TEST_F(StageQuitFlowTest, TheWarningLeftAloneKeepsThePlayerAndItsOkLeaves)
 
 TEST_F(StageQuitFlowTest, TheServersRefusalToLetMeGoIsShownAndIStay)
 {
-    QuitApp& app = StartApp();
-    QuitStage& stage = *app.pStage;
+    TestFrameApp& app = StartApp();
+    QuitStage& stage = *pStage;
     server.SetAnswer(REQ_LEAVE_TABLE, {ERR_LEAVE_WAIT_RANDOM_TABLE, {12, 0, 0, 0}, 0, false});
     stage.QuitNow();
     ASSERT_EQ(stage.confirmTexts.size(), 1u);
@@ -376,8 +332,8 @@ TEST_F(StageQuitFlowTest, TheServersRefusalToLetMeGoIsShownAndIStay)
 
 TEST_F(StageQuitFlowTest, ALostAnswerWarnsWhileConnectedAndALostConnectionLeaves)
 {
-    QuitApp& app = StartApp();
-    QuitStage& stage = *app.pStage;
+    TestFrameApp& app = StartApp();
+    QuitStage& stage = *pStage;
     app.SetGamePlaying();
     app.tableData.SetForcedExitRequests(2);
     server.SetAnswer(REQ_QUERY_GAME_RUNNING, {10, {}, 0, true});
@@ -387,14 +343,14 @@ TEST_F(StageQuitFlowTest, ALostAnswerWarnsWhileConnectedAndALostConnectionLeaves
     ExpectStayed("no answer");
 
     server.DropClient();
-    EXPECT_TRUE(PumpUntil([&] { return !app.connection.IsConnected(); }, QUESTION_TIMEOUT_MS));
+    EXPECT_TRUE(PumpUntil([&] { return !connection.IsConnected(); }));
     stage.ConfirmQuit();
     ExpectLeftOnce();
 }
 
 TEST_F(StageQuitFlowTest, AnotherPlayersRequestSlidesInOncePerAskerAndItsAgreeAnswers)
 {
-    QuitApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     std::vector<u8> asked(LeaveAskedRecord::REASON_OFFSET + 44, 0);
     const u32 nAsker = OPPONENT;
     std::memcpy(asked.data(), &nAsker, sizeof(nAsker));
@@ -413,9 +369,9 @@ TEST_F(StageQuitFlowTest, AnotherPlayersRequestSlidesInOncePerAskerAndItsAgreeAn
     EXPECT_GE(pBox->EngineNode::GetZ(), 90000.0);
 
     (void)TakeRequests();
-    app.pStage->OnEvent(pBox->GetOkEvent());
+    pStage->OnEvent(pBox->GetOkEvent());
     TestGameServer::Request answer;
-    ASSERT_TRUE(server.WaitRequest(answer, WAIT_MS));
+    ASSERT_TRUE(server.WaitRequest(answer, CONDITION_WAIT_MS));
     EXPECT_EQ(answer.nCode, REQ_ANSWER_LEAVE);
     ASSERT_EQ(answer.data.size(), sizeof(TableTwoWordsRecord));
     TableTwoWordsRecord record;
@@ -426,20 +382,20 @@ TEST_F(StageQuitFlowTest, AnotherPlayersRequestSlidesInOncePerAskerAndItsAgreeAn
 
 TEST_F(StageQuitFlowTest, TheHallAnswersAUserDetailRequestWithTheBoardAtTheCursor)
 {
-    QuitApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     PlayerRecord details;
     details.nUserId = OPPONENT;
     SetTextField(details.szNickname, "对手");
     details.nWon = 3;
     details.nLost = 1;
     hall.SetUserDetails(details);
-    app.pStage->RequestUserInfo(static_cast<i32>(OPPONENT), engine::Toggle::On);
+    pStage->RequestUserInfo(static_cast<i32>(OPPONENT), engine::Toggle::On);
     TestHall::Received request;
-    ASSERT_TRUE(hall.WaitFor(host::WM_HALL_SHOW_USER_INFO, 0, request, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(host::WM_HALL_SHOW_USER_INFO, 0, request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.wParam, app.GetMainWindowToken());
     EXPECT_EQ(request.lParam, OPPONENT);
-    ASSERT_TRUE(PumpUntil([&] { return app.pStage->IsPlayerBoardShowing(OPPONENT); }));
-    EXPECT_EQ(app.pStage->GetBoardUser(), static_cast<i32>(OPPONENT));
+    ASSERT_TRUE(PumpUntil([&] { return pStage->IsPlayerBoardShowing(OPPONENT); }));
+    EXPECT_EQ(pStage->GetBoardUser(), static_cast<i32>(OPPONENT));
 }
 
 } // namespace

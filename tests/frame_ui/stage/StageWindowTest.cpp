@@ -175,14 +175,14 @@ TEST_F(StageWindowTest, SignUpPressedTwiceWithinFiveSecondsSendsOneRequest)
     Pass();
     Click(x, y);
     Pass();
-    EXPECT_EQ(pApp->connection.nSignUps, 1);
+    EXPECT_EQ(connection.nSignUps, 1);
     // Usable again once the pause is over.
     for (u32 t = 0; t < CGameFrameView::BUTTON_PAUSE_MS; t += PASS_MS)
         Pass();
     MouseTo(x + 1, y);
     Click(x, y);
     Pass();
-    EXPECT_EQ(pApp->connection.nSignUps, 2);
+    EXPECT_EQ(connection.nSignUps, 2);
 }
 
 TEST_F(StageWindowTest, DraggingTheTitleStripMovesTheWindowByTheCursorsDelta)

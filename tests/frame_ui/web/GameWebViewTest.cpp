@@ -4,6 +4,7 @@
 #include "host/Messages.h"
 #include "platform/comm/HallPaths.h"
 #include "tests/support/FakeBrowser.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <algorithm>
@@ -66,13 +67,6 @@ protected:
                 m_pFake = pFake.get();
                 return pFake;
             }));
-    }
-
-    // Runs the posted link commands.
-    static void RunPosted()
-    {
-        for (int i = 0; i < 3; ++i)
-            (void)host::PumpMessages();
     }
 
     CGameWebView m_view;

@@ -1,5 +1,7 @@
 #include "host/media/MidiStream.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -39,7 +41,8 @@ struct Listener
     bool WaitForDone(std::size_t nCount)
     {
         std::unique_lock held(lock);
-        return changed.wait_for(held, std::chrono::seconds(5), [&] { return done.size() >= nCount; });
+        return changed.wait_for(held, std::chrono::milliseconds(CONDITION_WAIT_MS),
+                                [&] { return done.size() >= nCount; });
     }
 };
 

@@ -135,6 +135,21 @@ std::vector<u8> TestHall::BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 
     return BuildTableEnterData(room, table, seated, {});
 }
 
+HallCommandLine TestHall::TableFields(i32 nUserId, i32 nTableNo, i32 nChair, i32 nServerPort)
+{
+    HallCommandLine fields;
+    fields.nGameId = 7;
+    fields.nUserId = nUserId;
+    fields.nTableNo = nTableNo;
+    fields.nChair = nChair;
+    if (nServerPort != 0)
+    {
+        SetTextField(fields.szServerHost, "127.0.0.1");
+        fields.nServerPort = nServerPort;
+    }
+    return fields;
+}
+
 std::string TestHall::BuildCommandLine(HallCommandLine fields)
 {
     {

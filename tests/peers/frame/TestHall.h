@@ -71,6 +71,10 @@ public:
     // A table of the sample room: me at my chair and player 600 "对手" at another, no onlookers,
     // the room's names and hosts filled in.
     [[nodiscard]] static std::vector<u8> BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 nTableNo);
+    // What the hall tells a client it sends to a table: game 7, the user at the chair of the
+    // table, and the game server on this machine at the port when one is given.
+    [[nodiscard]] static HallCommandLine TableFields(i32 nUserId, i32 nTableNo, i32 nChair,
+                                                     i32 nServerPort = 0);
     // The client's command line, '|'-separated, with this hall's window in field 3; its user is
     // the one the web-sign answers name.
     [[nodiscard]] std::string BuildCommandLine(HallCommandLine fields);

@@ -6,6 +6,7 @@
 #include "platform/comm/MessageBuilder.h"
 #include "platform/comm/MessageTarget.h"
 #include "tests/peers/TestFrameServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +24,6 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*pMalloc)(const v
 namespace
 {
 
-constexpr u32 WAIT_MS = 2000;
 constexpr int MESSAGES = 8;
 // Replies are reassembled and delivered in two buffers that trade places: both warm after two.
 constexpr int WARM_UP_MESSAGES = 2;
@@ -136,7 +136,7 @@ TEST(CommSocketAllocationTest, SendingEqualMessagesAllocatesNothingOnceWarm)
     CheckingTarget owner({});
     CCommSocket socket(key.data(), 128, FILTER_AES, 0, 1, 4000);
     ASSERT_TRUE(socket.Connect("127.0.0.1", nPort, 2, nullptr, &owner, GreetingMode::ClientSends, {}, 0));
-    const host::SocketHandle hPeer = host::AcceptSocket(hListen, WAIT_MS);
+    const host::SocketHandle hPeer = host::AcceptSocket(hListen, CONDITION_WAIT_MS);
     ASSERT_NE(hPeer, host::INVALID_SOCKET_HANDLE);
     // The peer reads and forgets everything until the connection ends.
     std::thread peer(

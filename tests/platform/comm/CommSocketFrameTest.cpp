@@ -6,6 +6,7 @@
 #include "platform/comm/CryptKeys.h"
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(FrameReaderTest, FrameRefusedByTheLengthRuleIsRemovedAloneAndTheNextReadG
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
     EXPECT_TRUE(Feed({}));
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
 }
 
@@ -112,7 +113,7 @@ TEST_F(FrameReaderTest, OverlongFrameIsSkippedWholeAsItArrives)
     EXPECT_TRUE(Feed({stream.begin() + 100, stream.begin() + 3000}));
     EXPECT_TRUE(Feed({stream.begin() + 3000, stream.end()}));
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 78u);
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
 }
@@ -150,7 +151,7 @@ TEST_F(FrameReaderTest, IncompleteFrameWaitsForTheRest)
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
     EXPECT_TRUE(Feed({stream.begin() + 50, stream.end()}));
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 77u);
     EXPECT_EQ(delivery.pRecord->nLength, 100u);
 }
@@ -173,7 +174,7 @@ TEST_F(FrameReaderTest, MessagesOfChangingSizeAndCompressionAreDeliveredWhole)
         EXPECT_TRUE(Feed(
             TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, ++nMessageId, nCode, data, options)));
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(m_owner.WaitDelivery(delivery, 100)) << nBytes;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS)) << nBytes;
         EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
         const u8* pData = delivery.pRecord->pData.get();
         EXPECT_EQ(std::vector<u8>(pData, pData + delivery.pRecord->nLength), data) << nBytes;

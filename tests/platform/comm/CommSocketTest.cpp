@@ -21,7 +21,6 @@ namespace
 {
 
 constexpr char GREETING[] = "Hello! Game Channel.";
-constexpr u32 WAIT_MS = 2000;
 
 std::span<const u8> GreetingBytes()
 {
@@ -83,7 +82,7 @@ protected:
     }
 
     [[nodiscard]] bool Request(u32 nCode, std::span<const u8> data, RequestRecord& reply, u32& nNoReply,
-                               u32 nTimeoutMs = WAIT_MS, u32 nWantsReply = 1)
+                               u32 nTimeoutMs = CONDITION_WAIT_MS, u32 nWantsReply = 1)
     {
         MessageContext context;
         context.nWantsReply = nWantsReply;
@@ -94,7 +93,7 @@ protected:
     void ExpectLocalRecord(u32 nCode)
     {
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
         EXPECT_EQ(delivery.pContext->nMessageId, 0u);
         EXPECT_EQ(delivery.pRecord->nLength, 0u);
@@ -106,7 +105,7 @@ protected:
         constexpr u32 LAST_CODE = 0x7FFF0000;
         m_server.SendNotification(LAST_CODE, {}, {});
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         EXPECT_EQ(delivery.pRecord->head.nCode, LAST_CODE);
         EXPECT_EQ(m_owner.GetPendingCount(), 0u);
     }
@@ -123,7 +122,7 @@ TEST_F(CommSocketTest, SendsTheGreetingAsOneRawFrameBeforeAnyMessage)
     EXPECT_NE(m_socket.GetSerial(), 0u);
     EXPECT_TRUE(m_socket.IsConnected());
     std::vector<u8> greeting;
-    ASSERT_TRUE(m_server.WaitGreeting(greeting, WAIT_MS));
+    ASSERT_TRUE(m_server.WaitGreeting(greeting, CONDITION_WAIT_MS));
     EXPECT_EQ(greeting, std::vector<u8>(GreetingBytes().begin(), GreetingBytes().end()));
 }
 
@@ -140,7 +139,7 @@ TEST_F(CommSocketTest, RequestGetsItsReplyOfOneAndOfSeveralFragments)
         EXPECT_EQ(reply.head.nCode, 10u);
         EXPECT_EQ(RecordData(reply), data) << nBytes;
         TestFrameServer::Request seen;
-        ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
+        ASSERT_TRUE(m_server.WaitRequest(seen, CONDITION_WAIT_MS));
         EXPECT_EQ(seen.nCode, 201001u);
         EXPECT_EQ(seen.data, data);
     }
@@ -151,12 +150,12 @@ TEST_F(CommSocketTest, LargeMessageGoesOutAsNumberedFragmentsOfOneId)
     ASSERT_TRUE(ConnectClient());
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(Request(5, Pattern(9000), reply, nNoReply, WAIT_MS, 0));
-    ASSERT_TRUE(Request(6, Pattern(10), reply, nNoReply, WAIT_MS, 0));
+    ASSERT_TRUE(Request(5, Pattern(9000), reply, nNoReply, CONDITION_WAIT_MS, 0));
+    ASSERT_TRUE(Request(6, Pattern(10), reply, nNoReply, CONDITION_WAIT_MS, 0));
     TestFrameServer::Request first;
     TestFrameServer::Request second;
-    ASSERT_TRUE(m_server.WaitRequest(first, WAIT_MS));
-    ASSERT_TRUE(m_server.WaitRequest(second, WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(first, CONDITION_WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(second, CONDITION_WAIT_MS));
     ASSERT_EQ(first.headers.size(), 3u);
     for (u32 i = 0; i < 3; ++i)
     {
@@ -181,7 +180,7 @@ TEST_F(CommSocketTest, RequestWithoutReplyReturnsAtOnceAndLeavesReplyAlone)
     RequestRecord reply;
     reply.head.nCode = 99;
     u32 nNoReply = 5;
-    ASSERT_TRUE(Request(7, Pattern(4), reply, nNoReply, WAIT_MS, 0));
+    ASSERT_TRUE(Request(7, Pattern(4), reply, nNoReply, CONDITION_WAIT_MS, 0));
     EXPECT_EQ(nNoReply, 0u);
     EXPECT_EQ(reply.head.nCode, 99u);
 }
@@ -212,7 +211,7 @@ TEST_F(CommSocketTest, NotificationsInterleavedWithReplyFragmentsReachTheOwner)
     EXPECT_EQ(RecordData(reply), answer);
 
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 300100u);
     EXPECT_EQ(RecordData(*delivery.pRecord), notice);
     EXPECT_EQ(delivery.pContext->nMessageId, 40u);
@@ -234,9 +233,9 @@ TEST_F(CommSocketTest, NewMessageDisplacesAPartialOneAndIsDelivered)
     m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 11, 3, Pattern(10), {}));
 
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 3u);
     ExpectNothingElseDelivered();
 }
@@ -260,7 +259,7 @@ TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
     for (const u32 nCode : {21u, 22u, 23u})
     {
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
     }
 }
@@ -284,7 +283,7 @@ TEST_F(CommSocketTest, FilterSettingsChangeWhileTheWorkerDecodesAndKeepTheirOwnK
     for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
     {
         MessageQueueTarget::Delivery delivery;
-        ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
         EXPECT_EQ(delivery.pRecord->head.nCode, nCode);
     }
     setter.request_stop();
@@ -342,8 +341,8 @@ TEST_F(CommSocketTest, RequestsOnAConnectionThePeerHasClosedFail)
     // The first bytes may still reach the peer's system, which answers them with a reset.
     RequestRecord reply;
     u32 nNoReply = 0;
-    EXPECT_TRUE(WaitUntil([&] { return !Request(8, Pattern(100), reply, nNoReply, WAIT_MS, 0); }));
-    EXPECT_FALSE(Request(8, Pattern(9000), reply, nNoReply, WAIT_MS, 0));
+    EXPECT_TRUE(WaitUntil([&] { return !Request(8, Pattern(100), reply, nNoReply, CONDITION_WAIT_MS, 0); }));
+    EXPECT_FALSE(Request(8, Pattern(9000), reply, nNoReply, CONDITION_WAIT_MS, 0));
 }
 
 TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
@@ -431,8 +430,8 @@ TEST_F(CommSocketTest, ReplyCompletedAsItsRequestTimesOutNeverReachesTheNextRequ
     socket.HoldNextDelivery();
     EXPECT_FALSE(socket.SendRequest(context, MakeRequest(1, {}), reply, nNoReply, 100, 0, 0, 1));
     EXPECT_EQ(nNoReply, 1u);
-    ASSERT_TRUE(socket.WaitHeld(WAIT_MS));
-    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(2, {}), reply, nNoReply, WAIT_MS, 0, 0, 1));
+    ASSERT_TRUE(socket.WaitHeld(CONDITION_WAIT_MS));
+    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(2, {}), reply, nNoReply, CONDITION_WAIT_MS, 0, 0, 1));
     EXPECT_EQ(reply.head.nCode, 12u);
     ExpectNothingElseDelivered();
 }
@@ -463,7 +462,7 @@ TEST_F(CommSocketTest, CloseWakesARequestThatWaits)
         });
     // Once the server has the request, the request waits for its reply (or is about to).
     TestFrameServer::Request seen;
-    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(seen, CONDITION_WAIT_MS));
     m_socket.Close();
     waiter.join();
     EXPECT_TRUE(bDone);
@@ -482,13 +481,13 @@ TEST_F(CommSocketTest, ReconnectRestartsIdsAndGivesANewSerial)
     u32 nNoReply = 0;
     ASSERT_TRUE(Request(1, {}, reply, nNoReply));
     m_socket.Close();
-    ASSERT_TRUE(m_server.WaitClientGone(WAIT_MS));
+    ASSERT_TRUE(m_server.WaitClientGone(CONDITION_WAIT_MS));
     ASSERT_TRUE(ConnectClient());
     EXPECT_GT(m_socket.GetSerial(), nFirstSerial);
     ASSERT_TRUE(Request(1, {}, reply, nNoReply));
     TestFrameServer::Request seen;
-    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
-    ASSERT_TRUE(m_server.WaitRequest(seen, WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(seen, CONDITION_WAIT_MS));
+    ASSERT_TRUE(m_server.WaitRequest(seen, CONDITION_WAIT_MS));
     EXPECT_EQ(seen.nMessageId, 1u);
     EXPECT_EQ(seen.headers[0].nSequence, 1u);
 }
@@ -566,7 +565,7 @@ TEST_P(CommSocketFaultTest, FaultyReplyEndsInItsRecordNeverAHang)
     RequestRecord reply;
     u32 nNoReply = 0;
     // A message first, so that the awaited id is 2 and an older one is still a valid id.
-    ASSERT_TRUE(Request(1, {}, reply, nNoReply, WAIT_MS, 0));
+    ASSERT_TRUE(Request(1, {}, reply, nNoReply, CONDITION_WAIT_MS, 0));
     EXPECT_FALSE(Request(1, {}, reply, nNoReply, 300));
     EXPECT_EQ(nNoReply, 1u);
     if (param.bErrorRecord)
@@ -616,7 +615,7 @@ TEST_F(CommSocketTest, RestOfAnOverlongFrameIsSkippedNotReadAsFrames)
     m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 77, Pattern(3), {}));
 
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 77u);
     EXPECT_EQ(RecordData(*delivery.pRecord), Pattern(3));
 }
@@ -636,7 +635,7 @@ TEST_F(CommSocketTest, SkippedFragmentOfANotificationIsIgnoredQuietly)
     m_server.SendNotification(1, Pattern(9000), options);
     m_server.SendNotification(2, Pattern(10), {});
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(m_owner.WaitDelivery(delivery, WAIT_MS));
+    ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
 }
 
@@ -663,12 +662,13 @@ TEST(CommSocketConnectTest, ServerGreetingModeWaitsForTheServersFirstBytes)
     MessageQueueTarget owner;
     CCommSocket socket(key.data(), 128, FILTER_AES, 0, 1, 4000);
     ASSERT_TRUE(socket.Connect("127.0.0.1", server.GetPort(), 2, nullptr, &owner, GreetingMode::ServerSends,
-                               {}, WAIT_MS));
+                               {}, CONDITION_WAIT_MS));
     MessageContext context;
     context.nWantsReply = 1;
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(9, Pattern(3)), reply, nNoReply, WAIT_MS, 0, 0, 0));
+    ASSERT_TRUE(
+        socket.SendRequest(context, MakeRequest(9, Pattern(3)), reply, nNoReply, CONDITION_WAIT_MS, 0, 0, 0));
     EXPECT_EQ(RecordData(reply), Pattern(3));
 
     TestFrameServer silent(key);

@@ -3,6 +3,7 @@
 #include "platform/comm/CommSocket.h"
 #include "platform/comm/CryptKeys.h"
 #include "tests/peers/MessageQueueTarget.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,12 @@
 namespace
 {
 
-constexpr u32 WAIT_MS = 2000;
-
 // Reads exactly nBytes, or fewer when the time runs out.
 std::vector<u8> ReadExactly(host::SocketHandle hSocket, std::size_t nBytes)
 {
     std::vector<u8> bytes;
     std::vector<u8> piece(nBytes);
-    while (bytes.size() < nBytes && host::WaitReadable(hSocket, WAIT_MS))
+    while (bytes.size() < nBytes && host::WaitReadable(hSocket, CONDITION_WAIT_MS))
     {
         const long nRead = host::ReceiveBytes(hSocket, std::span<u8>(piece.data(), nBytes - bytes.size()));
         if (nRead <= 0)
@@ -136,7 +135,7 @@ protected:
     {
         ASSERT_TRUE(m_socket.Connect("127.0.0.1", m_nPort, 2, nullptr, &m_owner, GreetingMode::ClientSends,
                                      greeting, 0));
-        m_hPeer = host::AcceptSocket(m_hListen, WAIT_MS);
+        m_hPeer = host::AcceptSocket(m_hListen, CONDITION_WAIT_MS);
         ASSERT_NE(m_hPeer, host::INVALID_SOCKET_HANDLE);
     }
 
@@ -167,7 +166,7 @@ TEST_F(CommSocketWireTest, GreetingThenOneFrameOfTheFilteredRequest)
     MessageContext context;
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(m_socket.SendRequest(context, request, reply, nNoReply, WAIT_MS, 0, 0, 0));
+    ASSERT_TRUE(m_socket.SendRequest(context, request, reply, nNoReply, CONDITION_WAIT_MS, 0, 0, 0));
 
     // Message 24 + 4 + 3 = 31 bytes; behind the plain compression header 51; enciphered 64;
     // behind the cipher header 84 data bytes; L = 84 + 56.
@@ -218,7 +217,8 @@ TEST_F(CommSocketWireTest, MessagesOfEverySizeGoOutAsTheirFramesInOneStream)
         MessageContext context;
         RequestRecord reply;
         u32 nNoReply = 0;
-        ASSERT_TRUE(m_socket.SendRequest(context, request, reply, nNoReply, WAIT_MS, 0, 0, 0)) << nBytes;
+        ASSERT_TRUE(m_socket.SendRequest(context, request, reply, nNoReply, CONDITION_WAIT_MS, 0, 0, 0))
+            << nBytes;
         EXPECT_EQ(ReadExactly(m_hPeer, expected.size()), expected) << nBytes;
     }
 }

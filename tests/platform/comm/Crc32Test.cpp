@@ -2,6 +2,7 @@
 
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/MessageTarget.h"
+#include "tests/support/WaitUntil.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ public:
     bool WaitFor(u32 nMessage)
     {
         std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(2),
+        return m_changed.wait_for(lock, std::chrono::milliseconds(CONDITION_WAIT_MS),
                                   [&]
                                   {
                                       for (const auto& message : m_messages)

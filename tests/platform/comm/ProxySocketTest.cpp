@@ -8,6 +8,7 @@
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/TestFrameServer.h"
 #include "tests/peers/TestProxy.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -18,8 +19,6 @@ namespace
 using Behaviour = TestProxy::Behaviour;
 using Kind = TestProxy::Kind;
 
-constexpr u32 PUMP_LIMIT_MS = 2000;
-
 // Records what the handshake raises.
 class RecordingProxySocket final : public CProxySocket
 {
@@ -29,7 +28,7 @@ public:
     {
         const u32 nStart = host::GetTickCount32();
         while (!m_bFailed && m_nSends < 2 && m_nAccepts == 0 &&
-               host::GetTickCount32() - nStart < PUMP_LIMIT_MS)
+               host::GetTickCount32() - nStart < CONDITION_WAIT_MS)
             (void)PumpMessage(50);
         return !m_bFailed && (m_nSends >= 2 || m_nAccepts > 0);
     }

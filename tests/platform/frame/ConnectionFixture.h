@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-inline constexpr u32 SERVER_WAIT_MS = 3000;
-
 // A test game server, and an application whose connection delivers to a test queue. The
 // program folder and the user's configuration folder are scratch folders for the test.
 class ConnectionFixture : public ::testing::Test

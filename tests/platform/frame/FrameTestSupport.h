@@ -3,13 +3,10 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
 #include "host/media/PixelSection.h"
-#include "platform/frame/GameConnection.h"
-#include "platform/frame/GameFrameApp.h"
-#include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/PlayerRecords.h"
+#include "tests/support/app/TestFrameApp.h"
 
-#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -122,53 +119,6 @@ public:
 private:
     void Keep(const char* pszName, std::span<const u8> record);
     void KeepPlayer(const char* pszName, const PlayerRecord& record);
-};
-
-// A game's application as the tests need it: four chairs, a connection of its own, table-data
-// buffers of 16 bytes, a view the test hands it, and enter refusals kept instead of shown
-// (the base pauses five seconds).
-class TestFrameApp : public CGameFrameApp
-{
-public:
-    explicit TestFrameApp(i32 nVersionMajor = 6, i32 nVersionMinor = 0)
-        : CGameFrameApp("vohq", 21376, nVersionMajor, nVersionMinor)
-    {
-    }
-
-    using CGameFrameData::SetEnterField1;
-
-    [[nodiscard]] u32 GetSeatCount() const override { return nSeats; }
-    [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
-    [[nodiscard]] bool IsQuickCatch() const override { return bQuickCatch; }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return &handler; }
-    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
-    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
-    [[nodiscard]] CGameViewBase* GetGameView() override { return pView; }
-    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
-    [[nodiscard]] engine::EngineObject* GetSidePanel() override
-    {
-        return pSidePanel != nullptr ? pSidePanel : CGameFrameApp::GetSidePanel();
-    }
-    [[nodiscard]] engine::EngineObject* GetMainGame() override
-    {
-        return pMainGame != nullptr ? pMainGame : CGameFrameApp::GetMainGame();
-    }
-    void ShowEnterFailure(std::string_view text) override { enterFailures.emplace_back(text); }
-
-    u32 nSeats = 4;
-    bool bMatchMode = false;
-    bool bQuickCatch = false;
-    CGameViewBase* pView = nullptr;
-    CGameTableData* pTableData = nullptr;
-    // The view's children unless set; the tests give them without a view, too.
-    engine::EngineObject* pSidePanel = nullptr;
-    engine::EngineObject* pMainGame = nullptr;
-    std::array<u8, 16> bufferA{};
-    std::array<u8, 16> bufferB{};
-    std::vector<std::string> enterFailures;
-    CGameNotifyHandler handler;
-    CGameConnection connection{nullptr, 0, 0, 0};
 };
 
 // A player record with the fields the tests look at.

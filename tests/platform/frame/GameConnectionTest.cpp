@@ -10,6 +10,7 @@
 #include "platform/frame/ResultCodes.h"
 #include "tests/peers/TestProxy.h"
 #include "tests/platform/frame/ConnectionFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_F(GameConnectionTest, DirectConnectGreetsBeforeAnyFrameAndKeepsTheServer)
 {
     ASSERT_TRUE(Connect());
     std::vector<u8> greeting;
-    ASSERT_TRUE(server.WaitGreeting(greeting, SERVER_WAIT_MS));
+    ASSERT_TRUE(server.WaitGreeting(greeting, CONDITION_WAIT_MS));
     const std::string expected("Hello! Game Channel.", 21);
     EXPECT_EQ(greeting, std::vector<u8>(expected.begin(), expected.end()));
     EXPECT_EQ(app.connection.GetServerPort(), server.GetPort());
@@ -75,7 +76,7 @@ TEST_F(GameConnectionTest, NotificationsReachTheNotifyThread)
     const std::vector<u8> data = Words({5, 6, 7});
     server.SendNotification(211700, data);
     MessageQueueTarget::Delivery delivery;
-    ASSERT_TRUE(owner.WaitDelivery(delivery, SERVER_WAIT_MS));
+    ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 211700u);
     ASSERT_EQ(delivery.pRecord->nLength, data.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), delivery.pRecord->pData.get()));
@@ -226,7 +227,7 @@ TEST_F(GameConnectionTest, StatisticsCountWaitedRequestsAndTheReportClearsThem)
     EXPECT_EQ(app.connection.GetReplyTimeStats().nTotalMs, 0u);
     TestGameServer::Request seen;
     do
-        ASSERT_TRUE(server.WaitRequest(seen, SERVER_WAIT_MS));
+        ASSERT_TRUE(server.WaitRequest(seen, CONDITION_WAIT_MS));
     while (seen.nCode != REQ_REPORT_NET_DELAY);
     EXPECT_EQ(seen.data, Words({501, stats.nTotalMs / 2, stats.nMaxMs, 0}));
 }
@@ -249,7 +250,7 @@ TEST_F(GameConnectionTest, NetSpeedReportCapsAtSixtySecondsAndSendsZerosWithoutR
     for (const std::vector<u8>& expected :
          {Words({9, 60000, 60000, 0}), Words({9, 0, 0, 0}), Words({9, 60000, 60000, 0})})
     {
-        ASSERT_TRUE(server.WaitRequest(seen, SERVER_WAIT_MS));
+        ASSERT_TRUE(server.WaitRequest(seen, CONDITION_WAIT_MS));
         EXPECT_EQ(seen.nCode, REQ_REPORT_NET_DELAY);
         EXPECT_FALSE(seen.bWantsReply);
         EXPECT_EQ(seen.data, expected);
@@ -329,7 +330,7 @@ TEST_P(ProxiedConnectTest, ConnectsThroughTheHallsProxy)
     EXPECT_EQ(nProxyFailed, 0u);
     EXPECT_TRUE(proxy.IsRelaying());
     std::vector<u8> greeting;
-    ASSERT_TRUE(server.WaitGreeting(greeting, SERVER_WAIT_MS));
+    ASSERT_TRUE(server.WaitGreeting(greeting, CONDITION_WAIT_MS));
     EXPECT_EQ(greeting.size(), 21u);
     std::string text;
     u32 nNewMajor = 0;

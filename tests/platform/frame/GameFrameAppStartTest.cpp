@@ -23,7 +23,6 @@ namespace
 
 constexpr i32 MY_USER_ID = 501;
 constexpr i32 MY_CHAIR = 1;
-constexpr u32 SERVER_WAIT_MS = 3000;
 constexpr const char* CONNECTING = "正在连接游戏服务器......";
 
 // A port on which nothing listens.
@@ -50,15 +49,15 @@ protected:
         ASSERT_TRUE(server.Start());
     }
 
-    StartupApp& MakeAppFor(u16 nPort)
+    TestFrameApp& MakeAppFor(u16 nPort)
     {
-        StartupApp& app = MakeApp();
+        TestFrameApp& app = MakeApp();
         app.SetCommandLine(HallLine(nPort));
         return app;
     }
 
     // InitInstance, and how long it took.
-    static bool TimedInit(StartupApp& app, u32& nElapsedMs)
+    static bool TimedInit(TestFrameApp& app, u32& nElapsedMs)
     {
         const u32 nStart = host::GetTickCount32();
         const bool bOk = app.InitInstance();
@@ -75,7 +74,7 @@ TEST_F(GameFrameAppStartTest, TheGameIniGivesMatchModeAndTheSkinIniItsColours)
     const std::string skinIni = GetProgramFolder() + "/skins/skin.ini";
     const std::string otherSkin = GetProgramFolder() + "/other.ini";
     {
-        const StartupApp& app = MakeApp();
+        const TestFrameApp& app = MakeApp();
         EXPECT_FALSE(app.IsMatchMode());
         EXPECT_TRUE(app.GetSkinIniPath().empty());
         EXPECT_EQ(app.GetAdvHeaderColor(), 0x355808u);
@@ -90,7 +89,7 @@ TEST_F(GameFrameAppStartTest, TheGameIniGivesMatchModeAndTheSkinIniItsColours)
     ASSERT_TRUE(host::WriteProfileString("CommColors", "AdvHeader", "1 2 3", skinIni));
     ASSERT_TRUE(host::WriteProfileString("CommColors", "TitleText", "255", skinIni));
     {
-        const StartupApp& app = MakeApp();
+        const TestFrameApp& app = MakeApp();
         EXPECT_TRUE(app.IsMatchMode());
         EXPECT_EQ(app.GetSkinIniPath(), skinIni);
         EXPECT_EQ(app.GetAdvHeaderColor(), 0x030201u);
@@ -98,7 +97,7 @@ TEST_F(GameFrameAppStartTest, TheGameIniGivesMatchModeAndTheSkinIniItsColours)
         EXPECT_EQ(app.GetAdvTextColor(), 0u);
     }
     ASSERT_TRUE(host::WriteProfileString("CommColors", "PlayerViewText", "9 9 9", otherSkin));
-    const StartupApp& app = MakeApp();
+    const TestFrameApp& app = MakeApp();
     EXPECT_EQ(app.GetSkinIniPath(), otherSkin);
     EXPECT_EQ(app.GetPlayerViewTextColor(), 0x090909u);
     EXPECT_EQ(app.GetAdvHeaderColor(), 0x355808u);
@@ -106,10 +105,10 @@ TEST_F(GameFrameAppStartTest, TheGameIniGivesMatchModeAndTheSkinIniItsColours)
 
 TEST_F(GameFrameAppStartTest, StartUpConnectsChecksTheVersionAndHidesTheTip)
 {
-    StartupApp& app = MakeAppFor(server.GetPort());
+    TestFrameApp& app = MakeAppFor(server.GetPort());
     ASSERT_TRUE(app.InitInstance());
     TestGameServer::Request request;
-    ASSERT_TRUE(server.WaitRequest(request, SERVER_WAIT_MS));
+    ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.nCode, REQ_CHECK_VERSION);
     EXPECT_TRUE(WaitUntil([&] { return !app.GetWaitDialog().IsShown(); }));
     EXPECT_EQ(app.GetWaitDialog().GetText(), CONNECTING);
@@ -120,11 +119,11 @@ TEST_F(GameFrameAppStartTest, StartUpConnectsChecksTheVersionAndHidesTheTip)
     // now on (one sent before it was announced was freed by the communication thread).
     server.SendNotification(211001, Words({1}));
     ASSERT_TRUE(app.CreateMainWindow());
-    ASSERT_NE(app.pWindow, nullptr);
+    ASSERT_NE(pWindow, nullptr);
     EXPECT_NE(app.GetGameView(), nullptr);
     server.SendNotification(211002, Words({2}));
-    EXPECT_TRUE(PumpUntil([&] { return !app.pWindow->commCodes.empty(); }));
-    EXPECT_EQ(app.pWindow->commCodes, std::vector<u32>{211002});
+    EXPECT_TRUE(PumpUntil([&] { return !pWindow->commCodes.empty(); }));
+    EXPECT_EQ(pWindow->commCodes, std::vector<u32>{211002});
 
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(app.GetCommThread()->IsRunning());
@@ -132,7 +131,7 @@ TEST_F(GameFrameAppStartTest, StartUpConnectsChecksTheVersionAndHidesTheTip)
 
 TEST_F(GameFrameAppStartTest, WithoutAServerTheReasonStaysUpForThePauseAndStartUpEnds)
 {
-    StartupApp& app = MakeAppFor(ClosedPort());
+    TestFrameApp& app = MakeAppFor(ClosedPort());
     u32 nElapsedMs = 0;
     EXPECT_FALSE(TimedInit(app, nElapsedMs));
     EXPECT_GE(nElapsedMs, SHORT_PAUSES.nConnectFailureMs);
@@ -148,7 +147,7 @@ TEST_F(GameFrameAppStartTest, AnUnreachableProxyIsNamedByItsHost)
     ASSERT_TRUE(host::WriteProfileInt("PROXY", "Sock", 3, hallIni));
     ASSERT_TRUE(host::WriteProfileInt("PROXY", "Port", ClosedPort(), hallIni));
     ASSERT_TRUE(host::WriteProfileString("PROXY", "Host", "127.0.0.1", hallIni));
-    StartupApp& app = MakeAppFor(server.GetPort());
+    TestFrameApp& app = MakeAppFor(server.GetPort());
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -161,7 +160,7 @@ TEST_F(GameFrameAppStartTest, AnUnreachableProxyIsNamedByItsHost)
 TEST_F(GameFrameAppStartTest, ANewerServerStopsStartUpWithTheVersionText)
 {
     server.SetVersion(7, 3);
-    StartupApp& app = MakeAppFor(server.GetPort());
+    TestFrameApp& app = MakeAppFor(server.GetPort());
     u32 nElapsedMs = 0;
     EXPECT_FALSE(TimedInit(app, nElapsedMs));
     EXPECT_GE(nElapsedMs, SHORT_PAUSES.nVersionFailureMs);
@@ -173,7 +172,7 @@ TEST_F(GameFrameAppStartTest, ANewerServerStopsStartUpWithTheVersionText)
 
 TEST_F(GameFrameAppStartTest, StandAloneModeTouchesNoServerAndEntersAtOnce)
 {
-    StartupApp& app = MakeApp();
+    TestFrameApp& app = MakeApp();
     app.SetStandAloneFlag(engine::Toggle::On);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(app.EnterGame());
@@ -188,7 +187,7 @@ TEST_F(GameFrameAppStartTest, StandAloneModeTouchesNoServerAndEntersAtOnce)
 
 TEST_F(GameFrameAppStartTest, ARefusedTableEntryShowsWhyAndClosesTheMainWindow)
 {
-    StartupApp& app = MakeAppFor(server.GetPort());
+    TestFrameApp& app = MakeAppFor(server.GetPort());
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(app.CreateMainWindow());
     *app.GetSeatRecord(MY_CHAIR) = MakePlayer(MY_USER_ID, "me", {}, MY_CHAIR);
@@ -196,18 +195,18 @@ TEST_F(GameFrameAppStartTest, ARefusedTableEntryShowsWhyAndClosesTheMainWindow)
     server.QueueAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTER_FAILED, {}, 0, false});
     EXPECT_FALSE(app.EnterGame());
     EXPECT_TRUE(WaitUntil([&] { return app.GetWaitDialog().GetText() == "进入游戏失败，请重新开始。"; }));
-    EXPECT_TRUE(PumpUntil([&] { return app.pWindow->nCloses == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return pWindow->nCloses == 1; }));
 
     // A table entry that succeeds hides the tip.
     server.QueueAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
     EXPECT_TRUE(app.EnterTableGame());
     EXPECT_TRUE(WaitUntil([&] { return !app.GetWaitDialog().IsShown(); }));
-    EXPECT_EQ(app.pWindow->nCloses, 1);
+    EXPECT_EQ(pWindow->nCloses, 1);
 }
 
 TEST_F(GameFrameAppStartTest, ATextPostedWhileTheUiThreadSleepsIsOnTheScreenBeforeTheSleepEnds)
 {
-    StartupApp& app = MakeApp();
+    TestFrameApp& app = MakeApp();
     ASSERT_TRUE(app.StartCommThread());
     host::PixelSection presented;
     EXPECT_TRUE(SeenDuringSleep(

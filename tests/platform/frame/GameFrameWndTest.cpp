@@ -35,10 +35,6 @@
 namespace
 {
 
-constexpr u32 WAIT_MS = 5000;
-constexpr i32 ME = 501;
-constexpr i32 MY_CHAIR = 1;
-constexpr u32 TABLE = 3;
 constexpr u32 THROWING_CODE = 211999;
 
 // The frame's handler, but one code makes it throw.
@@ -63,81 +59,27 @@ public:
     std::vector<u32> after;
 };
 
-// A game's application with the frame window as its main window and a recording view.
-class WindowApp : public CGameFrameApp
-{
-public:
-    WindowApp() : CGameFrameApp("vohq", 21376, 6, 0) {}
-
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
-    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return &handler; }
-    [[nodiscard]] CGameTableData* GetTableData() override { return &tableData; }
-    [[nodiscard]] std::unique_ptr<CGameViewBase> CreateGameView() override
-    {
-        auto pMade = std::make_unique<RecordingView>();
-        pMade->SetChildren(&playArea, &panel);
-        pView = pMade.get();
-        return pMade;
-    }
-    [[nodiscard]] CGameFrameWnd& Window() { return *static_cast<CGameFrameWnd*>(GetMainWindow()); }
-
-    CGameConnection connection{nullptr, 0, 0, 0};
-    ThrowingHandler handler;
-    CGameTableData tableData;
-    RecordingView* pView = nullptr; // owned by the object module
-    RecordingObject panel;
-    RecordingObject playArea;
-
-protected:
-    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd> NewMainWindow() override
-    {
-        return std::make_unique<CGameFrameWnd>();
-    }
-};
-
-// The application connected to the test game server, its window announced to the test hall,
-// which answers with a table where I sit at chair 1.
-class GameFrameWndTest : public StartupFixture
+// The application at its table with a recording view, whose children are recording objects,
+// and a handler that throws on one code.
+class GameFrameWndTest : public TableFixture
 {
 protected:
-    void SetUp() override
+    TestFrameApp& StartApp(bool bStartTable = true)
     {
-        StartupFixture::SetUp();
-        ASSERT_TRUE(server.Start());
-        ASSERT_TRUE(hall.Start());
-        hall.SetEnterData(TestHall::BuildSampleEnterData(ME, MY_CHAIR, TABLE));
-    }
-
-    void TearDown() override
-    {
-        pWindowApp.reset();
-        hall.Stop();
-        server.Stop();
-        // The main window's end asked the loop to end; the next loop must not see it.
-        if (!host::PumpMessages())
-            (void)host::RunMessageLoop(1);
-        StartupFixture::TearDown();
-    }
-
-    WindowApp& StartApp(bool bStartTable = true)
-    {
-        pWindowApp = std::make_unique<WindowApp>();
-        WindowApp& app = *pWindowApp;
-        app.SetPauses(SHORT_PAUSES);
-        HallCommandLine fields;
-        fields.nGameId = 7;
-        SetTextField(fields.szServerHost, "127.0.0.1");
-        fields.nUserId = ME;
-        fields.nTableNo = static_cast<i32>(TABLE);
-        fields.nChair = MY_CHAIR;
-        fields.nServerPort = server.GetPort();
-        app.SetCommandLine(hall.BuildCommandLine(fields));
-        EXPECT_TRUE(app.InitInstance());
-        EXPECT_TRUE(app.CreateMainWindow());
+        TestFrameApp& app = MakeTableApp();
+        pView = nullptr;
+        app.pNotifyHandler = &handler;
+        app.makeView = [this]
+        {
+            auto pMade = std::make_unique<RecordingView>();
+            pMade->SetChildren(&playArea, &panel);
+            pView = pMade.get();
+            return pMade;
+        };
+        Launch(app);
         if (bStartTable)
         {
-            EXPECT_TRUE(PumpUntil([&] { return app.pView->CountCalls("NavigateAdvert") == 1; }));
+            EXPECT_TRUE(PumpUntil([&] { return pView->CountCalls("NavigateAdvert") == 1; }));
         }
         return app;
     }
@@ -154,7 +96,7 @@ protected:
 
     bool SendKind(u32 nKind, std::span<const u8> plain)
     {
-        return hall.SendToClient(pWindowApp->GetMainWindowToken(), nKind, plain);
+        return hall.SendToClient(pApp->GetMainWindowToken(), nKind, plain);
     }
 
     // Sends from the test thread while the window's thread must answer: the record goes from
@@ -162,53 +104,53 @@ protected:
     bool SendKindPumping(TestHall& from, u32 nKind, std::span<const u8> plain)
     {
         std::atomic<int> state{0};
-        std::thread sender(
-            [&] { state = from.SendToClient(pWindowApp->GetMainWindowToken(), nKind, plain) ? 1 : 2; });
+        std::thread sender([&]
+                           { state = from.SendToClient(pApp->GetMainWindowToken(), nKind, plain) ? 1 : 2; });
         const bool bDone = PumpUntil([&] { return state != 0; });
         sender.join();
         return bDone && state == 1;
     }
 
-    TestGameServer server;
-    TestHall hall;
-    RuntimeFolderScope runtime;
-    std::unique_ptr<WindowApp> pWindowApp;
+    ThrowingHandler handler;
+    RecordingView* pView = nullptr; // owned by the object module
+    RecordingObject panel;
+    RecordingObject playArea;
 };
 
 TEST_F(GameFrameWndTest, TheHallsEnterDataOpensTheTableScreen)
 {
-    WindowApp& app = StartApp();
-    EXPECT_EQ(app.pView->CountCalls("Start"), 1);
+    TestFrameApp& app = StartApp();
+    EXPECT_EQ(pView->CountCalls("Start"), 1);
     EXPECT_EQ(app.GetTableNo(), TABLE);
     EXPECT_EQ(app.GetSeatRecord(MY_CHAIR)->nUserId, static_cast<u32>(ME));
-    EXPECT_TRUE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_WATCHDOG));
+    EXPECT_TRUE(Window().IsTimerRunning(CGameFrameWnd::TIMER_WATCHDOG));
     // The window covers the work area; not fitted, it takes the stage's normal size.
     const host::HostRect area = host::GetWorkArea();
-    EXPECT_EQ(app.Window().GetWindow()->GetClientRect().right, area.right - area.left);
-    app.pView->bFitted = false;
-    app.Window().ApplyMaximisedSize();
-    EXPECT_EQ(app.Window().GetWindow()->GetClientRect().right, 800);
-    EXPECT_EQ(app.Window().GetWindow()->GetClientRect().bottom, 600);
+    EXPECT_EQ(Window().GetWindow()->GetClientRect().right, area.right - area.left);
+    pView->bFitted = false;
+    Window().ApplyMaximisedSize();
+    EXPECT_EQ(Window().GetWindow()->GetClientRect().right, 800);
+    EXPECT_EQ(Window().GetWindow()->GetClientRect().bottom, 600);
 }
 
 TEST_F(GameFrameWndTest, EnterDataThatDoesNotHoldMeClosesTheWindow)
 {
     hall.SetEnterData(TestHall::BuildSampleEnterData(ME + 1, MY_CHAIR, TABLE));
-    WindowApp& app = StartApp(false);
-    ASSERT_TRUE(PumpUntil([&] { return app.Window().GetWindow() == nullptr; }));
+    TestFrameApp& app = StartApp(false);
+    ASSERT_TRUE(PumpUntil([&] { return Window().GetWindow() == nullptr; }));
     EXPECT_EQ(app.GetCommThread()->GetWaitDialog(), nullptr);
     TestHall::Received report;
-    EXPECT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, WAIT_MS));
+    EXPECT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, CONDITION_WAIT_MS));
 }
 
 TEST_F(GameFrameWndTest, OnlookersAndUserDetailsComeOnlyFromTheHall)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     const PlayerRecord looker = MakePlayer(800, "看客", "", 5);
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_ONLOOKER_ENTERED, RecordBytes(looker)));
     EXPECT_EQ(app.GetOnlookerRecord(0)->nUserId, 800u);
     EXPECT_EQ(app.GetTableRecord().nOnlookerCount, 1u);
-    EXPECT_EQ(app.pView->CallsNamed("OnLookerEnter"), std::vector<std::string>{"OnLookerEnter 800"});
+    EXPECT_EQ(pView->CallsNamed("OnLookerEnter"), std::vector<std::string>{"OnLookerEnter 800"});
 
     // Another window of the same user, or a record too short for its kind, changes nothing.
     TestHall other;
@@ -225,49 +167,49 @@ TEST_F(GameFrameWndTest, OnlookersAndUserDetailsComeOnlyFromTheHall)
         app.GetOnlookerRecord(i)->nUserId = 900 + static_cast<u32>(i);
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_ONLOOKER_ENTERED, RecordBytes(intruder)));
     EXPECT_EQ(app.GetTableRecord().nOnlookerCount, 1u);
-    EXPECT_EQ(app.pView->CallsNamed("OnLookerEnter").size(), 1u);
+    EXPECT_EQ(pView->CallsNamed("OnLookerEnter").size(), 1u);
 
     // User details: the board goes to the cursor unless it shows that user already.
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_USER_DETAILS, RecordBytes(looker)));
-    app.pView->nBoardUser = 800;
+    pView->nBoardUser = 800;
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_USER_DETAILS, RecordBytes(looker)));
-    EXPECT_EQ(app.pView->CallsNamed("ShowPlayerDetail").size(), 2u);
-    EXPECT_EQ(app.pView->CallsNamed("PlacePlayerBoard"), std::vector<std::string>{"PlacePlayerBoard 800"});
+    EXPECT_EQ(pView->CallsNamed("ShowPlayerDetail").size(), 2u);
+    EXPECT_EQ(pView->CallsNamed("PlacePlayerBoard"), std::vector<std::string>{"PlacePlayerBoard 800"});
 }
 
 TEST_F(GameFrameWndTest, APlayerWhoLeftMyTableCountsOnlyWhileAutoCloseIsSet)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     (void)TakeRequestCodes();
     const HallPlayerLeft otherTable{hall.GetToken(), 600, TABLE + 1, 0};
     const HallPlayerLeft otherWindow{hall.GetToken() + 1, 600, TABLE, 0};
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_PLAYER_LEFT, RecordBytes(otherTable)));
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_PLAYER_LEFT, RecordBytes(otherWindow)));
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_PLAYER_LEFT, RecordBytes(otherTable).first(12)));
-    EXPECT_FALSE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
+    EXPECT_FALSE(Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
 
     const HallPlayerLeft left{hall.GetToken(), 600, TABLE, 0};
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_PLAYER_LEFT, RecordBytes(left)));
-    EXPECT_TRUE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
+    EXPECT_TRUE(Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
     EXPECT_EQ(TakeRequestCodes(), std::vector<u32>{REQ_REPORT_PLAYER_EXIT});
     EXPECT_TRUE(PumpUntil(
         [&] { return app.GetCommThread()->GetWaitDialog()->GetText() == "对手已经退出,游戏结束。"; }));
 
     // After the server's game-over notice the hall's records are not acted on.
-    ASSERT_TRUE(app.handler.OnNotify(NTF_GAME_OVER_PLAYER_LEFT, {}));
-    EXPECT_FALSE(app.Window().IsAutoClose());
+    ASSERT_TRUE(handler.OnNotify(NTF_GAME_OVER_PLAYER_LEFT, {}));
+    EXPECT_FALSE(Window().IsAutoClose());
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_PLAYER_LEFT, RecordBytes(left)));
     EXPECT_TRUE(TakeRequestCodes().empty());
 }
 
 TEST_F(GameFrameWndTest, TheReportTimerTellsTheNetDelayAndTheCloseTimerLeavesAfterAPlayerLeft)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     // The report timer runs from a successful table entry on (the recording view enters nothing).
-    EXPECT_FALSE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_NET_DELAY_REPORT));
+    EXPECT_FALSE(Window().IsTimerRunning(CGameFrameWnd::TIMER_NET_DELAY_REPORT));
     server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
     ASSERT_TRUE(app.EnterGame());
-    EXPECT_TRUE(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_NET_DELAY_REPORT));
+    EXPECT_TRUE(Window().IsTimerRunning(CGameFrameWnd::TIMER_NET_DELAY_REPORT));
     const auto reports = [&]
     {
         const std::vector<TestGameServer::Request> requests = server.GetRequests();
@@ -275,53 +217,53 @@ TEST_F(GameFrameWndTest, TheReportTimerTellsTheNetDelayAndTheCloseTimerLeavesAft
                              [](const TestGameServer::Request& r)
                              { return r.nCode == REQ_REPORT_NET_DELAY; });
     };
-    app.Window().StartReportTimer(1);
+    Window().StartReportTimer(1);
     EXPECT_TRUE(PumpUntil([&] { return reports() >= 2; }));
 
-    pWindowApp.reset();
+    pApp.reset();
 
     // The delayed close stops either way; it closes the window through the quit flow only while
     // auto-close is set.
     for (const bool bAutoClose : {false, true})
     {
-        WindowApp& closing = StartApp();
-        const host::MessageHandle hWindow = closing.Window().GetWindow()->GetHandle();
+        StartApp();
+        const host::MessageHandle hWindow = Window().GetWindow()->GetHandle();
         if (!bAutoClose)
-            closing.Window().ClearAutoClose();
-        closing.Window().OnPlayerLeft({hall.GetToken(), 600, TABLE, 0});
-        ASSERT_TRUE(closing.Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
+            Window().ClearAutoClose();
+        Window().OnPlayerLeft({hall.GetToken(), 600, TABLE, 0});
+        ASSERT_TRUE(Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
         // The period's end, without waiting for it.
         (void)host::SendMessage(hWindow, host::WM_TIMER, CGameFrameWnd::TIMER_DELAYED_CLOSE);
         if (bAutoClose)
         {
-            EXPECT_TRUE(PumpUntil([&] { return closing.Window().GetWindow() == nullptr; }));
+            EXPECT_TRUE(PumpUntil([&] { return Window().GetWindow() == nullptr; }));
             TestHall::Received report;
-            EXPECT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, WAIT_MS));
+            EXPECT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, CONDITION_WAIT_MS));
         }
         else
         {
-            EXPECT_FALSE(closing.Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
+            EXPECT_FALSE(Window().IsTimerRunning(CGameFrameWnd::TIMER_DELAYED_CLOSE));
             EXPECT_TRUE(host::PumpMessages());
-            EXPECT_NE(closing.Window().GetWindow(), nullptr);
+            EXPECT_NE(Window().GetWindow(), nullptr);
         }
-        pWindowApp.reset();
+        pApp.reset();
     }
 }
 
 TEST_F(GameFrameWndTest, AThrowingHandlerIsReportedAndTheNextNotificationIsHandled)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     (void)TakeRequestCodes();
     server.SendNotification(THROWING_CODE, Words({1, 2, 3}));
     server.SendNotification(NTF_CHAT_LINE, Words({4}));
-    ASSERT_TRUE(PumpUntil([&] { return app.handler.after.size() == 2; }));
-    EXPECT_EQ(app.handler.after, (std::vector<u32>{THROWING_CODE, NTF_CHAT_LINE}));
-    EXPECT_EQ(app.handler.handled, std::vector<u32>{NTF_CHAT_LINE});
-    EXPECT_EQ(app.panel.Codes(), std::vector<u32>{CMD_PANEL_SHOW_CHAT_LINE});
+    ASSERT_TRUE(PumpUntil([&] { return handler.after.size() == 2; }));
+    EXPECT_EQ(handler.after, (std::vector<u32>{THROWING_CODE, NTF_CHAT_LINE}));
+    EXPECT_EQ(handler.handled, std::vector<u32>{NTF_CHAT_LINE});
+    EXPECT_EQ(panel.Codes(), std::vector<u32>{CMD_PANEL_SHOW_CHAT_LINE});
     TestGameServer::Request request;
-    ASSERT_TRUE(server.WaitRequest(request, WAIT_MS));
+    ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.nCode, REQ_REPORT_NOTIFY_ERROR);
-    EXPECT_NE(app.Window().GetLastCommTick(), 0u);
+    EXPECT_NE(Window().GetLastCommTick(), 0u);
 
     // A message of an earlier connection is freed without anything happening.
     auto pContext = std::make_unique<MessageContext>();
@@ -330,47 +272,46 @@ TEST_F(GameFrameWndTest, AThrowingHandlerIsReportedAndTheNextNotificationIsHandl
     pRecord->head.nCode = NTF_CHAT_LINE;
     pRecord->nLength = 4;
     pRecord->pData = std::make_unique<u8[]>(4);
-    const host::MessageHandle hWindow = app.Window().GetWindow()->GetHandle();
+    const host::MessageHandle hWindow = Window().GetWindow()->GetHandle();
     ASSERT_TRUE(host::PostMessage(hWindow, WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.release()),
                                   reinterpret_cast<intptr_t>(pRecord.release()), ReleaseCommData));
     (void)host::PostMessage(hWindow, host::WM_ADD_CHAT_TEXT, reinterpret_cast<uintptr_t>("marker"));
-    ASSERT_TRUE(PumpUntil([&] { return app.panel.events.size() == 2; }));
-    EXPECT_EQ(app.panel.Codes(), (std::vector<u32>{CMD_PANEL_SHOW_CHAT_LINE, CMD_PANEL_ADD_CHAT}));
-    EXPECT_EQ(app.panel.texts[1], "marker");
-    EXPECT_EQ(app.handler.after.size(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return panel.events.size() == 2; }));
+    EXPECT_EQ(panel.Codes(), (std::vector<u32>{CMD_PANEL_SHOW_CHAT_LINE, CMD_PANEL_ADD_CHAT}));
+    EXPECT_EQ(panel.texts[1], "marker");
+    EXPECT_EQ(handler.after.size(), 2u);
 }
 
 TEST_F(GameFrameWndTest, ALostConnectionTellsWhereIWasPlaying)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     server.DropClient();
-    ASSERT_TRUE(PumpUntil([&] { return !app.pView->boxes.empty(); }));
-    EXPECT_EQ(app.pView->boxes[0].text, "与服务器连接断开。");
-    EXPECT_EQ(app.pView->boxes[0].nCountdown, 30);
-    EXPECT_EQ(app.pView->boxes[0].emote, "qvf大哭");
+    ASSERT_TRUE(PumpUntil([&] { return !pView->boxes.empty(); }));
+    EXPECT_EQ(pView->boxes[0].text, "与服务器连接断开。");
+    EXPECT_EQ(pView->boxes[0].nCountdown, 30);
+    EXPECT_EQ(pView->boxes[0].emote, "qvf大哭");
     EXPECT_FALSE(app.IsDisconnectedDuringGame());
 
     // During a game the box names the area and the place, and the report will say so.
     app.SetGamePlaying();
-    app.Window().OnConnectionLost();
-    EXPECT_EQ(app.pView->boxes.back().text,
-              "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【测试区_一号房】。");
+    Window().OnConnectionLost();
+    EXPECT_EQ(pView->boxes.back().text, "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【测试区_一号房】。");
     EXPECT_TRUE(app.IsDisconnectedDuringGame());
 }
 
 TEST_F(GameFrameWndTest, QuitFlowKeepsTheWindowWhileAGameRuns)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     server.SetAnswer(REQ_QUERY_GAME_RUNNING, {ERR_GAME_RUNNING, {}, 0, false});
-    const host::MessageHandle hWindow = app.Window().GetWindow()->GetHandle();
+    const host::MessageHandle hWindow = Window().GetWindow()->GetHandle();
     // The last leave request that many milliseconds before the close (none when larger).
     const auto close = [&](u32 nLeaveAgoMs = 0xFFFFFFFF)
     {
         (void)TakeRequestCodes();
-        app.panel.events.clear();
-        app.panel.texts.clear();
-        app.pView->boxes.clear();
-        app.pView->calls.clear();
+        panel.events.clear();
+        panel.texts.clear();
+        pView->boxes.clear();
+        pView->calls.clear();
         app.tableData.SetLastLeaveTick(nLeaveAgoMs == 0xFFFFFFFF ? 0 : host::GetTickCount32() - nLeaveAgoMs);
         // Sent, so that the flow has run when this returns.
         (void)host::SendMessage(hWindow, host::WM_CLOSE);
@@ -382,53 +323,53 @@ TEST_F(GameFrameWndTest, QuitFlowKeepsTheWindowWhileAGameRuns)
     for (const auto& [nAgoMs, nSeconds] : {std::pair{1u, 30}, {29500u, 1}})
     {
         close(nAgoMs);
-        ASSERT_EQ(app.panel.texts.size(), 1u);
-        EXPECT_EQ(app.panel.texts[0], " <c=2906200>已经请求退出，请耐心等候其他玩家回应(" +
-                                          std::to_string(nSeconds) + "秒)。\r\n");
+        ASSERT_EQ(panel.texts.size(), 1u);
+        EXPECT_EQ(panel.texts[0], " <c=2906200>已经请求退出，请耐心等候其他玩家回应(" +
+                                      std::to_string(nSeconds) + "秒)。\r\n");
     }
     // Without a recent request: the forced-exit box while one may be asked for.
     close(30000);
-    EXPECT_EQ(app.pView->calls, std::vector<std::string>{"ShowForcedExitBox"});
+    EXPECT_EQ(pView->calls, std::vector<std::string>{"ShowForcedExitBox"});
     app.tableData.SetForcedExitRequests(2);
     app.GetRoomRecord().nOptions |= ROOM_OPTION_EARLY_QUIT_FORBIDDEN;
     close();
-    ASSERT_EQ(app.pView->boxes.size(), 1u);
-    EXPECT_EQ(app.pView->boxes[0].emote, "qvf打牌");
-    EXPECT_EQ(app.pView->boxes[0].nStyle, 0x31u);
-    EXPECT_FALSE(app.pView->boxes[0].okEvent.has_value());
+    ASSERT_EQ(pView->boxes.size(), 1u);
+    EXPECT_EQ(pView->boxes[0].emote, "qvf打牌");
+    EXPECT_EQ(pView->boxes[0].nStyle, 0x31u);
+    EXPECT_FALSE(pView->boxes[0].okEvent.has_value());
     app.GetRoomRecord().nOptions &= ~ROOM_OPTION_EARLY_QUIT_FORBIDDEN;
     close();
-    ASSERT_EQ(app.pView->boxes.size(), 1u);
-    EXPECT_EQ(app.pView->boxes[0].text, "游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？");
-    ASSERT_TRUE(app.pView->boxes[0].okEvent.has_value());
-    EXPECT_EQ(app.pView->boxes[0].okEvent->nCode, CMD_VIEW_LEAVE_NOW);
-    EXPECT_EQ(app.pView->boxes[0].okEvent->nTarget, app.pView->GetId());
-    EXPECT_EQ(app.pView->boxes[0].nStyle, 0x35u);
+    ASSERT_EQ(pView->boxes.size(), 1u);
+    EXPECT_EQ(pView->boxes[0].text, "游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？");
+    ASSERT_TRUE(pView->boxes[0].okEvent.has_value());
+    EXPECT_EQ(pView->boxes[0].okEvent->nCode, CMD_VIEW_LEAVE_NOW);
+    EXPECT_EQ(pView->boxes[0].okEvent->nTarget, pView->GetId());
+    EXPECT_EQ(pView->boxes[0].nStyle, 0x35u);
     EXPECT_EQ(TakeRequestCodes(), std::vector<u32>{REQ_QUERY_GAME_RUNNING});
 
     // No game runs, but the server will not let me go: its text, and the window stays.
     server.SetAnswer(REQ_QUERY_GAME_RUNNING, {10, {}, 0, false});
     server.SetAnswer(REQ_LEAVE_TABLE, {ERR_LEAVE_REFUSED_PLAYING, {}, 0, false});
     close();
-    ASSERT_EQ(app.pView->boxes.size(), 1u);
-    EXPECT_EQ(app.pView->boxes[0].text.substr(0, 8), "生命不息");
-    EXPECT_NE(app.Window().GetWindow(), nullptr);
+    ASSERT_EQ(pView->boxes.size(), 1u);
+    EXPECT_EQ(pView->boxes[0].text.substr(0, 8), "生命不息");
+    EXPECT_NE(Window().GetWindow(), nullptr);
 }
 
 TEST_F(GameFrameWndTest, QuitFlowLeavesAtOnceWhenNoGameRunsOrAsOnlooker)
 {
     for (const bool bLookOn : {false, true})
     {
-        WindowApp& app = StartApp();
+        TestFrameApp& app = StartApp();
         (void)TakeRequestCodes();
         app.GetCommandLineFields().nLookOn = bLookOn ? 1 : 0;
-        (void)host::SendMessage(app.Window().GetWindow()->GetHandle(), host::WM_CLOSE);
-        EXPECT_EQ(app.Window().GetWindow(), nullptr);
+        (void)host::SendMessage(Window().GetWindow()->GetHandle(), host::WM_CLOSE);
+        EXPECT_EQ(Window().GetWindow(), nullptr);
         const std::vector<u32> expected = bLookOn ? std::vector<u32>{REQ_LEAVE_TABLE}
                                                   : std::vector<u32>{REQ_QUERY_GAME_RUNNING, REQ_LEAVE_TABLE};
         EXPECT_EQ(TakeRequestCodes(), expected);
         TestHall::Received report;
-        ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, WAIT_MS));
+        ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, CONDITION_WAIT_MS));
         EXPECT_EQ(report.bytes.size(), sizeof(HallExitReport));
         EXPECT_FALSE(host::PumpMessages());
         (void)host::RunMessageLoop(1);
@@ -437,7 +378,7 @@ TEST_F(GameFrameWndTest, QuitFlowLeavesAtOnceWhenNoGameRunsOrAsOnlooker)
 
 TEST_F(GameFrameWndTest, AnAddressOpensSignedInTheBrowserWithATipUntilItIsDone)
 {
-    WindowApp& app = StartApp();
+    TestFrameApp& app = StartApp();
     const FakeBrowser browser;
     hall.SetWebSign(TestHall::SignMode::Answer, "s1");
     AllowHosts({"pay.example"});
@@ -478,25 +419,25 @@ protected:
         web.Stop();
     }
 
-    WindowApp& StartWithNotices()
+    TestFrameApp& StartWithNotices()
     {
-        WindowApp& app = StartApp();
+        TestFrameApp& app = StartApp();
         SetTextField(app.GetRoomRecord().szNoticeHost, web.GetHost());
         app.GetRoomRecord().nNoticeRoomNumber = 9;
         return app;
     }
 
     // One download; the notice text the side panel got, or "" when none came.
-    std::string Download(WindowApp& app)
+    std::string Download(TestFrameApp& app)
     {
-        app.panel.events.clear();
-        app.panel.texts.clear();
+        panel.events.clear();
+        panel.texts.clear();
         const std::size_t nAsked = web.GetRequestedPaths().size();
-        app.Window().StartNotifyDownload();
-        EXPECT_TRUE(PumpUntil([&] { return app.Window().GetDownloadCount() == 0; }));
+        Window().StartNotifyDownload();
+        EXPECT_TRUE(PumpUntil([&] { return Window().GetDownloadCount() == 0; }));
         EXPECT_EQ(web.GetRequestedPaths().size(), nAsked + 1);
         EXPECT_FALSE(host::FileExists(app.GetTempFolder() + "9_" + std::to_string(app.GetGameId()) + ".txt"));
-        return app.panel.texts.empty() ? std::string() : app.panel.texts[0];
+        return panel.texts.empty() ? std::string() : panel.texts[0];
     }
 
     TestHttpServer web;
@@ -504,11 +445,11 @@ protected:
 
 TEST_F(GameFrameWndNoticeTest, ANoticeIsTakenOnlyWhenItStartsWithTheNoticeMark)
 {
-    WindowApp& app = StartWithNotices();
+    TestFrameApp& app = StartWithNotices();
     const std::string notice = "<NOTIFY><c=255>维护通知\r\n";
     web.SetBody(NOTICE_PATH, notice, 3, 5);
     EXPECT_EQ(Download(app), notice);
-    EXPECT_EQ(app.panel.Codes(), std::vector<u32>{CMD_PANEL_NOTICE_TEXT});
+    EXPECT_EQ(panel.Codes(), std::vector<u32>{CMD_PANEL_NOTICE_TEXT});
     for (const std::string& refused :
          {std::string("<notif"), std::string("hello, no notice"), std::string("<notify"), std::string("")})
     {
@@ -520,10 +461,10 @@ TEST_F(GameFrameWndNoticeTest, ANoticeIsTakenOnlyWhenItStartsWithTheNoticeMark)
     EXPECT_EQ(Download(app), "");
     EXPECT_EQ(web.GetRequestedPaths().back(), "//notify/game/8.txt");
     SetTextField(app.GetRoomRecord().szNoticeHost, "127.0.0.1:1");
-    app.panel.texts.clear();
-    app.Window().StartNotifyDownload();
-    EXPECT_TRUE(PumpUntil([&] { return app.Window().GetDownloadCount() == 0; }));
-    EXPECT_TRUE(app.panel.texts.empty());
+    panel.texts.clear();
+    Window().StartNotifyDownload();
+    EXPECT_TRUE(PumpUntil([&] { return Window().GetDownloadCount() == 0; }));
+    EXPECT_TRUE(panel.texts.empty());
 }
 
 TEST_F(GameFrameWndNoticeTest, TheMatchRoomsNoticePeriodStartsTheTimerUnlessItIsZero)
@@ -538,13 +479,13 @@ TEST_F(GameFrameWndNoticeTest, TheMatchRoomsNoticePeriodStartsTheTimerUnlessItIs
         match.me = MakePlayer(ME, "我", "", 0);
         hall.SetEnterData(std::vector<u8>(RecordBytes(match).begin(), RecordBytes(match).end()));
         web.SetBody(NOTICE_PATH, "<notify>赛事公告");
-        WindowApp& app = StartApp();
-        EXPECT_EQ(app.Window().IsTimerRunning(CGameFrameWnd::TIMER_NOTICE_DOWNLOAD), nSeconds != 0);
+        StartApp();
+        EXPECT_EQ(Window().IsTimerRunning(CGameFrameWnd::TIMER_NOTICE_DOWNLOAD), nSeconds != 0);
         if (nSeconds != 0)
         {
-            EXPECT_TRUE(PumpUntil([&] { return !app.panel.texts.empty(); }));
+            EXPECT_TRUE(PumpUntil([&] { return !panel.texts.empty(); }));
         }
-        pWindowApp.reset();
+        pApp.reset();
     }
 }
 

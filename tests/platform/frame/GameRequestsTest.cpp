@@ -10,6 +10,7 @@
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/platform/frame/ConnectionFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 #include <functional>
@@ -89,7 +90,7 @@ protected:
     TestGameServer::Request Next()
     {
         TestGameServer::Request request;
-        EXPECT_TRUE(server.WaitRequest(request, SERVER_WAIT_MS));
+        EXPECT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
         return request;
     }
 
@@ -477,8 +478,8 @@ TEST_F(RequestResultTest, LoginRepliesFillTheTableDataAndTheFlags)
     std::string text;
     ASSERT_TRUE(app.connection.Login(text));
     EXPECT_FALSE(app.HasJoinedRunningGame());
-    EXPECT_EQ(app.bufferA, (std::array<u8, 16>{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,
-                                               0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A}));
+    EXPECT_EQ(app.bufferA, (std::vector<u8>{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,
+                                            0x5A, 0x5A, 0x5A, 0x5A, 0x5A}));
     EXPECT_FALSE(app.IsGamePlaying());
 
     // A running game: the seats of the reply, then the game's data behind them.

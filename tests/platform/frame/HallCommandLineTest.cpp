@@ -128,7 +128,7 @@ TEST_F(HallCommandLineTest, LinesAreReadFieldByFieldAndShortOnesRefused)
 {
     for (const LineCase& test : LineCases())
     {
-        StartupApp& app = MakeApp();
+        TestFrameApp& app = MakeApp();
         app.SetCommandLine(test.line);
         boxes.clear();
         EXPECT_EQ(app.ParseHallCommandLine(), test.bAccepted) << test.pszName;
@@ -147,7 +147,7 @@ TEST_F(HallCommandLineTest, WithoutAHallLineTheUserIsAskedAndYesStartsTheHall)
         SetHallProgram((bYes ? hallAfterYes : hallAfterNo).GetProgramPath());
         answer = given;
         boxes.clear();
-        StartupApp& app = MakeApp();
+        TestFrameApp& app = MakeApp();
         app.SetCommandLine("not|from|the|hall");
         EXPECT_FALSE(app.InitInstance());
         ASSERT_EQ(boxes.size(), 1u);
@@ -165,7 +165,7 @@ TEST_F(HallCommandLineTest, WithoutAHallLineTheUserIsAskedAndYesStartsTheHall)
 
 TEST_F(HallCommandLineTest, StandAloneModeReadsNoLineAndAsksNothing)
 {
-    StartupApp& app = MakeApp();
+    TestFrameApp& app = MakeApp();
     app.SetStandAloneFlag(engine::Toggle::On);
     app.SetCommandLine("1|h|2");
     EXPECT_TRUE(app.ParseHallCommandLine());
@@ -177,7 +177,7 @@ TEST_F(HallCommandLineTest, TheRelaunchLineReadsBackIntoTheSameFieldsAsNoOnlooke
 {
     const ArgvRecorder program;
     host::SetOwnProgramPath(program.GetProgramPath());
-    StartupApp& app = MakeApp();
+    TestFrameApp& app = MakeApp();
     const std::string host31(31, 'h');
     const std::string name127 = std::string(125, 'n') + "麻";
     app.SetCommandLine("-2147483648|" + host31 + "|2147483647|4294967295|-7|501|12|3|1|0|" + name127 +
@@ -195,7 +195,7 @@ TEST_F(HallCommandLineTest, TheRelaunchLineReadsBackIntoTheSameFieldsAsNoOnlooke
     EXPECT_EQ(app.GetCommandLineFields().nLookOn, 0);
     EXPECT_EQ(app.GetCommandLineFields().nRelaunched, 1);
 
-    StartupApp relaunched;
+    TestFrameApp relaunched;
     relaunched.SetCommandLine(argv[1]);
     ASSERT_TRUE(relaunched.ParseHallCommandLine());
     Expected expected = before;
@@ -209,7 +209,7 @@ TEST_F(HallCommandLineTest, ArgumentsOfTheCallerGoWholeAndTheDestructorRelaunche
     {
         const ArgvRecorder program;
         host::SetOwnProgramPath(program.GetProgramPath());
-        StartupApp& app = MakeApp();
+        TestFrameApp& app = MakeApp();
         app.GetCommandLineFields().nLookOn = 1;
         const std::string args = "\"" + std::string(1500, 'a') + "|b c\"";
         EXPECT_TRUE(app.RelaunchWithArgs(args));
@@ -221,7 +221,7 @@ TEST_F(HallCommandLineTest, ArgumentsOfTheCallerGoWholeAndTheDestructorRelaunche
     }
     const ArgvRecorder program;
     host::SetOwnProgramPath(program.GetProgramPath());
-    StartupApp& app = MakeApp();
+    TestFrameApp& app = MakeApp();
     app.SetCommandLine("5|h|0|0|0|501|2|1|0");
     ASSERT_TRUE(app.ParseHallCommandLine());
     app.SetRelaunchOnExit(engine::Toggle::On);

@@ -5,6 +5,7 @@
 #include "tests/peers/frame/TestHall.h"
 #include "tests/platform/frame/StartupFixture.h"
 #include "tests/support/RuntimeFolderScope.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 #include <future>
@@ -14,7 +15,6 @@
 namespace
 {
 
-constexpr u32 WAIT_MS = 5000;
 constexpr i32 ME = 501;
 constexpr i32 MY_TABLE = 3;
 constexpr i32 MY_CHAIR = 1;
@@ -36,15 +36,11 @@ protected:
     }
 
     // The application with the hall's command line read.
-    StartupApp& MakeHallApp()
+    TestFrameApp& MakeHallApp()
     {
-        StartupApp& app = MakeApp();
-        HallCommandLine fields;
-        fields.nGameId = 7;
+        TestFrameApp& app = MakeApp();
+        HallCommandLine fields = TestHall::TableFields(ME, MY_TABLE, MY_CHAIR);
         fields.nHallNumberA = 41;
-        fields.nUserId = ME;
-        fields.nTableNo = MY_TABLE;
-        fields.nChair = MY_CHAIR;
         app.SetCommandLine(hall.BuildCommandLine(fields));
         EXPECT_TRUE(app.ParseHallCommandLine());
         return app;
@@ -64,20 +60,20 @@ protected:
 
 TEST_F(HallLinkTest, TheMainWindowIsAnnouncedByItsTokenInTableAndInMatchMode)
 {
-    StartupApp& app = MakeHallApp();
+    TestFrameApp& app = MakeHallApp();
     ASSERT_TRUE(app.CreateMainWindow());
     ASSERT_NE(app.GetMainWindowToken(), 0u);
     TestHall::Received received;
-    ASSERT_TRUE(hall.WaitReceived(received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitReceived(received, CONDITION_WAIT_MS));
     EXPECT_EQ(received.nMessage, WM_HALL_GAME_WINDOW);
     EXPECT_EQ(received.wParam, app.GetMainWindowToken());
     EXPECT_EQ(received.lParam, static_cast<u32>(MY_TABLE));
     EXPECT_TRUE(host::IsRemoteWindow(app.GetMainWindowToken()));
 
     ASSERT_TRUE(host::WriteProfileInt("Test", "IsMatch", 1, GetProgramFolder() + "/vohq.ini"));
-    StartupApp& match = MakeHallApp();
+    TestFrameApp& match = MakeHallApp();
     ASSERT_TRUE(match.CreateMainWindow());
-    ASSERT_TRUE(hall.WaitReceived(received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitReceived(received, CONDITION_WAIT_MS));
     EXPECT_EQ(received.nMessage, WM_HALL_MATCH_GAME_WINDOW);
     EXPECT_EQ(received.wParam, match.GetMainWindowToken());
     EXPECT_EQ(received.lParam, static_cast<u32>(ME));
@@ -85,14 +81,14 @@ TEST_F(HallLinkTest, TheMainWindowIsAnnouncedByItsTokenInTableAndInMatchMode)
 
 TEST_F(HallLinkTest, TheExitReportSaysWhetherTheConnectionWasLostDuringAGame)
 {
-    StartupApp& app = MakeHallApp();
+    TestFrameApp& app = MakeHallApp();
     ASSERT_TRUE(app.CreateMainWindow());
     const host::MessageHandle hWindow = app.GetMainWindow()->GetWindow()->GetHandle();
     TestHall::Received received;
-    ASSERT_TRUE(hall.WaitFor(WM_HALL_GAME_WINDOW, 0, received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(WM_HALL_GAME_WINDOW, 0, received, CONDITION_WAIT_MS));
 
     app.ReportToHall(hWindow);
-    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, received, CONDITION_WAIT_MS));
     EXPECT_EQ(received.wParam, app.GetMainWindowToken());
     HallExitReport report = ReadReport(received);
     EXPECT_EQ(report.nMainWindow, app.GetMainWindowToken());
@@ -104,7 +100,8 @@ TEST_F(HallLinkTest, TheExitReportSaysWhetherTheConnectionWasLostDuringAGame)
 
     app.SetDisconnectedDuringGame(engine::Toggle::On);
     app.ReportToHall(0);
-    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT_DISCONNECTED, received, WAIT_MS));
+    ASSERT_TRUE(
+        hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT_DISCONNECTED, received, CONDITION_WAIT_MS));
     report = ReadReport(received);
     EXPECT_EQ(report.nMainWindow, 0u);
     EXPECT_EQ(report.nDisconnectedDuringGame, 1u);
@@ -117,7 +114,7 @@ TEST_F(HallLinkTest, TheExitReportSaysWhetherTheConnectionWasLostDuringAGame)
     app.ReportToHall(hWindow);
     app.SetStandAloneFlag(engine::Toggle::Off);
     EXPECT_TRUE(app.SendHallRequest("marker", HALL_REQUEST_OPEN_URL));
-    ASSERT_TRUE(hall.WaitReceived(received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitReceived(received, CONDITION_WAIT_MS));
     EXPECT_EQ(received.nKind, COPYDATA_HALL_REQUEST);
 
     // Without a hall nothing goes and nothing waits.
@@ -129,12 +126,12 @@ TEST_F(HallLinkTest, TheExitReportSaysWhetherTheConnectionWasLostDuringAGame)
 
 TEST_F(HallLinkTest, AHallRequestTravelsEnciphered)
 {
-    StartupApp& app = MakeHallApp();
+    TestFrameApp& app = MakeHallApp();
     ASSERT_TRUE(app.CreateMainWindow());
     const std::string text = "http://shop/" + std::string(300, 'p');
     ASSERT_TRUE(app.SendHallRequest(text, HALL_REQUEST_OPEN_URL));
     TestHall::Received received;
-    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_HALL_REQUEST, received, CONDITION_WAIT_MS));
     ASSERT_EQ(received.bytes.size(), sizeof(HallRequestRecord));
     HallRequestRecord request;
     std::memcpy(&request, received.bytes.data(), sizeof(request));
@@ -148,7 +145,7 @@ TEST_F(HallLinkTest, AHallRequestTravelsEnciphered)
 
 TEST_F(HallLinkTest, WebSignsAnsweredInTimeLateOrWithAnotherId)
 {
-    StartupApp& app = MakeHallApp();
+    TestFrameApp& app = MakeHallApp();
     FramePauses pauses = SHORT_PAUSES;
     pauses.nWebSignWaitMs = 1500;
     app.SetPauses(pauses);
@@ -163,7 +160,7 @@ TEST_F(HallLinkTest, WebSignsAnsweredInTimeLateOrWithAnotherId)
     EXPECT_EQ(app.BuildWebUrl("http://pay/x?y=1", engine::Toggle::On), "http://pay/x?y=1&uid=501&sign=a1b2");
     EXPECT_EQ(app.BuildWebUrl("http://pay/x", engine::Toggle::Off), "http://pay/x");
     TestHall::Received received;
-    ASSERT_TRUE(hall.WaitFor(WM_HALL_GET_WEB_SIGN, 0, received, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(WM_HALL_GET_WEB_SIGN, 0, received, CONDITION_WAIT_MS));
     EXPECT_EQ(received.wParam, app.GetCommThread()->GetWaitDialogToken());
 
     // Another id still ends the wait at once, with no sign.
@@ -185,7 +182,7 @@ TEST_F(HallLinkTest, WebSignsAnsweredInTimeLateOrWithAnotherId)
 
 TEST_F(HallLinkTest, AWebSignFromAnotherWindowThanTheHallsIsRefused)
 {
-    StartupApp& app = MakeHallApp();
+    TestFrameApp& app = MakeHallApp();
     FramePauses pauses = SHORT_PAUSES;
     pauses.nWebSignWaitMs = 3000;
     app.SetPauses(pauses);
@@ -196,7 +193,7 @@ TEST_F(HallLinkTest, AWebSignFromAnotherWindowThanTheHallsIsRefused)
 
     std::future<std::string> sign = std::async(std::launch::async, [&app] { return app.RequestWebSign(); });
     TestHall::Received request;
-    ASSERT_TRUE(hall.WaitFor(WM_HALL_GET_WEB_SIGN, 0, request, WAIT_MS));
+    ASSERT_TRUE(hall.WaitFor(WM_HALL_GET_WEB_SIGN, 0, request, CONDITION_WAIT_MS));
     WebSignReply reply;
     reply.nRequestId = ME;
     reply.nRequest = request.lParam;
@@ -211,7 +208,7 @@ TEST_F(HallLinkTest, AWebSignFromAnotherWindowThanTheHallsIsRefused)
 
 TEST_F(HallLinkTest, TheAdvertPagesComeFromTheGameIniOrTheRoomsHost)
 {
-    StartupApp& app = MakeHallApp();
+    TestFrameApp& app = MakeHallApp();
     SetTextField(app.GetRoomRecord().szWebHost, "web.example");
     const std::string ini = GetProgramFolder() + "/vohq.ini";
     ASSERT_TRUE(host::WriteProfileString("ADVERT", "WWW3", "   ", ini));

@@ -12,10 +12,15 @@
 #include "platform/frame/GameCommThread.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
+#include "platform/frame/GameFrameWnd.h"
 #include "platform/frame/WaitDialog.h"
 #include "tests/peers/HostListFile.h"
+#include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/frame/TestHall.h"
 #include "tests/support/ProgramFolderScope.h"
+#include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/app/TestFrameApp.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -42,31 +47,6 @@ public:
 
     int nCloses = 0;
     std::vector<u32> commCodes;
-};
-
-// The frame's application as a game makes it, with the frame's own connection and a main window
-// of the test's class; nothing of it is replaced but what a game supplies.
-class StartupApp : public CGameFrameApp
-{
-public:
-    StartupApp() : CGameFrameApp("vohq", 21376, 6, 0) {}
-
-    [[nodiscard]] u32 GetSeatCount() const override { return 4; }
-    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-
-    // The wait window of the running communication thread.
-    [[nodiscard]] const CWaitDialog& GetWaitDialog() const { return *GetCommThread()->GetWaitDialog(); }
-
-    RecordingMainWindow* pWindow = nullptr;
-    CGameConnection connection{nullptr, 0, 0, 0};
-
-protected:
-    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd> NewMainWindow() override
-    {
-        auto pMade = std::make_unique<RecordingMainWindow>();
-        pWindow = pMade.get();
-        return pMade;
-    }
 };
 
 // Scratch folders for the program and for the user's configuration, where the hall's settings
@@ -106,10 +86,21 @@ protected:
             setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
     }
 
-    StartupApp& MakeApp()
+    // The application as a game makes it, with the frame's own connection, no notification
+    // handler, and a main window of the test's class; nothing of it is replaced but what a game
+    // supplies.
+    TestFrameApp& MakeApp()
     {
-        pApp = std::make_unique<StartupApp>();
+        pApp = std::make_unique<TestFrameApp>();
         pApp->SetPauses(SHORT_PAUSES);
+        pApp->pNotifyHandler = nullptr;
+        pApp->bKeepEnterFailures = false;
+        pApp->makeMainWindow = [this]
+        {
+            auto pMade = std::make_unique<RecordingMainWindow>();
+            pWindow = pMade.get();
+            return pMade;
+        };
         return *pApp;
     }
 
@@ -131,11 +122,70 @@ protected:
 
     std::vector<host::MessageBoxRequest> boxes;
     host::MessageBoxAnswer answer = host::MessageBoxAnswer::No;
-    std::unique_ptr<StartupApp> pApp;
+    std::unique_ptr<TestFrameApp> pApp;
+    RecordingMainWindow* pWindow = nullptr; // the main window MakeApp's application made
 
 private:
     ProgramFolderScope m_folder;
     ScratchFolder m_config;
     std::string m_savedConfig;
     host::MessageBoxPresenter m_previousPresenter;
+};
+
+// The application launched by the test hall to its table against the test game server: the hall
+// answers with the sample table, where I sit at chair 1. The application is the game's, with the
+// frame window as its main window, the frame's handler and table data; the test gives what it
+// replaces before Launch.
+class TableFixture : public StartupFixture
+{
+protected:
+    static constexpr i32 ME = 501;
+    static constexpr i32 MY_CHAIR = 1;
+    static constexpr u32 TABLE = 3;
+
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(hall.Start());
+        hall.SetEnterData(TestHall::BuildSampleEnterData(ME, MY_CHAIR, TABLE));
+    }
+
+    void TearDown() override
+    {
+        pApp.reset();
+        hall.Stop();
+        server.Stop();
+        // The main window's end asked the loop to end; the next loop must not see it.
+        if (!host::PumpMessages())
+            (void)host::RunMessageLoop(1);
+        StartupFixture::TearDown();
+    }
+
+    TestFrameApp& MakeTableApp()
+    {
+        TestFrameApp& app = MakeApp();
+        app.pNotifyHandler = &app.handler;
+        app.pTableData = &app.tableData;
+        app.makeMainWindow = [] { return std::make_unique<CGameFrameWnd>(); };
+        return app;
+    }
+
+    // The hall's command line to the table, then the application started and its window made.
+    void Launch(TestFrameApp& app)
+    {
+        app.SetCommandLine(hall.BuildCommandLine(
+            TestHall::TableFields(ME, static_cast<i32>(TABLE), MY_CHAIR, server.GetPort())));
+        EXPECT_TRUE(app.InitInstance());
+        EXPECT_TRUE(app.CreateMainWindow());
+    }
+
+    [[nodiscard]] CGameFrameWnd& Window() const
+    {
+        return *static_cast<CGameFrameWnd*>(pApp->GetMainWindow());
+    }
+
+    TestGameServer server;
+    TestHall hall;
+    RuntimeFolderScope runtime;
 };

@@ -57,11 +57,6 @@ int FixtureStage::ShowLinkBox(std::string_view text, std::string_view link, int 
     return 1;
 }
 
-FixtureApp::FixtureApp()
-{
-    SetStandAloneFlag(engine::Toggle::On);
-}
-
 int SentEventRecorder::OnEvent(const engine::EngineEvent& event)
 {
     Sent entry{GetTime(), event, {}};
@@ -83,12 +78,21 @@ std::vector<u32> SentEventRecorder::Codes() const
     return codes;
 }
 
+FrameScreenFixture::FrameScreenFixture()
+{
+    SetWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
+    app.SetStandAloneFlag(engine::Toggle::On);
+    app.pNotifyHandler = nullptr;
+    app.bKeepEnterFailures = false;
+    app.bufferA.resize(TABLE_BUFFER_SIZE);
+}
+
 void FrameScreenFixture::SetUp()
 {
     EngineWindowFixture::SetUp();
     auto pStage = std::make_unique<FixtureStage>([this] { return MakeSidePanel(); });
     m_pStage = pStage.get();
-    app.pStage = m_pStage;
+    app.pView = m_pStage;
     StartEngine(std::move(pStage));
     // The stage loaded the skins as it was made; the program's packages follow.
     const std::string programFolder = std::string(QV_GAME_PROGRAM_FOLDER) + "/res";

@@ -7,7 +7,7 @@
 #include "tests/peers/MessageQueueTarget.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/stage/StageApp.h"
+#include "tests/support/app/TestFrameApp.h"
 #include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
@@ -65,37 +65,6 @@ public:
     std::vector<std::pair<u32, bool>> userInfoRequests;
 };
 
-// The application of the screens under test: stand-alone until a test connects it, its own
-// connection, a login-reply buffer a test fills, and the fixture's stage as its root view.
-class FixtureApp : public StageApp
-{
-public:
-    static constexpr std::size_t TABLE_BUFFER_SIZE = 256;
-
-    FixtureApp();
-
-    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
-    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return pNotifyHandler; }
-
-    using CGameFrameData::GetRoundHistoryRecord;
-
-    // The room's configuration word.
-    void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
-    // The hall's sign for web links when a test gives one, without asking a hall.
-    [[nodiscard]] std::string RequestWebSign() override
-    {
-        return webSign ? *webSign : CGameFrameApp::RequestWebSign();
-    }
-
-    std::optional<std::string> webSign;
-    CGameTableData* pTableData = nullptr;         // a test's stand-in for the game's table data
-    CGameNotifyHandler* pNotifyHandler = nullptr; // a test's, none by default
-    std::vector<u8> bufferA = std::vector<u8>(TABLE_BUFFER_SIZE);
-    CGameConnection connection{nullptr, 0, 0, 0};
-};
-
 // An engine object that keeps every event it receives, with the engine time. For the codes in
 // blockCodes p1 is a text in an event block of the object module, which it copies and frees, as
 // the receiver must.
@@ -124,11 +93,13 @@ public:
 class FrameScreenFixture : public engine::test::EngineWindowFixture
 {
 protected:
-    static constexpr u32 SERVER_WAIT_MS = 3000;
     static constexpr i32 SCREEN_WIDTH = 800;
     static constexpr i32 SCREEN_HEIGHT = 600;
 
-    FrameScreenFixture() { SetWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT); }
+    // The login-reply buffer the screens read.
+    static constexpr std::size_t TABLE_BUFFER_SIZE = 256;
+
+    FrameScreenFixture();
 
     void SetUp() override;
     void TearDown() override;
@@ -158,7 +129,10 @@ protected:
     // An event to the recorder.
     [[nodiscard]] engine::EngineEvent EventToRecorder(u32 nCode, uintptr_t p1 = 0) const;
 
-    FixtureApp app;
+    // Stand-alone until a test connects it: its own connection, a login-reply buffer a test
+    // fills, no table data nor notification handler unless a test gives them, and the fixture's
+    // stage as its root view.
+    TestFrameApp app;
     TestGameServer server;
     MessageQueueTarget owner;
 

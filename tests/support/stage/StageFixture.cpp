@@ -6,7 +6,11 @@ void StageFixture::SetUp()
 {
     // The window opens in StartStage, at the size the test gives.
     host::SetWorkArea(DEFAULT_WORK_AREA);
-    pApp = std::make_unique<TestStageApp>();
+    pApp = std::make_unique<TestFrameApp>();
+    pApp->pConnection = &connection;
+    pApp->pTableData = &pApp->tableData;
+    pApp->pNotifyHandler = nullptr;
+    pApp->bKeepEnterFailures = false;
 }
 
 void StageFixture::TearDown()
@@ -29,7 +33,7 @@ TestStage& StageFixture::StartStage(i32 nWidth, i32 nHeight, TestStageOptions op
     OpenWindow();
     auto pStage = std::make_unique<TestStage>(std::move(options));
     m_pStage = pStage.get();
-    pApp->pStage = m_pStage;
+    pApp->pView = m_pStage;
     StartEngine(std::move(pStage));
     Pass();
     return *m_pStage;

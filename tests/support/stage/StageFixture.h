@@ -3,6 +3,7 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "host/HostRect.h"
 #include "host/Types.h"
+#include "tests/support/app/TestFrameApp.h"
 #include "tests/support/stage/StageWindow.h"
 #include "tests/support/stage/TestStage.h"
 #include "tests/support/window/EngineWindowFixture.h"
@@ -41,7 +42,10 @@ protected:
     }
     [[nodiscard]] host::HostWindow& GetHostWindow() { return *GetWindow().GetWindow(); }
 
-    std::unique_ptr<TestStageApp> pApp;
+    // The application of the stage tests: the counting connection, table data, no notification
+    // handler, and the stage StartStage made as its game view.
+    std::unique_ptr<TestFrameApp> pApp;
+    CountingConnection connection;
 
 private:
     TestStage* m_pStage = nullptr; // owned by the object module

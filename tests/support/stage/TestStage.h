@@ -5,7 +5,6 @@
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameTableData.h"
-#include "tests/support/stage/StageApp.h"
 
 #include <functional>
 #include <memory>
@@ -102,19 +101,4 @@ public:
     std::vector<i32> calls;
     std::vector<std::string> leaveReasons;
     std::vector<std::pair<u32, u32>> leaveAnswers;
-};
-
-// The application of the stage tests: the counting connection and a match mode the test sets.
-class TestStageApp : public StageApp
-{
-public:
-    using CGameFrameData::GetCommandLineFields;
-
-    [[nodiscard]] bool IsMatchMode() const override { return bMatchMode; }
-    [[nodiscard]] CGameConnection* GetConnection() override { return &connection; }
-    [[nodiscard]] CGameTableData* GetTableData() override { return &tableData; }
-
-    bool bMatchMode = false;
-    CGameTableData tableData;
-    CountingConnection connection;
 };

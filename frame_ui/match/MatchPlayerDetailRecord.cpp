@@ -32,9 +32,9 @@ MatchPlayerDetailRecord MakeMatchPlayerDetail(const ServerPlayerRecord& server)
     MatchPlayerDetailRecord record;
     record.nUserId = server.nUserId;
     record.nFlags = server.nFlags;
-    record.nValueA = server.nValueA;
-    record.nValueB = server.nValueB;
-    record.nCharacterId = server.nValueC;
+    record.nSex = server.nSex;
+    record.nCarriedValue = server.nCarriedValue;
+    record.nCharacterId = server.nCharacterId;
     CopyTextField(record.szNickname, server.szNickname);
     CopyTextField(record.szMark, server.szMark);
     record.nRankLevel = server.nRankLevel;

@@ -161,11 +161,11 @@ bool ReadReplayRecord(host::ByteReader& reader, ReplayTableRecord& out)
 bool ReadReplayRecord(host::ByteReader& reader, ReplayPlayerRecord& out)
 {
     CompactPlayerRecord& player = out.player;
-    return Finish(ReadFields(reader, player.nUserId, player.nFlags, player.nKind, player.nChair,
-                             player.nValueA, player.nValueB, player.nValueC, player.szNickname, player.szMark,
+    return Finish(ReadFields(reader, player.nUserId, player.nFlags, player.nKind, player.nChair, player.nSex,
+                             player.nCarriedValue, player.nCharacterId, player.szNickname, player.szMark,
                              player.nSilver, player.nLevelIndex, player.szLevelName, player.nScore,
                              player.nDisconnections, player.nWon, player.nLost, player.nDrawn, player.nPlayed,
-                             player.nValueT, out.zero128),
+                             player.nRawExperience, out.zero128),
                   out);
 }
 
@@ -217,10 +217,10 @@ void WriteReplayRecord(host::ByteWriter& writer, const ReplayTableRecord& record
 void WriteReplayRecord(host::ByteWriter& writer, const ReplayPlayerRecord& record)
 {
     const CompactPlayerRecord& player = record.player;
-    WriteFields(writer, player.nUserId, player.nFlags, player.nKind, player.nChair, player.nValueA,
-                player.nValueB, player.nValueC, player.szNickname, player.szMark, player.nSilver,
+    WriteFields(writer, player.nUserId, player.nFlags, player.nKind, player.nChair, player.nSex,
+                player.nCarriedValue, player.nCharacterId, player.szNickname, player.szMark, player.nSilver,
                 player.nLevelIndex, player.szLevelName, player.nScore, player.nDisconnections, player.nWon,
-                player.nLost, player.nDrawn, player.nPlayed, player.nValueT, record.zero128);
+                player.nLost, player.nDrawn, player.nPlayed, player.nRawExperience, record.zero128);
 }
 
 void WriteReplayRecord(host::ByteWriter& writer, const MatchReplayTableRecord& record)
@@ -248,9 +248,9 @@ ReplayPlayerRecord MakeReplayPlayerRecord(const PlayerRecord& player)
     compact.nFlags = player.nFlags;
     compact.nKind = player.nKind;
     compact.nChair = player.nChair;
-    compact.nValueA = player.nValueA;
-    compact.nValueB = player.nValueB;
-    compact.nValueC = player.nValueC;
+    compact.nSex = player.nSex;
+    compact.nCarriedValue = player.nCarriedValue;
+    compact.nCharacterId = player.nCharacterId;
     CopyTextField(compact.szNickname, player.szNickname);
     CopyTextField(compact.szMark, player.szMark);
     compact.nSilver = player.nSilver;
@@ -262,7 +262,7 @@ ReplayPlayerRecord MakeReplayPlayerRecord(const PlayerRecord& player)
     compact.nLost = player.nLost;
     compact.nDrawn = player.nDrawn;
     compact.nPlayed = player.nPlayed;
-    compact.nValueT = player.nValueT;
+    compact.nRawExperience = player.nRawExperience;
     return record;
 }
 

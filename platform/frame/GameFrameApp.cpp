@@ -727,55 +727,55 @@ bool CGameFrameApp::OnEnterAccepted(std::span<const u8> data)
     return true;
 }
 
-void CGameFrameApp::OnEnterReply210521(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyNotSignedUp(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowSignUpFee();
 }
 
-void CGameFrameApp::OnEnterReply210531(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyWashedOut(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowWashedOut();
 }
 
-void CGameFrameApp::OnEnterReply210534(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyMatchEnded(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowMatchEnded();
 }
 
-void CGameFrameApp::OnEnterReply210540(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyLate(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowMatchLate();
 }
 
-void CGameFrameApp::OnEnterReply210533(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyMatchStarted(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowMatchStarted();
 }
 
-void CGameFrameApp::OnEnterReply210536(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplySystemCancel(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowSystemCancelled();
 }
 
-void CGameFrameApp::OnEnterReply210537(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplySelfCancel(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowSelfCancelled();
 }
 
-void CGameFrameApp::OnEnterReply210538(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyWaitSignUpCheck(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowWaitSignUpCheck();
 }
 
-void CGameFrameApp::OnEnterReply210539(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplySystemRejected(std::span<const u8> /*data*/)
 {
     if (CGameViewBase* pView = GetGameView())
         pView->ShowSystemRejected();
@@ -841,10 +841,10 @@ void CGameFrameApp::ConvertPlayerRecordA(TablePlayerRecord& table, const PlayerR
     table.nKind = player.nKind;
     table.nTableNo = player.nTableNo;
     table.nChair = player.nChair;
-    table.nValueA = player.nValueA;
-    table.nValueB = player.nValueB;
+    table.nSex = player.nSex;
+    table.nCarriedValue = player.nCarriedValue;
     table.nNetSpeed = player.nNetSpeed;
-    table.nValueC = player.nValueC;
+    table.nCharacterId = player.nCharacterId;
     CopyTextField(table.szNickname, player.szNickname);
     CopyTextField(table.szMark, player.szMark);
     table.nSilver = player.nSilver;
@@ -855,7 +855,7 @@ void CGameFrameApp::ConvertPlayerRecordA(TablePlayerRecord& table, const PlayerR
     table.nLost = player.nLost;
     table.nDrawn = player.nDrawn;
     table.nPlayed = player.nPlayed;
-    table.nValueT = player.nValueT;
+    table.nRawExperience = player.nRawExperience;
 }
 
 void CGameFrameApp::ConvertPlayerRecordB(PlayerRecord& player, const TablePlayerRecord& table)
@@ -865,10 +865,10 @@ void CGameFrameApp::ConvertPlayerRecordB(PlayerRecord& player, const TablePlayer
     player.nKind = table.nKind;
     player.nTableNo = table.nTableNo;
     player.nChair = table.nChair;
-    player.nValueA = table.nValueA;
-    player.nValueB = table.nValueB;
+    player.nSex = table.nSex;
+    player.nCarriedValue = table.nCarriedValue;
     player.nNetSpeed = table.nNetSpeed;
-    player.nValueC = table.nValueC;
+    player.nCharacterId = table.nCharacterId;
     CopyTextField(player.szNickname, table.szNickname);
     CopyTextField(player.szMark, table.szMark);
     player.nSilver = table.nSilver;
@@ -879,9 +879,9 @@ void CGameFrameApp::ConvertPlayerRecordB(PlayerRecord& player, const TablePlayer
     player.nLost = table.nLost;
     player.nDrawn = table.nDrawn;
     player.nPlayed = table.nPlayed;
-    player.nValueT = table.nValueT;
+    player.nRawExperience = table.nRawExperience;
     SetTextField(player.szLevelName, GetListText(table.nLevelIndex));
-    player.nExperience = static_cast<i32>(table.nValueT) / 60;
+    player.nExperience = static_cast<i32>(table.nRawExperience) / 60;
 }
 
 void CGameFrameApp::ConvertPlayerRecordC(PlayerRecord& player, const CompactPlayerRecord& compact)
@@ -890,9 +890,9 @@ void CGameFrameApp::ConvertPlayerRecordC(PlayerRecord& player, const CompactPlay
     player.nFlags = compact.nFlags;
     player.nKind = compact.nKind;
     player.nChair = compact.nChair;
-    player.nValueA = compact.nValueA;
-    player.nValueB = compact.nValueB;
-    player.nValueC = compact.nValueC;
+    player.nSex = compact.nSex;
+    player.nCarriedValue = compact.nCarriedValue;
+    player.nCharacterId = compact.nCharacterId;
     CopyTextField(player.szNickname, compact.szNickname);
     CopyTextField(player.szMark, compact.szMark);
     player.nSilver = compact.nSilver;
@@ -904,7 +904,7 @@ void CGameFrameApp::ConvertPlayerRecordC(PlayerRecord& player, const CompactPlay
     player.nLost = compact.nLost;
     player.nDrawn = compact.nDrawn;
     player.nPlayed = compact.nPlayed;
-    player.nValueT = compact.nValueT;
+    player.nRawExperience = compact.nRawExperience;
 }
 
 void CGameFrameApp::FillPlayerFromServer(PlayerRecord& player, const ServerPlayerRecord& server, i32 nChair,
@@ -914,16 +914,16 @@ void CGameFrameApp::FillPlayerFromServer(PlayerRecord& player, const ServerPlaye
     player.nFlags = server.nFlags;
     CopyTextField(player.szNickname, server.szNickname);
     CopyTextField(player.szMark, server.szMark);
-    player.nValueA = server.nValueA;
-    player.nValueB = server.nValueB;
-    player.nValueC = server.nValueC;
+    player.nSex = server.nSex;
+    player.nCarriedValue = server.nCarriedValue;
+    player.nCharacterId = server.nCharacterId;
     player.nSilver = server.nSilver;
     player.nWon = server.nWon;
     player.nLost = server.nLost;
     player.nDrawn = server.nDrawn;
     player.nPlayed = server.nPlayed;
     player.nDisconnections = server.nDisconnections;
-    player.nValueT = server.nValueT;
+    player.nRawExperience = server.nRawExperience;
     player.nTableNo = static_cast<u32>(nTableNo);
     player.nChair = static_cast<u32>(nChair);
     player.nLookOn = 0;

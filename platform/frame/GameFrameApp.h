@@ -120,15 +120,15 @@ public:
     // Reply 210500 of the match entry.
     [[nodiscard]] virtual bool OnEnterAccepted(std::span<const u8> data);
     // The other replies of the match entry, in this order.
-    virtual void OnEnterReply210521(std::span<const u8> data);
-    virtual void OnEnterReply210531(std::span<const u8> data);
-    virtual void OnEnterReply210534(std::span<const u8> data);
-    virtual void OnEnterReply210540(std::span<const u8> data);
-    virtual void OnEnterReply210533(std::span<const u8> data);
-    virtual void OnEnterReply210536(std::span<const u8> data);
-    virtual void OnEnterReply210537(std::span<const u8> data);
-    virtual void OnEnterReply210538(std::span<const u8> data);
-    virtual void OnEnterReply210539(std::span<const u8> data);
+    virtual void OnEnterReplyNotSignedUp(std::span<const u8> data);
+    virtual void OnEnterReplyWashedOut(std::span<const u8> data);
+    virtual void OnEnterReplyMatchEnded(std::span<const u8> data);
+    virtual void OnEnterReplyLate(std::span<const u8> data);
+    virtual void OnEnterReplyMatchStarted(std::span<const u8> data);
+    virtual void OnEnterReplySystemCancel(std::span<const u8> data);
+    virtual void OnEnterReplySelfCancel(std::span<const u8> data);
+    virtual void OnEnterReplyWaitSignUpCheck(std::span<const u8> data);
+    virtual void OnEnterReplySystemRejected(std::span<const u8> data);
     // The server refused the match entry with a text: it stays up a while, then the window closes.
     virtual void ShowEnterFailure(std::string_view text);
     // Replies 210541 and 210542: word 2 the silver I carry, word 3 the room's limit.

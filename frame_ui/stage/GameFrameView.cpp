@@ -14,6 +14,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/EventSequencer.h"
 #include "engine/objects/widgets/ImageFontText.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "host/MessageIds.h"
@@ -218,8 +219,7 @@ void CGameFrameView::FreeSequencedBlock(const engine::EngineEvent& event)
 
 int CGameFrameView::OnEvent(const engine::EngineEvent& event)
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     const engine::InputState* pInput = InputOf(event);
     switch (event.nCode)
     {
@@ -431,16 +431,14 @@ void CGameFrameView::PauseButton(engine::Button* pButton)
 
 void CGameFrameView::OnSignUpButton()
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
+    if (CGameConnection* pConnection = GetConnection())
         static_cast<void>(pConnection->MatchSignUp());
     PauseButton(m_pSignUpButton);
 }
 
 void CGameFrameView::OnGiveUpButton()
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
+    if (CGameConnection* pConnection = GetConnection())
         static_cast<void>(pConnection->MatchGiveUp());
     PauseButton(m_pGiveUpButton);
 }

@@ -3,6 +3,7 @@
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/frame/MatchRecords.h"
+#include "platform/frame/PlayerConversion.h"
 #include "platform/frame/RecordFields.h"
 
 #include <cstring>
@@ -243,26 +244,7 @@ void WriteReplayRecord(host::ByteWriter& writer, const ReplayEventHead& record)
 ReplayPlayerRecord MakeReplayPlayerRecord(const PlayerRecord& player)
 {
     ReplayPlayerRecord record;
-    CompactPlayerRecord& compact = record.player;
-    compact.nUserId = player.nUserId;
-    compact.nFlags = player.nFlags;
-    compact.nKind = player.nKind;
-    compact.nChair = player.nChair;
-    compact.nSex = player.nSex;
-    compact.nCarriedValue = player.nCarriedValue;
-    compact.nCharacterId = player.nCharacterId;
-    CopyTextField(compact.szNickname, player.szNickname);
-    CopyTextField(compact.szMark, player.szMark);
-    compact.nSilver = player.nSilver;
-    compact.nLevelIndex = player.nLevelIndex;
-    CopyTextField(compact.szLevelName, player.szLevelName);
-    compact.nScore = player.nScore;
-    compact.nDisconnections = player.nDisconnections;
-    compact.nWon = player.nWon;
-    compact.nLost = player.nLost;
-    compact.nDrawn = player.nDrawn;
-    compact.nPlayed = player.nPlayed;
-    compact.nRawExperience = player.nRawExperience;
+    CopyPlayerFields(record.player, player);
     return record;
 }
 

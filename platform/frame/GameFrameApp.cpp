@@ -27,6 +27,7 @@
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/PlayerConversion.h"
 #include "platform/frame/QueryUrl.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/UrlFilter.h"
@@ -836,100 +837,23 @@ void CGameFrameApp::PromptCarrySilver(std::span<const u8> data, SilverPrompt pro
 
 void CGameFrameApp::ConvertPlayerRecordA(TablePlayerRecord& table, const PlayerRecord& player)
 {
-    table.nUserId = player.nUserId;
-    table.nFlags = player.nFlags;
-    table.nKind = player.nKind;
-    table.nTableNo = player.nTableNo;
-    table.nChair = player.nChair;
-    table.nSex = player.nSex;
-    table.nCarriedValue = player.nCarriedValue;
-    table.nNetSpeed = player.nNetSpeed;
-    table.nCharacterId = player.nCharacterId;
-    CopyTextField(table.szNickname, player.szNickname);
-    CopyTextField(table.szMark, player.szMark);
-    table.nSilver = player.nSilver;
-    table.nLevelIndex = player.nLevelIndex;
-    table.nScore = player.nScore;
-    table.nDisconnections = player.nDisconnections;
-    table.nWon = player.nWon;
-    table.nLost = player.nLost;
-    table.nDrawn = player.nDrawn;
-    table.nPlayed = player.nPlayed;
-    table.nRawExperience = player.nRawExperience;
+    CopyPlayerFields(table, player);
 }
 
 void CGameFrameApp::ConvertPlayerRecordB(PlayerRecord& player, const TablePlayerRecord& table)
 {
-    player.nUserId = table.nUserId;
-    player.nFlags = table.nFlags;
-    player.nKind = table.nKind;
-    player.nTableNo = table.nTableNo;
-    player.nChair = table.nChair;
-    player.nSex = table.nSex;
-    player.nCarriedValue = table.nCarriedValue;
-    player.nNetSpeed = table.nNetSpeed;
-    player.nCharacterId = table.nCharacterId;
-    CopyTextField(player.szNickname, table.szNickname);
-    CopyTextField(player.szMark, table.szMark);
-    player.nSilver = table.nSilver;
-    player.nLevelIndex = table.nLevelIndex;
-    player.nScore = table.nScore;
-    player.nDisconnections = table.nDisconnections;
-    player.nWon = table.nWon;
-    player.nLost = table.nLost;
-    player.nDrawn = table.nDrawn;
-    player.nPlayed = table.nPlayed;
-    player.nRawExperience = table.nRawExperience;
-    SetTextField(player.szLevelName, GetListText(table.nLevelIndex));
-    player.nExperience = static_cast<i32>(table.nRawExperience) / 60;
+    ConvertTablePlayer(player, table, GetListText(table.nLevelIndex));
 }
 
 void CGameFrameApp::ConvertPlayerRecordC(PlayerRecord& player, const CompactPlayerRecord& compact)
 {
-    player.nUserId = compact.nUserId;
-    player.nFlags = compact.nFlags;
-    player.nKind = compact.nKind;
-    player.nChair = compact.nChair;
-    player.nSex = compact.nSex;
-    player.nCarriedValue = compact.nCarriedValue;
-    player.nCharacterId = compact.nCharacterId;
-    CopyTextField(player.szNickname, compact.szNickname);
-    CopyTextField(player.szMark, compact.szMark);
-    player.nSilver = compact.nSilver;
-    player.nLevelIndex = compact.nLevelIndex;
-    CopyTextField(player.szLevelName, compact.szLevelName);
-    player.nScore = compact.nScore;
-    player.nDisconnections = compact.nDisconnections;
-    player.nWon = compact.nWon;
-    player.nLost = compact.nLost;
-    player.nDrawn = compact.nDrawn;
-    player.nPlayed = compact.nPlayed;
-    player.nRawExperience = compact.nRawExperience;
+    CopyPlayerFields(player, compact);
 }
 
 void CGameFrameApp::FillPlayerFromServer(PlayerRecord& player, const ServerPlayerRecord& server, i32 nChair,
                                          i32 nTableNo)
 {
-    player.nUserId = server.nUserId;
-    player.nFlags = server.nFlags;
-    CopyTextField(player.szNickname, server.szNickname);
-    CopyTextField(player.szMark, server.szMark);
-    player.nSex = server.nSex;
-    player.nCarriedValue = server.nCarriedValue;
-    player.nCharacterId = server.nCharacterId;
-    player.nSilver = server.nSilver;
-    player.nWon = server.nWon;
-    player.nLost = server.nLost;
-    player.nDrawn = server.nDrawn;
-    player.nPlayed = server.nPlayed;
-    player.nDisconnections = server.nDisconnections;
-    player.nRawExperience = server.nRawExperience;
-    player.nTableNo = static_cast<u32>(nTableNo);
-    player.nChair = static_cast<u32>(nChair);
-    player.nLookOn = 0;
-    std::fill(std::begin(player.nCleared152), std::end(player.nCleared152), 0u);
-    player.nAskBlock = 0;
-    player.nCleared168 = 0;
+    ConvertServerPlayer(player, server, nChair, nTableNo);
     if (static_cast<i32>(server.nUserId) == GetMyUserId() && GetMyUserId() > 0)
     {
         GetCommandLineFields().nChair = nChair;

@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     default:
         // Only the hall's answers count; no request is pending, so none may be answered.
         app.GetCommandLineFields().nHallWindow = 5;
-        app.OnWebSignReply(5, record);
-        app.OnWebSignReply(6, record);
-        if (app.GetPendingSignCount() != 0)
+        app.GetHallSession().OnWebSignReply(5, record);
+        app.GetHallSession().OnWebSignReply(6, record);
+        if (app.GetHallSession().GetPendingSignCount() != 0)
             std::abort();
         break;
     }

@@ -45,7 +45,7 @@ void FillPlayer(PlayerRecord& record, u32 nUserId, i32 nChair, bool bOnlooker)
     record.nUserId = nUserId;
     record.nChair = static_cast<u32>(nChair);
     record.nLookOn = bOnlooker ? 1 : 0;
-    record.nValueC = nUserId % 4;
+    record.nCharacterId = nUserId % 4;
     record.nSilver = static_cast<i32>(nUserId) * 137;
     record.nScore = static_cast<i32>(nUserId) - 40;
     SetTextField(record.szNickname, "玩家" + std::to_string(nUserId));

@@ -99,7 +99,7 @@ public:
         {
             const i64 nNow = host::GetPerformanceCounter();
             std::memcpy(m_payload.data(), &nNow, sizeof(nNow));
-            server.SendNotification(NTF_MATCH_211202, m_payload);
+            server.SendNotification(NTF_MATCH_GAME_NOTICE, m_payload);
         }
         while (app.handler.latencies.size() < nTarget)
             (void)host::PumpMessages();

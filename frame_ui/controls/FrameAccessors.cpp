@@ -3,6 +3,12 @@
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
 
+CGameConnection* GetConnection()
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    return pApp != nullptr ? pApp->GetConnection() : nullptr;
+}
+
 CGameTableData* GetTableData()
 {
     CGameFrameApp* pApp = GetFrameApp();

@@ -1,5 +1,6 @@
 #pragma once
 
+class CGameConnection;
 class CGameTableData;
 class CGameViewBase;
 
@@ -11,6 +12,8 @@ class EventSequencer;
 // How the game's classes reach the running application's parts (the application itself is
 // GetFrameApp); each is null without an application or without that part.
 
+// The application's connection to the game server.
+[[nodiscard]] CGameConnection* GetConnection();
 // The application's table data.
 [[nodiscard]] CGameTableData* GetTableData();
 // The root view of the main window, the stage.

@@ -302,9 +302,10 @@ void CMatchListBar::DrawOwnPortrait()
     const PlayerRecord* pMe = pApp->GetSeatRecord(pApp->GetMyChair());
     CGameViewBase* pView = GetGameView();
     const std::string name =
-        pView != nullptr ? pView->GetCharacterImageName(pMe != nullptr ? static_cast<i32>(pMe->nValueC) : 0,
-                                                        CGameViewBase::CHARACTER_MEDIUM)
-                         : std::string();
+        pView != nullptr
+            ? pView->GetCharacterImageName(pMe != nullptr ? static_cast<i32>(pMe->nCharacterId) : 0,
+                                           CGameViewBase::CHARACTER_MEDIUM)
+            : std::string();
     m_pPortrait->Clear();
     if (!name.empty())
         m_pPortrait->DrawPicture(FindResource(name, 0), 0, 0, PORTRAIT_SIZE, PORTRAIT_SIZE);

@@ -1,6 +1,7 @@
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 
 #include "host/ByteReader.h"
+#include "platform/frame/PlayerConversion.h"
 #include "platform/frame/RecordFields.h"
 
 #include <algorithm>
@@ -30,16 +31,11 @@ MatchPlayerDetailRecord MakeMatchPlayerDetail(const ServerPlayerRecord& server)
     u32 words[sizeof(ServerPlayerRecord) / WORD_SIZE] = {};
     std::memcpy(words, &server, sizeof(words));
     MatchPlayerDetailRecord record;
-    record.nUserId = server.nUserId;
-    record.nFlags = server.nFlags;
-    record.nValueA = server.nValueA;
-    record.nValueB = server.nValueB;
-    record.nCharacterId = server.nValueC;
-    CopyTextField(record.szNickname, server.szNickname);
-    CopyTextField(record.szMark, server.szMark);
+    CopyPlayerFields(record, server);
     record.nRankLevel = server.nRankLevel;
     record.nRatingPoints = server.nRatingPoints;
     record.nNextRankPoints = server.nShownAfterRating;
+    // The board's results are the server record's from word 27, not the totals it copied.
     record.nWon = words[SERVER_RESULTS_WORD];
     record.nLost = words[SERVER_RESULTS_WORD + 1];
     record.nDrawn = words[SERVER_RESULTS_WORD + 2];

@@ -12,8 +12,8 @@ struct MatchPlayerDetailRecord
 {
     u32 nUserId = 0;
     u32 nFlags = 0;
-    u32 nValueA = 0;
-    u32 nValueB = 0;
+    u32 nSex = 0;
+    u32 nCarriedValue = 0;
     u32 nCharacterId = 0;
     char szNickname[PLAYER_NICKNAME_SIZE] = {};
     char szMark[PLAYER_MARK_SIZE] = {};

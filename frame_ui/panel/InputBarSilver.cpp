@@ -2,6 +2,7 @@
 #include "engine/objects/Container.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/widgets/Button.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/PopupMenu.h"
 #include "frame_ui/controls/PopupMenuItem.h"
 #include "frame_ui/controls/ScreenCommands.h"
@@ -44,12 +45,6 @@ constexpr const char* TAKE_TIP = "正在取银子，请您稍等......";
 constexpr const char* SAVE_TIP = "正在存银子，请您稍候......";
 constexpr const char* KEY_TIP = "正在查询保护密码，请稍等......";
 constexpr const char* EQUAL_TEXT = "当前银子等于设定值。";
-
-[[nodiscard]] CGameConnection* GetConnection()
-{
-    CGameFrameApp* pApp = GetFrameApp();
-    return pApp != nullptr ? pApp->GetConnection() : nullptr;
-}
 
 [[nodiscard]] std::string GetGameName()
 {

@@ -204,7 +204,7 @@ void CUserListBlock::FillMenu()
     CPopupMenuItem* pName = m_pMenu->GetItem(MENU_NAME);
     if (pName != nullptr)
     {
-        const std::string portrait = PortraitName(static_cast<i32>(player.nValueC));
+        const std::string portrait = PortraitName(static_cast<i32>(player.nCharacterId));
         pName->SetIcon(portrait.empty() ? engine::ResourceRecord{} : FindResource(portrait, 0));
         pName->SetCaption(GetTextField(player.szNickname));
     }
@@ -337,7 +337,7 @@ void CUserListBlock::DrawColumn(const UserListColumn& column, const PlayerRecord
             m_pCanvas->DrawPicture(mark, x + 1 + (PORTRAIT_WIDTH - mark.width) / 2,
                                    y + 3 + (PORTRAIT_HEIGHT - mark.height) / 2, -1, -1);
         }
-        else if (const std::string portrait = PortraitName(static_cast<i32>(player.nValueC));
+        else if (const std::string portrait = PortraitName(static_cast<i32>(player.nCharacterId));
                  !portrait.empty())
         {
             m_pCanvas->DrawPicture(FindResource(portrait, 0), x + 1, y + 1, PORTRAIT_WIDTH, PORTRAIT_HEIGHT);
@@ -376,9 +376,9 @@ void CUserListBlock::DrawColumn(const UserListColumn& column, const PlayerRecord
         drawText(x + TEXT_DX, cut(GetTextField(player.szMark), CUT_MARK));
         break;
     case USERLIST_COLUMN_SEX:
-        if (player.nValueA == SEX_MALE || player.nValueA == SEX_FEMALE)
+        if (player.nSex == SEX_MALE || player.nSex == SEX_FEMALE)
         {
-            drawText(x + TEXT_DX, player.nValueA == SEX_MALE ? "帅哥" : "美女");
+            drawText(x + TEXT_DX, player.nSex == SEX_MALE ? "帅哥" : "美女");
         }
         break;
     default:
@@ -433,7 +433,7 @@ i32 CUserListBlock::GetRowUserId(int nIndex) const
 i32 CUserListBlock::GetRowCharacter(int nIndex) const
 {
     const UserListRow* pRow = GetRow(nIndex);
-    return pRow != nullptr ? static_cast<i32>(pRow->player.nValueC) : 0;
+    return pRow != nullptr ? static_cast<i32>(pRow->player.nCharacterId) : 0;
 }
 
 i32 CUserListBlock::GetRowSilver(int nIndex) const

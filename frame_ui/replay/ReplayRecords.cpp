@@ -3,6 +3,7 @@
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/frame/MatchRecords.h"
+#include "platform/frame/PlayerConversion.h"
 #include "platform/frame/RecordFields.h"
 
 #include <cstring>
@@ -161,11 +162,11 @@ bool ReadReplayRecord(host::ByteReader& reader, ReplayTableRecord& out)
 bool ReadReplayRecord(host::ByteReader& reader, ReplayPlayerRecord& out)
 {
     CompactPlayerRecord& player = out.player;
-    return Finish(ReadFields(reader, player.nUserId, player.nFlags, player.nKind, player.nChair,
-                             player.nValueA, player.nValueB, player.nValueC, player.szNickname, player.szMark,
+    return Finish(ReadFields(reader, player.nUserId, player.nFlags, player.nKind, player.nChair, player.nSex,
+                             player.nCarriedValue, player.nCharacterId, player.szNickname, player.szMark,
                              player.nSilver, player.nLevelIndex, player.szLevelName, player.nScore,
                              player.nDisconnections, player.nWon, player.nLost, player.nDrawn, player.nPlayed,
-                             player.nValueT, out.zero128),
+                             player.nRawExperience, out.zero128),
                   out);
 }
 
@@ -217,10 +218,10 @@ void WriteReplayRecord(host::ByteWriter& writer, const ReplayTableRecord& record
 void WriteReplayRecord(host::ByteWriter& writer, const ReplayPlayerRecord& record)
 {
     const CompactPlayerRecord& player = record.player;
-    WriteFields(writer, player.nUserId, player.nFlags, player.nKind, player.nChair, player.nValueA,
-                player.nValueB, player.nValueC, player.szNickname, player.szMark, player.nSilver,
+    WriteFields(writer, player.nUserId, player.nFlags, player.nKind, player.nChair, player.nSex,
+                player.nCarriedValue, player.nCharacterId, player.szNickname, player.szMark, player.nSilver,
                 player.nLevelIndex, player.szLevelName, player.nScore, player.nDisconnections, player.nWon,
-                player.nLost, player.nDrawn, player.nPlayed, player.nValueT, record.zero128);
+                player.nLost, player.nDrawn, player.nPlayed, player.nRawExperience, record.zero128);
 }
 
 void WriteReplayRecord(host::ByteWriter& writer, const MatchReplayTableRecord& record)
@@ -243,26 +244,7 @@ void WriteReplayRecord(host::ByteWriter& writer, const ReplayEventHead& record)
 ReplayPlayerRecord MakeReplayPlayerRecord(const PlayerRecord& player)
 {
     ReplayPlayerRecord record;
-    CompactPlayerRecord& compact = record.player;
-    compact.nUserId = player.nUserId;
-    compact.nFlags = player.nFlags;
-    compact.nKind = player.nKind;
-    compact.nChair = player.nChair;
-    compact.nValueA = player.nValueA;
-    compact.nValueB = player.nValueB;
-    compact.nValueC = player.nValueC;
-    CopyTextField(compact.szNickname, player.szNickname);
-    CopyTextField(compact.szMark, player.szMark);
-    compact.nSilver = player.nSilver;
-    compact.nLevelIndex = player.nLevelIndex;
-    CopyTextField(compact.szLevelName, player.szLevelName);
-    compact.nScore = player.nScore;
-    compact.nDisconnections = player.nDisconnections;
-    compact.nWon = player.nWon;
-    compact.nLost = player.nLost;
-    compact.nDrawn = player.nDrawn;
-    compact.nPlayed = player.nPlayed;
-    compact.nValueT = player.nValueT;
+    CopyPlayerFields(record.player, player);
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
 #include "frame_ui/safebox/SaveDepositDlg.h"
 #include "frame_ui/safebox/TakeDepositDlg.h"
@@ -215,8 +216,7 @@ void CSafeBoxDlg::OpenPayPage()
 
 void CSafeBoxDlg::Refresh()
 {
-    CGameFrameApp* pApp = GetApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     std::string text;
     std::array<u32, 8> state{};
     if (pConnection == nullptr || !pConnection->OpenSafeBox(text, state))

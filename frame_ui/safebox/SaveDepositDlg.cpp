@@ -1,6 +1,7 @@
 #include "frame_ui/safebox/SaveDepositDlg.h"
 
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/HistoryInputBox.h"
 #include "frame_ui/safebox/DepositDialog.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
@@ -80,8 +81,7 @@ void CSaveDepositDlg::Confirm()
 
 void CSaveDepositDlg::DoSave()
 {
-    CGameFrameApp* pApp = GetApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     if (pConnection == nullptr)
         return;
     std::string text;

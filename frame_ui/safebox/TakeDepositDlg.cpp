@@ -1,6 +1,7 @@
 #include "frame_ui/safebox/TakeDepositDlg.h"
 
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/safebox/DepositDialog.h"
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
@@ -73,8 +74,7 @@ void CTakeDepositDlg::OnOk()
 {
     if (!ReadAmount())
         return;
-    CGameFrameApp* pApp = GetApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     if (pConnection == nullptr)
         return;
     std::string text;
@@ -107,8 +107,7 @@ void CTakeDepositDlg::OnOk()
 
 void CTakeDepositDlg::DoTake()
 {
-    CGameFrameApp* pApp = GetApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     if (pConnection == nullptr)
         return;
     // An answer belongs to the challenge of this take; without one the take carries none, and

@@ -146,7 +146,7 @@ void CGameFrameView::DrawFigure(engine::TextPrimitive& board, i32 nCharacterId)
 void CGameFrameView::ShowPlayerDetail(const PlayerRecord& record)
 {
     engine::TextPrimitive* pBoard =
-        PrepareDetailBoard(static_cast<i32>(record.nUserId), static_cast<i32>(record.nValueC), false);
+        PrepareDetailBoard(static_cast<i32>(record.nUserId), static_cast<i32>(record.nCharacterId), false);
     if (pBoard == nullptr)
         return;
     using Markup = engine::TextPrimitive::Markup;
@@ -167,7 +167,7 @@ void CGameFrameView::ShowPlayerDetail(const PlayerRecord& record)
         // The level name and the title are the hall's texts: plain.
         pBoard->DrawText(145, y, lines[i], Markup::Plain);
     }
-    DrawFigure(*pBoard, static_cast<i32>(record.nValueC));
+    DrawFigure(*pBoard, static_cast<i32>(record.nCharacterId));
     pBoard->Invalidate();
 }
 
@@ -416,7 +416,7 @@ void CGameFrameView::ShowExitRequest(std::span<const u8> record)
                             [&](const std::pair<u32, u32>& entry) { return entry.first == asked.nUserId; }))
         return;
     std::string avatar;
-    LoadCharacterImage(avatar, static_cast<i32>(pAsker->nValueC), CHARACTER_SMALL);
+    LoadCharacterImage(avatar, static_cast<i32>(pAsker->nCharacterId), CHARACTER_SMALL);
     auto* pBox = AddObject(std::make_unique<CExitRequestBox>());
     if (pBox == nullptr)
         return;

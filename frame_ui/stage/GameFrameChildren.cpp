@@ -4,6 +4,7 @@
 #include "engine/objects/Container.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 #include "frame_ui/panel/AdvertBar.h"
@@ -161,8 +162,7 @@ void CGameFrameView::OnPlayerBoardAction()
 {
     if (m_pPlayerBoard == nullptr || !m_pPlayerBoard->IsShown())
         return;
-    CGameFrameApp* pApp = GetFrameApp();
-    if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
+    if (CGameConnection* pConnection = GetConnection())
         pConnection->MatchListAction(static_cast<u32>(m_nBoardUser));
 }
 

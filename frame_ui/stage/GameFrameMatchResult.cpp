@@ -141,7 +141,7 @@ void CGameFrameView::DrawResultPortrait()
     if (pMe == nullptr)
         return;
     std::string name;
-    LoadCharacterImage(name, static_cast<i32>(pMe->nValueC), CHARACTER_MEDIUM);
+    LoadCharacterImage(name, static_cast<i32>(pMe->nCharacterId), CHARACTER_MEDIUM);
     if (name.empty())
         return;
     engine::ResourceRecord portrait = FindResource(name, 0);

@@ -3,6 +3,7 @@
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/InputMessageBox.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
@@ -85,11 +86,10 @@ void CGameFrameView::ShowForcedExitBox()
 
 void CGameFrameView::SendForcedExitRequest(const char* pReason)
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     if (pConnection != nullptr)
         pConnection->AskLeave(pReason != nullptr ? pReason : "");
-    if (CGameTableData* pTableData = pApp != nullptr ? pApp->GetTableData() : nullptr)
+    if (CGameTableData* pTableData = GetTableData())
     {
         pTableData->SetForcedExitRequests(pTableData->GetForcedExitRequests() + 1);
         pTableData->SetLastLeaveTick(host::GetTickCount32());

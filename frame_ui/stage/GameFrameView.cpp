@@ -14,6 +14,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/EventSequencer.h"
 #include "engine/objects/widgets/ImageFontText.h"
+#include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/SplitterBar.h"
@@ -207,8 +208,7 @@ void CGameFrameView::InitFrameMetrics()
 
 int CGameFrameView::OnEvent(const engine::EngineEvent& event)
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+    CGameConnection* pConnection = GetConnection();
     const engine::InputState* pInput = event.BorrowInput();
     switch (event.nCode)
     {
@@ -427,16 +427,14 @@ void CGameFrameView::PauseButton(engine::Button* pButton)
 
 void CGameFrameView::OnSignUpButton()
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
+    if (CGameConnection* pConnection = GetConnection())
         pConnection->MatchSignUp();
     PauseButton(m_pSignUpButton);
 }
 
 void CGameFrameView::OnGiveUpButton()
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    if (CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr)
+    if (CGameConnection* pConnection = GetConnection())
         pConnection->MatchGiveUp();
     PauseButton(m_pGiveUpButton);
 }

@@ -487,15 +487,15 @@ bool CGameConnection::EnterGame(std::string& text)
         void (CGameFrameApp::*pHandler)(std::span<const u8>);
     };
     static constexpr EnterReply ENTER_REPLIES[] = {
-        {ERR_MATCH_NOT_SIGNED_UP, &CGameFrameApp::OnEnterReply210521},
-        {ERR_MATCH_WASHED_OUT, &CGameFrameApp::OnEnterReply210531},
-        {ERR_MATCH_ENDED, &CGameFrameApp::OnEnterReply210534},
-        {ERR_MATCH_LATE, &CGameFrameApp::OnEnterReply210540},
-        {ERR_MATCH_STARTED, &CGameFrameApp::OnEnterReply210533},
-        {ERR_MATCH_SYSTEM_CANCEL, &CGameFrameApp::OnEnterReply210536},
-        {ERR_MATCH_SELF_CANCEL, &CGameFrameApp::OnEnterReply210537},
-        {ERR_MATCH_WAIT_SIGN_UP_CHECK, &CGameFrameApp::OnEnterReply210538},
-        {ERR_MATCH_SYSTEM_REJECTED, &CGameFrameApp::OnEnterReply210539},
+        {ERR_MATCH_NOT_SIGNED_UP, &CGameFrameApp::OnEnterReplyNotSignedUp},
+        {ERR_MATCH_WASHED_OUT, &CGameFrameApp::OnEnterReplyWashedOut},
+        {ERR_MATCH_ENDED, &CGameFrameApp::OnEnterReplyMatchEnded},
+        {ERR_MATCH_LATE, &CGameFrameApp::OnEnterReplyLate},
+        {ERR_MATCH_STARTED, &CGameFrameApp::OnEnterReplyMatchStarted},
+        {ERR_MATCH_SYSTEM_CANCEL, &CGameFrameApp::OnEnterReplySystemCancel},
+        {ERR_MATCH_SELF_CANCEL, &CGameFrameApp::OnEnterReplySelfCancel},
+        {ERR_MATCH_WAIT_SIGN_UP_CHECK, &CGameFrameApp::OnEnterReplyWaitSignUpCheck},
+        {ERR_MATCH_SYSTEM_REJECTED, &CGameFrameApp::OnEnterReplySystemRejected},
     };
 
     MatchEnterRecord record;

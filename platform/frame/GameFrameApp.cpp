@@ -5,12 +5,10 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "host/BlockedWait.h"
 #include "host/ByteReader.h"
-#include "host/Files.h"
 #include "host/MessageBox.h"
 #include "host/Messages.h"
 #include "host/Paths.h"
 #include "host/Process.h"
-#include "host/Profile.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
@@ -27,6 +25,7 @@
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/PlayerConversion.h"
 #include "platform/frame/QueryUrl.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/UrlFilter.h"
@@ -46,9 +45,6 @@ std::atomic<IMessageTarget*> s_pCommThread{nullptr};
 constexpr std::size_t SEAT_LIST_RECORDS_OFFSET = 64;
 constexpr std::size_t SEAT_ENTRIES_OFFSET = 60;
 constexpr std::size_t TABLE_UPDATE_RECORDS_OFFSET = 68;
-// The match entry's reply: server record 0's first 65 words, then the match record.
-constexpr std::size_t ENTER_ACCEPTED_SERVER_BYTES = 65 * 4;
-constexpr std::size_t ENTER_ACCEPTED_SIZE = ENTER_ACCEPTED_SERVER_BYTES + sizeof(MatchRecord);
 constexpr std::size_t ROOM_TABLE_HEAD_SIZE = 17 * 4;
 constexpr std::size_t SEAT_RESULT_WORDS_SIZE = 12 * 4;
 constexpr std::size_t SEAT_VALUE_SIZE = 5 * 4;
@@ -56,43 +52,13 @@ constexpr std::size_t SEAT_NAME_ENTRY_SIZE = 52;
 constexpr i64 OWN_RANKING_BONUS = 10000000;
 constexpr i64 PROMOTED_RANKING_BONUS = 1000000;
 constexpr u32 MAX_FORCED_EXIT_REQUESTS = 2;
-constexpr std::size_t SKIN_COLOR_TEXT_MAX = 258;
-
-constexpr std::size_t ADVERT_URL_MAX = 259;
 constexpr std::size_t ADVERT_TEXT_MAX = 255;
-constexpr std::size_t OPEN_TIP_URL_MAX = 32;
-constexpr u32 OPEN_TIP_SECONDS = 15;
-constexpr std::size_t OPEN_URL_MAX = 1023;
 
 constexpr const char* HALL_ONLY_TEXT = "该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(frame2.0)";
 constexpr const char* COMM_THREAD_FAILED_TEXT = "通讯线程创建失败。";
 constexpr const char* CONNECTING_TEXT = "正在连接游戏服务器......";
 constexpr const char* SERVER_UNREACHABLE_TEXT = "无法连接游戏服务器，请稍后再试。";
 constexpr const char* PROXY_UNREACHABLE_FORMAT = "无法连接代理服务器【%s】，请检查设置是否正确。";
-
-// The skin's colours: key and default, in the order of the application's colour slots.
-struct SkinColorKey
-{
-    const char* pszKey;
-    u32 nDefault;
-};
-constexpr SkinColorKey SKIN_COLOR_KEYS[] = {
-    {"AdvHeader", 0x355808}, {"AdvText", 0},        {"AdvBk", 0xE5F1E1}, {"AdvGrid", 0xD9E6D8},
-    {"PlayerViewHeader", 0}, {"PlayerViewText", 0}, {"TitleText", 0},
-};
-
-bool Refuse(const char* pszWhat, std::size_t nBytes)
-{
-    CommLog("%s of %zu bytes refused: shorter than it announces", pszWhat, nBytes);
-    return false;
-}
-
-// A key of the game ini's [ADVERT], without the spaces around it.
-std::string ReadAdvertSetting(std::string_view key, std::string_view iniPath)
-{
-    std::string value(CutGbkText(host::GetProfileString("ADVERT", key, "", iniPath), ADVERT_URL_MAX));
-    return TrimSpaces(value.data());
-}
 
 u32 ClampCount(u32 nCount, u32 nCapacity)
 {
@@ -123,15 +89,11 @@ CGameFrameApp* GetFrameApp()
 
 CGameFrameApp::CGameFrameApp(std::string_view gameCode, i32 nDefaultPort, i32 nVersionMajor,
                              i32 nVersionMinor)
-    : m_nVersionMajor(nVersionMajor), m_nVersionMinor(nVersionMinor), m_nDefaultPort(nDefaultPort),
-      m_gameCode(gameCode)
+    : m_files(gameCode), m_nVersionMajor(nVersionMajor), m_nVersionMinor(nVersionMinor),
+      m_nDefaultPort(nDefaultPort)
 {
     s_pCurrentApp = this;
     m_bSmallScreen = host::GetScreenMetrics().nWidth <= SMALL_SCREEN_WIDTH;
-    m_bMatchMode = host::GetProfileInt("Test", "IsMatch", 0, GetGameIniPath()) != 0;
-    m_skinIniPath = GetSkinIniPath();
-    ReadSkinColors();
-    m_hallKey = LoadCryptKey(GetGameIniPath(), CryptKeyKind::Hall);
 }
 
 CGameFrameApp::~CGameFrameApp()
@@ -146,17 +108,6 @@ CGameFrameApp::~CGameFrameApp()
     s_pCurrentApp.compare_exchange_strong(pThis, nullptr);
 }
 
-void CGameFrameApp::ReadSkinColors()
-{
-    static_assert(std::size(SKIN_COLOR_KEYS) == SKIN_COLOR_COUNT);
-    for (u32 i = 0; i < SKIN_COLOR_COUNT; ++i)
-    {
-        const std::string text =
-            host::GetProfileString("CommColors", SKIN_COLOR_KEYS[i].pszKey, "", m_skinIniPath);
-        m_skinColors[i] = ParseColorText(CutGbkText(text, SKIN_COLOR_TEXT_MAX), SKIN_COLOR_KEYS[i].nDefault);
-    }
-}
-
 bool CGameFrameApp::InitInstance()
 {
     InitCommLog("Game", FRAME_LOG_FLAGS);
@@ -166,7 +117,7 @@ bool CGameFrameApp::InitInstance()
     // no start-up on this platform.
     if (!StartCommThread())
     {
-        host::ShowMessageBox(COMM_THREAD_FAILED_TEXT, m_gameCode, host::MessageBoxIcon::Error);
+        host::ShowMessageBox(COMM_THREAD_FAILED_TEXT, GetGameCode(), host::MessageBoxIcon::Error);
         return false;
     }
     return ConnectGameServer();
@@ -185,7 +136,7 @@ bool CGameFrameApp::ParseHallCommandLine()
         return true;
     if (ReadHallCommandLine(m_commandLine, m_nDefaultPort, GetCommandLineFields(), GetRoomRecord()))
         return true;
-    if (host::AskYesNo(HALL_ONLY_TEXT, m_gameCode, host::MessageBoxIcon::Information) ==
+    if (host::AskYesNo(HALL_ONLY_TEXT, GetGameCode(), host::MessageBoxIcon::Information) ==
         host::MessageBoxAnswer::Yes)
         LaunchGameHall();
     return false;
@@ -194,7 +145,7 @@ bool CGameFrameApp::ParseHallCommandLine()
 bool CGameFrameApp::StartCommThread()
 {
     if (!m_pCommThread)
-        m_pCommThread = std::make_unique<CGameCommThread>(m_skinIniPath);
+        m_pCommThread = std::make_unique<CGameCommThread>(m_files.GetLoadedSkinIniPath());
     if (!m_pCommThread->Start())
         return false;
     SetCommThread(m_pCommThread.get());
@@ -296,117 +247,44 @@ void CGameFrameApp::NotifyHallWindow(host::MessageHandle hWindow)
 {
     if (IMessageTarget* pThread = s_pCommThread.load())
         (void)pThread->PostMessage(WM_COMMTHREAD_SET_TARGET, hWindow, 0, nullptr);
-    if (!HasHallWindow())
-        return;
-    const host::RemoteToken token = host::FindPublishedToken(hWindow);
-    if (IsMatchMode())
-        (void)host::PostRemoteMessage(GetHallWindow(), WM_HALL_MATCH_GAME_WINDOW, token,
-                                      static_cast<u32>(GetMyUserId()));
-    else
-        (void)host::PostRemoteMessage(GetHallWindow(), WM_HALL_GAME_WINDOW, token,
-                                      static_cast<u32>(GetCommandLineFields().nTableNo));
+    m_hall.NotifyHallWindow(hWindow);
 }
 
 void CGameFrameApp::ReportToHall(host::MessageHandle hWindow)
 {
-    if (m_bRelaunchOnExit || !HasHallWindow())
-        return;
-    const host::RemoteToken token = hWindow != 0 ? host::FindPublishedToken(hWindow) : 0;
-    HallExitReport report;
-    report.nMainWindow = token;
-    report.nUserId = static_cast<u32>(GetMyUserId());
-    report.nTableNo = static_cast<u32>(GetCommandLineFields().nTableNo);
-    report.nChair = static_cast<u32>(GetMyChair());
-    report.nNewerMajor = m_nNewerMajor;
-    report.nLookOn = static_cast<u32>(GetCommandLineFields().nLookOn);
-    report.nDisconnectedDuringGame = m_bDisconnectedDuringGame ? 1 : 0;
-    report.nGameId = static_cast<u32>(GetGameId());
-    report.nNewerMinor = m_nNewerMinor;
-    const u32 nKind = m_bDisconnectedDuringGame ? COPYDATA_EXIT_REPORT_DISCONNECTED : COPYDATA_EXIT_REPORT;
-    // A hall that does not answer in time has the report all the same; it only delays us.
-    (void)host::SendRemoteCopyData(GetHallWindow(), token, nKind, RecordBytes(report), HALL_SEND_TIMEOUT_MS,
-                                   nullptr);
+    // The program started again reports for itself.
+    if (!m_bRelaunchOnExit)
+        m_hall.ReportToHall(hWindow);
 }
 
 bool CGameFrameApp::SendHallRequest(std::string_view text, u32 nCode)
 {
-    if (!HasHallWindow())
-        return false;
-    HallRequestRecord request;
-    request.nMainWindow = GetMainWindowToken();
-    request.nUserId = static_cast<u32>(GetMyUserId());
-    request.nGameId = static_cast<u32>(GetGameId());
-    request.nHallNumberA = static_cast<u32>(GetCommandLineFields().nHallNumberA);
-    request.nRequestCode = nCode;
-    SetTextField(request.szText, text);
-    std::vector<u8> enciphered;
-    if (!EncipherCopyData(RecordBytes(request), enciphered, m_hallKey))
-        return false;
-    (void)host::SendRemoteCopyData(GetHallWindow(), request.nMainWindow, COPYDATA_HALL_REQUEST, enciphered,
-                                   HALL_SEND_TIMEOUT_MS, nullptr);
-    return true;
+    return m_hall.SendHallRequest(text, nCode);
 }
 
 std::string CGameFrameApp::RequestWebSign()
 {
-    if (!HasHallWindow())
-        return {};
-    const u32 nRequest = m_webSigns.Add(static_cast<u32>(GetMyUserId()));
-    const host::RemoteToken waitWindow = m_pCommThread ? m_pCommThread->GetWaitDialogToken() : 0;
-    (void)host::PostRemoteMessage(GetHallWindow(), WM_HALL_GET_WEB_SIGN, waitWindow, nRequest);
-    return m_webSigns.Wait(nRequest, m_pauses.nWebSignWaitMs);
-}
-
-void CGameFrameApp::OnWebSignReply(host::RemoteToken sender, std::span<const u8> payload)
-{
-    if (!IsFromHall(sender))
-        return;
-    std::vector<u8> plain;
-    WebSignReply reply;
-    if (!DecipherCopyData(payload, plain, m_hallKey) || !host::ByteReader(plain).ReadRecord(reply))
-    {
-        CommLog("web-sign answer of %zu bytes refused", payload.size());
-        return;
-    }
-    if (!m_webSigns.Answer(reply.nRequest, reply.nRequestId, GetTextField(reply.szText)))
-        CommLog("web-sign answer for no request refused");
+    return m_hall.RequestWebSign();
 }
 
 void CGameFrameApp::FreeSignList()
 {
-    m_webSigns.Clear();
+    m_hall.FreeSignList();
 }
 
 std::string CGameFrameApp::BuildWebUrl(std::string_view url, engine::Toggle withSign)
 {
-    if (withSign == engine::Toggle::Off || !IsSignedHost(url))
-        return std::string(url);
-    const std::string sign = RequestWebSign();
-    return BuildQueryUrl(url, host::FormatText("uid=%d&sign=%s", GetMyUserId(), sign.c_str()));
-}
-
-bool CGameFrameApp::IsSignedHost(std::string_view url) const
-{
-    std::string listPath;
-    GetAdvertDomainPath(listPath);
-    return IsUrlAllowedByList(url, listPath, GetGameIniPath());
+    return m_hall.BuildWebUrl(url, withSign);
 }
 
 void CGameFrameApp::OpenUrl(std::string_view url, engine::Toggle withSign)
 {
-    const CWaitCursor waiting;
-    ShowTip(host::FormatText("正在打开%s...", std::string(CutGbkText(url, OPEN_TIP_URL_MAX)).c_str()),
-            OPEN_TIP_SECONDS);
-    auto pBlock = std::make_unique<UrlOpenBlock>();
-    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
-        pBlock->hWindow = m_pMainWindow->GetWindow()->GetHandle();
-    pBlock->url = std::string(CutGbkText(BuildWebUrl(url, withSign), OPEN_URL_MAX));
-    (void)StartUrlOpener(std::move(pBlock));
+    m_hall.OpenUrl(url, withSign);
 }
 
 std::string CGameFrameApp::GetAdvertUrl() const
 {
-    const std::string url = ReadAdvertSetting("WWW3", GetGameIniPath());
+    const std::string url = m_files.GetAdvertSetting("WWW3");
     if (!url.empty())
         return url;
     return host::FormatText("http://%s/advert/window/%d/qv.htm",
@@ -415,7 +293,7 @@ std::string CGameFrameApp::GetAdvertUrl() const
 
 std::string CGameFrameApp::GetPayUrl() const
 {
-    return ReadAdvertSetting("Pay", GetGameIniPath());
+    return m_files.GetAdvertSetting("Pay");
 }
 
 void CGameFrameApp::SetAdvertUrlText(std::string_view url)
@@ -425,82 +303,17 @@ void CGameFrameApp::SetAdvertUrlText(std::string_view url)
 
 bool CGameFrameApp::StoreHallTableData(std::span<const u8> data)
 {
-    host::ByteReader reader(data);
-    RoomRecord room;
-    TableRecord table;
-    if (!reader.ReadRecord(room) || !reader.ReadRecord(table))
-        return Refuse("hall enter data", data.size());
-    const u64 nRecords = u64{table.nPlayerCount} + table.nOnlookerCount;
-    const u64 nListBytes = room.nHasHallList != 0 ? HALL_LIST_SIZE : 0;
-    if (reader.GetRemaining() < nRecords * sizeof(PlayerRecord) + nListBytes)
-        return Refuse("hall enter data", data.size());
-
-    GetRoomRecord() = room;
-    GetTableRecord() = table;
-    const bool bHideKind12 = (room.nConfig & ROOM_CONFIG_64) != 0 && (room.nConfig & ROOM_CONFIG_2) == 0;
-    u32 nSeated = 0;
-    for (u32 i = 0; i < table.nPlayerCount; ++i)
-    {
-        PlayerRecord record;
-        (void)reader.ReadRecord(record);
-        EndPlayerTexts(record);
-        const i32 nChair = static_cast<i32>(record.nChair);
-        if (bHideKind12 && nChair != GetMyChair() && record.nKind == PLAYER_KIND_HIDDEN)
-            continue;
-        if (PlayerRecord* pSeat = GetSeatRecord(nChair))
-        {
-            *pSeat = record;
-            ++nSeated;
-        }
-    }
-    for (u32 i = 0; i < table.nOnlookerCount; ++i)
-    {
-        PlayerRecord record;
-        (void)reader.ReadRecord(record);
-        EndPlayerTexts(record);
-        if (PlayerRecord* pOnlooker = GetOnlookerRecord(static_cast<i32>(i)))
-            *pOnlooker = record;
-    }
-    if (room.nHasHallList != 0)
-        StoreHallList(reader);
-    GetTableRecord().nPlayerCount = nSeated;
-
-    const PlayerRecord* pMe = FindPlayer(GetMyUserId());
-    return pMe != nullptr && static_cast<i32>(pMe->nLookOn) == GetCommandLineFields().nLookOn &&
-           static_cast<i32>(pMe->nChair) == GetMyChair();
-}
-
-void CGameFrameApp::StoreHallList(host::ByteReader& reader)
-{
-    // The list need not end inside its 360 bytes: the copy gets its terminator.
-    char szList[HALL_LIST_SIZE + 1] = {};
-    if (!reader.ReadBytes(std::span<u8>(reinterpret_cast<u8*>(szList), HALL_LIST_SIZE)))
-        return;
-    std::array<char*, HALL_LIST_MAX_FIELDS> fields{};
-    const int nCount = SplitPipeFields(szList, fields.data(), HALL_LIST_MAX_FIELDS, nullptr);
-    for (int k = 0; k < nCount && fields[k][0] != '\0'; ++k)
-        SetListText(static_cast<u32>(k), fields[k]);
+    return m_hall.StoreHallTableData(data);
 }
 
 bool CGameFrameApp::StoreHallMatchData(std::span<const u8> data)
 {
-    HallMatchData match;
-    if (!host::ByteReader(data).ReadRecord(match))
-        return Refuse("hall match data", data.size());
-    GetRoomRecord() = match.room;
-    GetTableRecord() = match.table;
-    EndPlayerTexts(match.me);
-    *GetSeatRecord(0) = match.me;
-    GetMatchExtension() = match.extension;
-    GetCommandLineFields().nChair = 0;
-    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
-        m_pMainWindow->GetWindow()->SetTitle(GetTextField(match.extension.szRoomName));
-    return true;
+    return m_hall.StoreHallMatchData(data);
 }
 
 bool CGameFrameApp::HasHallWindow() const
 {
-    return !IsStandAlone() && host::IsRemoteWindow(GetHallWindow());
+    return m_hall.HasHallWindow();
 }
 
 host::RemoteToken CGameFrameApp::GetMainWindowToken() const
@@ -606,56 +419,14 @@ bool CGameFrameApp::StartProgramAgain(const std::string& argument)
     return host::StartProcess(host::GetOwnProgramPath(), arguments) != 0;
 }
 
-std::string CGameFrameApp::GetModuleFolder() const
-{
-    std::string folder;
-    GetProgramFolder(folder);
-    return folder;
-}
-
-std::string CGameFrameApp::GetTempFolder() const
-{
-    const std::string folder = GetModuleFolder() + "temp/";
-    if (!host::IsFolder(folder) && !host::MakeFolders(folder))
-        CommLog("temp folder %s not made", folder.c_str());
-    return folder;
-}
-
-std::string CGameFrameApp::GetSkinIniPath() const
-{
-    const std::string named = host::GetProfileString("SKIN", "Path", "", GetGameIniPath());
-    if (!named.empty() && host::FileExists(named))
-        return named;
-    const std::string beside = GetModuleFolder() + "skins/skin.ini";
-    return host::FileExists(beside) ? beside : std::string();
-}
-
-std::string CGameFrameApp::GetGameHallIniPath() const
-{
-    std::string folder;
-    GetHallFolder(folder);
-    return folder + "GameHall.ini";
-}
-
-std::string CGameFrameApp::GetUserDataPath() const
-{
-    std::string folder;
-    GetHallFolder(folder);
-    return host::FormatText("%susers/%d.dat", folder.c_str(), GetMyUserId());
-}
-
 std::string CGameFrameApp::GetPortraitFolder() const
 {
-    std::string folder;
-    GetHallFolder(folder);
-    return folder + "Share/Image/portrait/";
+    return m_files.GetPortraitFolder();
 }
 
 std::string CGameFrameApp::GetCharacterFolder(i32 nCharacterId) const
 {
-    std::string folder;
-    GetHallFolder(folder);
-    return host::FormatText("%sShare/Image/Character/%d/", folder.c_str(), nCharacterId);
+    return m_files.GetCharacterFolder(nCharacterId);
 }
 
 CGameViewBase* CGameFrameApp::GetGameView()
@@ -677,259 +448,105 @@ engine::EngineObject* CGameFrameApp::GetSidePanel()
     return pView != nullptr ? pView->GetSidePanel() : nullptr;
 }
 
-std::string CGameFrameApp::GetGameIniPath() const
-{
-    return GetModuleFolder() + m_gameCode + ".ini";
-}
-
-void CGameFrameApp::FixUnknownChair()
-{
-    if (GetCommandLineFields().nChair == -1)
-        GetCommandLineFields().nChair = 0;
-}
-
 void CGameFrameApp::OnLoginReply210200(std::span<const u8> /*data*/)
 {
-    FixUnknownChair();
-    if (CGameViewBase* pView = GetGameView())
-        pView->OnLoginReply210200();
+    m_entryReplies.OnTableEntered(engine::Toggle::Off, &CGameViewBase::OnLoginReply210200);
 }
 
 void CGameFrameApp::OnLoginReply210210(std::span<const u8> /*data*/)
 {
-    FixUnknownChair();
-    SetGamePlaying();
-    if (CGameViewBase* pView = GetGameView())
-        pView->OnLoginReply210210();
+    m_entryReplies.OnTableEntered(engine::Toggle::On, &CGameViewBase::OnLoginReply210210);
 }
 
 void CGameFrameApp::OnLoginReply210220(std::span<const u8> /*data*/)
 {
-    FixUnknownChair();
-    SetGamePlaying();
-    if (CGameViewBase* pView = GetGameView())
-        pView->OnLoginReply210220();
+    m_entryReplies.OnTableEntered(engine::Toggle::On, &CGameViewBase::OnLoginReply210220);
 }
 
 bool CGameFrameApp::OnEnterAccepted(std::span<const u8> data)
 {
-    if (data.size() < ENTER_ACCEPTED_SIZE)
-        return Refuse("match entry reply", data.size());
-    FixUnknownChair();
-    ServerPlayerRecord& server = *GetServerRecord(0);
-    std::memcpy(RecordBytes(server).data(), data.data(), ENTER_ACCEPTED_SERVER_BYTES);
-    std::memcpy(RecordBytes(GetMatchRecord()).data(), data.data() + ENTER_ACCEPTED_SERVER_BYTES,
-                sizeof(MatchRecord));
-    server.nShownAfterRating = GetMatchRecord().nNextRankPoints;
-    FillPlayerFromServer(*GetSeatRecord(0), server, 0, GetCommandLineFields().nTableNo);
-    if (CGameViewBase* pView = GetGameView())
-        pView->OnEnterGame();
-    return true;
+    return m_entryReplies.OnEnterAccepted(data);
 }
 
-void CGameFrameApp::OnEnterReply210521(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyNotSignedUp(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowSignUpFee();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowSignUpFee);
 }
 
-void CGameFrameApp::OnEnterReply210531(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyWashedOut(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowWashedOut();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowWashedOut);
 }
 
-void CGameFrameApp::OnEnterReply210534(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyMatchEnded(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowMatchEnded();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowMatchEnded);
 }
 
-void CGameFrameApp::OnEnterReply210540(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyLate(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowMatchLate();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowMatchLate);
 }
 
-void CGameFrameApp::OnEnterReply210533(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyMatchStarted(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowMatchStarted();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowMatchStarted);
 }
 
-void CGameFrameApp::OnEnterReply210536(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplySystemCancel(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowSystemCancelled();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowSystemCancelled);
 }
 
-void CGameFrameApp::OnEnterReply210537(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplySelfCancel(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowSelfCancelled();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowSelfCancelled);
 }
 
-void CGameFrameApp::OnEnterReply210538(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplyWaitSignUpCheck(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowWaitSignUpCheck();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowWaitSignUpCheck);
 }
 
-void CGameFrameApp::OnEnterReply210539(std::span<const u8> /*data*/)
+void CGameFrameApp::OnEnterReplySystemRejected(std::span<const u8> /*data*/)
 {
-    if (CGameViewBase* pView = GetGameView())
-        pView->ShowSystemRejected();
+    m_entryReplies.ShowEnterAnswer(&CGameViewBase::ShowSystemRejected);
 }
 
 void CGameFrameApp::ShowEnterFailure(std::string_view text)
 {
-    ShowStatusTip(text, engine::Toggle::On);
-    host::Sleep(m_pauses.nEnterRefusalMs);
-    ShowStatusTip({}, engine::Toggle::Off);
-    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
-        (void)host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(), host::WM_CLOSE);
+    m_entryReplies.ShowEnterFailure(text);
 }
 
 void CGameFrameApp::PromptCarrySilverLow(std::span<const u8> data)
 {
-    PromptCarrySilver(data, SilverPrompt::Low);
+    m_entryReplies.PromptCarrySilverLow(data);
 }
 
 void CGameFrameApp::PromptCarrySilverHigh(std::span<const u8> data)
 {
-    PromptCarrySilver(data, SilverPrompt::High);
-}
-
-void CGameFrameApp::PromptCarrySilver(std::span<const u8> data, SilverPrompt prompt)
-{
-    const bool bLow = prompt == SilverPrompt::Low;
-    if (!IsRoomConfig1000000())
-    {
-        (void)ShowMessageBox(bLow ? "对不起，您的银子不够啦！" : "客官，您的银子也太多了，快去存起来吧！", 10,
-                             0x30, bLow ? "qvf没钱" : "qvf财神");
-        return;
-    }
-    engine::EngineObject* pPanel = GetSidePanel();
-    engine::EngineNode* pInputBar = pPanel != nullptr ? pPanel->FindObjectByName("InputBar") : nullptr;
-    if (pInputBar == nullptr)
-        return;
-    // A reply without the words offers the transfer for the amounts it does name (none: 0).
-    u32 nCarried = 0;
-    u32 nLimit = 0;
-    (void)ReadWordAt(data, 2, nCarried);
-    (void)ReadWordAt(data, 3, nLimit);
-    const i64 nCarriedSilver = static_cast<i32>(nCarried);
-    const i64 nLimitSilver = static_cast<i32>(nLimit);
-    const std::string text =
-        bLow ? host::FormatText(
-                   "本房间最少需携带银子%lld两\r\n您只携带了%lld两\r\n仍少了%lld两,是否从保险箱划银？",
-                   static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
-                   static_cast<long long>(nLimitSilver - nCarriedSilver))
-             : host::FormatText(
-                   "本房间最多可携带银子%lld两\r\n您携带了%lld两\r\n仍超了%lld两,是否将银子存入保险箱？",
-                   static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
-                   static_cast<long long>(nCarriedSilver - nLimitSilver));
-    const engine::EngineEvent accept = engine::MakeEngineEvent(pInputBar->GetId(), CMD_INPUTBAR_SILVER_PROMPT,
-                                                               static_cast<uintptr_t>(nLimit));
-    (void)ShowConfirmBox(text, &accept, nullptr, 10, 0x35, "qvf财神");
+    m_entryReplies.PromptCarrySilverHigh(data);
 }
 
 void CGameFrameApp::ConvertPlayerRecordA(TablePlayerRecord& table, const PlayerRecord& player)
 {
-    table.nUserId = player.nUserId;
-    table.nFlags = player.nFlags;
-    table.nKind = player.nKind;
-    table.nTableNo = player.nTableNo;
-    table.nChair = player.nChair;
-    table.nValueA = player.nValueA;
-    table.nValueB = player.nValueB;
-    table.nNetSpeed = player.nNetSpeed;
-    table.nValueC = player.nValueC;
-    CopyTextField(table.szNickname, player.szNickname);
-    CopyTextField(table.szMark, player.szMark);
-    table.nSilver = player.nSilver;
-    table.nLevelIndex = player.nLevelIndex;
-    table.nScore = player.nScore;
-    table.nDisconnections = player.nDisconnections;
-    table.nWon = player.nWon;
-    table.nLost = player.nLost;
-    table.nDrawn = player.nDrawn;
-    table.nPlayed = player.nPlayed;
-    table.nValueT = player.nValueT;
+    CopyPlayerFields(table, player);
 }
 
 void CGameFrameApp::ConvertPlayerRecordB(PlayerRecord& player, const TablePlayerRecord& table)
 {
-    player.nUserId = table.nUserId;
-    player.nFlags = table.nFlags;
-    player.nKind = table.nKind;
-    player.nTableNo = table.nTableNo;
-    player.nChair = table.nChair;
-    player.nValueA = table.nValueA;
-    player.nValueB = table.nValueB;
-    player.nNetSpeed = table.nNetSpeed;
-    player.nValueC = table.nValueC;
-    CopyTextField(player.szNickname, table.szNickname);
-    CopyTextField(player.szMark, table.szMark);
-    player.nSilver = table.nSilver;
-    player.nLevelIndex = table.nLevelIndex;
-    player.nScore = table.nScore;
-    player.nDisconnections = table.nDisconnections;
-    player.nWon = table.nWon;
-    player.nLost = table.nLost;
-    player.nDrawn = table.nDrawn;
-    player.nPlayed = table.nPlayed;
-    player.nValueT = table.nValueT;
-    SetTextField(player.szLevelName, GetListText(table.nLevelIndex));
-    player.nExperience = static_cast<i32>(table.nValueT) / 60;
+    ConvertTablePlayer(player, table, GetListText(table.nLevelIndex));
 }
 
 void CGameFrameApp::ConvertPlayerRecordC(PlayerRecord& player, const CompactPlayerRecord& compact)
 {
-    player.nUserId = compact.nUserId;
-    player.nFlags = compact.nFlags;
-    player.nKind = compact.nKind;
-    player.nChair = compact.nChair;
-    player.nValueA = compact.nValueA;
-    player.nValueB = compact.nValueB;
-    player.nValueC = compact.nValueC;
-    CopyTextField(player.szNickname, compact.szNickname);
-    CopyTextField(player.szMark, compact.szMark);
-    player.nSilver = compact.nSilver;
-    player.nLevelIndex = compact.nLevelIndex;
-    CopyTextField(player.szLevelName, compact.szLevelName);
-    player.nScore = compact.nScore;
-    player.nDisconnections = compact.nDisconnections;
-    player.nWon = compact.nWon;
-    player.nLost = compact.nLost;
-    player.nDrawn = compact.nDrawn;
-    player.nPlayed = compact.nPlayed;
-    player.nValueT = compact.nValueT;
+    CopyPlayerFields(player, compact);
 }
 
 void CGameFrameApp::FillPlayerFromServer(PlayerRecord& player, const ServerPlayerRecord& server, i32 nChair,
                                          i32 nTableNo)
 {
-    player.nUserId = server.nUserId;
-    player.nFlags = server.nFlags;
-    CopyTextField(player.szNickname, server.szNickname);
-    CopyTextField(player.szMark, server.szMark);
-    player.nValueA = server.nValueA;
-    player.nValueB = server.nValueB;
-    player.nValueC = server.nValueC;
-    player.nSilver = server.nSilver;
-    player.nWon = server.nWon;
-    player.nLost = server.nLost;
-    player.nDrawn = server.nDrawn;
-    player.nPlayed = server.nPlayed;
-    player.nDisconnections = server.nDisconnections;
-    player.nValueT = server.nValueT;
-    player.nTableNo = static_cast<u32>(nTableNo);
-    player.nChair = static_cast<u32>(nChair);
-    player.nLookOn = 0;
-    std::fill(std::begin(player.nCleared152), std::end(player.nCleared152), 0u);
-    player.nAskBlock = 0;
-    player.nCleared168 = 0;
+    ConvertServerPlayer(player, server, nChair, nTableNo);
     if (static_cast<i32>(server.nUserId) == GetMyUserId() && GetMyUserId() > 0)
     {
         GetCommandLineFields().nChair = nChair;
@@ -942,11 +559,11 @@ bool CGameFrameApp::SetEnterRecord(std::span<const u8> record)
     host::ByteReader reader(record);
     EnterRecord enter;
     if (!reader.ReadRecord(enter))
-        return Refuse("match round record", record.size());
+        return RefuseShortRecord("match round record", record.size());
     const u32 nCount = ClampCount(enter.nPlayerCount, MAX_SEATS);
     ServerPlayerRecord servers[MAX_SEATS];
     if (!ReadEntries(record, sizeof(EnterRecord), nCount, servers))
-        return Refuse("match round record", record.size());
+        return RefuseShortRecord("match round record", record.size());
 
     GetEnterRecord() = enter;
     std::copy_n(servers, nCount, GetServerRecord(0));
@@ -972,7 +589,7 @@ void CGameFrameApp::ApplyEnterRecordHead()
 bool CGameFrameApp::ApplyRoomTableHead(std::span<const u8> record)
 {
     if (record.size() < ROOM_TABLE_HEAD_SIZE)
-        return Refuse("room and table head", record.size());
+        return RefuseShortRecord("room and table head", record.size());
     u32 words[ROOM_TABLE_HEAD_SIZE / 4];
     std::memcpy(words, record.data(), sizeof(words));
     GetRoomRecord().nRoomId = words[0];
@@ -989,14 +606,14 @@ bool CGameFrameApp::ApplySeatList(std::span<const u8> record)
     u32 nTableNo = 0;
     u32 nListed = 0;
     if (!reader.Skip(4) || !reader.ReadU32(nTableNo) || !reader.ReadU32(nListed))
-        return Refuse("seat list", record.size());
+        return RefuseShortRecord("seat list", record.size());
     const u32 nCount = ClampCount(nListed, MAX_SEATS);
     u32 userIds[MAX_SEATS] = {};
     for (u32 i = 0; i < nCount; ++i)
         (void)reader.ReadU32(userIds[i]);
     TablePlayerRecord entries[MAX_SEATS];
     if (!reader.IsOk() || !ReadEntries(record, SEAT_LIST_RECORDS_OFFSET, nCount, entries))
-        return Refuse("seat list", record.size());
+        return RefuseShortRecord("seat list", record.size());
 
     for (u32 i = 0; i < nCount; ++i)
     {
@@ -1019,11 +636,11 @@ bool CGameFrameApp::ApplySeatEntries(std::span<const u8> record)
 {
     u32 nListed = 0;
     if (!ReadWordAt(record, 2, nListed))
-        return Refuse("seat entries", record.size());
+        return RefuseShortRecord("seat entries", record.size());
     const u32 nCount = ClampCount(nListed, MAX_SEATS);
     TablePlayerRecord entries[MAX_SEATS];
     if (!ReadEntries(record, SEAT_ENTRIES_OFFSET, nCount, entries))
-        return Refuse("seat entries", record.size());
+        return RefuseShortRecord("seat entries", record.size());
     for (u32 i = 0; i < nCount; ++i)
     {
         if (static_cast<i32>(entries[i].nChair) != GetMyChair())
@@ -1039,11 +656,11 @@ bool CGameFrameApp::ApplyTableUpdate(std::span<const u8> record)
     u32 nMyChair = 0;
     u32 nListed = 0;
     if (!reader.Skip(8) || !reader.ReadU32(nTableNo) || !reader.ReadU32(nMyChair) || !reader.ReadU32(nListed))
-        return Refuse("table update", record.size());
+        return RefuseShortRecord("table update", record.size());
     const u32 nCount = ClampCount(nListed, MAX_SEATS);
     TablePlayerRecord entries[MAX_SEATS];
     if (!ReadEntries(record, TABLE_UPDATE_RECORDS_OFFSET, nCount, entries))
-        return Refuse("table update", record.size());
+        return RefuseShortRecord("table update", record.size());
 
     GetCommandLineFields().nChair = static_cast<i32>(nMyChair);
     GetCommandLineFields().nTableNo = static_cast<i32>(nTableNo);
@@ -1063,7 +680,7 @@ bool CGameFrameApp::OnGameResult(std::span<const u8> record)
     host::ByteReader reader(record);
     GameResultRecord result;
     if (!reader.ReadRecord(result))
-        return Refuse("game result", record.size());
+        return RefuseShortRecord("game result", record.size());
     GetGameResultRecord() = result;
 
     const u32 nSeats = ClampCount(GetSeatCount(), MAX_SEATS);
@@ -1129,7 +746,7 @@ void CGameFrameApp::AddRoundScores(std::span<const i32, MAX_SEATS> scores)
 bool CGameFrameApp::ApplySeatResult(std::span<const u8> record)
 {
     if (record.size() < SEAT_RESULT_WORDS_SIZE)
-        return Refuse("seat result", record.size());
+        return RefuseShortRecord("seat result", record.size());
     u32 words[SEAT_RESULT_WORDS_SIZE / 4];
     std::memcpy(words, record.data(), sizeof(words));
     const i32 nChair = static_cast<i32>(words[1]);
@@ -1153,7 +770,7 @@ bool CGameFrameApp::ApplySeatResult(std::span<const u8> record)
 bool CGameFrameApp::ApplySeatValue(std::span<const u8> record)
 {
     if (record.size() < SEAT_VALUE_SIZE)
-        return Refuse("seat value", record.size());
+        return RefuseShortRecord("seat value", record.size());
     u32 words[SEAT_VALUE_SIZE / 4];
     std::memcpy(words, record.data(), sizeof(words));
     const i32 nChair = static_cast<i32>(words[1]);

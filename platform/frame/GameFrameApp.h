@@ -6,8 +6,10 @@
 #include "host/Messages.h"
 #include "host/Types.h"
 #include "platform/comm/CryptKeys.h"
+#include "platform/frame/EntryReplies.h"
 #include "platform/frame/GameFrameData.h"
-#include "platform/frame/WebSignRegistry.h"
+#include "platform/frame/HallSession.h"
+#include "platform/frame/ProgramFiles.h"
 
 #include <array>
 #include <memory>
@@ -78,7 +80,7 @@ public:
     void SetCommandLine(std::string_view line) { m_commandLine = std::string(line); }
 
     [[nodiscard]] virtual bool IsGamePlaying() const { return m_bGamePlaying; }
-    [[nodiscard]] virtual bool IsMatchMode() const { return m_bMatchMode; }
+    [[nodiscard]] virtual bool IsMatchMode() const { return m_files.IsMatchMode(); }
     virtual void SetGamePlaying() { m_bGamePlaying = true; }
     virtual void ClearGamePlaying() { m_bGamePlaying = false; }
     // The match entry in match mode, else the table entry.
@@ -120,15 +122,15 @@ public:
     // Reply 210500 of the match entry.
     [[nodiscard]] virtual bool OnEnterAccepted(std::span<const u8> data);
     // The other replies of the match entry, in this order.
-    virtual void OnEnterReply210521(std::span<const u8> data);
-    virtual void OnEnterReply210531(std::span<const u8> data);
-    virtual void OnEnterReply210534(std::span<const u8> data);
-    virtual void OnEnterReply210540(std::span<const u8> data);
-    virtual void OnEnterReply210533(std::span<const u8> data);
-    virtual void OnEnterReply210536(std::span<const u8> data);
-    virtual void OnEnterReply210537(std::span<const u8> data);
-    virtual void OnEnterReply210538(std::span<const u8> data);
-    virtual void OnEnterReply210539(std::span<const u8> data);
+    virtual void OnEnterReplyNotSignedUp(std::span<const u8> data);
+    virtual void OnEnterReplyWashedOut(std::span<const u8> data);
+    virtual void OnEnterReplyMatchEnded(std::span<const u8> data);
+    virtual void OnEnterReplyLate(std::span<const u8> data);
+    virtual void OnEnterReplyMatchStarted(std::span<const u8> data);
+    virtual void OnEnterReplySystemCancel(std::span<const u8> data);
+    virtual void OnEnterReplySelfCancel(std::span<const u8> data);
+    virtual void OnEnterReplyWaitSignUpCheck(std::span<const u8> data);
+    virtual void OnEnterReplySystemRejected(std::span<const u8> data);
     // The server refused the match entry with a text: it stays up a while, then the window closes.
     virtual void ShowEnterFailure(std::string_view text);
     // Replies 210541 and 210542: word 2 the silver I carry, word 3 the room's limit.
@@ -199,7 +201,7 @@ public:
     // The server's version when the version check found it newer than mine; 0 otherwise.
     [[nodiscard]] u32 GetNewerVersionMajor() const { return m_nNewerMajor; }
     [[nodiscard]] u32 GetNewerVersionMinor() const { return m_nNewerMinor; }
-    [[nodiscard]] const std::string& GetGameCode() const { return m_gameCode; }
+    [[nodiscard]] const std::string& GetGameCode() const { return m_files.GetGameCode(); }
     // The server port when the command line gives none.
     [[nodiscard]] i32 GetDefaultPort() const { return m_nDefaultPort; }
     [[nodiscard]] engine::CQuarvelWnd* GetMainWindow() const { return m_pMainWindow.get(); }
@@ -250,12 +252,8 @@ public:
     // tip meanwhile; the main window is told when it is done. Only http and https open.
     void OpenUrl(std::string_view url, engine::Toggle withSign);
     void FreeSignList();
-    // Whether the url's host is on the allowed-host list in the hall's folder.
-    [[nodiscard]] bool IsSignedHost(std::string_view url) const;
-    [[nodiscard]] std::size_t GetPendingSignCount() const { return m_webSigns.GetCount(); }
-    // A web-sign answer that reached the wait window (on the communication thread): only the
-    // hall's, and only for a request still registered.
-    void OnWebSignReply(host::RemoteToken sender, std::span<const u8> payload);
+    // The hall link with its web signs, for those who answer the hall.
+    [[nodiscard]] CHallSession& GetHallSession() { return m_hall; }
     // [ADVERT] WWW3 of the game ini, else the room's advert page; [ADVERT] Pay.
     [[nodiscard]] std::string GetAdvertUrl() const;
     [[nodiscard]] std::string GetPayUrl() const;
@@ -266,15 +264,8 @@ public:
     [[nodiscard]] bool StoreHallMatchData(std::span<const u8> data);
     // The hall window is there (never in stand-alone mode).
     [[nodiscard]] bool HasHallWindow() const;
-    // The sender is the hall: a copy-data record names its sender, whom the link checked.
-    [[nodiscard]] bool IsFromHall(host::RemoteToken sender) const
-    {
-        return sender != 0 && sender == GetHallWindow();
-    }
     // The token the hall knows the main window by; 0 without one.
     [[nodiscard]] host::RemoteToken GetMainWindowToken() const;
-    // [CRYPT] HallKey of the game ini, read at construction.
-    [[nodiscard]] const CryptKey& GetHallKey() const { return m_hallKey; }
     [[nodiscard]] bool IsDisconnectedDuringGame() const { return m_bDisconnectedDuringGame; }
     void SetDisconnectedDuringGame(engine::Toggle lost)
     {
@@ -284,25 +275,28 @@ public:
     [[nodiscard]] const std::string& GetAdvertUrlText() const { return m_advertUrl; }
     void SetAdvertUrlText(std::string_view url);
 
-    // The program's folder with its separator, and its temp folder (made when missing).
-    [[nodiscard]] std::string GetModuleFolder() const;
-    [[nodiscard]] std::string GetTempFolder() const;
-    // The game's ini file beside the program, named after the game code.
-    [[nodiscard]] std::string GetGameIniPath() const;
-    // [SKIN] Path of the game ini when that file exists, else skins/skin.ini beside the program
-    // when it exists; else empty.
-    [[nodiscard]] std::string GetSkinIniPath() const;
-    [[nodiscard]] std::string GetGameHallIniPath() const;
-    // The hall's file of my settings.
-    [[nodiscard]] std::string GetUserDataPath() const;
+    // The program's folders and files, and what the frame read from them at construction.
+    [[nodiscard]] const CProgramFiles& GetProgramFiles() const { return m_files; }
+    [[nodiscard]] std::string GetModuleFolder() const { return m_files.GetModuleFolder(); }
+    [[nodiscard]] std::string GetTempFolder() const { return m_files.GetTempFolder(); }
+    [[nodiscard]] std::string GetGameIniPath() const { return m_files.GetGameIniPath(); }
+    [[nodiscard]] std::string GetSkinIniPath() const { return m_files.GetSkinIniPath(); }
+    [[nodiscard]] std::string GetGameHallIniPath() const { return m_files.GetGameHallIniPath(); }
+    [[nodiscard]] std::string GetUserDataPath() const { return m_files.GetUserDataPath(GetMyUserId()); }
     // The skin's colours, 0x00BBGGRR.
-    [[nodiscard]] u32 GetAdvHeaderColor() const { return m_skinColors[SKIN_ADV_HEADER]; }
-    [[nodiscard]] u32 GetAdvTextColor() const { return m_skinColors[SKIN_ADV_TEXT]; }
-    [[nodiscard]] u32 GetAdvBkColor() const { return m_skinColors[SKIN_ADV_BK]; }
-    [[nodiscard]] u32 GetAdvGridColor() const { return m_skinColors[SKIN_ADV_GRID]; }
-    [[nodiscard]] u32 GetPlayerViewHeaderColor() const { return m_skinColors[SKIN_PLAYER_VIEW_HEADER]; }
-    [[nodiscard]] u32 GetPlayerViewTextColor() const { return m_skinColors[SKIN_PLAYER_VIEW_TEXT]; }
-    [[nodiscard]] u32 GetTitleTextColor() const { return m_skinColors[SKIN_TITLE_TEXT]; }
+    [[nodiscard]] u32 GetAdvHeaderColor() const { return SkinColor(CProgramFiles::SkinColor::AdvHeader); }
+    [[nodiscard]] u32 GetAdvTextColor() const { return SkinColor(CProgramFiles::SkinColor::AdvText); }
+    [[nodiscard]] u32 GetAdvBkColor() const { return SkinColor(CProgramFiles::SkinColor::AdvBk); }
+    [[nodiscard]] u32 GetAdvGridColor() const { return SkinColor(CProgramFiles::SkinColor::AdvGrid); }
+    [[nodiscard]] u32 GetPlayerViewHeaderColor() const
+    {
+        return SkinColor(CProgramFiles::SkinColor::PlayerViewHeader);
+    }
+    [[nodiscard]] u32 GetPlayerViewTextColor() const
+    {
+        return SkinColor(CProgramFiles::SkinColor::PlayerViewText);
+    }
+    [[nodiscard]] u32 GetTitleTextColor() const { return SkinColor(CProgramFiles::SkinColor::TitleText); }
 
     // In match mode, the match seat value of a chair whose server record takes part; else -1.
     [[nodiscard]] i32 GetMatchSeatValue(i32 nChair);
@@ -333,27 +327,7 @@ protected:
     [[nodiscard]] virtual std::unique_ptr<engine::CQuarvelWnd> NewMainWindow();
 
 private:
-    enum SkinColor : u32
-    {
-        SKIN_ADV_HEADER,
-        SKIN_ADV_TEXT,
-        SKIN_ADV_BK,
-        SKIN_ADV_GRID,
-        SKIN_PLAYER_VIEW_HEADER,
-        SKIN_PLAYER_VIEW_TEXT,
-        SKIN_TITLE_TEXT,
-        SKIN_COLOR_COUNT
-    };
-
-    enum class SilverPrompt
-    {
-        Low,
-        High
-    };
-
-    void ReadSkinColors();
-    // The '|' list at the end of the hall's enter data into the hall list.
-    void StoreHallList(host::ByteReader& reader);
+    [[nodiscard]] u32 SkinColor(CProgramFiles::SkinColor color) const { return m_files.GetSkinColor(color); }
     // Start-up ends: the text stays up for the pause, and the hall is told.
     [[nodiscard]] bool StopStartUp(std::string_view text, u32 nPauseMs);
     [[nodiscard]] bool ConnectToServer(CGameConnection& connection, u32& nProxyFailed);
@@ -363,16 +337,13 @@ private:
     void CloseAfterPause(std::string_view text, u32 nPauseMs);
     void PostWaitText(std::string_view text, u32 nSeconds);
     [[nodiscard]] bool StartProgramAgain(const std::string& argument);
-    void PromptCarrySilver(std::span<const u8> data, SilverPrompt prompt);
     void SendToSidePanelChild(std::string_view name, u32 nCode);
-    // A chair of -1 (not known yet) becomes 0.
-    void FixUnknownChair();
 
+    CProgramFiles m_files;
     bool m_bReplayMode = false;
     bool m_bSmallScreen = false;
     bool m_bStandAlone = false;
     bool m_bKeepConnectTip = false;
-    bool m_bMatchMode = false;
     bool m_bLeaving = false;
     bool m_bRelaunchOnExit = false;
     u32 m_nNewerMajor = 0;
@@ -380,23 +351,21 @@ private:
     i32 m_nVersionMajor = 0;
     i32 m_nVersionMinor = 0;
     i32 m_nDefaultPort = 0;
-    std::string m_gameCode;
     std::unique_ptr<engine::CQuarvelWnd> m_pMainWindow;
     bool m_bJoinedRunningGame = false;
     bool m_bDisconnectedDuringGame = false;
     bool m_bGamePlaying = false;
     std::string m_commandLine;
-    std::string m_skinIniPath;
-    std::array<u32, SKIN_COLOR_COUNT> m_skinColors{};
     FramePauses m_pauses;
-    CryptKey m_hallKey{};
-    CWebSignRegistry m_webSigns;
     std::string m_advertUrl;
     // Published while the main window lives; goes before it.
     std::unique_ptr<host::PublishedHandle> m_pMainWindowLink;
     // Stopped in the destructor; the object lives on to the end, since the connection may
     // still hold it as its receiver.
     std::unique_ptr<CGameCommThread> m_pCommThread;
+    // Last: they act on the state above.
+    CHallSession m_hall{*this};
+    CEntryReplies m_entryReplies{*this};
 };
 
 // The current application: the one constructed last and not yet destroyed; null without one.

@@ -208,9 +208,10 @@ bool CGameFrameWnd::OnCopyData(host::MessageHandle hSender, const host::CopyData
     {
         // Only the hall sends these; the link has checked that the named sender sent it.
         std::vector<u8> plain;
-        if (!pApp->IsFromHall(hSender))
+        if (!pApp->GetHallSession().IsFromHall(hSender))
             CommLog("hall record of kind %u from %u refused: not the hall", pRecord->kind, hSender);
-        else if (!DecipherCopyData({pRecord->data, pRecord->size}, plain, pApp->GetHallKey()) ||
+        else if (!DecipherCopyData({pRecord->data, pRecord->size}, plain,
+                                   pApp->GetProgramFiles().GetHallKey()) ||
                  plain.size() < pKind->nMinSize)
             CommLog("hall record of kind %u and %u bytes refused", pRecord->kind, pRecord->size);
         else

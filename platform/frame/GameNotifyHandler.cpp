@@ -77,7 +77,7 @@ constexpr NotifyRow NOTIFY_ROWS[] = {
     {NTF_MATCH_OUT_FULL, &CGameNotifyHandler::OnMatchPromotionWait},
     {NTF_MATCH_GAME_TIMEOUT, &CGameNotifyHandler::OnMatchTimeout},
     {NTF_MATCH_CANCELLED_BY_SYSTEM, &CGameNotifyHandler::OnMatchCancelledBySystem},
-    {NTF_MATCH_211202, &CGameNotifyHandler::OnMatch211202},
+    {NTF_MATCH_GAME_NOTICE, &CGameNotifyHandler::OnMatchGameNotice},
     {NTF_MATCH_SIGNED_UP, &CGameNotifyHandler::OnSignUpOk},
     {NTF_MATCH_WITHDRAWN, &CGameNotifyHandler::OnWithdrawn},
     {NTF_MATCH_SIGN_UP_FAILED, &CGameNotifyHandler::OnSignUpFailed},

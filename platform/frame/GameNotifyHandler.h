@@ -68,8 +68,8 @@ public:
     virtual void OnMatchPromotionWait(std::span<const u8> data);
     virtual void OnMatchTimeout(std::span<const u8> data);
     virtual void OnMatchCancelledBySystem(std::span<const u8> data);
-    // Notification 211202: nothing here.
-    virtual void OnMatch211202(std::span<const u8> /*data*/) {}
+    // Notification 211202, left to the game: nothing here.
+    virtual void OnMatchGameNotice(std::span<const u8> /*data*/) {}
     virtual void OnSignUpOk(std::span<const u8> data);
     virtual void OnWithdrawn(std::span<const u8> data);
     virtual void OnSignUpFailed(std::span<const u8> data);

@@ -40,8 +40,8 @@ constexpr u32 NTF_MATCH_RESULT = 211191;
 constexpr u32 NTF_MATCH_OUT_FULL = 211210;
 constexpr u32 NTF_MATCH_GAME_TIMEOUT = 211230;
 constexpr u32 NTF_MATCH_CANCELLED_BY_SYSTEM = 211201;
-// Sent by the server; the frame does nothing with it.
-constexpr u32 NTF_MATCH_211202 = 211202;
+// A match notice whose meaning is the game's: the frame does nothing with it.
+constexpr u32 NTF_MATCH_GAME_NOTICE = 211202;
 constexpr u32 NTF_MATCH_SIGNED_UP = 211203;
 constexpr u32 NTF_MATCH_WITHDRAWN = 211204;
 constexpr u32 NTF_MATCH_SIGN_UP_FAILED = 211205;

@@ -9,29 +9,32 @@
 #include <string_view>
 
 static_assert(offsetof(PlayerRecord, szNickname) == 20 && offsetof(PlayerRecord, szMark) == 52);
-static_assert(offsetof(PlayerRecord, nValueC) == 76 && offsetof(PlayerRecord, nSilver) == 80);
+static_assert(offsetof(PlayerRecord, nCharacterId) == 76 && offsetof(PlayerRecord, nSilver) == 80);
 static_assert(offsetof(PlayerRecord, szLevelName) == 88 && offsetof(PlayerRecord, nScore) == 104);
-static_assert(offsetof(PlayerRecord, nPlayed) == 132 && offsetof(PlayerRecord, nValueT) == 136);
+static_assert(offsetof(PlayerRecord, nPlayed) == 132 && offsetof(PlayerRecord, nRawExperience) == 136);
 static_assert(offsetof(PlayerRecord, nLookOn) == 148 && offsetof(PlayerRecord, nAskBlock) == 164);
 static_assert(offsetof(PlayerRecord, unused172) == 172);
 
-static_assert(offsetof(ServerPlayerRecord, nValueC) == 16 && offsetof(ServerPlayerRecord, szMark) == 52);
+static_assert(offsetof(ServerPlayerRecord, nCharacterId) == 16 && offsetof(ServerPlayerRecord, szMark) == 52);
 static_assert(offsetof(ServerPlayerRecord, nTakesPart) == 88 &&
               offsetof(ServerPlayerRecord, nRankLevel) == 96);
 static_assert(offsetof(ServerPlayerRecord, nRatingPoints) == 100);
 static_assert(offsetof(ServerPlayerRecord, nListValue3) == 184 &&
               offsetof(ServerPlayerRecord, nSilver) == 192);
-static_assert(offsetof(ServerPlayerRecord, nWon) == 196 && offsetof(ServerPlayerRecord, nValueT) == 216);
+static_assert(offsetof(ServerPlayerRecord, nWon) == 196 &&
+              offsetof(ServerPlayerRecord, nRawExperience) == 216);
 static_assert(offsetof(ServerPlayerRecord, nShownAfterRating) == 264);
 
 static_assert(offsetof(TablePlayerRecord, nNetSpeed) == 28 && offsetof(TablePlayerRecord, szNickname) == 36);
 static_assert(offsetof(TablePlayerRecord, szMark) == 68 && offsetof(TablePlayerRecord, nSilver) == 84);
-static_assert(offsetof(TablePlayerRecord, nScore) == 92 && offsetof(TablePlayerRecord, nValueT) == 116);
+static_assert(offsetof(TablePlayerRecord, nScore) == 92 &&
+              offsetof(TablePlayerRecord, nRawExperience) == 116);
 
 static_assert(offsetof(CompactPlayerRecord, szNickname) == 28 && offsetof(CompactPlayerRecord, szMark) == 60);
 static_assert(offsetof(CompactPlayerRecord, nSilver) == 76 &&
               offsetof(CompactPlayerRecord, szLevelName) == 84);
-static_assert(offsetof(CompactPlayerRecord, nScore) == 100 && offsetof(CompactPlayerRecord, nValueT) == 124);
+static_assert(offsetof(CompactPlayerRecord, nScore) == 100 &&
+              offsetof(CompactPlayerRecord, nRawExperience) == 124);
 
 std::string GetDisplayName(const PlayerRecord& record)
 {

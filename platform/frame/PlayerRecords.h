@@ -6,7 +6,9 @@
 #include <type_traits>
 
 // The four layouts of a player's record: the hall's (kept for 8 seats and 64 onlookers), the
-// server's of match mode, the server's seat record of table mode and the compact one.
+// server's of match mode, the server's seat record of table mode and the compact one. Each
+// carries the sex, the carried value and the character id unchanged from one layout to another;
+// the carried value has no meaning for the frame.
 
 constexpr u32 PLAYER_FLAG_MEMBER = 0x1;
 constexpr u32 PLAYER_FLAG_PRIVILEGED = 0x1000;
@@ -26,9 +28,9 @@ struct PlayerRecord
     u32 nUnused12[2] = {};
     char szNickname[PLAYER_NICKNAME_SIZE] = {};
     char szMark[PLAYER_MARK_SIZE] = {};
-    u32 nValueA = 0;
-    u32 nValueB = 0;
-    u32 nValueC = 0; // the character (clothes) id
+    u32 nSex = 0; // 0 male, 1 female
+    u32 nCarriedValue = 0;
+    u32 nCharacterId = 0; // the character (clothes) id
     i32 nSilver = 0;
     u32 nLevelIndex = 0;
     char szLevelName[PLAYER_LEVEL_NAME_SIZE] = {};
@@ -40,7 +42,7 @@ struct PlayerRecord
     u32 nLost = 0;
     u32 nDrawn = 0;
     u32 nPlayed = 0;
-    u32 nValueT = 0;
+    u32 nRawExperience = 0; // the server's count behind the experience: sixty make one point
     u32 nTableNo = 0;
     u32 nChair = 0;
     u32 nLookOn = 0; // 1 = onlooker
@@ -56,9 +58,9 @@ struct ServerPlayerRecord
 {
     u32 nUserId = 0;
     u32 nFlags = 0;
-    u32 nValueA = 0;
-    u32 nValueB = 0;
-    u32 nValueC = 0; // the character id
+    u32 nSex = 0;
+    u32 nCarriedValue = 0;
+    u32 nCharacterId = 0;
     char szNickname[PLAYER_NICKNAME_SIZE] = {};
     char szMark[PLAYER_MARK_SIZE] = {};
     u32 nUnused68[5] = {};
@@ -75,7 +77,7 @@ struct ServerPlayerRecord
     u32 nDrawn = 0;
     u32 nPlayed = 0;
     u32 nDisconnections = 0;
-    u32 nValueT = 0;
+    u32 nRawExperience = 0;
     u32 nUnused220[11] = {};
     u32 nShownAfterRating = 0; // shown on the detail board after the rating points
     u32 nUnused268[5] = {};
@@ -90,10 +92,10 @@ struct TablePlayerRecord
     u32 nKind = 0;
     u32 nTableNo = 0;
     u32 nChair = 0;
-    u32 nValueA = 0;
-    u32 nValueB = 0;
+    u32 nSex = 0;
+    u32 nCarriedValue = 0;
     u32 nNetSpeed = 0;
-    u32 nValueC = 0;
+    u32 nCharacterId = 0;
     char szNickname[PLAYER_NICKNAME_SIZE] = {};
     char szMark[PLAYER_MARK_SIZE] = {};
     i32 nSilver = 0;
@@ -104,7 +106,7 @@ struct TablePlayerRecord
     u32 nLost = 0;
     u32 nDrawn = 0;
     u32 nPlayed = 0;
-    u32 nValueT = 0;
+    u32 nRawExperience = 0;
     u8 unused120[16] = {};
 };
 static_assert(sizeof(TablePlayerRecord) == 136 && std::is_trivially_copyable_v<TablePlayerRecord>);
@@ -116,9 +118,9 @@ struct CompactPlayerRecord
     u32 nFlags = 0;
     u32 nKind = 0;
     u32 nChair = 0;
-    u32 nValueA = 0;
-    u32 nValueB = 0;
-    u32 nValueC = 0;
+    u32 nSex = 0;
+    u32 nCarriedValue = 0;
+    u32 nCharacterId = 0;
     char szNickname[PLAYER_NICKNAME_SIZE] = {};
     char szMark[PLAYER_MARK_SIZE] = {};
     i32 nSilver = 0;
@@ -130,7 +132,7 @@ struct CompactPlayerRecord
     u32 nLost = 0;
     u32 nDrawn = 0;
     u32 nPlayed = 0;
-    u32 nValueT = 0;
+    u32 nRawExperience = 0;
 };
 static_assert(sizeof(CompactPlayerRecord) == 128 && std::is_trivially_copyable_v<CompactPlayerRecord>);
 

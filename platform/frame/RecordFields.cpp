@@ -1,6 +1,7 @@
 #include "platform/frame/RecordFields.h"
 
 #include "host/ByteReader.h"
+#include "platform/comm/CommLog.h"
 #include "platform/frame/FrameText.h"
 
 #include <algorithm>
@@ -19,4 +20,10 @@ bool ReadWordAt(std::span<const u8> record, std::size_t nWord, u32& nOut)
     nOut = 0;
     host::ByteReader reader(record);
     return reader.Seek(nWord * 4) && reader.ReadU32(nOut);
+}
+
+bool RefuseShortRecord(const char* pszWhat, std::size_t nBytes)
+{
+    CommLog("%s of %zu bytes refused: shorter than it announces", pszWhat, nBytes);
+    return false;
 }

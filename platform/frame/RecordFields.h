@@ -59,3 +59,6 @@ void CopyTextField(char (&target)[N], const char (&source)[M])
 {
     return static_cast<i32>(static_cast<u32>(a) + static_cast<u32>(b));
 }
+
+// A record from outside shorter than it announces: logged as refused; answers false.
+bool RefuseShortRecord(const char* pszWhat, std::size_t nBytes);

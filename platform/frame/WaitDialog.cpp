@@ -87,7 +87,8 @@ std::intptr_t CWaitDialog::WindowProc(u32 message, std::uintptr_t wParam, std::i
         const auto* pRecord = reinterpret_cast<const host::CopyDataRecord*>(lParam);
         CGameFrameApp* pApp = GetFrameApp();
         if (pRecord != nullptr && pRecord->kind == COPYDATA_WEB_SIGN && pApp != nullptr)
-            pApp->OnWebSignReply(static_cast<host::RemoteToken>(wParam), {pRecord->data, pRecord->size});
+            pApp->GetHallSession().OnWebSignReply(static_cast<host::RemoteToken>(wParam),
+                                                  {pRecord->data, pRecord->size});
         return 0;
     }
     case host::WM_TIMER:

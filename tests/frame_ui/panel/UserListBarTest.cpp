@@ -430,7 +430,7 @@ TEST_F(UserListBarTest, HoverLightsOnlyPeoplesRowsAndLeavingClearsIt)
 TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
 {
     FillTable(2, 1);
-    app.GetSeatRecord(1)->nValueC = 2;
+    app.GetSeatRecord(1)->nCharacterId = 2;
     CUserListBar& bar = *MakeBar(SilverColumns());
     CUserListBlock& rows = *bar.GetRowArea();
     engine::TextPrimitive& canvas = *rows.GetCanvas();
@@ -477,7 +477,7 @@ TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
 TEST_F(UserListBarTest, ColumnsWithNothingToShowDrawNothing)
 {
     PlayerRecord& seated = app.Seat(0, MY_ID, "me");
-    seated.nValueA = 2;
+    seated.nSex = 2;
     (void)app.Seat(1, 101, "watched");
     PlayerRecord& onlooker = Onlooker(0, 200, "look", 9);
     (void)onlooker;
@@ -495,7 +495,7 @@ TEST_F(UserListBarTest, ColumnsWithNothingToShowDrawNothing)
     };
     for (const Case& c : cases)
     {
-        seated.nValueA = c.nSex;
+        seated.nSex = c.nSex;
         CUserListBar& empty = *MakeBar({{USERLIST_COLUMN_EMPTY, 100, "", {}}});
         CUserListBar& bar = *MakeBar({{c.nKind, 100, "", {}}});
         engine::TextPrimitive& a = *empty.GetRowArea()->GetCanvas();

@@ -360,7 +360,7 @@ TEST(MatchPlayerDetailRecordTest, TakesTheServerRecordsWordsInTheirPlaces)
 {
     ServerPlayerRecord server;
     server.nUserId = 11;
-    server.nValueC = 17;
+    server.nCharacterId = 17;
     std::memcpy(server.szNickname, "abcdefghijklmnopqrstuvwxyz012345", sizeof(server.szNickname));
     std::strcpy(server.szMark, "mark");
     server.nRankLevel = 3;

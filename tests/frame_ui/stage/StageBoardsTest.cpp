@@ -176,7 +176,7 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
     ExpectMissingResource("Character14Type3");
     ExpectMissingResource("Character3Type3");
     PlayerRecord& record = pApp->Seat(0, 600, "x");
-    record.nValueC = 14;
+    record.nCharacterId = 14;
     stage.ShowPlayerDetail(record);
     engine::TextPrimitive* pBoard = stage.GetPlayerBoard();
     ASSERT_NE(pBoard, nullptr);

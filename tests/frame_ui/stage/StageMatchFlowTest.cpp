@@ -121,7 +121,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
 {
     ServerPlayerRecord me;
     me.nUserId = ME;
-    me.nValueC = 2;
+    me.nCharacterId = 2;
     me.nPlayed = 3;
     SetTextField(me.szNickname, "我");
     MatchRecord match;

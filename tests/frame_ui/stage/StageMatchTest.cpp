@@ -285,7 +285,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     RecordingStage& stage = StartMatch(0);
     PlayerRecord& me = *pApp->GetSeatRecord(MY_CHAIR);
     me.nUserId = MY_USER_ID;
-    me.nValueC = 3;
+    me.nCharacterId = 3;
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 7));
     EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMD_MATCH_RESULT_OPENING, CMD_MATCH_RESULT_SHOWN}));

@@ -63,9 +63,9 @@ TEST_F(GameFrameAppTest, ConversionACarriesEveryTableField)
     player.nFlags = 0x1001;
     player.nKind = 12;
     player.nTableNo = 9;
-    player.nValueA = 100;
-    player.nValueB = 101;
-    player.nValueC = 102;
+    player.nSex = 100;
+    player.nCarriedValue = 101;
+    player.nCharacterId = 102;
     player.nNetSpeed = 55;
     player.nSilver = -7;
     player.nLevelIndex = 4;
@@ -75,7 +75,7 @@ TEST_F(GameFrameAppTest, ConversionACarriesEveryTableField)
     player.nLost = 11;
     player.nDrawn = 12;
     player.nPlayed = 33;
-    player.nValueT = 600;
+    player.nRawExperience = 600;
     player.nExperience = 999; // no field of the table layout
     TablePlayerRecord table;
     std::fill(std::begin(table.unused120), std::end(table.unused120), u8{0xEE});
@@ -86,10 +86,10 @@ TEST_F(GameFrameAppTest, ConversionACarriesEveryTableField)
     EXPECT_EQ(table.nKind, 12u);
     EXPECT_EQ(table.nTableNo, 9u);
     EXPECT_EQ(table.nChair, 3u);
-    EXPECT_EQ(table.nValueA, 100u);
-    EXPECT_EQ(table.nValueB, 101u);
+    EXPECT_EQ(table.nSex, 100u);
+    EXPECT_EQ(table.nCarriedValue, 101u);
     EXPECT_EQ(table.nNetSpeed, 55u);
-    EXPECT_EQ(table.nValueC, 102u);
+    EXPECT_EQ(table.nCharacterId, 102u);
     EXPECT_EQ(GetTextField(table.szNickname), "nick");
     EXPECT_EQ(GetTextField(table.szMark), "mark");
     EXPECT_EQ(table.nSilver, -7);
@@ -100,7 +100,7 @@ TEST_F(GameFrameAppTest, ConversionACarriesEveryTableField)
     EXPECT_EQ(table.nLost, 11u);
     EXPECT_EQ(table.nDrawn, 12u);
     EXPECT_EQ(table.nPlayed, 33u);
-    EXPECT_EQ(table.nValueT, 600u);
+    EXPECT_EQ(table.nRawExperience, 600u);
     // Fields not named keep their value.
     EXPECT_EQ(table.unused120[0], 0xEE);
 }
@@ -111,7 +111,7 @@ TEST_F(GameFrameAppTest, ConversionBNamesTheLevelAndDerivesExperience)
     struct Case
     {
         u32 nLevelIndex;
-        u32 nValueT;
+        u32 nRawExperience;
         const char* pszLevelName;
         i32 nExperience;
     };
@@ -121,17 +121,17 @@ TEST_F(GameFrameAppTest, ConversionBNamesTheLevelAndDerivesExperience)
         TablePlayerRecord table = MakeSeat(44, "nick", 2);
         SetTextField(table.szMark, "0123456789abcdefXYZ");
         table.nLevelIndex = c.nLevelIndex;
-        table.nValueT = c.nValueT;
+        table.nRawExperience = c.nRawExperience;
         table.nSilver = 1234;
         PlayerRecord player;
         player.nAskBlock = 77;
         app.ConvertPlayerRecordB(player, table);
         EXPECT_EQ(GetTextField(player.szLevelName), c.pszLevelName) << c.nLevelIndex;
-        EXPECT_EQ(player.nExperience, c.nExperience) << c.nValueT;
+        EXPECT_EQ(player.nExperience, c.nExperience) << c.nRawExperience;
         EXPECT_EQ(player.nUserId, 44u);
         EXPECT_EQ(player.nChair, 2u);
         EXPECT_EQ(player.nSilver, 1234);
-        EXPECT_EQ(player.nValueT, c.nValueT);
+        EXPECT_EQ(player.nRawExperience, c.nRawExperience);
         // The table layout's mark field holds 15 characters and its terminator.
         EXPECT_EQ(GetTextField(player.szMark), "0123456789abcde");
         EXPECT_EQ(player.nAskBlock, 77u);
@@ -143,22 +143,22 @@ TEST_F(GameFrameAppTest, ConversionCCopiesTheLevelNameAndLeavesExperience)
     CompactPlayerRecord compact;
     compact.nUserId = 12;
     compact.nChair = 1;
-    compact.nValueC = 3;
+    compact.nCharacterId = 3;
     SetTextField(compact.szNickname, "c");
     SetTextField(compact.szLevelName, "Lv");
     compact.nScore = 40;
     compact.nPlayed = 4;
-    compact.nValueT = 120;
+    compact.nRawExperience = 120;
     PlayerRecord player;
     player.nExperience = 9;
     app.ConvertPlayerRecordC(player, compact);
     EXPECT_EQ(player.nUserId, 12u);
     EXPECT_EQ(player.nChair, 1u);
-    EXPECT_EQ(player.nValueC, 3u);
+    EXPECT_EQ(player.nCharacterId, 3u);
     EXPECT_EQ(GetTextField(player.szLevelName), "Lv");
     EXPECT_EQ(player.nScore, 40);
     EXPECT_EQ(player.nPlayed, 4u);
-    EXPECT_EQ(player.nValueT, 120u);
+    EXPECT_EQ(player.nRawExperience, 120u);
     EXPECT_EQ(player.nExperience, 9);
 }
 

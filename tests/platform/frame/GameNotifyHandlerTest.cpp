@@ -72,7 +72,7 @@ TEST_F(GameNotifyHandlerTest, UnknownCodesAndTheEmptyHooksDoNothing)
 {
     EXPECT_FALSE(Notify(999999, Words({1, 2, 3})));
     EXPECT_FALSE(Notify(0, {}));
-    EXPECT_TRUE(Notify(NTF_MATCH_211202, Words({1})));
+    EXPECT_TRUE(Notify(NTF_MATCH_GAME_NOTICE, Words({1})));
     EXPECT_TRUE(NothingHappened());
 }
 

@@ -65,9 +65,9 @@ protected:
         me.nFlags = 0x1001;
         me.nKind = 3;
         me.nTableNo = TABLE;
-        me.nValueA = 0xA;
-        me.nValueB = 0xB;
-        me.nValueC = 0xC;
+        me.nSex = 0xA;
+        me.nCarriedValue = 0xB;
+        me.nCharacterId = 0xC;
         me.nNetSpeed = 40;
         me.nSilver = MY_SILVER;
         me.nLevelIndex = 5;
@@ -77,7 +77,7 @@ protected:
         me.nLost = 21;
         me.nDrawn = 22;
         me.nPlayed = 63;
-        me.nValueT = 3600;
+        me.nRawExperience = 3600;
         me.nLookOn = line.nLookOn;
         *(place == Place::Seated ? app.GetSeatRecord(MY_CHAIR) : app.GetOnlookerRecord(4)) = me;
         *app.GetSeatRecord(0) = MakePlayer(OTHER, "other", "", 0);

@@ -172,12 +172,12 @@ TEST_F(HallLinkTest, WebSignsAnsweredInTimeLateOrWithAnotherId)
     // A late answer finds its request still there and changes nothing for the caller.
     hall.SetWebSign(TestHall::SignMode::Late, "late", 2000);
     EXPECT_EQ(app.RequestWebSign(), "");
-    const std::size_t nPending = app.GetPendingSignCount();
+    const std::size_t nPending = app.GetHallSession().GetPendingSignCount();
     EXPECT_EQ(nPending, 4u);
     hall.SetWebSign(TestHall::SignMode::Answer, "next");
     EXPECT_EQ(app.RequestWebSign(), "next");
     app.FreeSignList();
-    EXPECT_EQ(app.GetPendingSignCount(), 0u);
+    EXPECT_EQ(app.GetHallSession().GetPendingSignCount(), 0u);
 }
 
 TEST_F(HallLinkTest, AWebSignFromAnotherWindowThanTheHallsIsRefused)

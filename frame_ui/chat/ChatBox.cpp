@@ -10,6 +10,7 @@
 #include "frame_ui/chat/EmotePanel.h"
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/ScreenCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameViewBase.h"
 
 #include <memory>
@@ -37,7 +38,7 @@ CChatBox::~CChatBox() = default;
 
 void CChatBox::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_CHAT_BOX);
     m_pChatText = AddObject(std::make_unique<CChatText>());
     if (m_pChatText != nullptr)
     {

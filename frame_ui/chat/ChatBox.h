@@ -16,7 +16,6 @@ class CEmotePanel;
 class CChatBox : public engine::Control
 {
 public:
-    static constexpr const char* NAME = "ChatBox";
     static constexpr const char* EMOTE_BUTTON_NAME = "系统栏表情按钮";
     static constexpr u32 CHAT_OPTIONS = 0x40F;
     static constexpr i32 CHAT_CREATION_VALUE = 0x200;

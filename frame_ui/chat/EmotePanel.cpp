@@ -10,6 +10,7 @@
 #include "engine/objects/TweenActions.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/ScreenCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 
 #include <algorithm>
 #include <memory>
@@ -303,7 +304,7 @@ void CEmotePanel::Pick(i32 x, i32 y, u32 nCode)
     const std::size_t nEntry = static_cast<std::size_t>(m_nPage) * GetPerPage() + nCell;
     if (nEntry >= m_entries.size())
         return;
-    if (engine::EngineNode* pSidePanel = FindObjectByName(SIDE_PANEL_NAME))
+    if (engine::EngineNode* pSidePanel = FindObjectByName(FRAME_NAME_SIDE_PANEL))
     {
         int nIndex = static_cast<int>(nEntry);
         const std::string code = m_entries[nEntry].code;

@@ -15,6 +15,7 @@
 #include "frame_ui/match/MatchListBlock.h"
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
@@ -28,7 +29,6 @@
 namespace
 {
 
-constexpr const char* SIDE_PANEL_NAME = "SubSystem";
 constexpr u32 PART_BACK_COLOR = 0xFF00FF;
 constexpr u32 RANK_DIGIT_FLAGS = 4;
 constexpr u32 REST_DIGIT_FLAGS = 1;
@@ -103,7 +103,7 @@ CMatchListBar::~CMatchListBar() = default;
 
 void CMatchListBar::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_MATCH_LIST_BAR);
     const engine::ResourceRecord body = FindResource(BODY_IMAGE, 0);
     if (body.image == nullptr)
     {
@@ -136,7 +136,7 @@ void CMatchListBar::CreatePortrait()
     m_pPortrait = CreateText(PORTRAIT_SIZE, PORTRAIT_SIZE, PART_BACK_COLOR);
     if (m_pPortrait == nullptr)
         return;
-    const engine::EngineNode* pPanel = FindObjectByName(SIDE_PANEL_NAME);
+    const engine::EngineNode* pPanel = FindObjectByName(FRAME_NAME_SIDE_PANEL);
     const CGameFrameApp* pApp = GetFrameApp();
     const u32 nPanelId = pPanel != nullptr ? pPanel->GetId() : 0;
     const auto nMe = static_cast<uintptr_t>(pApp != nullptr ? pApp->GetMyUserId() : 0);

@@ -21,7 +21,6 @@ class CMatchList;
 class CMatchListBar : public engine::Control
 {
 public:
-    static constexpr const char* NAME = "MatchListBar";
     static constexpr const char* BODY_IMAGE = "SystemMatchListBar";
     static constexpr const char* ROW_IMAGE = "MatchListBlock";
     static constexpr i32 PORTRAIT_SIZE = 48;

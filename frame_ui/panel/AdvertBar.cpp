@@ -14,6 +14,7 @@
 #include "platform/comm/CommLog.h"
 #include "platform/comm/HallPaths.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"
 
@@ -59,7 +60,7 @@ bool CAdvertBar::IsAdvertOnly() const
 
 void CAdvertBar::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_ADVERT_BAR);
     if (m_browser.Create(*this))
     {
         m_browser.EnableUrlFilter(1);

@@ -21,7 +21,6 @@ class CUserListScrollBar;
 class CAdvertBar : public engine::Control
 {
 public:
-    static constexpr const char* NAME = "AdvertBar";
     static constexpr u32 EV_ADVERT_TAB1 = 19840402;
     static constexpr u32 EV_ADVERT_TAB2 = 19840403;
     static constexpr u32 EV_ADVERT_STEP = 19840404;

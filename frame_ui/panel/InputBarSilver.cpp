@@ -15,6 +15,7 @@
 #include "frame_ui/safebox/SetDepositDlg.h"
 #include "host/Profile.h"
 #include "host/TextFormat.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/PlayerRecords.h"
@@ -194,7 +195,7 @@ void CInputBar::ToggleDepositMenu(i32 nOpen)
     if (pButton != nullptr)
         pButton->SetChecked(engine::Toggle::On);
     SetFocusObject(pMenu->GetId());
-    if (auto* pPanel = dynamic_cast<CSidePanel*>(FindObjectByName(SIDE_PANEL_NAME)))
+    if (auto* pPanel = dynamic_cast<CSidePanel*>(FindObjectByName(FRAME_NAME_SIDE_PANEL)))
     {
         engine::Rect rect;
         pPanel->GetRect(rect);

@@ -9,7 +9,6 @@
 class COperateBar : public engine::Control
 {
 public:
-    static constexpr const char* NAME = "OpereateBar";
     static constexpr const char* PICTURE_NAME = "SystemOperateBar";
     static constexpr double CONTROL_RISE = 2.0;
 

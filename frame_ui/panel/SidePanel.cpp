@@ -26,6 +26,7 @@
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
@@ -130,7 +131,7 @@ void CSidePanel::CreateOperateBar()
 
 CAdvertBar* CSidePanel::GetAdvertBar() const
 {
-    return dynamic_cast<CAdvertBar*>(FindObjectByName(ADVERT_BAR_NAME));
+    return dynamic_cast<CAdvertBar*>(FindObjectByName(FRAME_NAME_ADVERT_BAR));
 }
 
 void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
@@ -159,17 +160,17 @@ void CSidePanel::RefreshScoreHistory()
 
 CChatBox* CSidePanel::GetChatBox() const
 {
-    return dynamic_cast<CChatBox*>(FindObjectByName(CChatBox::NAME));
+    return dynamic_cast<CChatBox*>(FindObjectByName(FRAME_NAME_CHAT_BOX));
 }
 
 CInputBar* CSidePanel::GetInputBar() const
 {
-    return dynamic_cast<CInputBar*>(FindObjectByName(CInputBar::NAME));
+    return dynamic_cast<CInputBar*>(FindObjectByName(FRAME_NAME_INPUT_BAR));
 }
 
 CUserListBar* CSidePanel::GetUserListBar() const
 {
-    return dynamic_cast<CUserListBar*>(FindObjectByName(USER_LIST_BAR_NAME));
+    return dynamic_cast<CUserListBar*>(FindObjectByName(FRAME_NAME_USER_LIST_BAR));
 }
 
 void CSidePanel::CreateUserListBar()
@@ -188,7 +189,7 @@ void CSidePanel::CreateUserListBar()
 
 CMatchListBar* CSidePanel::GetMatchListBar() const
 {
-    return dynamic_cast<CMatchListBar*>(FindObjectByName(MATCH_LIST_BAR_NAME));
+    return dynamic_cast<CMatchListBar*>(FindObjectByName(FRAME_NAME_MATCH_LIST_BAR));
 }
 
 void CSidePanel::CreateMatchListBar()
@@ -289,7 +290,8 @@ void CSidePanel::BuildSafeBoxMenu()
 
 i32 CSidePanel::GetOperateBarHeight()
 {
-    return FindObjectByName(OPERATE_BAR_NAME) != nullptr ? FindResource("SystemOperateBar", 0).height : 0;
+    return FindObjectByName(FRAME_NAME_OPERATE_BAR) != nullptr ? FindResource("SystemOperateBar", 0).height
+                                                               : 0;
 }
 
 i32 CSidePanel::GetAdvertBarHeight()
@@ -348,7 +350,7 @@ void CSidePanel::LayoutTopBars(const engine::Rect& rect)
     const i32 w = rect.right - rect.left;
     const i32 nCentreX = rect.left + w / 2;
     const i32 nOperate = GetOperateBarHeight();
-    if (engine::EngineNode* pBar = FindObjectByName(OPERATE_BAR_NAME))
+    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_OPERATE_BAR))
     {
         pBar->Resize(w, nOperate);
         pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
@@ -356,14 +358,14 @@ void CSidePanel::LayoutTopBars(const engine::Rect& rect)
         LayoutPlacedBar(*pBar);
     }
     const i32 nAdvert = GetAdvertBarHeight();
-    if (engine::EngineNode* pBar = FindObjectByName(ADVERT_BAR_NAME))
+    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_ADVERT_BAR))
     {
         pBar->Resize(w - 2, nAdvert);
         pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Invalidate();
         LayoutPlacedBar(*pBar);
     }
-    if (engine::EngineNode* pBar = FindObjectByName(MATCH_LIST_BAR_NAME))
+    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_MATCH_LIST_BAR))
     {
         // The centre from the height before the resize, which keeps the size around it.
         pBar->MoveTo(nCentreX, rect.top + nOperate + static_cast<i32>(pBar->GetHeight()) / 2);
@@ -372,7 +374,7 @@ void CSidePanel::LayoutTopBars(const engine::Rect& rect)
         pBar->Invalidate();
         LayoutPlacedBar(*pBar);
     }
-    if (engine::EngineNode* pBar = FindObjectByName(USER_LIST_BAR_NAME))
+    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_USER_LIST_BAR))
     {
         const i32 nUsers = GetUserListBarHeight();
         pBar->Resize(w - 2, nUsers);

@@ -10,6 +10,7 @@
 #include "frame_ui/panel/UserListBlock.h"
 #include "frame_ui/panel/UserListScrollBar.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 namespace
 {
 
-constexpr const char* BAR_NAME = "UserListBar";
 constexpr const char* HEADER_IMAGE = "SystemUserListBar";
 constexpr const char* ROW_IMAGE = "UserListBlock";
 constexpr const char* DIVIDER_IMAGE = "SystemDivide";
@@ -45,7 +45,7 @@ CUserListBar::~CUserListBar() = default;
 
 void CUserListBar::Create()
 {
-    SetName(BAR_NAME);
+    SetName(FRAME_NAME_USER_LIST_BAR);
 }
 
 int CUserListBar::AddColumn(const UserListColumn& column)

@@ -14,6 +14,7 @@
 #include "host/TextFormat.h"
 #include "host/media/Clipboard.h"
 #include "platform/comm/FrameUtilities.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
@@ -29,7 +30,6 @@ constexpr const char* ROW_IMAGE = "UserListBlock";
 constexpr const char* LOOKON_MARK = "bit_LookOn";
 constexpr const char* SELECT_SOUND = "SndSelectBlock";
 constexpr const char* CALL_SOUND = "SndFa";
-constexpr const char* SIDE_PANEL_NAME = "SubSystem";
 constexpr const char* ROW_FONT_FACE = "宋体";
 constexpr i32 ROW_FONT_SIZE = 12;
 constexpr i32 WEIGHT_NORMAL = 400;
@@ -181,7 +181,7 @@ void CUserListBlock::PlaceMenu(i32 x, i32 y)
     double cx = static_cast<i32>(x + (w + 1) / 2 + 1);
     double cy = static_cast<i32>(y + (h + 1) / 2 + 1);
     // Kept inside the side panel's right and bottom edges.
-    if (const engine::EngineNode* pPanel = FindObjectByName(SIDE_PANEL_NAME))
+    if (const engine::EngineNode* pPanel = FindObjectByName(FRAME_NAME_SIDE_PANEL))
     {
         const double fRight = pPanel->GetRight();
         const double fBottom = pPanel->GetBottom();

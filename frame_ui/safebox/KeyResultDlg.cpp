@@ -10,6 +10,7 @@
 #include "frame_ui/safebox/SafeBoxCommands.h"
 #include "host/Profile.h"
 #include "host/TextFormat.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 
 #include <algorithm>
@@ -207,7 +208,7 @@ void CKeyResultDlg::OnOk()
     if (m_nMode == IKeyResultOwner::MODE_TAKE_DIALOG)
         SendToNamed(TAKE_DEPOSIT_DLG_NAME, CMD_TAKEDLG_KEY_RESULT);
     else if (m_nMode == IKeyResultOwner::MODE_OWNER)
-        SendToNamed(INPUT_BAR_NAME, CMD_INPUTBAR_KEY_RESULT);
+        SendToNamed(FRAME_NAME_INPUT_BAR, CMD_INPUTBAR_KEY_RESULT);
     Close();
 }
 

@@ -18,6 +18,7 @@
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/PlayerRecords.h"
@@ -242,7 +243,7 @@ void CGameFrameView::PlacePlayerBoardAtList(i32 /*nUserId*/, i32 nPinned)
     i32 y = r.top + (r.bottom - r.top) / 3;
     engine::ObjectModule* pObjects = GetObjectModule();
     if (const engine::EngineNode* pList =
-            pObjects != nullptr ? pObjects->FindObjectByName("UserListBar") : nullptr)
+            pObjects != nullptr ? pObjects->FindObjectByName(FRAME_NAME_USER_LIST_BAR) : nullptr)
     {
         y = static_cast<i32>(pList->GetTop() + h / 2);
         if (r.bottom - h / 2 < y)

@@ -19,6 +19,7 @@
 #include "host/MessageIds.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -62,7 +63,7 @@ CGameFrameView::CGameFrameView()
 
 void CGameFrameView::Create()
 {
-    SetName("GameFrame");
+    SetName(FRAME_NAME_STAGE);
     LoadResources();
     InitFrameMetrics();
     CreateFrameButtons();

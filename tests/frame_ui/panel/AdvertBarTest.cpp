@@ -8,6 +8,7 @@
 #include "host/Messages.h"
 #include "host/Profile.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/frame/FrameScreenFixture.h"
@@ -307,7 +308,7 @@ TEST_F(AdvertStartTest, TheStartOfTheGameLoadsTheSidePanelsAdvertPage)
     app.SetStandAloneFlag(engine::Toggle::Off);
     SetTextField(app.GetRoomRecord().szWebHost, "www.example.cn");
     const FakeBrowser browser;
-    ASSERT_NE(GetStage().FindObjectByName(CSidePanel::ADVERT_BAR_NAME), nullptr);
+    ASSERT_NE(GetStage().FindObjectByName(FRAME_NAME_ADVERT_BAR), nullptr);
     GetStage().NavigateAdvert();
     RunPosted();
     ASSERT_TRUE(browser.WaitForCalls(1));

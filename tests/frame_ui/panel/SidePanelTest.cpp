@@ -24,6 +24,7 @@
 #include "host/media/InputInjection.h"
 #include "host/media/VirtualKeys.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/NotifyCodes.h"
@@ -535,7 +536,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     // panel's own.
     auto* pAdvertBar = AddScreen(std::make_unique<engine::Control>());
     pAdvertBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
-    pAdvertBar->SetName(CSidePanel::ADVERT_BAR_NAME);
+    pAdvertBar->SetName(FRAME_NAME_ADVERT_BAR);
     const i32 nAdvert = 23 + 4 + 16 + 1 + 24 * 4;
     const i32 nUsers = 24 + 16 + 26 * 5; // header, scroll bar, seat count + 1 rows of 26
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nAdvert);
@@ -543,7 +544,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     for (const auto& [nWidth, nChatX] : std::vector<std::pair<i32, i32>>{{250, 125}, {251, 126}})
     {
         m_pPanel->SetRect({10, 20, 10 + nWidth, 620});
-        engine::EngineNode* pAdvert = GetRoot().FindObjectByName(CSidePanel::ADVERT_BAR_NAME);
+        engine::EngineNode* pAdvert = GetRoot().FindObjectByName(FRAME_NAME_ADVERT_BAR);
         engine::EngineNode* pUsers = m_pPanel->GetUserListBar();
         EXPECT_NEAR(pAdvert->GetWidth(), nWidth - 2, 1e-6);
         EXPECT_EQ(pAdvert->GetX(), 10 + 125);

@@ -36,7 +36,7 @@ public:
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
-    virtual void Layout();
+    void Layout() override;
     virtual void ToggleEmotePanel();
     virtual void LoadEmoteIndex();
     virtual void PlaceEmotePanel();

@@ -35,7 +35,7 @@ public:
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
-    virtual void Layout();
+    void Layout() override;
     virtual void RebuildRows();
     virtual void ShowRankDigits();
     virtual void DrawTitle();

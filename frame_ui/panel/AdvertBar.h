@@ -47,7 +47,7 @@ public:
     int OnEvent(const engine::EngineEvent& event) override;
 
     virtual void NavigateAdvert();
-    virtual void Layout();
+    void Layout() override;
     virtual void ClickPageLink(std::string_view text);
     virtual void RefreshBrowser();
     virtual void Navigate(std::string_view url);

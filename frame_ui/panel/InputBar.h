@@ -59,7 +59,7 @@ public:
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
-    virtual void Layout();
+    void Layout() override;
     // 1 when the button took the first free slot, 0 with all 20 taken. The caller made it.
     virtual i32 AddButton(engine::Button* pButton);
     virtual void InsertText(std::string_view text);

@@ -15,7 +15,7 @@ public:
     using EngineNode::Create;
 
     void Create() override;
-    virtual void Layout();
+    void Layout() override;
 
     // The three controls; the first one's width stands for all three.
     void SetControls(engine::EngineNode* pFirst, engine::EngineNode* pSecond, engine::EngineNode* pThird);

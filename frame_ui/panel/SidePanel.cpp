@@ -1,6 +1,7 @@
 #include "frame_ui/panel/SidePanel.h"
 
 #include "engine/core/ResourceRecord.h"
+#include "engine/objects/Control.h"
 #include "engine/objects/NodeFlags.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
@@ -132,18 +133,6 @@ void CSidePanel::CreateOperateBar()
 CAdvertBar* CSidePanel::GetAdvertBar() const
 {
     return dynamic_cast<CAdvertBar*>(FindObjectByName(FRAME_NAME_ADVERT_BAR));
-}
-
-void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
-{
-    if (auto* pAdvert = dynamic_cast<CAdvertBar*>(&bar))
-        pAdvert->Layout();
-    else if (auto* pOperate = dynamic_cast<COperateBar*>(&bar))
-        pOperate->Layout();
-    else if (auto* pList = dynamic_cast<CUserListBar*>(&bar))
-        pList->Layout();
-    else if (auto* pMatchList = dynamic_cast<CMatchListBar*>(&bar))
-        pMatchList->Layout();
 }
 
 void CSidePanel::NavigateAdvert(std::string_view url)
@@ -350,38 +339,38 @@ void CSidePanel::LayoutTopBars(const engine::Rect& rect)
     const i32 w = rect.right - rect.left;
     const i32 nCentreX = rect.left + w / 2;
     const i32 nOperate = GetOperateBarHeight();
-    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_OPERATE_BAR))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_OPERATE_BAR))
     {
         pBar->Resize(w, nOperate);
         pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
     }
     const i32 nAdvert = GetAdvertBarHeight();
-    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_ADVERT_BAR))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_ADVERT_BAR))
     {
         pBar->Resize(w - 2, nAdvert);
         pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
     }
-    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_MATCH_LIST_BAR))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_MATCH_LIST_BAR))
     {
         // The centre from the height before the resize, which keeps the size around it.
         pBar->MoveTo(nCentreX, rect.top + nOperate + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Resize(w, GetMatchListBarHeight());
         pBar->Show();
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
     }
-    if (engine::EngineNode* pBar = FindObjectByName(FRAME_NAME_USER_LIST_BAR))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_USER_LIST_BAR))
     {
         const i32 nUsers = GetUserListBarHeight();
         pBar->Resize(w - 2, nUsers);
         pBar->MoveTo(nCentreX, rect.top + nOperate + nAdvert + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Show();
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
         DrawSystemBar(rect, rect.top + nOperate, nUsers + nAdvert + 2);
     }
 }

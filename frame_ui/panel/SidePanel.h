@@ -90,8 +90,6 @@ public:
     virtual void RefreshMatchList();
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
-    // A bar was placed and sized by the panel's layout: its own layout runs.
-    virtual void LayoutPlacedBar(engine::EngineNode& bar);
     // The advert bar's page, when there is an advert bar.
     virtual void NavigateAdvert(std::string_view url);
 

@@ -526,6 +526,25 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
 }
 
+// A game's own bar, which notes its width whenever it is laid out.
+class WidthNotingBar : public engine::Control
+{
+public:
+    void Layout() override { widths.push_back(GetWidth()); }
+
+    std::vector<double> widths;
+};
+
+TEST_F(SidePanelTest, AnyControlUnderABarsNameIsLaidOutOnceThePanelHasSizedIt)
+{
+    auto* pBar = AddScreen(std::make_unique<WidthNotingBar>());
+    pBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
+    pBar->SetName(FRAME_NAME_OPERATE_BAR);
+    pBar->widths.clear();
+    m_pPanel->SetRect({10, 20, 260, 620});
+    EXPECT_EQ(pBar->widths, std::vector<double>{250.0});
+}
+
 TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
 {
     GetRoot().SetIntProperty(CSidePanel::PROPERTY_LIST_HEADER, 23);

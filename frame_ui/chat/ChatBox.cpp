@@ -29,7 +29,7 @@ constexpr i32 VIEW_INSET_Y = 7;
 
 engine::Button* FindButton(const engine::EngineObject& owner, std::string_view name)
 {
-    return dynamic_cast<engine::Button*>(owner.FindObjectByName(name));
+    return owner.FindChildNamed<engine::Button>(name);
 }
 
 } // namespace

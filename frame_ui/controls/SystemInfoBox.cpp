@@ -379,33 +379,30 @@ void CSystemInfoBox::SetLink(std::string_view url, engine::Toggle withSign)
 
 engine::Button* CSystemInfoBox::GetOkButton() const
 {
-    return m_nOkButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nOkButtonId)) : nullptr;
+    return FindChild<engine::Button>(m_nOkButtonId);
 }
 
 engine::Button* CSystemInfoBox::GetCancelButton() const
 {
-    return m_nCancelButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nCancelButtonId))
-                                  : nullptr;
+    return FindChild<engine::Button>(m_nCancelButtonId);
 }
 
 engine::Button* CSystemInfoBox::GetCloseButton() const
 {
-    return m_nCloseButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nCloseButtonId)) : nullptr;
+    return FindChild<engine::Button>(m_nCloseButtonId);
 }
 
 engine::ImagePrimitive* CSystemInfoBox::GetEmote() const
 {
-    return m_nEmoteId != 0 ? dynamic_cast<engine::ImagePrimitive*>(FindObjectById(m_nEmoteId)) : nullptr;
+    return FindChild<engine::ImagePrimitive>(m_nEmoteId);
 }
 
 engine::TextPrimitive* CSystemInfoBox::GetCountdownText() const
 {
-    return m_nCountdownTextId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nCountdownTextId))
-                                   : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nCountdownTextId);
 }
 
 engine::TextPrimitive* CSystemInfoBox::GetTextBlock() const
 {
-    return m_nTextBlockId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nTextBlockId))
-                               : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nTextBlockId);
 }

@@ -171,12 +171,12 @@ CGameFrameApp* CTemplateDialog::GetApp()
 
 engine::TextPrimitive* CTemplateDialog::GetCanvas() const
 {
-    return m_nCanvasId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nCanvasId)) : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nCanvasId);
 }
 
 engine::Button* CTemplateDialog::GetCloseSprite() const
 {
-    return m_nCloseId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nCloseId)) : nullptr;
+    return FindChild<engine::Button>(m_nCloseId);
 }
 
 engine::Button* CTemplateDialog::FindButton(std::string_view caption) const
@@ -184,7 +184,7 @@ engine::Button* CTemplateDialog::FindButton(std::string_view caption) const
     for (const auto& [text, nId] : m_buttons)
     {
         if (text == caption)
-            return dynamic_cast<engine::Button*>(FindObjectById(nId));
+            return FindChild<engine::Button>(nId);
     }
     return nullptr;
 }

@@ -315,7 +315,7 @@ int CInputBar::OnEvent(const engine::EngineEvent& event)
         return 1;
     case CMD_INPUTBAR_MENU_FOCUS_LOST:
     {
-        auto* pButton = dynamic_cast<engine::Button*>(FindObjectByName(SILVER_BUTTON_NAME));
+        auto* pButton = FindChildNamed<engine::Button>(SILVER_BUTTON_NAME);
         const auto* pInput = reinterpret_cast<const engine::InputState*>(event.p2);
         if (pButton != nullptr &&
             (pInput == nullptr || pButton->HitTest(pInput->mouseX, pInput->mouseY) == 0))

@@ -132,7 +132,7 @@ void CSidePanel::CreateOperateBar()
 
 CAdvertBar* CSidePanel::GetAdvertBar() const
 {
-    return dynamic_cast<CAdvertBar*>(FindObjectByName(FRAME_NAME_ADVERT_BAR));
+    return FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR);
 }
 
 void CSidePanel::NavigateAdvert(std::string_view url)
@@ -149,17 +149,17 @@ void CSidePanel::RefreshScoreHistory()
 
 CChatBox* CSidePanel::GetChatBox() const
 {
-    return dynamic_cast<CChatBox*>(FindObjectByName(FRAME_NAME_CHAT_BOX));
+    return FindChildNamed<CChatBox>(FRAME_NAME_CHAT_BOX);
 }
 
 CInputBar* CSidePanel::GetInputBar() const
 {
-    return dynamic_cast<CInputBar*>(FindObjectByName(FRAME_NAME_INPUT_BAR));
+    return FindChildNamed<CInputBar>(FRAME_NAME_INPUT_BAR);
 }
 
 CUserListBar* CSidePanel::GetUserListBar() const
 {
-    return dynamic_cast<CUserListBar*>(FindObjectByName(FRAME_NAME_USER_LIST_BAR));
+    return FindChildNamed<CUserListBar>(FRAME_NAME_USER_LIST_BAR);
 }
 
 void CSidePanel::CreateUserListBar()
@@ -178,7 +178,7 @@ void CSidePanel::CreateUserListBar()
 
 CMatchListBar* CSidePanel::GetMatchListBar() const
 {
-    return dynamic_cast<CMatchListBar*>(FindObjectByName(FRAME_NAME_MATCH_LIST_BAR));
+    return FindChildNamed<CMatchListBar>(FRAME_NAME_MATCH_LIST_BAR);
 }
 
 void CSidePanel::CreateMatchListBar()

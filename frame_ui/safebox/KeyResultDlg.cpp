@@ -227,10 +227,10 @@ i32 CKeyResultDlg::TakeResult()
 
 CChatText* CKeyResultDlg::GetHelpLink() const
 {
-    return m_nHelpLinkId != 0 ? dynamic_cast<CChatText*>(FindObjectById(m_nHelpLinkId)) : nullptr;
+    return FindChild<CChatText>(m_nHelpLinkId);
 }
 
 CInputBox* CKeyResultDlg::GetResultField() const
 {
-    return m_nFieldId != 0 ? dynamic_cast<CInputBox*>(FindObjectById(m_nFieldId)) : nullptr;
+    return FindChild<CInputBox>(m_nFieldId);
 }

@@ -87,7 +87,7 @@ void CTakeDepositDlg::OnOk()
     m_bChallengeAsked = false;
     if (bAsked)
     {
-        if (auto* pOwner = dynamic_cast<IKeyResultOwner*>(FindObjectByName(FRAME_NAME_INPUT_BAR)))
+        if (auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR))
         {
             m_bChallengeAsked = true;
             pOwner->OpenKeyResult(1, static_cast<i32>(reply[1]), IKeyResultOwner::MODE_TAKE_DIALOG);
@@ -115,7 +115,7 @@ void CTakeDepositDlg::DoTake()
     i32 nKey = 0;
     if (m_bChallengeAsked)
     {
-        if (auto* pOwner = dynamic_cast<IKeyResultOwner*>(FindObjectByName(FRAME_NAME_INPUT_BAR)))
+        if (auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR))
             nKey = pOwner->TakeKeyResult();
         m_bChallengeAsked = false;
     }

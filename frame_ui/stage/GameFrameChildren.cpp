@@ -69,8 +69,8 @@ void CGameFrameView::SetSubSystem(std::unique_ptr<engine::EngineObject> pSubSyst
 void CGameFrameView::NavigateAdvert()
 {
     engine::EngineObject* pSidePanel = GetSidePanel();
-    if (auto* pBar = dynamic_cast<CAdvertBar*>(
-            pSidePanel != nullptr ? pSidePanel->FindObjectByName(FRAME_NAME_ADVERT_BAR) : nullptr))
+    if (auto* pBar =
+            pSidePanel != nullptr ? pSidePanel->FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR) : nullptr)
         pBar->NavigateAdvert();
 }
 

@@ -32,7 +32,7 @@ ImagePrimitive* Button::GetImage()
 
 TextPrimitive* Button::GetCaption() const
 {
-    return m_nCaptionId != 0 ? dynamic_cast<TextPrimitive*>(FindObjectById(m_nCaptionId)) : nullptr;
+    return FindChild<TextPrimitive>(m_nCaptionId);
 }
 
 void Button::Create(const ResourceRecord* pRecord, const EngineEvent* pClickEvent, u32 nOptions,

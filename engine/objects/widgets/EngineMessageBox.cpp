@@ -97,17 +97,17 @@ TextPrimitive* EngineMessageBox::GetPanel()
 
 TextButton* EngineMessageBox::GetOkButton() const
 {
-    return m_nOkId != 0 ? dynamic_cast<TextButton*>(FindObjectById(m_nOkId)) : nullptr;
+    return FindChild<TextButton>(m_nOkId);
 }
 
 TextButton* EngineMessageBox::GetCancelButton() const
 {
-    return m_nCancelId != 0 ? dynamic_cast<TextButton*>(FindObjectById(m_nCancelId)) : nullptr;
+    return FindChild<TextButton>(m_nCancelId);
 }
 
 TextPrimitive* EngineMessageBox::GetCountdownText() const
 {
-    return m_nCountdownId != 0 ? dynamic_cast<TextPrimitive*>(FindObjectById(m_nCountdownId)) : nullptr;
+    return FindChild<TextPrimitive>(m_nCountdownId);
 }
 
 void EngineMessageBox::StartTick()

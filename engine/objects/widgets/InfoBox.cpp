@@ -128,7 +128,7 @@ TextPrimitive* InfoBox::GetPanel()
 
 TextPrimitive* InfoBox::GetTitleCanvas() const
 {
-    return m_nTitleId != 0 ? dynamic_cast<TextPrimitive*>(FindObjectById(m_nTitleId)) : nullptr;
+    return FindChild<TextPrimitive>(m_nTitleId);
 }
 
 EngineNode* InfoBox::GetContent() const

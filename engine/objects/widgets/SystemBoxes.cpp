@@ -261,7 +261,7 @@ i32 RefreshSystemNote(EngineNode* pNode, void* /*pParams*/, GameCore* pCore, u32
 
 void ShowSystemNote(EngineObject& caller, Toggle show)
 {
-    auto* pNote = dynamic_cast<TextPrimitive*>(caller.FindObjectByName(SYSTEM_NOTE_NAME));
+    auto* pNote = caller.FindChildNamed<TextPrimitive>(SYSTEM_NOTE_NAME);
     if (pNote == nullptr)
     {
         pNote = caller.CreateText(NOTE_SIDE, NOTE_SIDE, TextPrimitive::TRANSPARENT_COLOR);
@@ -289,7 +289,7 @@ void ShowSystemNote(EngineObject& caller, Toggle show)
 
 SystemBoard* FindSystemBoard(const EngineObject& caller)
 {
-    return dynamic_cast<SystemBoard*>(caller.FindObjectByName(SystemBoard::NAME));
+    return caller.FindChildNamed<SystemBoard>(SystemBoard::NAME);
 }
 
 namespace

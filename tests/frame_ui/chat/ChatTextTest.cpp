@@ -54,8 +54,7 @@ protected:
             std::string text;
             if (e->Has(engine::RTE_OBJECT))
             {
-                const auto* pHolder =
-                    dynamic_cast<const engine::ObjectHolder*>(GetRoot().FindObjectById(e->GetObjectId()));
+                const auto* pHolder = GetRoot().FindChild<const engine::ObjectHolder>(e->GetObjectId());
                 text = "[" + (pHolder != nullptr ? pHolder->GetDescription() : std::string("?")) + "]";
             }
             else
@@ -80,8 +79,8 @@ protected:
     {
         if (m_pText->GetLinks().size() != 1)
             return {};
-        const auto* pLink = dynamic_cast<const engine::LinkElement*>(
-            const_cast<ChatTextTest*>(this)->GetRoot().FindObjectById(m_pText->GetLinks().begin()->second));
+        const auto* pLink = const_cast<ChatTextTest*>(this)->GetRoot().FindChild<const engine::LinkElement>(
+            m_pText->GetLinks().begin()->second);
         return pLink != nullptr ? pLink->GetUrl() : std::string();
     }
 

@@ -69,7 +69,7 @@ protected:
             Pass();
         std::vector<CMatchListBlock*> rows;
         for (u32 nId = GetStage().GetId(); nId < GetStage().GetId() + 5000; ++nId)
-            if (auto* p = dynamic_cast<CMatchListBlock*>(GetObjects().FindObjectById(nId)))
+            if (auto* p = GetObjects().FindChild<CMatchListBlock>(nId))
                 rows.push_back(p);
         return rows;
     }
@@ -183,7 +183,7 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     EXPECT_TRUE(pPopup->IsShown());
     EXPECT_EQ(pPopup->GetX(), list.GetRight() - 71);
     EXPECT_EQ(pPopup->GetY(), rows[2]->GetY());
-    auto* pCall = dynamic_cast<engine::Control*>(GetStage().FindObjectByName(CMatchList::CALL_ITEM_NAME));
+    auto* pCall = GetStage().FindChildNamed<engine::Control>(CMatchList::CALL_ITEM_NAME);
     ASSERT_NE(pCall, nullptr);
     EXPECT_FALSE(pCall->IsInteractive()) << "player 32 has no chair";
     Send(list, CMD_ROW_CALL);

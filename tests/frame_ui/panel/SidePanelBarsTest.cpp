@@ -50,8 +50,8 @@ protected:
 
 TEST_F(SidePanelBarsTest, ThePanelMakesAndLaysOutTheAdvertAndOperateBars)
 {
-    auto* pAdvert = dynamic_cast<CAdvertBar*>(GetRoot().FindObjectByName(FRAME_NAME_ADVERT_BAR));
-    auto* pOperate = dynamic_cast<COperateBar*>(GetRoot().FindObjectByName(FRAME_NAME_OPERATE_BAR));
+    auto* pAdvert = GetRoot().FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR);
+    auto* pOperate = GetRoot().FindChildNamed<COperateBar>(FRAME_NAME_OPERATE_BAR);
     ASSERT_NE(pAdvert, nullptr);
     ASSERT_NE(pOperate, nullptr);
     EXPECT_EQ(m_pPanel->GetAdvertBar(), pAdvert);

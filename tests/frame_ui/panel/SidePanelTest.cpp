@@ -417,7 +417,7 @@ TEST_F(SidePanelTest, TheUserListIsMadeWithTheRoomsColumnsBuiltAndRefreshedByThe
     m_pPanel->CreateUserListBar();
     const CUserListBar* pSilver = nullptr;
     for (u32 nId = pBar->GetId() + 1; nId < pBar->GetId() + 5000 && pSilver == nullptr; ++nId)
-        pSilver = dynamic_cast<const CUserListBar*>(GetRoot().FindObjectById(nId));
+        pSilver = GetRoot().FindChild<const CUserListBar>(nId);
     ASSERT_NE(pSilver, nullptr);
     EXPECT_EQ(ColumnsOf(*pSilver), (std::vector<ColumnRow>{{USERLIST_COLUMN_NAME, 138, "用户名"},
                                                            {USERLIST_COLUMN_SILVER, 60, "银子"},
@@ -590,7 +590,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
 TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)
 {
     m_pPanel->SetRect({1026, 0, 1276, 1000});
-    auto* pButton = dynamic_cast<engine::Button*>(GetRoot().FindObjectByName(CChatBox::EMOTE_BUTTON_NAME));
+    auto* pButton = GetRoot().FindChildNamed<engine::Button>(CChatBox::EMOTE_BUTTON_NAME);
     ASSERT_NE(pButton, nullptr);
     EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)).empty());
     const CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();

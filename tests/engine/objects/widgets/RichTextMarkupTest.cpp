@@ -43,8 +43,7 @@ protected:
 
     ObjectHolder* HolderOf(const RichTextElement* e)
     {
-        return e != nullptr ? dynamic_cast<ObjectHolder*>(GetRoot().FindObjectById(e->GetObjectId()))
-                            : nullptr;
+        return e != nullptr ? GetRoot().FindChild<ObjectHolder>(e->GetObjectId()) : nullptr;
     }
 
 private:

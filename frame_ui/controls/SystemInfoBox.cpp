@@ -1,5 +1,6 @@
 #include "frame_ui/controls/SystemInfoBox.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/ResourceRecord.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
@@ -59,7 +60,7 @@ void CSystemInfoBox::DrawTitle()
     if (pTitle == nullptr)
         return;
     pTitle->Clear();
-    pTitle->SetFont(TITLE_SIZE, FONT_WEIGHT, FONT_FACE);
+    pTitle->SetFont(TITLE_SIZE, FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     pTitle->DrawText(TITLE_LEFT, TITLE_TOP, InfoBox::GetTitle(), engine::TextPrimitive::Markup::Plain);
     pTitle->Invalidate();
 }
@@ -115,7 +116,7 @@ engine::TextPrimitive* CSystemInfoBox::CreateBoxText(i32 nWidth, i32 nHeight)
     const i32 f = GetFontSize();
     pText->SetTopLayer();
     pText->SetPenColor(0x000000, 1.0);
-    pText->SetFont(f, FONT_WEIGHT, FONT_FACE);
+    pText->SetFont(f, FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     pText->SetSpacing(0, f / 3);
     return pText;
 }

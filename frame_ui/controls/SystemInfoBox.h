@@ -30,7 +30,6 @@ constexpr u32 INFOBOX_STYLE_EMOTE_ANIMATED = 0x20; // that picture's frames play
 class CSystemInfoBox : public engine::InfoBox
 {
 public:
-    static constexpr const char* FONT_FACE = "宋体";
     static constexpr i32 FONT_WEIGHT = 400;
     static constexpr i32 BOLD_WEIGHT = 700;
     static constexpr u32 TEXT_BACK_COLOR = 0xFF00FF;

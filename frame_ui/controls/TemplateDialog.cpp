@@ -1,5 +1,6 @@
 #include "frame_ui/controls/TemplateDialog.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
@@ -33,7 +34,7 @@ void CTemplateDialog::DrawTitle()
     if (pTitle == nullptr)
         return;
     pTitle->Clear();
-    pTitle->SetFont(SMALL_FONT_SIZE, NORMAL_WEIGHT, FONT_FACE);
+    pTitle->SetFont(SMALL_FONT_SIZE, NORMAL_WEIGHT, engine::DEFAULT_FONT_FACE);
     pTitle->DrawText(TITLE_LEFT, TITLE_TOP, GetTitle(), engine::TextPrimitive::Markup::Plain);
     pTitle->Invalidate();
 }
@@ -191,7 +192,7 @@ engine::Button* CTemplateDialog::FindButton(std::string_view caption) const
 
 void SetDialogFont(engine::TextPrimitive& canvas, i32 nSize, i32 nWeight, i32 nSpacing)
 {
-    canvas.SetFont(nSize, nWeight, CTemplateDialog::FONT_FACE);
+    canvas.SetFont(nSize, nWeight, engine::DEFAULT_FONT_FACE);
     canvas.SetPenColor(0x000000, 1.0);
     canvas.SetSpacing(nSpacing, CTemplateDialog::LINE_SPACING);
 }

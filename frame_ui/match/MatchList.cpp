@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchList.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ListItem.h"
@@ -85,7 +86,7 @@ void CMatchList::CreatePopup()
 void CMatchList::ResetStyle()
 {
     // The chat's own plain style.
-    ResetStyleTo(0, CChatText::DEFAULT_SIZE, CChatText::DEFAULT_FACE);
+    ResetStyleTo(0, CChatText::DEFAULT_SIZE, engine::DEFAULT_FONT_FACE);
 }
 
 CMatchListBlock* CMatchList::FindBlock(uintptr_t nId) const

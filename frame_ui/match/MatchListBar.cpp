@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchListBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/ModuleCommands.h"
@@ -49,7 +50,6 @@ constexpr u32 INFO_LINK = engine::LINK_ROTATE | engine::LINK_INVALIDATE | engine
                           engine::LINK_MOVE | engine::LINK_SHOW | engine::LINK_HIDE;
 constexpr u32 TITLE_COLOR = 0x95E273;
 constexpr i32 TITLE_WEIGHT = 700;
-constexpr const char* FONT_FACE = "宋体";
 constexpr i32 INFO_FONT_SIZE = 12;
 constexpr i32 INFO_WEIGHT = 400;
 constexpr u32 DIVIDER_LIGHT = 0x426E11;
@@ -167,7 +167,7 @@ void CMatchListBar::CreateTexts()
     m_pInfo = CreateText(INFO_WIDTH, INFO_HEIGHT, PART_BACK_COLOR);
     if (m_pInfo == nullptr)
         return;
-    m_pInfo->SetFont(INFO_FONT_SIZE, INFO_WEIGHT, FONT_FACE);
+    m_pInfo->SetFont(INFO_FONT_SIZE, INFO_WEIGHT, engine::DEFAULT_FONT_FACE);
     m_pInfo->SetPenColor(INFO_COLOR, 1.0);
     if (m_pTitle != nullptr)
     {
@@ -288,7 +288,8 @@ void CMatchListBar::DrawTitle()
     m_pTitle->Clear();
     m_pTitle->SetPenColor(TITLE_COLOR, 1.0);
     const std::string name = pApp->GetRoomName();
-    m_pTitle->SetFont(MatchTitleFontSize(m_pTitle->GetWidth(), name.size()), TITLE_WEIGHT, FONT_FACE);
+    m_pTitle->SetFont(MatchTitleFontSize(m_pTitle->GetWidth(), name.size()), TITLE_WEIGHT,
+                      engine::DEFAULT_FONT_FACE);
     m_pTitle->DrawTextCentered(static_cast<i32>(m_pTitle->GetWidth() / 2), 15, name,
                                engine::TextPrimitive::Markup::Plain);
     m_pTitle->Invalidate();

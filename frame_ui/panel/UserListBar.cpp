@@ -1,5 +1,6 @@
 #include "frame_ui/panel/UserListBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/ModuleCommands.h"
@@ -23,7 +24,6 @@ constexpr const char* HEADER_IMAGE = "SystemUserListBar";
 constexpr const char* ROW_IMAGE = "UserListBlock";
 constexpr const char* DIVIDER_IMAGE = "SystemDivide";
 constexpr const char* LOWER_CORNER_IMAGE = "滚动角";
-constexpr const char* HEADER_FONT_FACE = "宋体";
 constexpr i32 HEADER_FONT_SIZE = 12;
 constexpr i32 HEADER_FONT_WEIGHT = 400;
 // The core's string properties naming the scroll bar pictures: track, thumb, grip, then the
@@ -270,7 +270,7 @@ void CUserListBar::DrawHeader()
     const CGameFrameApp* pApp = GetFrameApp();
     m_pHeader->Clear();
     m_pHeader->SetPenColor(pApp != nullptr ? pApp->GetPlayerViewHeaderColor() : 0, 1.0);
-    m_pHeader->SetFont(HEADER_FONT_SIZE, HEADER_FONT_WEIGHT, HEADER_FONT_FACE);
+    m_pHeader->SetFont(HEADER_FONT_SIZE, HEADER_FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     const engine::ResourceRecord header = FindResource(HEADER_IMAGE, 0);
     m_pHeader->DrawPicture(header, 0, 0, 0, 0);
     const engine::ResourceRecord divider = FindResource(DIVIDER_IMAGE, 0);

@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/Button.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
@@ -14,8 +15,6 @@ namespace engine
 
 namespace
 {
-
-constexpr std::string_view CAPTION_FACE = "宋体";
 
 // The shared steps show a look as the frame of the same number.
 static_assert(Button::FRAME_NORMAL == static_cast<i32>(PressLook::Normal));
@@ -235,7 +234,7 @@ void Button::SetCaption(std::string_view text, u32 nColor, i32 nFontSize)
         return;
     }
     pCaption->SetPenColor(nColor, 1.0);
-    pCaption->SetFont(nFontSize, CAPTION_WEIGHT, CAPTION_FACE);
+    pCaption->SetFont(nFontSize, CAPTION_WEIGHT, DEFAULT_FONT_FACE);
     pCaption->DrawTextCentered(static_cast<i32>(std::trunc(pCaption->GetWidth() * 0.5)),
                                static_cast<i32>(std::trunc(pCaption->GetHeight() * 0.5)), text);
     pCaption->Invalidate();

@@ -1,5 +1,6 @@
 #include "frame_ui/chat/ChatText.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/LinkElement.h"
 #include "engine/objects/widgets/ObjectHolder.h"
@@ -188,7 +189,7 @@ TEST_F(ChatTextTest, ResettingTheStyleGivesBlackSongTwelveUnstyled)
     m_pText->AddText("<e=b><e=u><size=20><face=黑体>x");
     m_pText->ResetStyle();
     EXPECT_EQ(m_pText->GetStyle().font.nSize, 12);
-    EXPECT_EQ(m_pText->GetStyle().font.GetFaceName(), "宋体");
+    EXPECT_EQ(m_pText->GetStyle().font.GetFaceName(), engine::DEFAULT_FONT_FACE);
     EXPECT_EQ(
         m_pText->GetStyle().nStyleBits & (engine::RTE_BOLD | engine::RTE_UNDERLINE | engine::RTE_ITALIC), 0u);
 }

@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchListBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/Control.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/ObjectModule.h"
@@ -321,7 +322,7 @@ TEST_F(MatchListBarTest, TheListStartsItsLinesInTheChatsPlainStyle)
     const engine::RichTextStyle& style = list.GetStyle();
     EXPECT_EQ(style.font.nSize, 12);
     EXPECT_EQ(style.nStyleBits & (engine::RTE_BOLD | engine::RTE_ITALIC | engine::RTE_UNDERLINE), 0u);
-    EXPECT_EQ(style.font.GetFaceName(), "宋体");
+    EXPECT_EQ(style.font.GetFaceName(), engine::DEFAULT_FONT_FACE);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame_ui/panel/AdvertBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/panel/SidePanel.h"
@@ -79,7 +80,7 @@ protected:
             table.GetCanvasWidth(), table.GetCanvasHeight(), engine::TextPrimitive::TRANSPARENT_COLOR);
         pExpected->SetBackColor(0x123456);
         pExpected->Clear();
-        pExpected->SetFont(12, 400, "宋体");
+        pExpected->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
         pExpected->SetPenColor(nPen, 1.0);
         pExpected->DrawTextCentered(cx, cy, text, engine::TextPrimitive::Markup::Plain);
         bool bSame = true;

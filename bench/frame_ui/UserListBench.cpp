@@ -5,6 +5,7 @@
 #include "frame_ui/panel/UserListBlock.h"
 #include "host/Clock.h"
 #include "host/Files.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
@@ -74,7 +75,7 @@ void BM_UserListRefresh(benchmark::State& state)
                 (void)pStageRaw->LoadPackageFile(folder + pSub + "/" + name);
 
     auto* pPanel = pStageRaw->AddObject(std::make_unique<engine::EngineObject>());
-    pPanel->SetName("SubSystem");
+    pPanel->SetName(FRAME_NAME_SIDE_PANEL);
     pStageRaw->SetSidePanel(pPanel);
     for (i32 nChair = 0; nChair < static_cast<i32>(SEATS); ++nChair)
         FillPlayer(*app.GetSeatRecord(nChair), 100 + static_cast<u32>(nChair), nChair, false);

@@ -27,6 +27,9 @@ public:
     // they do nothing, and no control replaces them.
     virtual void ReservedSlot1(u32 /*nValue*/) {}
     virtual void ReservedSlot2() {}
+    // Places the control's parts in its current rectangle; nothing here. An owner that has
+    // moved and sized a control calls it, whatever kind of control it is.
+    virtual void Layout() {}
 
     // Always the body's, once there is one.
     u32 AttachChild(EngineNode* pChild, u32 nLinkFlags) override;

@@ -79,6 +79,19 @@ public:
     TextPrimitive* CreateShadow(EngineNode& node);
     [[nodiscard]] EngineNode* FindObjectByName(std::string_view name) const;
     [[nodiscard]] EngineNode* FindObjectById(u32 nId) const;
+    // The registered object with that id or name when it is a T; null when there is none or it
+    // is of another kind. The whole object module is searched, as by FindObjectById and
+    // FindObjectByName, so a child of a child is found too.
+    template <class T>
+    [[nodiscard]] T* FindChild(u32 nId) const
+    {
+        return dynamic_cast<T*>(FindObjectById(nId));
+    }
+    template <class T>
+    [[nodiscard]] T* FindChildNamed(std::string_view name) const
+    {
+        return dynamic_cast<T*>(FindObjectByName(name));
+    }
     // Now: removed and deleted before the call returns. Deferred: hidden at once and removed
     // by a remove action, two object-module updates later.
     void RemoveObject(EngineNode* pObject, Removal removal);

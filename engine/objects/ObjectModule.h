@@ -70,6 +70,18 @@ public:
     [[nodiscard]] u32 FindFocusable(u32 nId) const;
     [[nodiscard]] EngineNode* FindObjectByName(std::string_view name) const;
     [[nodiscard]] EngineNode* FindObjectById(u32 nId) const;
+    // The registered object with that id or name when it is a T; null when there is none or it
+    // is of another kind.
+    template <class T>
+    [[nodiscard]] T* FindChild(u32 nId) const
+    {
+        return dynamic_cast<T*>(FindObjectById(nId));
+    }
+    template <class T>
+    [[nodiscard]] T* FindChildNamed(std::string_view name) const
+    {
+        return dynamic_cast<T*>(FindObjectByName(name));
+    }
     // The id of a registered object, 0 for a pointer that names none.
     [[nodiscard]] u32 FindIdOf(const EngineNode* pObject) const;
     [[nodiscard]] double GetTopZ(u32 nLayer) const;

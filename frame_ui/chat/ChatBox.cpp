@@ -9,6 +9,7 @@
 #include "frame_ui/chat/EmoteIndex.h"
 #include "frame_ui/chat/EmotePanel.h"
 #include "frame_ui/controls/FrameAccessors.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameViewBase.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ constexpr i32 VIEW_INSET_Y = 7;
 
 engine::Button* FindButton(const engine::EngineObject& owner, std::string_view name)
 {
-    return dynamic_cast<engine::Button*>(owner.FindObjectByName(name));
+    return owner.FindChildNamed<engine::Button>(name);
 }
 
 } // namespace
@@ -36,7 +37,7 @@ CChatBox::~CChatBox() = default;
 
 void CChatBox::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_CHAT_BOX);
     m_pChatText = AddObject(std::make_unique<CChatText>());
     if (m_pChatText != nullptr)
     {

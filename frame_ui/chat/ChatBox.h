@@ -22,7 +22,6 @@ public:
         CMD_CHATBOX_EMOTE = 80001000
     };
 
-    static constexpr const char* NAME = "ChatBox";
     static constexpr const char* EMOTE_BUTTON_NAME = "系统栏表情按钮";
     static constexpr u32 CHAT_OPTIONS = 0x40F;
     static constexpr i32 CHAT_CREATION_VALUE = 0x200;
@@ -43,7 +42,7 @@ public:
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
-    virtual void Layout();
+    void Layout() override;
     virtual void ToggleEmotePanel();
     virtual void LoadEmoteIndex();
     virtual void PlaceEmotePanel();

@@ -1,5 +1,6 @@
 #include "frame_ui/chat/ChatText.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/StringToken.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ObjectHolder.h"
@@ -26,7 +27,7 @@ CChatText::~CChatText() = default;
 
 void CChatText::ResetStyle()
 {
-    ResetStyleTo(0, DEFAULT_SIZE, DEFAULT_FACE);
+    ResetStyleTo(0, DEFAULT_SIZE, engine::DEFAULT_FONT_FACE);
 }
 
 int CChatText::ParseTag(std::string tag)

@@ -16,7 +16,6 @@ class CChatText : public engine::RichText
 {
 public:
     static constexpr i32 DEFAULT_SIZE = 12;
-    static constexpr const char* DEFAULT_FACE = "宋体";
     static constexpr u32 LINK_COLOR = 0xFF0000; // blue
     static constexpr i32 SCROLL_BAR_SHIFT = 5;
     static constexpr i32 TWIPS_PER_INCH = 1440;

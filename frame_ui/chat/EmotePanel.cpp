@@ -1,5 +1,6 @@
 #include "frame_ui/chat/EmotePanel.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ResourceRecord.h"
@@ -10,6 +11,7 @@
 #include "engine/objects/TweenActions.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/ScreenCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,7 +32,6 @@ constexpr double PREVIEW_Z = 0.3;
 constexpr u32 BUTTON_CLEARED_FLAG = 0x4;
 constexpr i32 CODE_FONT_SIZE = 12;
 constexpr i32 CODE_FONT_WEIGHT = 400;
-constexpr const char* CODE_FONT = "宋体";
 constexpr const char* PREVIOUS_PICTURE = "qvf向前翻页";
 constexpr const char* NEXT_PICTURE = "qvf向后翻页";
 constexpr u32 PANEL_INPUT_CODES[] = {engine::EV_MOUSE_MOVE, engine::EV_MOUSE_ENTER, engine::EV_MOUSE_LEAVE,
@@ -265,7 +266,7 @@ void CEmotePanel::ShowPreview(const Entry& entry, i32 nColumn, i32 nRow)
         m_pPreview->Resize(PREVIEW_SIZE, PREVIEW_SIZE);
 
     m_pPreviewBox->Clear();
-    m_pPreviewBox->SetFont(CODE_FONT_SIZE, CODE_FONT_WEIGHT, CODE_FONT);
+    m_pPreviewBox->SetFont(CODE_FONT_SIZE, CODE_FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     m_pPreviewBox->SetPenColor(HOVER_COLOR, 1.0);
     m_pPreviewBox->DrawText(2, 2, entry.code, engine::TextPrimitive::Markup::Plain);
     m_pPreviewBox->DrawBorder(0x000000, 1);
@@ -303,7 +304,7 @@ void CEmotePanel::Pick(i32 x, i32 y, u32 nCode)
     const std::size_t nEntry = static_cast<std::size_t>(m_nPage) * GetPerPage() + nCell;
     if (nEntry >= m_entries.size())
         return;
-    if (engine::EngineNode* pSidePanel = FindObjectByName(SIDE_PANEL_NAME))
+    if (engine::EngineNode* pSidePanel = FindObjectByName(FRAME_NAME_SIDE_PANEL))
     {
         int nIndex = static_cast<int>(nEntry);
         const std::string code = m_entries[nEntry].code;

@@ -43,7 +43,6 @@ public:
     static constexpr i32 PREVIEW_BOX_SIZE = 64;
     static constexpr i32 PREVIEW_SIZE = 48;
     static constexpr i32 DEFAULT_CELL_SIZE = 32;
-    static constexpr const char* SIDE_PANEL_NAME = "SubSystem";
 
     using engine::EngineNode::Create;
 

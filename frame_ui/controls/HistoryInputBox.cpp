@@ -182,10 +182,10 @@ int CHistoryInputBox::OnEvent(const engine::EngineEvent& event)
 
 engine::Button* CHistoryInputBox::GetDropButton() const
 {
-    return m_nDropButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nDropButtonId)) : nullptr;
+    return FindChild<engine::Button>(m_nDropButtonId);
 }
 
 CDropDownList* CHistoryInputBox::GetList() const
 {
-    return m_nListId != 0 ? dynamic_cast<CDropDownList*>(FindObjectById(m_nListId)) : nullptr;
+    return FindChild<CDropDownList>(m_nListId);
 }

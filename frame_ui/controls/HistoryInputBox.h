@@ -43,7 +43,7 @@ public:
     int OnEvent(const engine::EngineEvent& event) override;
 
     void Create() override;
-    virtual void Layout();
+    void Layout() override;
     // 0: the picture's width.
     virtual void SetWidth(i32 nWidth);
     // The newest entry; the oldest goes when there are already MAX_HISTORY.

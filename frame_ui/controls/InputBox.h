@@ -15,5 +15,5 @@ public:
     void Create() override;
     // 0: the picture's width.
     virtual void SetWidth(i32 nWidth);
-    virtual void Layout();
+    void Layout() override;
 };

@@ -55,7 +55,7 @@ void CInputMessageBox::SetMaxLength(i32 nLength)
 
 engine::RichEdit* CInputMessageBox::GetEdit() const
 {
-    return m_nEditId != 0 ? dynamic_cast<engine::RichEdit*>(FindObjectById(m_nEditId)) : nullptr;
+    return FindChild<engine::RichEdit>(m_nEditId);
 }
 
 void CInputMessageBox::OnOk()

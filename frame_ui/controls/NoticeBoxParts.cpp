@@ -1,5 +1,6 @@
 #include "frame_ui/controls/NoticeBoxParts.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
@@ -56,9 +57,9 @@ i32 GetNoticeTextWidth(i32 nNameLength, i32 nFontSize)
 
 void DrawNoticeHeading(engine::TextPrimitive& text, std::string_view heading, i32 nFontSize)
 {
-    text.SetFont(nFontSize, CSystemInfoBox::BOLD_WEIGHT, CSystemInfoBox::FONT_FACE);
+    text.SetFont(nFontSize, CSystemInfoBox::BOLD_WEIGHT, engine::DEFAULT_FONT_FACE);
     text.DrawText(0, 0, heading);
-    text.SetFont(nFontSize, CSystemInfoBox::FONT_WEIGHT, CSystemInfoBox::FONT_FACE);
+    text.SetFont(nFontSize, CSystemInfoBox::FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     const u32 nPen = text.GetPenColor();
     const i32 nRight = text.GetCanvasWidth() - 1;
     text.SetPenColor(RULE_DARK, 1.0);

@@ -141,10 +141,10 @@ void CNumberField::SetMaxLength(i32 nLength)
 
 CInputEdit* CNumberField::GetEdit() const
 {
-    return m_nEditId != 0 ? dynamic_cast<CInputEdit*>(FindObjectById(m_nEditId)) : nullptr;
+    return FindChild<CInputEdit>(m_nEditId);
 }
 
 engine::TextPrimitive* CNumberField::GetCanvas() const
 {
-    return m_nCanvasId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nCanvasId)) : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nCanvasId);
 }

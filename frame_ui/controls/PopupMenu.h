@@ -29,7 +29,7 @@ public:
     // Every item whose click event goes to that target with that code.
     void EnableItemByEvent(u32 nTarget, u32 nCode, engine::Toggle enable);
     // Sizes the menu to its items and places them; a menu without items is hidden.
-    void Layout();
+    void Layout() override;
     [[nodiscard]] CPopupMenuItem* GetItem(int nIndex) const;
     [[nodiscard]] CPopupMenuItem* FindItem(std::string_view text) const;
     void SetItemColors(u32 nNormal, u32 nHover, u32 nPressed);

@@ -1,11 +1,11 @@
 #include "frame_ui/controls/PopupMenuItem.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/TextPrimitive.h"
 
 namespace
 {
 
-constexpr const char* MENU_FONT_FACE = "宋体";
 constexpr i32 WEIGHT_NORMAL = 400;
 constexpr i32 WEIGHT_BOLD = 600;
 constexpr u32 PRESSED_TEXT_COLOR = 0xFFFFFF;
@@ -79,7 +79,7 @@ void CPopupMenuItem::Draw(i32 nState)
         pCanvas->SetAlpha(1.0);
         pCanvas->SetPenColor(m_nTextColor, 1.0);
         pCanvas->SetSpacing(m_bBold ? 1 : 0, 0);
-        pCanvas->SetFont(GetFontSize(), m_bBold ? WEIGHT_BOLD : WEIGHT_NORMAL, MENU_FONT_FACE);
+        pCanvas->SetFont(GetFontSize(), m_bBold ? WEIGHT_BOLD : WEIGHT_NORMAL, engine::DEFAULT_FONT_FACE);
         DrawCaption(*pCanvas);
         break;
     case DRAW_HOVER:
@@ -105,7 +105,7 @@ void CPopupMenuItem::Draw(i32 nState)
         break;
     case DRAW_DISABLED:
         pCanvas->Clear();
-        pCanvas->SetFont(GetFontSize(), WEIGHT_NORMAL, MENU_FONT_FACE);
+        pCanvas->SetFont(GetFontSize(), WEIGHT_NORMAL, engine::DEFAULT_FONT_FACE);
         pCanvas->SetAlpha(DISABLED_ALPHA);
         pCanvas->SetPenColor(m_nTextColor, 1.0);
         DrawCaption(*pCanvas);

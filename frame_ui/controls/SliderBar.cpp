@@ -1,5 +1,6 @@
 #include "frame_ui/controls/SliderBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
@@ -47,7 +48,7 @@ void CSliderBar::Create(const engine::ResourceRecord& track, const engine::Resou
     SetBody(m_pTrack, engine::LINK_STANDARD);
 
     m_pValueBox->SetBackColor(VALUE_BOX_BACK);
-    m_pValueBox->SetFont(12, 400, "宋体");
+    m_pValueBox->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
     m_pValueBox->SetPenColor(VALUE_BOX_TEXT, 1.0);
     m_pValueBox->SetZ(m_pTrack->GetZ() + VALUE_BOX_Z_OFFSET);
     if (IsVertical())

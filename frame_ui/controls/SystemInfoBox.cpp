@@ -1,5 +1,6 @@
 #include "frame_ui/controls/SystemInfoBox.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/ResourceRecord.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
@@ -58,7 +59,7 @@ void CSystemInfoBox::DrawTitle()
     if (pTitle == nullptr)
         return;
     pTitle->Clear();
-    pTitle->SetFont(TITLE_SIZE, FONT_WEIGHT, FONT_FACE);
+    pTitle->SetFont(TITLE_SIZE, FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     pTitle->DrawText(TITLE_LEFT, TITLE_TOP, InfoBox::GetTitle(), engine::TextPrimitive::Markup::Plain);
     pTitle->Invalidate();
 }
@@ -114,7 +115,7 @@ engine::TextPrimitive* CSystemInfoBox::CreateBoxText(i32 nWidth, i32 nHeight)
     const i32 f = GetFontSize();
     pText->SetTopLayer();
     pText->SetPenColor(0x000000, 1.0);
-    pText->SetFont(f, FONT_WEIGHT, FONT_FACE);
+    pText->SetFont(f, FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     pText->SetSpacing(0, f / 3);
     return pText;
 }
@@ -379,33 +380,30 @@ void CSystemInfoBox::SetLink(std::string_view url, engine::Toggle withSign)
 
 engine::Button* CSystemInfoBox::GetOkButton() const
 {
-    return m_nOkButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nOkButtonId)) : nullptr;
+    return FindChild<engine::Button>(m_nOkButtonId);
 }
 
 engine::Button* CSystemInfoBox::GetCancelButton() const
 {
-    return m_nCancelButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nCancelButtonId))
-                                  : nullptr;
+    return FindChild<engine::Button>(m_nCancelButtonId);
 }
 
 engine::Button* CSystemInfoBox::GetCloseButton() const
 {
-    return m_nCloseButtonId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nCloseButtonId)) : nullptr;
+    return FindChild<engine::Button>(m_nCloseButtonId);
 }
 
 engine::ImagePrimitive* CSystemInfoBox::GetEmote() const
 {
-    return m_nEmoteId != 0 ? dynamic_cast<engine::ImagePrimitive*>(FindObjectById(m_nEmoteId)) : nullptr;
+    return FindChild<engine::ImagePrimitive>(m_nEmoteId);
 }
 
 engine::TextPrimitive* CSystemInfoBox::GetCountdownText() const
 {
-    return m_nCountdownTextId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nCountdownTextId))
-                                   : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nCountdownTextId);
 }
 
 engine::TextPrimitive* CSystemInfoBox::GetTextBlock() const
 {
-    return m_nTextBlockId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nTextBlockId))
-                               : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nTextBlockId);
 }

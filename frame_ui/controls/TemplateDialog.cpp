@@ -1,5 +1,6 @@
 #include "frame_ui/controls/TemplateDialog.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
@@ -33,7 +34,7 @@ void CTemplateDialog::DrawTitle()
     if (pTitle == nullptr)
         return;
     pTitle->Clear();
-    pTitle->SetFont(SMALL_FONT_SIZE, NORMAL_WEIGHT, FONT_FACE);
+    pTitle->SetFont(SMALL_FONT_SIZE, NORMAL_WEIGHT, engine::DEFAULT_FONT_FACE);
     pTitle->DrawText(TITLE_LEFT, TITLE_TOP, GetTitle(), engine::TextPrimitive::Markup::Plain);
     pTitle->Invalidate();
 }
@@ -171,12 +172,12 @@ CGameFrameApp* CTemplateDialog::GetApp()
 
 engine::TextPrimitive* CTemplateDialog::GetCanvas() const
 {
-    return m_nCanvasId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nCanvasId)) : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nCanvasId);
 }
 
 engine::Button* CTemplateDialog::GetCloseSprite() const
 {
-    return m_nCloseId != 0 ? dynamic_cast<engine::Button*>(FindObjectById(m_nCloseId)) : nullptr;
+    return FindChild<engine::Button>(m_nCloseId);
 }
 
 engine::Button* CTemplateDialog::FindButton(std::string_view caption) const
@@ -184,14 +185,14 @@ engine::Button* CTemplateDialog::FindButton(std::string_view caption) const
     for (const auto& [text, nId] : m_buttons)
     {
         if (text == caption)
-            return dynamic_cast<engine::Button*>(FindObjectById(nId));
+            return FindChild<engine::Button>(nId);
     }
     return nullptr;
 }
 
 void SetDialogFont(engine::TextPrimitive& canvas, i32 nSize, i32 nWeight, i32 nSpacing)
 {
-    canvas.SetFont(nSize, nWeight, CTemplateDialog::FONT_FACE);
+    canvas.SetFont(nSize, nWeight, engine::DEFAULT_FONT_FACE);
     canvas.SetPenColor(0x000000, 1.0);
     canvas.SetSpacing(nSpacing, CTemplateDialog::LINE_SPACING);
 }

@@ -27,7 +27,6 @@ public:
     static constexpr const char* TEMPLATE_PICTURE = "系统信息框模板";
     static constexpr const char* BUTTON_PICTURE = "系统通知框_按钮";
     static constexpr const char* CLOSE_PICTURE = "系统信息框_关闭";
-    static constexpr const char* FONT_FACE = "宋体";
     static constexpr i32 SMALL_FONT_SIZE = 12;
     static constexpr i32 NORMAL_WEIGHT = 400;
     static constexpr i32 LINE_SPACING = 4;

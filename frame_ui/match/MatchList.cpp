@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchList.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ListItem.h"
@@ -85,14 +86,14 @@ void CMatchList::CreatePopup()
 void CMatchList::ResetStyle()
 {
     // The chat's own plain style.
-    ResetStyleTo(0, CChatText::DEFAULT_SIZE, CChatText::DEFAULT_FACE);
+    ResetStyleTo(0, CChatText::DEFAULT_SIZE, engine::DEFAULT_FONT_FACE);
 }
 
 CMatchListBlock* CMatchList::FindBlock(uintptr_t nId) const
 {
     if (nId == 0)
         return nullptr;
-    return dynamic_cast<CMatchListBlock*>(FindObjectById(static_cast<u32>(nId)));
+    return FindChild<CMatchListBlock>(static_cast<u32>(nId));
 }
 
 CMatchListBlock* CMatchList::GetSelectedBlock() const
@@ -127,7 +128,7 @@ void CMatchList::ShowPopup(engine::Toggle show)
     m_pPopup->MoveTo(GetRight() - m_pPopup->GetWidth() / 2 - POPUP_RIGHT_GAP, pSelected->GetY());
     m_pPopup->Show();
     m_pPopup->Invalidate();
-    if (auto* pCall = dynamic_cast<engine::Control*>(FindObjectByName(CALL_ITEM_NAME)))
+    if (auto* pCall = FindChildNamed<engine::Control>(CALL_ITEM_NAME))
     {
         const CGameFrameApp* pApp = GetFrameApp();
         const bool bSeated = pApp != nullptr && HasChair(*pApp, pSelected->GetUserId());

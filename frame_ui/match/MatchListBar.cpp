@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchListBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/ModuleCommands.h"
@@ -15,6 +16,7 @@
 #include "frame_ui/match/MatchListBlock.h"
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
@@ -28,7 +30,6 @@
 namespace
 {
 
-constexpr const char* SIDE_PANEL_NAME = "SubSystem";
 constexpr u32 PART_BACK_COLOR = 0xFF00FF;
 constexpr u32 RANK_DIGIT_FLAGS = 4;
 constexpr u32 REST_DIGIT_FLAGS = 1;
@@ -49,7 +50,6 @@ constexpr u32 INFO_LINK = engine::LINK_ROTATE | engine::LINK_INVALIDATE | engine
                           engine::LINK_MOVE | engine::LINK_SHOW | engine::LINK_HIDE;
 constexpr u32 TITLE_COLOR = 0x95E273;
 constexpr i32 TITLE_WEIGHT = 700;
-constexpr const char* FONT_FACE = "宋体";
 constexpr i32 INFO_FONT_SIZE = 12;
 constexpr i32 INFO_WEIGHT = 400;
 constexpr u32 DIVIDER_LIGHT = 0x426E11;
@@ -103,7 +103,7 @@ CMatchListBar::~CMatchListBar() = default;
 
 void CMatchListBar::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_MATCH_LIST_BAR);
     const engine::ResourceRecord body = FindResource(BODY_IMAGE, 0);
     if (body.image == nullptr)
     {
@@ -136,7 +136,7 @@ void CMatchListBar::CreatePortrait()
     m_pPortrait = CreateText(PORTRAIT_SIZE, PORTRAIT_SIZE, PART_BACK_COLOR);
     if (m_pPortrait == nullptr)
         return;
-    const engine::EngineNode* pPanel = FindObjectByName(SIDE_PANEL_NAME);
+    const engine::EngineNode* pPanel = FindObjectByName(FRAME_NAME_SIDE_PANEL);
     const CGameFrameApp* pApp = GetFrameApp();
     const u32 nPanelId = pPanel != nullptr ? pPanel->GetId() : 0;
     const auto nMe = static_cast<uintptr_t>(pApp != nullptr ? pApp->GetMyUserId() : 0);
@@ -167,7 +167,7 @@ void CMatchListBar::CreateTexts()
     m_pInfo = CreateText(INFO_WIDTH, INFO_HEIGHT, PART_BACK_COLOR);
     if (m_pInfo == nullptr)
         return;
-    m_pInfo->SetFont(INFO_FONT_SIZE, INFO_WEIGHT, FONT_FACE);
+    m_pInfo->SetFont(INFO_FONT_SIZE, INFO_WEIGHT, engine::DEFAULT_FONT_FACE);
     m_pInfo->SetPenColor(INFO_COLOR, 1.0);
     if (m_pTitle != nullptr)
     {
@@ -288,7 +288,8 @@ void CMatchListBar::DrawTitle()
     m_pTitle->Clear();
     m_pTitle->SetPenColor(TITLE_COLOR, 1.0);
     const std::string name = pApp->GetRoomName();
-    m_pTitle->SetFont(MatchTitleFontSize(m_pTitle->GetWidth(), name.size()), TITLE_WEIGHT, FONT_FACE);
+    m_pTitle->SetFont(MatchTitleFontSize(m_pTitle->GetWidth(), name.size()), TITLE_WEIGHT,
+                      engine::DEFAULT_FONT_FACE);
     m_pTitle->DrawTextCentered(static_cast<i32>(m_pTitle->GetWidth() / 2), 15, name,
                                engine::TextPrimitive::Markup::Plain);
     m_pTitle->Invalidate();

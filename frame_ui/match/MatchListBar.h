@@ -27,7 +27,6 @@ public:
         CMD_MATCHLIST_TICK = 80000001
     };
 
-    static constexpr const char* NAME = "MatchListBar";
     static constexpr const char* BODY_IMAGE = "SystemMatchListBar";
     static constexpr const char* ROW_IMAGE = "MatchListBlock";
     static constexpr i32 PORTRAIT_SIZE = 48;
@@ -42,7 +41,7 @@ public:
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
-    virtual void Layout();
+    void Layout() override;
     virtual void RebuildRows();
     virtual void ShowRankDigits();
     virtual void DrawTitle();

@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchListBlock.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
@@ -10,7 +11,6 @@ namespace
 {
 
 constexpr const char* ROW_IMAGE = "MatchListBlock";
-constexpr const char* ROW_FONT_FACE = "宋体";
 constexpr i32 ROW_FONT_SIZE = 12;
 constexpr i32 WEIGHT_NORMAL = 400;
 constexpr i32 WEIGHT_OWN = 700;
@@ -63,7 +63,8 @@ void CMatchListBlock::Draw()
     canvas.Clear();
     canvas.DrawPicture(FindResource(ROW_IMAGE, GetFrame()), 0, 0, 0, 0);
     canvas.SetPenColor(m_nHighlight != 0 ? HIGHLIGHT_TEXT_COLOR : TEXT_COLOR, 1.0);
-    canvas.SetFont(ROW_FONT_SIZE, m_nState == STATE_OWN ? WEIGHT_OWN : WEIGHT_NORMAL, ROW_FONT_FACE);
+    canvas.SetFont(ROW_FONT_SIZE, m_nState == STATE_OWN ? WEIGHT_OWN : WEIGHT_NORMAL,
+                   engine::DEFAULT_FONT_FACE);
     const i32 w = static_cast<i32>(canvas.GetWidth());
     const i32 y = static_cast<i32>(canvas.GetHeight()) / 2;
     constexpr auto plain = engine::TextPrimitive::Markup::Plain;

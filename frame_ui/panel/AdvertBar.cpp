@@ -1,5 +1,6 @@
 #include "frame_ui/panel/AdvertBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
@@ -15,6 +16,7 @@
 #include "platform/comm/CommLog.h"
 #include "platform/comm/HallPaths.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"
 
@@ -60,7 +62,7 @@ bool CAdvertBar::IsAdvertOnly() const
 
 void CAdvertBar::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_ADVERT_BAR);
     if (m_browser.Create(*this))
     {
         m_browser.EnableUrlFilter(1);
@@ -255,7 +257,7 @@ void CAdvertBar::ShowScoreHistory()
             table.DrawLine(0, hT + r * hR, TW, hT + r * hR);
 
         table.SetPenColor(pApp != nullptr ? pApp->GetAdvHeaderColor() : 0, 1.0);
-        table.SetFont(12, 400, "宋体");
+        table.SetFont(12, 400, engine::DEFAULT_FONT_FACE);
         table.DrawText(NAME_X, 5, "用户名");
         const engine::ResourceRecord divider = FindResource("jf_line", 0);
         const i32 nDividerY = std::max((hT - divider.height) / 2 + 1, 0);

@@ -21,7 +21,6 @@ class CUserListScrollBar;
 class CAdvertBar : public engine::Control
 {
 public:
-    static constexpr const char* NAME = "AdvertBar";
     static constexpr u32 EV_ADVERT_TAB1 = 19840402;
     static constexpr u32 EV_ADVERT_TAB2 = 19840403;
     static constexpr u32 EV_ADVERT_STEP = 19840404;
@@ -41,7 +40,7 @@ public:
     int OnEvent(const engine::EngineEvent& event) override;
 
     virtual void NavigateAdvert();
-    virtual void Layout();
+    void Layout() override;
     virtual void ClickPageLink(std::string_view text);
     virtual void RefreshBrowser();
     virtual void Navigate(std::string_view url);

@@ -11,6 +11,7 @@
 #include "frame_ui/controls/BarSlices.h"
 #include "frame_ui/controls/ScreenCommands.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 
 #include <memory>
 
@@ -47,13 +48,13 @@ CInputBar::~CInputBar() = default;
 
 u32 CInputBar::GetSidePanelId() const
 {
-    const engine::EngineNode* pSidePanel = FindObjectByName(SIDE_PANEL_NAME);
+    const engine::EngineNode* pSidePanel = FindObjectByName(FRAME_NAME_SIDE_PANEL);
     return pSidePanel != nullptr ? pSidePanel->GetId() : 0;
 }
 
 void CInputBar::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_INPUT_BAR);
     const engine::ResourceRecord bar = FindResource(BAR_PICTURE, 0);
     const engine::ResourceRecord box = FindResource(BOX_PICTURE, 0);
 
@@ -313,7 +314,7 @@ int CInputBar::OnEvent(const engine::EngineEvent& event)
         return 1;
     case CMD_INPUTBAR_MENU_FOCUS_LOST:
     {
-        auto* pButton = dynamic_cast<engine::Button*>(FindObjectByName(SILVER_BUTTON_NAME));
+        auto* pButton = FindChildNamed<engine::Button>(SILVER_BUTTON_NAME);
         const auto* pInput = event.BorrowInput();
         if (pButton != nullptr &&
             (pInput == nullptr || pButton->HitTest(pInput->mouseX, pInput->mouseY) == 0))

@@ -34,8 +34,6 @@ class CSetDepositDlg;
 class CInputBar : public engine::Control, public IKeyResultOwner
 {
 public:
-    static constexpr const char* NAME = "InputBar";
-    static constexpr const char* SIDE_PANEL_NAME = "SubSystem";
     static constexpr const char* SILVER_BUTTON_NAME = "系统栏划银按钮";
     static constexpr std::size_t MAX_BUTTONS = 20;
     static constexpr std::size_t AMOUNT_COUNT = 6;
@@ -61,7 +59,7 @@ public:
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
 
-    virtual void Layout();
+    void Layout() override;
     // 1 when the button took the first free slot, 0 with all 20 taken. The caller made it.
     virtual i32 AddButton(engine::Button* pButton);
     virtual void InsertText(std::string_view text);

@@ -16,6 +16,7 @@
 #include "frame_ui/safebox/SetDepositDlg.h"
 #include "host/Profile.h"
 #include "host/TextFormat.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/PlayerRecords.h"
@@ -56,12 +57,6 @@ constexpr const char* EQUAL_TEXT = "当前银子等于设定值。";
 {
     const CGameFrameApp* pApp = GetFrameApp();
     return pApp != nullptr && pApp->IsRoomConfig1000000();
-}
-
-template <class Dialog>
-[[nodiscard]] Dialog* FindDialog(const engine::EngineObject& owner, u32 nId)
-{
-    return nId != 0 ? dynamic_cast<Dialog*>(owner.FindObjectById(nId)) : nullptr;
 }
 
 void ShowAtCentre(engine::EngineObject& dialog)
@@ -177,7 +172,7 @@ void CInputBar::ToggleDepositMenu(i32 nOpen)
         pMenu->Invalidate();
         return;
     }
-    auto* pButton = dynamic_cast<engine::Button*>(FindObjectByName(SILVER_BUTTON_NAME));
+    auto* pButton = FindChildNamed<engine::Button>(SILVER_BUTTON_NAME);
     if (pButton != nullptr && pButton->IsChecked())
     {
         pButton->SetChecked(engine::Toggle::Off);
@@ -189,7 +184,7 @@ void CInputBar::ToggleDepositMenu(i32 nOpen)
     if (pButton != nullptr)
         pButton->SetChecked(engine::Toggle::On);
     SetFocusObject(pMenu->GetId());
-    if (auto* pPanel = dynamic_cast<CSidePanel*>(FindObjectByName(SIDE_PANEL_NAME)))
+    if (auto* pPanel = FindChildNamed<CSidePanel>(FRAME_NAME_SIDE_PANEL))
     {
         engine::Rect rect;
         pPanel->GetRect(rect);
@@ -217,7 +212,7 @@ void CInputBar::OpenSafeBox()
         return;
     }
     const auto nAmount = static_cast<i32>(reply[1]);
-    auto* pDialog = FindDialog<CSafeBoxDlg>(*this, m_nSafeBoxId);
+    auto* pDialog = FindChild<CSafeBoxDlg>(m_nSafeBoxId);
     if (pDialog == nullptr)
     {
         pDialog = AddObject(std::make_unique<CSafeBoxDlg>());
@@ -239,7 +234,7 @@ void CInputBar::OpenSafeBox()
 
 void CInputBar::OpenSetDeposit()
 {
-    auto* pDialog = FindDialog<CSetDepositDlg>(*this, m_nSetDepositId);
+    auto* pDialog = FindChild<CSetDepositDlg>(m_nSetDepositId);
     if (pDialog == nullptr)
     {
         pDialog = AddObject(std::make_unique<CSetDepositDlg>());
@@ -256,7 +251,7 @@ void CInputBar::OpenSetDeposit()
 
 void CInputBar::OpenKeyResult(i32 nShow, i32 nChallenge, i32 nMode)
 {
-    auto* pDialog = FindDialog<CKeyResultDlg>(*this, m_nKeyResultId);
+    auto* pDialog = FindChild<CKeyResultDlg>(m_nKeyResultId);
     if (nShow == 0)
     {
         if (pDialog != nullptr)
@@ -282,13 +277,13 @@ void CInputBar::OpenKeyResult(i32 nShow, i32 nChallenge, i32 nMode)
 
 i32 CInputBar::GetKeyResult()
 {
-    const auto* pDialog = FindDialog<CKeyResultDlg>(*this, m_nKeyResultId);
+    const auto* pDialog = FindChild<CKeyResultDlg>(m_nKeyResultId);
     return pDialog != nullptr ? pDialog->GetResult() : 0;
 }
 
 i32 CInputBar::TakeKeyResult()
 {
-    auto* pDialog = FindDialog<CKeyResultDlg>(*this, m_nKeyResultId);
+    auto* pDialog = FindChild<CKeyResultDlg>(m_nKeyResultId);
     return pDialog != nullptr ? pDialog->TakeResult() : 0;
 }
 
@@ -366,14 +361,13 @@ void CInputBar::SetCarriedSilver(i32 nTarget)
         else
             ShowSafeBoxMessage(text);
     }
-    if (auto* pSafeBox = FindDialog<CSafeBoxDlg>(*this, m_nSafeBoxId);
-        pSafeBox != nullptr && pSafeBox->IsShown())
+    if (auto* pSafeBox = FindChild<CSafeBoxDlg>(m_nSafeBoxId); pSafeBox != nullptr && pSafeBox->IsShown())
         pSafeBox->Refresh();
 }
 
 void CInputBar::CenterSilverDialogs()
 {
-    auto* pSafeBox = FindDialog<CSafeBoxDlg>(*this, m_nSafeBoxId);
+    auto* pSafeBox = FindChild<CSafeBoxDlg>(m_nSafeBoxId);
     if (pSafeBox != nullptr)
         pSafeBox->CenterSubDialogs();
     for (const u32 nId : {m_nSafeBoxId, m_nSetDepositId, m_nKeyResultId})
@@ -389,20 +383,20 @@ void CInputBar::CenterSilverDialogs()
 
 CPopupMenu* CInputBar::GetDepositMenu() const
 {
-    return FindDialog<CPopupMenu>(*this, m_nMenuId);
+    return FindChild<CPopupMenu>(m_nMenuId);
 }
 
 CSafeBoxDlg* CInputBar::GetSafeBoxDialog() const
 {
-    return FindDialog<CSafeBoxDlg>(*this, m_nSafeBoxId);
+    return FindChild<CSafeBoxDlg>(m_nSafeBoxId);
 }
 
 CSetDepositDlg* CInputBar::GetSetDepositDialog() const
 {
-    return FindDialog<CSetDepositDlg>(*this, m_nSetDepositId);
+    return FindChild<CSetDepositDlg>(m_nSetDepositId);
 }
 
 CKeyResultDlg* CInputBar::GetKeyResultDialog() const
 {
-    return FindDialog<CKeyResultDlg>(*this, m_nKeyResultId);
+    return FindChild<CKeyResultDlg>(m_nKeyResultId);
 }

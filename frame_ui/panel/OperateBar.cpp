@@ -5,10 +5,11 @@
 #include "engine/core/ModuleIds.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
+#include "platform/frame/FrameObjectNames.h"
 
 void COperateBar::Create()
 {
-    SetName(NAME);
+    SetName(FRAME_NAME_OPERATE_BAR);
     const engine::ResourceRecord picture = FindResource(PICTURE_NAME, 0);
     if (picture.image == nullptr)
     {

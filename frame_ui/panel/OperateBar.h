@@ -9,14 +9,13 @@
 class COperateBar : public engine::Control
 {
 public:
-    static constexpr const char* NAME = "OpereateBar";
     static constexpr const char* PICTURE_NAME = "SystemOperateBar";
     static constexpr double CONTROL_RISE = 2.0;
 
     using EngineNode::Create;
 
     void Create() override;
-    virtual void Layout();
+    void Layout() override;
 
     // The three controls; the first one's width stands for all three.
     void SetControls(engine::EngineNode* pFirst, engine::EngineNode* pSecond, engine::EngineNode* pThird);

@@ -1,6 +1,7 @@
 #include "frame_ui/panel/SidePanel.h"
 
 #include "engine/core/ResourceRecord.h"
+#include "engine/objects/Control.h"
 #include "engine/objects/NodeFlags.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
@@ -27,6 +28,7 @@
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
@@ -125,19 +127,7 @@ void CSidePanel::CreateOperateBar()
 
 CAdvertBar* CSidePanel::GetAdvertBar() const
 {
-    return dynamic_cast<CAdvertBar*>(FindObjectByName(ADVERT_BAR_NAME));
-}
-
-void CSidePanel::LayoutPlacedBar(engine::EngineNode& bar)
-{
-    if (auto* pAdvert = dynamic_cast<CAdvertBar*>(&bar))
-        pAdvert->Layout();
-    else if (auto* pOperate = dynamic_cast<COperateBar*>(&bar))
-        pOperate->Layout();
-    else if (auto* pList = dynamic_cast<CUserListBar*>(&bar))
-        pList->Layout();
-    else if (auto* pMatchList = dynamic_cast<CMatchListBar*>(&bar))
-        pMatchList->Layout();
+    return FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR);
 }
 
 void CSidePanel::NavigateAdvert(std::string_view url)
@@ -154,17 +144,17 @@ void CSidePanel::RefreshScoreHistory()
 
 CChatBox* CSidePanel::GetChatBox() const
 {
-    return dynamic_cast<CChatBox*>(FindObjectByName(CChatBox::NAME));
+    return FindChildNamed<CChatBox>(FRAME_NAME_CHAT_BOX);
 }
 
 CInputBar* CSidePanel::GetInputBar() const
 {
-    return dynamic_cast<CInputBar*>(FindObjectByName(CInputBar::NAME));
+    return FindChildNamed<CInputBar>(FRAME_NAME_INPUT_BAR);
 }
 
 CUserListBar* CSidePanel::GetUserListBar() const
 {
-    return dynamic_cast<CUserListBar*>(FindObjectByName(USER_LIST_BAR_NAME));
+    return FindChildNamed<CUserListBar>(FRAME_NAME_USER_LIST_BAR);
 }
 
 void CSidePanel::CreateUserListBar()
@@ -183,7 +173,7 @@ void CSidePanel::CreateUserListBar()
 
 CMatchListBar* CSidePanel::GetMatchListBar() const
 {
-    return dynamic_cast<CMatchListBar*>(FindObjectByName(MATCH_LIST_BAR_NAME));
+    return FindChildNamed<CMatchListBar>(FRAME_NAME_MATCH_LIST_BAR);
 }
 
 void CSidePanel::CreateMatchListBar()
@@ -284,7 +274,8 @@ void CSidePanel::BuildSafeBoxMenu()
 
 i32 CSidePanel::GetOperateBarHeight()
 {
-    return FindObjectByName(OPERATE_BAR_NAME) != nullptr ? FindResource("SystemOperateBar", 0).height : 0;
+    return FindObjectByName(FRAME_NAME_OPERATE_BAR) != nullptr ? FindResource("SystemOperateBar", 0).height
+                                                               : 0;
 }
 
 i32 CSidePanel::GetAdvertBarHeight()
@@ -343,38 +334,38 @@ void CSidePanel::LayoutTopBars(const engine::Rect& rect)
     const i32 w = rect.right - rect.left;
     const i32 nCentreX = rect.left + w / 2;
     const i32 nOperate = GetOperateBarHeight();
-    if (engine::EngineNode* pBar = FindObjectByName(OPERATE_BAR_NAME))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_OPERATE_BAR))
     {
         pBar->Resize(w, nOperate);
         pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
     }
     const i32 nAdvert = GetAdvertBarHeight();
-    if (engine::EngineNode* pBar = FindObjectByName(ADVERT_BAR_NAME))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_ADVERT_BAR))
     {
         pBar->Resize(w - 2, nAdvert);
         pBar->MoveTo(nCentreX, rect.top + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
     }
-    if (engine::EngineNode* pBar = FindObjectByName(MATCH_LIST_BAR_NAME))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_MATCH_LIST_BAR))
     {
         // The centre from the height before the resize, which keeps the size around it.
         pBar->MoveTo(nCentreX, rect.top + nOperate + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Resize(w, GetMatchListBarHeight());
         pBar->Show();
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
     }
-    if (engine::EngineNode* pBar = FindObjectByName(USER_LIST_BAR_NAME))
+    if (engine::Control* pBar = FindChildNamed<engine::Control>(FRAME_NAME_USER_LIST_BAR))
     {
         const i32 nUsers = GetUserListBarHeight();
         pBar->Resize(w - 2, nUsers);
         pBar->MoveTo(nCentreX, rect.top + nOperate + nAdvert + static_cast<i32>(pBar->GetHeight()) / 2);
         pBar->Show();
         pBar->Invalidate();
-        LayoutPlacedBar(*pBar);
+        pBar->Layout();
         DrawSystemBar(rect, rect.top + nOperate, nUsers + nAdvert + 2);
     }
 }

@@ -39,7 +39,6 @@ class TextPrimitive;
 class CSidePanel : public engine::Container
 {
 public:
-    static constexpr const char* NAME = "SubSystem";
     static constexpr std::size_t CHAT_BUFFER_SIZE = 255;
     static constexpr std::size_t CHAT_LIMIT = 60;
     static constexpr std::size_t MEMBER_CHAT_LIMIT = 250;
@@ -50,10 +49,6 @@ public:
     static constexpr u32 WELCOME_COLOR = 10715996;
     static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;
-    static constexpr const char* OPERATE_BAR_NAME = "OpereateBar";
-    static constexpr const char* ADVERT_BAR_NAME = "AdvertBar";
-    static constexpr const char* MATCH_LIST_BAR_NAME = "MatchListBar";
-    static constexpr const char* USER_LIST_BAR_NAME = "UserListBar";
 
     ~CSidePanel() override;
 
@@ -91,8 +86,6 @@ public:
     virtual void RefreshMatchList();
     virtual void OnMatchEntered() {}
     virtual void OnSeatNicknames(const void* /*pRecord*/) {}
-    // A bar was placed and sized by the panel's layout: its own layout runs.
-    virtual void LayoutPlacedBar(engine::EngineNode& bar);
     // The advert bar's page, when there is an advert bar.
     virtual void NavigateAdvert(std::string_view url);
 

@@ -1,5 +1,6 @@
 #include "frame_ui/panel/UserListBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/ModuleCommands.h"
@@ -10,6 +11,7 @@
 #include "frame_ui/panel/UserListBlock.h"
 #include "frame_ui/panel/UserListScrollBar.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 
 #include <algorithm>
@@ -18,12 +20,10 @@
 namespace
 {
 
-constexpr const char* BAR_NAME = "UserListBar";
 constexpr const char* HEADER_IMAGE = "SystemUserListBar";
 constexpr const char* ROW_IMAGE = "UserListBlock";
 constexpr const char* DIVIDER_IMAGE = "SystemDivide";
 constexpr const char* LOWER_CORNER_IMAGE = "滚动角";
-constexpr const char* HEADER_FONT_FACE = "宋体";
 constexpr i32 HEADER_FONT_SIZE = 12;
 constexpr i32 HEADER_FONT_WEIGHT = 400;
 // The core's string properties naming the scroll bar pictures: track, thumb, grip, then the
@@ -45,7 +45,7 @@ CUserListBar::~CUserListBar() = default;
 
 void CUserListBar::Create()
 {
-    SetName(BAR_NAME);
+    SetName(FRAME_NAME_USER_LIST_BAR);
 }
 
 int CUserListBar::AddColumn(const UserListColumn& column)
@@ -270,7 +270,7 @@ void CUserListBar::DrawHeader()
     const CGameFrameApp* pApp = GetFrameApp();
     m_pHeader->Clear();
     m_pHeader->SetPenColor(pApp != nullptr ? pApp->GetPlayerViewHeaderColor() : 0, 1.0);
-    m_pHeader->SetFont(HEADER_FONT_SIZE, HEADER_FONT_WEIGHT, HEADER_FONT_FACE);
+    m_pHeader->SetFont(HEADER_FONT_SIZE, HEADER_FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
     const engine::ResourceRecord header = FindResource(HEADER_IMAGE, 0);
     m_pHeader->DrawPicture(header, 0, 0, 0, 0);
     const engine::ResourceRecord divider = FindResource(DIVIDER_IMAGE, 0);

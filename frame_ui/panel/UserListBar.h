@@ -37,7 +37,7 @@ public:
     // Makes the children from the columns added so far; nothing without the header picture.
     virtual void Build();
     // Places the children in the bar's rectangle, redraws the header and refreshes the rows.
-    virtual void Layout();
+    void Layout() override;
     // Both answer the number of columns.
     virtual int AddColumn(const UserListColumn& column);
     virtual int AddColumnEx(u32 nKind, i32 nWidth, std::string_view title, u32 nWord1, u32 nWord2,

@@ -1,5 +1,6 @@
 #include "frame_ui/panel/UserListBlock.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/core/TextUtils.h"
@@ -14,6 +15,7 @@
 #include "host/TextFormat.h"
 #include "host/media/Clipboard.h"
 #include "platform/comm/FrameUtilities.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
@@ -29,8 +31,6 @@ constexpr const char* ROW_IMAGE = "UserListBlock";
 constexpr const char* LOOKON_MARK = "bit_LookOn";
 constexpr const char* SELECT_SOUND = "SndSelectBlock";
 constexpr const char* CALL_SOUND = "SndFa";
-constexpr const char* SIDE_PANEL_NAME = "SubSystem";
-constexpr const char* ROW_FONT_FACE = "宋体";
 constexpr i32 ROW_FONT_SIZE = 12;
 constexpr i32 WEIGHT_NORMAL = 400;
 constexpr i32 WEIGHT_MINE = 700;
@@ -181,7 +181,7 @@ void CUserListBlock::PlaceMenu(i32 x, i32 y)
     double cx = static_cast<i32>(x + (w + 1) / 2 + 1);
     double cy = static_cast<i32>(y + (h + 1) / 2 + 1);
     // Kept inside the side panel's right and bottom edges.
-    if (const engine::EngineNode* pPanel = FindObjectByName(SIDE_PANEL_NAME))
+    if (const engine::EngineNode* pPanel = FindObjectByName(FRAME_NAME_SIDE_PANEL))
     {
         const double fRight = pPanel->GetRight();
         const double fBottom = pPanel->GetBottom();
@@ -309,7 +309,7 @@ void CUserListBlock::DrawRow(int nIndex)
         return;
     }
     const bool bMine = pApp != nullptr && static_cast<i32>(player.nUserId) == pApp->GetMyUserId();
-    m_pCanvas->SetFont(ROW_FONT_SIZE, bMine ? WEIGHT_MINE : WEIGHT_NORMAL, ROW_FONT_FACE);
+    m_pCanvas->SetFont(ROW_FONT_SIZE, bMine ? WEIGHT_MINE : WEIGHT_NORMAL, engine::DEFAULT_FONT_FACE);
     if (m_pColumns == nullptr)
     {
         return;

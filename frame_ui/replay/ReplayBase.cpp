@@ -1,5 +1,6 @@
 #include "frame_ui/replay/ReplayBase.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/EngineFiles.h"
 #include "engine/core/ImageRecord.h"
 #include "engine/core/InputEvents.h"
@@ -33,7 +34,6 @@ namespace
 constexpr const char* ICON_PICTURE = "GameIcon";
 // The engine image format's plain coding.
 constexpr u8 ICON_CODING = 1;
-constexpr const char* COUNTER_FACE = "宋体";
 constexpr i32 FONT_WEIGHT = 400;
 constexpr u32 TOOLTIP_BACK = 0xFFFFFF;
 constexpr u32 TOOLTIP_TEXT = 0x000000;
@@ -585,7 +585,7 @@ void CReplayBase::ShowStepCounter()
         // Between the progress bar and the open button.
         const double fFrom = m_pProgressBar != nullptr ? m_pProgressBar->GetRight() : m_pBoard->GetLeft();
         const double fTo = m_pOpenButton != nullptr ? m_pOpenButton->GetLeft() : m_pBoard->GetRight();
-        m_pBoard->SetFont(COUNTER_FONT_SIZE, FONT_WEIGHT, COUNTER_FACE);
+        m_pBoard->SetFont(COUNTER_FONT_SIZE, FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
         m_pBoard->SetPenColor(COUNTER_COLOR, 1.0);
         m_pBoard->DrawTextCentered(static_cast<i32>((fFrom + fTo) / 2.0 - m_pBoard->GetLeft()),
                                    m_pBoard->GetCanvasHeight() / 2, counter,
@@ -613,7 +613,7 @@ void CReplayBase::ShowTooltip(u32 nButtonId)
             return;
         m_pTooltip->AddZ(m_pBoard->GetZ() + TOOLTIP_Z - m_pTooltip->GetZ());
         m_pTooltip->SetTopLayer();
-        m_pTooltip->SetFont(TOOLTIP_FONT_SIZE, FONT_WEIGHT, COUNTER_FACE);
+        m_pTooltip->SetFont(TOOLTIP_FONT_SIZE, FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
         m_pTooltip->SetPenColor(TOOLTIP_TEXT, 1.0);
         // It goes and hides with the board, but shows only for a hovered button.
         AttachChild(m_pTooltip, engine::LINK_OWNED | engine::LINK_MOVE | engine::LINK_Z | engine::LINK_HIDE);

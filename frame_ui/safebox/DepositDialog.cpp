@@ -113,5 +113,5 @@ void CDepositDialog::FocusAmount()
 
 CHistoryInputBox* CDepositDialog::GetAmountField() const
 {
-    return m_nFieldId != 0 ? dynamic_cast<CHistoryInputBox*>(FindObjectById(m_nFieldId)) : nullptr;
+    return FindChild<CHistoryInputBox>(m_nFieldId);
 }

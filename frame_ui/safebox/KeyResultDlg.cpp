@@ -11,6 +11,7 @@
 #include "frame_ui/safebox/TakeDepositDlg.h"
 #include "host/Profile.h"
 #include "host/TextFormat.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void CKeyResultDlg::OnOk()
     if (m_nMode == IKeyResultOwner::MODE_TAKE_DIALOG)
         SendToNamed(TAKE_DEPOSIT_DLG_NAME, CTakeDepositDlg::CMD_TAKEDLG_KEY_RESULT);
     else if (m_nMode == IKeyResultOwner::MODE_OWNER)
-        SendToNamed(INPUT_BAR_NAME, CMD_INPUTBAR_KEY_RESULT);
+        SendToNamed(FRAME_NAME_INPUT_BAR, CMD_INPUTBAR_KEY_RESULT);
     Close();
 }
 
@@ -228,10 +229,10 @@ i32 CKeyResultDlg::TakeResult()
 
 CChatText* CKeyResultDlg::GetHelpLink() const
 {
-    return m_nHelpLinkId != 0 ? dynamic_cast<CChatText*>(FindObjectById(m_nHelpLinkId)) : nullptr;
+    return FindChild<CChatText>(m_nHelpLinkId);
 }
 
 CInputBox* CKeyResultDlg::GetResultField() const
 {
-    return m_nFieldId != 0 ? dynamic_cast<CInputBox*>(FindObjectById(m_nFieldId)) : nullptr;
+    return FindChild<CInputBox>(m_nFieldId);
 }

@@ -10,8 +10,6 @@ constexpr const char* TAKE_DEPOSIT_DLG_NAME = "TakeDepositDlg";
 constexpr const char* SAVE_DEPOSIT_DLG_NAME = "SaveDepositDlg";
 constexpr const char* KEY_RESULT_DLG_NAME = "KeyResultDlg";
 constexpr const char* SET_DEPOSIT_DLG_NAME = "SetDepositDlg";
-// The side panel's input bar, which owns the key-result dialog.
-constexpr const char* INPUT_BAR_NAME = "InputBar";
 
 // Their depths.
 constexpr double SAFEBOX_DLG_Z = 89900.0;

@@ -247,7 +247,7 @@ void CSafeBoxDlg::CenterSubDialogs()
 template <class Dialog>
 void CSafeBoxDlg::OpenTransferDialog(u32& nDialogId, double fDepth)
 {
-    auto* pDialog = nDialogId != 0 ? dynamic_cast<Dialog*>(FindObjectById(nDialogId)) : nullptr;
+    auto* pDialog = FindChild<Dialog>(nDialogId);
     if (pDialog == nullptr)
     {
         pDialog = AddObject(std::make_unique<Dialog>());
@@ -277,15 +277,15 @@ void CSafeBoxDlg::OpenTakeDialog()
 
 CSaveDepositDlg* CSafeBoxDlg::GetSaveDialog() const
 {
-    return m_nSaveDialogId != 0 ? dynamic_cast<CSaveDepositDlg*>(FindObjectById(m_nSaveDialogId)) : nullptr;
+    return FindChild<CSaveDepositDlg>(m_nSaveDialogId);
 }
 
 CTakeDepositDlg* CSafeBoxDlg::GetTakeDialog() const
 {
-    return m_nTakeDialogId != 0 ? dynamic_cast<CTakeDepositDlg*>(FindObjectById(m_nTakeDialogId)) : nullptr;
+    return FindChild<CTakeDepositDlg>(m_nTakeDialogId);
 }
 
 engine::TextPrimitive* CSafeBoxDlg::GetAdvert() const
 {
-    return m_nAdvertId != 0 ? dynamic_cast<engine::TextPrimitive*>(FindObjectById(m_nAdvertId)) : nullptr;
+    return FindChild<engine::TextPrimitive>(m_nAdvertId);
 }

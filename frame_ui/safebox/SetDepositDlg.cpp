@@ -139,5 +139,5 @@ void CSetDepositDlg::SaveAmounts()
 CInputBox* CSetDepositDlg::GetField(std::size_t nIndex) const
 {
     const u32 nId = nIndex < AMOUNT_COUNT ? m_fieldIds[nIndex] : 0;
-    return nId != 0 ? dynamic_cast<CInputBox*>(FindObjectById(nId)) : nullptr;
+    return FindChild<CInputBox>(nId);
 }

@@ -7,6 +7,7 @@
 #include "frame_ui/safebox/SafeBoxCommands.h"
 #include "frame_ui/safebox/SafeBoxDlg.h"
 #include "host/TextFormat.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/ResultCodes.h"
@@ -88,7 +89,7 @@ void CTakeDepositDlg::OnOk()
     m_bChallengeAsked = false;
     if (bAsked)
     {
-        if (auto* pOwner = dynamic_cast<IKeyResultOwner*>(FindObjectByName(INPUT_BAR_NAME)))
+        if (auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR))
         {
             m_bChallengeAsked = true;
             pOwner->OpenKeyResult(1, static_cast<i32>(reply[1]), IKeyResultOwner::MODE_TAKE_DIALOG);
@@ -115,7 +116,7 @@ void CTakeDepositDlg::DoTake()
     i32 nKey = 0;
     if (m_bChallengeAsked)
     {
-        if (auto* pOwner = dynamic_cast<IKeyResultOwner*>(FindObjectByName(INPUT_BAR_NAME)))
+        if (auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR))
             nKey = pOwner->TakeKeyResult();
         m_bChallengeAsked = false;
     }

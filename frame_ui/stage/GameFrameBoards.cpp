@@ -1,3 +1,4 @@
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
@@ -18,6 +19,7 @@
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/PlayerRecords.h"
@@ -61,7 +63,6 @@ constexpr i32 NAME_FONT_SIZE = 14;
 constexpr i32 LINE_FONT_SIZE = 12;
 constexpr i32 BOLD = 700;
 constexpr i32 NORMAL = 400;
-constexpr const char* BOARD_FACE = "宋体";
 
 constexpr u32 WELCOME_COLOR = 527845;
 constexpr u32 WELCOME_NEED_COLOR = 0xFF0000;
@@ -150,13 +151,13 @@ void CGameFrameView::ShowPlayerDetail(const PlayerRecord& record)
     if (pBoard == nullptr)
         return;
     using Markup = engine::TextPrimitive::Markup;
-    pBoard->SetFont(NAME_FONT_SIZE, BOLD, BOARD_FACE);
+    pBoard->SetFont(NAME_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
     pBoard->SetPenColor(NAME_COLOR, 1.0);
     pBoard->DrawTextCentered(195, 46, FieldText(record.szNickname), Markup::Plain);
 
     const CGameFrameApp* pApp = GetFrameApp();
     const PlayerDetailLines lines = MakePlayerDetailLines(record, pApp != nullptr && pApp->IsSilverRoom());
-    pBoard->SetFont(LINE_FONT_SIZE, NORMAL, BOARD_FACE);
+    pBoard->SetFont(LINE_FONT_SIZE, NORMAL, engine::DEFAULT_FONT_FACE);
     pBoard->SetPenColor(FIRST_LINES_COLOR, 1.0);
     i32 y = 70;
     for (std::size_t i = 0; i < std::size(lines); ++i, y += 18)
@@ -179,10 +180,10 @@ void CGameFrameView::ShowMatchPlayerDetail(const MatchPlayerDetailRecord& record
         return;
     using Markup = engine::TextPrimitive::Markup;
     DrawFigure(*pBoard, static_cast<i32>(record.nCharacterId));
-    pBoard->SetFont(NAME_FONT_SIZE, BOLD, BOARD_FACE);
+    pBoard->SetFont(NAME_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
     pBoard->SetPenColor(NAME_COLOR, 1.0);
     pBoard->DrawTextCentered(190, 45, FieldText(record.szNickname), Markup::Plain);
-    pBoard->SetFont(LINE_FONT_SIZE, NORMAL, BOARD_FACE);
+    pBoard->SetFont(LINE_FONT_SIZE, NORMAL, engine::DEFAULT_FONT_FACE);
     pBoard->SetPenColor(OTHER_LINES_COLOR, 1.0);
     pBoard->DrawText(155, 70, "段位");
     pBoard->DrawPicture(FindResource("bit_Duan", record.nRankLevel), 205, 65, -1, -1);
@@ -242,7 +243,7 @@ void CGameFrameView::PlacePlayerBoardAtList(i32 /*nUserId*/, i32 nPinned)
     i32 y = r.top + (r.bottom - r.top) / 3;
     engine::ObjectModule* pObjects = GetObjectModule();
     if (const engine::EngineNode* pList =
-            pObjects != nullptr ? pObjects->FindObjectByName("UserListBar") : nullptr)
+            pObjects != nullptr ? pObjects->FindObjectByName(FRAME_NAME_USER_LIST_BAR) : nullptr)
     {
         y = static_cast<i32>(pList->GetTop() + h / 2);
         if (r.bottom - h / 2 < y)
@@ -339,7 +340,7 @@ void CGameFrameView::ShowSystemBoard(std::string_view text, u32 nColor, int nSiz
                                             m_pSystemBoard->GetTop() + SYSTEM_BOARD_OK_TOP));
     }
     engine::TextPrimitive& board = *m_pSystemBoard;
-    board.SetFont(nSize, NORMAL, BOARD_FACE);
+    board.SetFont(nSize, NORMAL, engine::DEFAULT_FONT_FACE);
     board.SetPenColor(nColor, 1.0);
     board.SetSpacing(0, nSize / 4);
     board.Clear();

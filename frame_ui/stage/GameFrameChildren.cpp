@@ -11,6 +11,7 @@
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "host/TextFormat.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -55,22 +56,22 @@ constexpr double BOARD_FADE_STEP = 0.2;
 void CGameFrameView::SetMainGame(std::unique_ptr<engine::EngineObject> pMainGame)
 {
     if (pMainGame)
-        pMainGame->SetName("MainGame");
+        pMainGame->SetName(FRAME_NAME_MAIN_GAME);
     SetMainGameObject(pMainGame ? AddObject(std::move(pMainGame)) : nullptr);
 }
 
 void CGameFrameView::SetSubSystem(std::unique_ptr<engine::EngineObject> pSubSystem)
 {
     if (pSubSystem)
-        pSubSystem->SetName("SubSystem");
+        pSubSystem->SetName(FRAME_NAME_SIDE_PANEL);
     SetSidePanelObject(pSubSystem ? AddObject(std::move(pSubSystem)) : nullptr);
 }
 
 void CGameFrameView::NavigateAdvert()
 {
     engine::EngineObject* pSidePanel = GetSidePanel();
-    if (auto* pBar = dynamic_cast<CAdvertBar*>(
-            pSidePanel != nullptr ? pSidePanel->FindObjectByName(CSidePanel::ADVERT_BAR_NAME) : nullptr))
+    if (auto* pBar =
+            pSidePanel != nullptr ? pSidePanel->FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR) : nullptr)
         pBar->NavigateAdvert();
 }
 

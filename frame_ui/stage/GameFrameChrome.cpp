@@ -1,3 +1,4 @@
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/PaintModule.h"
 #include "engine/objects/LinkFlags.h"
@@ -227,7 +228,7 @@ void CGameFrameView::CreateOrMoveTitleText(i32 nTitleHeight)
         const CGameFrameApp* pApp = GetFrameApp();
         const engine::ResourceRecord icon = FindResource("GameIcon", 0);
         const i32 nMiddle = (nTitleHeight + 1) / 2;
-        m_pTitleText->SetFont(12, 400, "宋体");
+        m_pTitleText->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
         m_pTitleText->SetPenColor(pApp != nullptr ? pApp->GetTitleTextColor() : 0, 1.0);
         m_pTitleText->DrawPicture(icon, TITLE_ICON_LEFT, nMiddle - icon.height / 2, icon.width, icon.height);
         m_pTitleText->DrawText(icon.width + TITLE_NAME_GAP, nMiddle - TITLE_NAME_RISE,

@@ -22,6 +22,7 @@
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -60,7 +61,7 @@ CGameFrameView::CGameFrameView()
 
 void CGameFrameView::Create()
 {
-    SetName("GameFrame");
+    SetName(FRAME_NAME_STAGE);
     LoadResources();
     InitFrameMetrics();
     CreateFrameButtons();

@@ -5,6 +5,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ScrollBar.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 
 namespace
@@ -21,7 +22,7 @@ constexpr u32 ARROW_LINK = engine::LINK_OWNED | engine::LINK_INVALIDATE | engine
 
 void CSplitterBar::Create()
 {
-    SetName("SplitterBar");
+    SetName(FRAME_NAME_SPLITTER_BAR);
     const engine::ResourceRecord arrow = FindResource(ARROW_RIGHT, 0);
     const i32 nWidth = arrow.width < 1 ? DEFAULT_ARROW_WIDTH : arrow.width;
     const i32 nHeight = arrow.height < 1 ? DEFAULT_ARROW_HEIGHT : arrow.height;

@@ -25,7 +25,7 @@ public:
     int OnEvent(const engine::EngineEvent& event) override;
 
     // Sizes the body to the bar and centres body and arrow on it, then draws them.
-    virtual void Layout();
+    void Layout() override;
     virtual void LoadImages();
     // Only stores the state (1: side panel hidden); nothing is redrawn.
     virtual void SetCollapsed(i32 nCollapsed) { m_nCollapsed = nCollapsed; }

@@ -8,6 +8,7 @@
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
@@ -91,7 +92,7 @@ void CEntryReplies::PromptCarrySilver(std::span<const u8> data, SilverPrompt pro
         return;
     }
     engine::EngineObject* pPanel = m_app.GetSidePanel();
-    engine::EngineNode* pInputBar = pPanel != nullptr ? pPanel->FindObjectByName("InputBar") : nullptr;
+    engine::EngineNode* pInputBar = pPanel != nullptr ? pPanel->FindObjectByName(FRAME_NAME_INPUT_BAR) : nullptr;
     if (pInputBar == nullptr)
         return;
     // A reply without the words offers the transfer for the amounts it does name (none: 0).

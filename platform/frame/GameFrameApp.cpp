@@ -18,6 +18,7 @@
 #include "platform/comm/HallPaths.h"
 #include "platform/comm/MessageTarget.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameCommThread.h"
 #include "platform/frame/GameConnection.h"
@@ -854,17 +855,17 @@ void CGameFrameApp::SendToSidePanelChild(std::string_view name, u32 nCode)
 
 void CGameFrameApp::RefreshAdvertBar()
 {
-    SendToSidePanelChild("AdvertBar", CMD_ADVERT_REFRESH_SCORES);
+    SendToSidePanelChild(FRAME_NAME_ADVERT_BAR, CMD_ADVERT_REFRESH_SCORES);
 }
 
 void CGameFrameApp::RefreshUserList()
 {
-    SendToSidePanelChild("UserListBar", CMD_USERLIST_REFRESH);
+    SendToSidePanelChild(FRAME_NAME_USER_LIST_BAR, CMD_USERLIST_REFRESH);
 }
 
 void CGameFrameApp::ClearLookOnPermissions()
 {
-    SendToSidePanelChild("UserListBar", CMD_USERLIST_CLEAR_LOOKON);
+    SendToSidePanelChild(FRAME_NAME_USER_LIST_BAR, CMD_USERLIST_CLEAR_LOOKON);
 }
 
 bool CGameFrameApp::IsRoomConfig1000000() const

@@ -1,5 +1,6 @@
 #include "platform/frame/WaitDialog.h"
 
+#include "engine/core/DefaultFont.h"
 #include "host/Files.h"
 #include "host/Profile.h"
 #include "host/media/ImageDecoder.h"
@@ -212,7 +213,7 @@ void CWaitDialog::PaintText(host::PixelSection& out)
 {
     const std::string text = GetText();
     engine::FontStyle style;
-    SetTextField(style.m_szFaceName, "宋体");
+    SetTextField(style.m_szFaceName, engine::DEFAULT_FONT_FACE);
     style.m_nColour = TEXT_COLOR;
     style.m_nSize = TEXT_SIZE;
     style.m_nAdvance = TEXT_SIZE;

@@ -1,4 +1,5 @@
 // Drawing a line of text with the system's fonts: one glyph section per character.
+#include "engine/core/DefaultFont.h"
 #include "engine/core/TextRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@ void DrawLine(benchmark::State& state)
     engine::TextRenderer renderer;
     static_cast<void>(renderer.Create());
     engine::FontStyle style;
-    std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", "宋体");
+    std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", engine::DEFAULT_FONT_FACE);
     style.m_nColour = 0xFFFFFF;
     style.m_nSize = nSize;
     style.m_nAdvance = nSize;

@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/Button.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/objects/LinkFlags.h"
@@ -14,8 +15,6 @@ namespace engine
 
 namespace
 {
-
-constexpr std::string_view CAPTION_FACE = "宋体";
 
 // The shared steps show a look as the frame of the same number.
 static_assert(Button::FRAME_NORMAL == static_cast<i32>(PressLook::Normal));
@@ -32,7 +31,7 @@ ImagePrimitive* Button::GetImage()
 
 TextPrimitive* Button::GetCaption() const
 {
-    return m_nCaptionId != 0 ? dynamic_cast<TextPrimitive*>(FindObjectById(m_nCaptionId)) : nullptr;
+    return FindChild<TextPrimitive>(m_nCaptionId);
 }
 
 void Button::Create(const ResourceRecord* pRecord, const EngineEvent* pClickEvent, u32 nOptions,
@@ -235,7 +234,7 @@ void Button::SetCaption(std::string_view text, u32 nColor, i32 nFontSize)
         return;
     }
     pCaption->SetPenColor(nColor, 1.0);
-    pCaption->SetFont(nFontSize, CAPTION_WEIGHT, CAPTION_FACE);
+    pCaption->SetFont(nFontSize, CAPTION_WEIGHT, DEFAULT_FONT_FACE);
     pCaption->DrawTextCentered(static_cast<i32>(std::trunc(pCaption->GetWidth() * 0.5)),
                                static_cast<i32>(std::trunc(pCaption->GetHeight() * 0.5)), text);
     pCaption->Invalidate();

@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/EngineMessageBox.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectEvents.h"
@@ -20,7 +21,6 @@ constexpr int PROPERTY_BUTTON_COLOR = 11;
 constexpr u32 BUTTON_BORDER_COLOR = 0;
 constexpr u32 COUNTDOWN_COLOR = 0xFFFFFF;
 constexpr i32 COUNTDOWN_WEIGHT = 400;
-constexpr const char* COUNTDOWN_FACE = "宋体";
 
 } // namespace
 
@@ -97,17 +97,17 @@ TextPrimitive* EngineMessageBox::GetPanel()
 
 TextButton* EngineMessageBox::GetOkButton() const
 {
-    return m_nOkId != 0 ? dynamic_cast<TextButton*>(FindObjectById(m_nOkId)) : nullptr;
+    return FindChild<TextButton>(m_nOkId);
 }
 
 TextButton* EngineMessageBox::GetCancelButton() const
 {
-    return m_nCancelId != 0 ? dynamic_cast<TextButton*>(FindObjectById(m_nCancelId)) : nullptr;
+    return FindChild<TextButton>(m_nCancelId);
 }
 
 TextPrimitive* EngineMessageBox::GetCountdownText() const
 {
-    return m_nCountdownId != 0 ? dynamic_cast<TextPrimitive*>(FindObjectById(m_nCountdownId)) : nullptr;
+    return FindChild<TextPrimitive>(m_nCountdownId);
 }
 
 void EngineMessageBox::StartTick()
@@ -157,7 +157,7 @@ void EngineMessageBox::RedrawCountdown()
     TextPrimitive* pCountdown = GetCountdownText();
     if (pCountdown == nullptr)
         return;
-    pCountdown->SetFont(COUNTDOWN_FONT_SIZE, COUNTDOWN_WEIGHT, COUNTDOWN_FACE);
+    pCountdown->SetFont(COUNTDOWN_FONT_SIZE, COUNTDOWN_WEIGHT, DEFAULT_FONT_FACE);
     pCountdown->SetPenColor(COUNTDOWN_COLOR, 1.0);
     pCountdown->Clear();
     pCountdown->DrawText(0, 0, std::to_string(m_nSeconds));

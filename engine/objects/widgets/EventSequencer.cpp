@@ -112,7 +112,7 @@ void EventSequencer::OnDelivered(ObjectModule& module, EngineEvent* pEvent, Obje
         return;
     }
     // Nobody will report this event done; the module has freed its copy already.
-    if (auto* pSequencer = dynamic_cast<EventSequencer*>(module.FindObjectById(pPost->nSequencerId)))
+    if (auto* pSequencer = module.FindChild<EventSequencer>(pPost->nSequencerId))
     {
         pSequencer->OnDone();
     }

@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/InfoBox.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/Picture.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
@@ -11,7 +12,6 @@ namespace
 {
 
 constexpr i32 TITLE_WEIGHT = 400;
-constexpr const char* TITLE_FACE = "宋体";
 constexpr i32 FIRST_PANEL_SIDE = 100;
 
 // The frame picture's parts that are drawn: every one but the centre.
@@ -128,7 +128,7 @@ TextPrimitive* InfoBox::GetPanel()
 
 TextPrimitive* InfoBox::GetTitleCanvas() const
 {
-    return m_nTitleId != 0 ? dynamic_cast<TextPrimitive*>(FindObjectById(m_nTitleId)) : nullptr;
+    return FindChild<TextPrimitive>(m_nTitleId);
 }
 
 EngineNode* InfoBox::GetContent() const
@@ -241,7 +241,7 @@ void InfoBox::DrawTitle()
     if (pTitle == nullptr)
         return;
     pTitle->Clear();
-    pTitle->SetFont(TITLE_FONT_SIZE, TITLE_WEIGHT, TITLE_FACE);
+    pTitle->SetFont(TITLE_FONT_SIZE, TITLE_WEIGHT, DEFAULT_FONT_FACE);
     pTitle->DrawText(TITLE_X, TITLE_Y, m_title);
     pTitle->Invalidate();
 }

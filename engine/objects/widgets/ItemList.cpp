@@ -55,7 +55,7 @@ std::vector<ListItem*> ItemList::Rows() const
     std::vector<ListItem*> rows;
     for (const u32 nId : m_rowIds)
     {
-        if (auto* pRow = dynamic_cast<ListItem*>(FindObjectById(nId)))
+        if (auto* pRow = FindChild<ListItem>(nId))
             rows.push_back(pRow);
     }
     return rows;

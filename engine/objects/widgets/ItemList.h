@@ -39,7 +39,7 @@ public:
                               u32 nUnused);
     // Enables or disables every row with a click binding of its own to that target and code.
     virtual void EnableItemByEvent(u32 nTarget, u32 nCode, Toggle on);
-    virtual void Layout();
+    void Layout() override;
     // The row at a 0-based position, or null.
     [[nodiscard]] virtual ListItem* GetItem(u32 nIndex) const;
     // The first row whose caption is the text, byte for byte; null when none is.

@@ -23,8 +23,7 @@ LinkElement::~LinkElement()
 
 ImagePrimitive* LinkElement::GetHoverPicture() const
 {
-    return m_nHoverPictureId != 0 ? dynamic_cast<ImagePrimitive*>(FindObjectById(m_nHoverPictureId))
-                                  : nullptr;
+    return FindChild<ImagePrimitive>(m_nHoverPictureId);
 }
 
 void LinkElement::Init(std::string_view url, std::string_view pictureName, u32 nOwnerId)
@@ -59,7 +58,7 @@ void LinkElement::Click(i32 /*x*/, i32 /*y*/)
 void LinkElement::Enter(i32 /*x*/, i32 /*y*/)
 {
     ImagePrimitive* pPicture = GetHoverPicture();
-    const auto* pBox = dynamic_cast<const RichText*>(FindObjectById(m_nOwnerId));
+    const auto* pBox = FindChild<const RichText>(m_nOwnerId);
     if (pPicture == nullptr || pBox == nullptr || pBox->GetTextCanvas() == nullptr)
     {
         return;

@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/ListItem.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/TextPrimitive.h"
 
 namespace engine
@@ -8,7 +9,6 @@ namespace engine
 namespace
 {
 
-constexpr const char* CAPTION_FACE = "宋体";
 constexpr i32 BORDER_THICKNESS = 1;
 
 } // namespace
@@ -17,7 +17,7 @@ ListItem::~ListItem() = default;
 
 void ListItem::DrawCaption(TextPrimitive& canvas, i32 nWeight)
 {
-    canvas.SetFont(GetFontSize(), nWeight, CAPTION_FACE);
+    canvas.SetFont(GetFontSize(), nWeight, DEFAULT_FONT_FACE);
     canvas.DrawTextCentered(canvas.GetCanvasWidth() / 2, canvas.GetCanvasHeight() / 2, GetCaption());
 }
 

@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/ListRow.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
@@ -17,7 +18,6 @@ namespace
 constexpr int PROPERTY_SMALL_FONT_SIZE = 6;
 constexpr i32 DEFAULT_SMALL_FONT_SIZE = 12;
 constexpr i32 TEXT_WEIGHT = 400;
-constexpr std::string_view TEXT_FACE = "宋体";
 // The panel moves, sizes, rotates, redraws, hides and goes with the row, and is not shown with it.
 constexpr u32 LINK_PANEL = 0x11C0A3;
 
@@ -103,7 +103,7 @@ void ListRow::SetText(std::string_view text, u32 nColor, i32 nFontSize)
     {
         m_pText->SetPenColor(nColor, 1.0);
     }
-    m_pText->SetFont(nFontSize, TEXT_WEIGHT, TEXT_FACE);
+    m_pText->SetFont(nFontSize, TEXT_WEIGHT, DEFAULT_FONT_FACE);
     m_pText->Clear();
     m_pText->DrawTextCentered(static_cast<i32>(m_pText->GetWidth() * 0.5),
                               static_cast<i32>(m_pText->GetHeight() * 0.5), text);

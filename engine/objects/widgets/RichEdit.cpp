@@ -273,7 +273,7 @@ void RichEdit::Paste()
 
 void RichEdit::FocusNext()
 {
-    if (auto* pNext = dynamic_cast<RichEdit*>(FindObjectById(m_nNextBoxId)))
+    if (auto* pNext = FindChild<RichEdit>(m_nNextBoxId))
     {
         pNext->SetFocus();
     }

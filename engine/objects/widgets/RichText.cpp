@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/RichText.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/DrawParams.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
@@ -35,7 +36,7 @@ constexpr u32 LINK_TEXT_CANVAS = 0x1980A3;
 constexpr u32 LINK_SELECTION = 0x19C0A2 | LINK_OWNED;
 constexpr double PART_DEPTH = 0.01;
 constexpr i32 SELECTION_INITIAL_SIZE = 10;
-constexpr std::string_view INITIAL_FACES[] = {"宋体", "黑体", "幼圆"};
+constexpr std::string_view INITIAL_FACES[] = {DEFAULT_FONT_FACE, "黑体", "幼圆"};
 // What Clear keeps of the face table.
 constexpr std::size_t KEPT_FACES = 2;
 

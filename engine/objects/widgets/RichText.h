@@ -153,7 +153,8 @@ public:
     RichTextElement* MakeObjectElement(EngineNode& object);
     [[nodiscard]] const char* FindOrAddFace(std::string_view name);
 
-    // Layout.
+    // Layout. The control's own Layout stays beside the document's.
+    using Control::Layout;
     virtual Point Layout(i32 x, i32 y, RichTextElement* pFirst, i32 nCount);
     virtual void TrimAndPad();
     void LayoutPending();

@@ -834,7 +834,7 @@ std::string RichText::CollectSelectedText() const
         {
             text.append(reinterpret_cast<const char*>(e->content), e->GetByteCount());
         }
-        else if (const auto* pHolder = dynamic_cast<const ObjectHolder*>(FindObjectById(e->GetObjectId())))
+        else if (const auto* pHolder = FindChild<const ObjectHolder>(e->GetObjectId()))
         {
             text.append(pHolder->GetDescription());
         }

@@ -563,7 +563,7 @@ void RichText::LeaveHoveredLink()
     {
         return;
     }
-    if (auto* pLink = dynamic_cast<LinkElement*>(FindObjectById(m_nHoveredLinkId)))
+    if (auto* pLink = FindChild<LinkElement>(m_nHoveredLinkId))
     {
         pLink->Leave(0, 0);
     }
@@ -624,7 +624,7 @@ LinkElement* RichText::FindLinkForElement(const RichTextElement* pElement) const
         if (bPassed && e->Has(RTE_LINK_END))
         {
             const auto it = pStart != nullptr ? m_links.find(pStart) : m_links.end();
-            return it != m_links.end() ? dynamic_cast<LinkElement*>(FindObjectById(it->second)) : nullptr;
+            return it != m_links.end() ? FindChild<LinkElement>(it->second) : nullptr;
         }
     }
     return nullptr;

@@ -37,7 +37,7 @@ ListRow* ScrollRichText::AddRow(ListRow* pRow, std::span<const u8> data, const R
 
 ListRow* ScrollRichText::RowOf(const RichTextElement& element) const
 {
-    return element.Has(RTE_OBJECT) ? dynamic_cast<ListRow*>(FindObjectById(element.GetObjectId())) : nullptr;
+    return element.Has(RTE_OBJECT) ? FindChild<ListRow>(element.GetObjectId()) : nullptr;
 }
 
 ListRow* ScrollRichText::OwnRow(const void* pRow) const
@@ -60,7 +60,7 @@ ListRow* ScrollRichText::GetRowAt(i32 nIndex) const
 
 ListRow* ScrollRichText::GetSelectedRow() const
 {
-    return m_nSelectedRowId != 0 ? dynamic_cast<ListRow*>(FindObjectById(m_nSelectedRowId)) : nullptr;
+    return FindChild<ListRow>(m_nSelectedRowId);
 }
 
 void ScrollRichText::SelectRow(ListRow* pRow)

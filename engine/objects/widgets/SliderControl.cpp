@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/SliderControl.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/FontStyle.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
@@ -25,7 +26,6 @@ constexpr double THUMB_DEPTH = 0.01;
 constexpr int PROPERTY_FONT_SIZE = 5;
 constexpr double LABEL_FONT_SHARE = 2.0 / 3.0; // of the label's height, at most
 constexpr i32 LABEL_FONT_WEIGHT = 400;
-constexpr std::string_view LABEL_FONT_FACE = "宋体";
 
 } // namespace
 
@@ -146,7 +146,7 @@ void SliderControl::CreateLabel()
     m_pLabel->MoveTo(GetX(), GetY());
     const auto nFitting = static_cast<i32>(LABEL_FONT_SHARE * m_pLabel->GetHeight());
     m_pLabel->SetFont(std::min(GetIntProperty(PROPERTY_FONT_SIZE), nFitting), LABEL_FONT_WEIGHT,
-                      LABEL_FONT_FACE);
+                      DEFAULT_FONT_FACE);
     if (m_pFill->IsShown())
     {
         m_pLabel->Show();
@@ -164,12 +164,12 @@ void SliderControl::SetLabelText(std::string_view text, u32 nColor, i32 nFontSiz
     const i32 nOwnSize = pLabel->GetFontBlock().m_nSize;
     if (nFontSize != 0)
     {
-        pLabel->SetFont(nFontSize, LABEL_FONT_WEIGHT, LABEL_FONT_FACE);
+        pLabel->SetFont(nFontSize, LABEL_FONT_WEIGHT, DEFAULT_FONT_FACE);
     }
     pLabel->SetPenColor(nColor, 1.0);
     pLabel->Clear();
     pLabel->DrawTextCentered(pLabel->GetCanvasWidth() / 2, pLabel->GetCanvasHeight() / 2, text);
-    pLabel->SetFont(nOwnSize, LABEL_FONT_WEIGHT, LABEL_FONT_FACE);
+    pLabel->SetFont(nOwnSize, LABEL_FONT_WEIGHT, DEFAULT_FONT_FACE);
     pLabel->Invalidate();
 }
 

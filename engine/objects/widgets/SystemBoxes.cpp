@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/SystemBoxes.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/ModuleIds.h"
@@ -25,7 +26,6 @@ namespace
 
 constexpr i32 FONT_SIZE = 15;
 constexpr i32 FONT_WEIGHT = 400;
-constexpr const char* FONT_FACE = "宋体";
 constexpr u32 BOARD_BACK_COLOR = 0x008000;
 constexpr u32 WHITE = 0xFFFFFF;
 constexpr u32 BLACK = 0;
@@ -102,7 +102,7 @@ i32 MessageHeight(TextPrimitive& panel, const std::vector<std::string>& lines, i
 void DrawMessage(EngineObject& caller, TextPrimitive& panel, const std::vector<std::string>& lines)
 {
     panel.SetPenColor(static_cast<u32>(caller.GetIntProperty(PROPERTY_MESSAGE_TEXT_COLOR)), 1.0);
-    panel.SetFont(FONT_SIZE, FONT_WEIGHT, FONT_FACE);
+    panel.SetFont(FONT_SIZE, FONT_WEIGHT, DEFAULT_FONT_FACE);
     panel.SetMargins(MESSAGE_MARGIN, MESSAGE_MARGIN);
     i32 w = MESSAGE_MIN_WIDTH;
     i32 h = MessageHeight(panel, lines, w);
@@ -224,7 +224,7 @@ EngineMessageBox* ShowSystemDetails(EngineObject& caller)
     pPanel->Clear();
     pPanel->DrawBorder(BLACK, 1);
     pPanel->SetPenColor(WHITE, 1.0);
-    pPanel->SetFont(FONT_SIZE, FONT_WEIGHT, FONT_FACE);
+    pPanel->SetFont(FONT_SIZE, FONT_WEIGHT, DEFAULT_FONT_FACE);
     const EngineFigures figures = ReadFigures(caller.GetCore());
     const std::string lines[] = {
         host::FormatText("实体:%u", figures.nObjects),
@@ -261,7 +261,7 @@ i32 RefreshSystemNote(EngineNode* pNode, void* /*pParams*/, GameCore* pCore, u32
 
 void ShowSystemNote(EngineObject& caller, Toggle show)
 {
-    auto* pNote = dynamic_cast<TextPrimitive*>(caller.FindObjectByName(SYSTEM_NOTE_NAME));
+    auto* pNote = caller.FindChildNamed<TextPrimitive>(SYSTEM_NOTE_NAME);
     if (pNote == nullptr)
     {
         pNote = caller.CreateText(NOTE_SIDE, NOTE_SIDE, TextPrimitive::TRANSPARENT_COLOR);
@@ -271,7 +271,7 @@ void ShowSystemNote(EngineObject& caller, Toggle show)
         pNote->SetTopLayer();
         pNote->MoveTo(NOTE_SIDE / 2, NOTE_SIDE / 2);
         pNote->SetPenColor(NOTE_PEN_COLOR, 1.0);
-        pNote->SetFont(FONT_SIZE, FONT_WEIGHT, FONT_FACE);
+        pNote->SetFont(FONT_SIZE, FONT_WEIGHT, DEFAULT_FONT_FACE);
         pNote->Invalidate();
     }
     caller.CancelObjectActions(pNote->GetId());
@@ -289,7 +289,7 @@ void ShowSystemNote(EngineObject& caller, Toggle show)
 
 SystemBoard* FindSystemBoard(const EngineObject& caller)
 {
-    return dynamic_cast<SystemBoard*>(caller.FindObjectByName(SystemBoard::NAME));
+    return caller.FindChildNamed<SystemBoard>(SystemBoard::NAME);
 }
 
 namespace
@@ -308,7 +308,7 @@ SystemBoard* MakeSystemBoard(EngineObject& caller)
         return nullptr;
     pBoard->SetTopLayer();
     pBoard->SetPenColor(BLACK, 1.0);
-    pBoard->SetFont(FONT_SIZE, FONT_WEIGHT, FONT_FACE);
+    pBoard->SetFont(FONT_SIZE, FONT_WEIGHT, DEFAULT_FONT_FACE);
     pBoard->SetDraggable(Toggle::On);
     return pBoard;
 }

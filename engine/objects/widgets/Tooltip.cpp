@@ -1,5 +1,6 @@
 #include "engine/objects/widgets/Tooltip.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectEvents.h"
@@ -13,7 +14,6 @@ namespace engine
 namespace
 {
 
-constexpr std::string_view TOOLTIP_FACE = "宋体";
 constexpr double FULL_ALPHA = 1.0;
 
 } // namespace
@@ -26,7 +26,7 @@ void Tooltip::Create()
         return;
     }
     pCanvas->SetTopLayer();
-    pCanvas->SetFont(FONT_SIZE, FONT_WEIGHT, TOOLTIP_FACE);
+    pCanvas->SetFont(FONT_SIZE, FONT_WEIGHT, DEFAULT_FONT_FACE);
     pCanvas->SetPenColor(TEXT_COLOR, FULL_ALPHA);
     pCanvas->Invalidate();
     SetBody(pCanvas, LINK_ALL);

@@ -44,7 +44,9 @@ public:
     virtual void HideNow();
     virtual void DrawFrame();
     virtual void PlaceNear(const EngineNode& owner);
-    // Sizes the canvas for the text; answers the text margin (0 without a canvas).
+    // Sizes the canvas for the text; answers the text margin (0 without a canvas). The
+    // control's own Layout stays beside it.
+    using Control::Layout;
     virtual i32 Layout(std::string_view text, i32 nMaxWidth);
     [[nodiscard]] virtual TextPrimitive* GetCanvas();
 };

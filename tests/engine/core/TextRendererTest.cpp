@@ -1,5 +1,7 @@
 #include "engine/core/TextRenderer.h"
 
+#include "engine/core/DefaultFont.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
@@ -84,7 +86,7 @@ protected:
     void Style(int nSize, int nWrap = 1)
     {
         FontStyle style;
-        std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", "宋体");
+        std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", engine::DEFAULT_FONT_FACE);
         style.m_nColour = 0xFFFFFF;
         style.m_nSize = nSize;
         style.m_nAdvance = nSize;
@@ -555,7 +557,7 @@ TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)
     TextRenderer renderer;
     ASSERT_EQ(renderer.Create(), 0);
     FontStyle style;
-    std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", "宋体");
+    std::snprintf(style.m_szFaceName, sizeof(style.m_szFaceName), "%s", engine::DEFAULT_FONT_FACE);
     style.m_nColour = 0x0000FF;
     style.m_nSize = 24;
     style.m_nAdvance = 24;

@@ -81,6 +81,41 @@ TEST_F(EngineObjectTest, CreatesAndFindsObjects)
     EXPECT_EQ(pModule->GetObjectCount(), 4u);
 }
 
+TEST_F(EngineObjectTest, TypedLookupAnswersOnlyAnObjectOfTheAskedKind)
+{
+    TextPrimitive* pText = pObject->CreateText(30, 10, 0xFF00FF);
+    pText->SetName("caption");
+    EngineNode* pHolder = pObject->CreateNode();
+    pHolder->SetName("holder");
+    // A grandchild of the asking object: the lookup searches the whole module, not only the
+    // object's own children.
+    auto* pNested = static_cast<EngineObject*>(pModule->AddObject(std::make_unique<EngineObject>(), nullptr));
+    pNested->SetName("nested");
+    pHolder->AttachChild(pNested, 0);
+    pObject->AttachChild(pHolder, 0);
+    const u32 nText = pText->GetId();
+
+    EXPECT_EQ(pObject->FindChild<TextPrimitive>(nText), pText);
+    EXPECT_EQ(pObject->FindChild<const TextPrimitive>(nText), pText);
+    EXPECT_EQ(pObject->FindChild<EngineNode>(nText), pText) << "a base of the object's kind";
+    EXPECT_EQ(pObject->FindChild<ImagePrimitive>(nText), nullptr) << "another kind";
+    EXPECT_EQ(pObject->FindChild<TextPrimitive>(pHolder->GetId()), nullptr) << "a plain node";
+    EXPECT_EQ(pObject->FindChild<TextPrimitive>(0), nullptr);
+    EXPECT_EQ(pObject->FindChild<TextPrimitive>(nText + 100), nullptr) << "no such id";
+    EXPECT_EQ(pObject->FindChild<EngineObject>(pNested->GetId()), pNested);
+
+    EXPECT_EQ(pObject->FindChildNamed<TextPrimitive>("caption"), pText);
+    EXPECT_EQ(pObject->FindChildNamed<ImagePrimitive>("caption"), nullptr);
+    EXPECT_EQ(pObject->FindChildNamed<TextPrimitive>("holder"), nullptr);
+    EXPECT_EQ(pObject->FindChildNamed<TextPrimitive>("Caption"), nullptr) << "names are case-sensitive";
+    EXPECT_EQ(pObject->FindChildNamed<EngineObject>("nested"), pNested);
+    EXPECT_EQ(pNested->FindChildNamed<TextPrimitive>("caption"), pText) << "found from below as well";
+
+    const EngineObject loose;
+    EXPECT_EQ(loose.FindChild<TextPrimitive>(nText), nullptr) << "no module to ask";
+    EXPECT_EQ(loose.FindChildNamed<TextPrimitive>("caption"), nullptr);
+}
+
 TEST_F(EngineObjectTest, RemovalNowAndDeferred)
 {
     EngineNode* pNow = pObject->CreateNode();

@@ -60,6 +60,27 @@ TEST_F(ObjectModuleTest, FindsByNameAndFocusableOwner)
     EXPECT_EQ(pModule->FindFocusable(99), 0u);
 }
 
+TEST_F(ObjectModuleTest, TypedLookupKeepsTheFirstObjectOfAName)
+{
+    struct OtherNode : EngineNode
+    {
+    };
+    EngineNode* pOther = pModule->AddObject(std::make_unique<OtherNode>(), nullptr);
+    RecordingNode* pRecording = MakeNode(0, 0, 1, 1);
+    pOther->SetName("bar");
+    pRecording->SetName("bar");
+
+    EXPECT_EQ(pModule->FindChild<RecordingNode>(pRecording->GetId()), pRecording);
+    EXPECT_EQ(pModule->FindChild<OtherNode>(pRecording->GetId()), nullptr);
+    EXPECT_EQ(pModule->FindChild<RecordingNode>(99), nullptr);
+    EXPECT_EQ(pModule->FindChildNamed<OtherNode>("bar"), pOther);
+    EXPECT_EQ(pModule->FindChildNamed<RecordingNode>("bar"), nullptr)
+        << "the first object of the name is another kind; a later one of the asked kind is not looked for";
+    EXPECT_EQ(pModule->FindChildNamed<OtherNode>("baz"), nullptr);
+    pModule->RemoveObject(pOther->GetId());
+    EXPECT_EQ(pModule->FindChildNamed<RecordingNode>("bar"), pRecording);
+}
+
 TEST_F(ObjectModuleTest, ObjectAtPointPrefersLayerThenDepth)
 {
     RecordingNode* pBack = MakeNode(50, 50, 20, 20);

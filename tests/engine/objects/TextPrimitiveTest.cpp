@@ -1,5 +1,6 @@
 #include "engine/objects/TextPrimitive.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/core/GlyphSource.h"
 #include "engine/core/ImageFrames.h"
 #include "engine/core/TextRenderer.h"
@@ -291,7 +292,7 @@ TEST_F(TextPrimitiveTest, MaskAlphaReadsOnlyInsideTheMaskImage)
 TEST_F(TextPrimitiveTest, CentredTextWidthCountsDoubleByteCharactersTwice)
 {
     MakeCanvas(100, 20);
-    canvas.SetFont(12, 400, "宋体");
+    canvas.SetFont(12, 400, DEFAULT_FONT_FACE);
     EXPECT_EQ(canvas.MeasureCenteredWidth("ab\xb0\xa1"), 24);
     canvas.SetSpacing(1, -1);
     EXPECT_EQ(canvas.MeasureCenteredWidth("ab\xb0\xa1"), 7 + 7 + 14);
@@ -304,7 +305,7 @@ TEST_F(TextPrimitiveTest, CentredTextWidthCountsDoubleByteCharactersTwice)
 TEST_F(TextPrimitiveTest, CentredTextStartsHalfItsWidthLeftOfTheCentre)
 {
     MakeCanvas(100, 20);
-    canvas.SetFont(12, 400, "宋体");
+    canvas.SetFont(12, 400, DEFAULT_FONT_FACE);
     canvas.DrawTextCentered(50, 10, "ab\xb0\xa1");
     EXPECT_EQ(drawn, (std::vector<u32>{'a', 'b', 0xB0A1}));
     const std::string row = Row(10);
@@ -322,7 +323,7 @@ TEST_F(TextPrimitiveTest, CentredTextAndLinesTakeAnySpacingAndPosition)
     canvas.DrawTextCentered(HIGH, LOW, "ab\xb0\xa1");
     canvas.DrawTextLines("ab宋cdefgh", HIGH);
     canvas.SetMargins(LOW, LOW);
-    canvas.SetFont(LOW, 400, "宋体");
+    canvas.SetFont(LOW, 400, DEFAULT_FONT_FACE);
     canvas.DrawTextLines("ab宋cdefgh", LOW);
     FontStyle font = canvas.GetFontBlock();
     font.m_nPitch = LOW;
@@ -341,7 +342,7 @@ TEST_F(TextPrimitiveTest, LinesThatDoNotFitEndInAnEllipsis)
 
     drawn.clear();
     MakeCanvas(40, 20); // one line
-    canvas.SetFont(12, 400, "宋体");
+    canvas.SetFont(12, 400, DEFAULT_FONT_FACE);
     canvas.DrawTextLines("abcdefghij", 0);
     EXPECT_EQ(drawn, (std::vector<u32>{'a', 'b', 'c', '.', '.', '.'}));
 
@@ -359,7 +360,7 @@ TEST_F(TextPrimitiveTest, LinesThatDoNotFitEndInAnEllipsis)
 TEST_F(TextPrimitiveTest, ShortTextIsOneCentredLine)
 {
     MakeCanvas(60, 40);
-    canvas.SetFont(10, 400, "宋体");
+    canvas.SetFont(10, 400, DEFAULT_FONT_FACE);
     canvas.DrawTextLines("abcd", 5); // 4 x 5 = 20 pixels wide, centred on 30
     const std::string row = Row(5);
     EXPECT_EQ(row.find('x'), 20u);
@@ -420,7 +421,7 @@ TEST_F(TextPrimitiveTest, ResizedCanvasTakesTheTransparentKeyAgain)
 TEST_F(TextPrimitiveTest, FitToTextKeepsWidthAndTakesTheMeasuredHeight)
 {
     MakeCanvas(30, 10);
-    canvas.SetFont(10, 400, "宋体");
+    canvas.SetFont(10, 400, DEFAULT_FONT_FACE);
     const i32 nHeight = canvas.MeasureTextHeight("abcdefghijklmnopqrstuvwxyz", 30);
     ASSERT_GT(nHeight, 10);
     canvas.FitToText("abcdefghijklmnopqrstuvwxyz", 30);

@@ -1,5 +1,6 @@
 #include "frame_ui/chat/ChatText.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/LinkElement.h"
 #include "engine/objects/widgets/ObjectHolder.h"
@@ -54,8 +55,7 @@ protected:
             std::string text;
             if (e->Has(engine::RTE_OBJECT))
             {
-                const auto* pHolder =
-                    dynamic_cast<const engine::ObjectHolder*>(GetRoot().FindObjectById(e->GetObjectId()));
+                const auto* pHolder = GetRoot().FindChild<const engine::ObjectHolder>(e->GetObjectId());
                 text = "[" + (pHolder != nullptr ? pHolder->GetDescription() : std::string("?")) + "]";
             }
             else
@@ -80,8 +80,8 @@ protected:
     {
         if (m_pText->GetLinks().size() != 1)
             return {};
-        const auto* pLink = dynamic_cast<const engine::LinkElement*>(
-            const_cast<ChatTextTest*>(this)->GetRoot().FindObjectById(m_pText->GetLinks().begin()->second));
+        const auto* pLink = const_cast<ChatTextTest*>(this)->GetRoot().FindChild<const engine::LinkElement>(
+            m_pText->GetLinks().begin()->second);
         return pLink != nullptr ? pLink->GetUrl() : std::string();
     }
 
@@ -189,7 +189,7 @@ TEST_F(ChatTextTest, ResettingTheStyleGivesBlackSongTwelveUnstyled)
     m_pText->AddText("<e=b><e=u><size=20><face=黑体>x");
     m_pText->ResetStyle();
     EXPECT_EQ(m_pText->GetStyle().font.nSize, 12);
-    EXPECT_EQ(m_pText->GetStyle().font.GetFaceName(), "宋体");
+    EXPECT_EQ(m_pText->GetStyle().font.GetFaceName(), engine::DEFAULT_FONT_FACE);
     EXPECT_EQ(
         m_pText->GetStyle().nStyleBits & (engine::RTE_BOLD | engine::RTE_UNDERLINE | engine::RTE_ITALIC), 0u);
 }

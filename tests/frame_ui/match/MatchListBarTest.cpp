@@ -1,5 +1,6 @@
 #include "frame_ui/match/MatchListBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/Control.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/ObjectModule.h"
@@ -70,7 +71,7 @@ protected:
             Pass();
         std::vector<CMatchListBlock*> rows;
         for (u32 nId = GetStage().GetId(); nId < GetStage().GetId() + 5000; ++nId)
-            if (auto* p = dynamic_cast<CMatchListBlock*>(GetObjects().FindObjectById(nId)))
+            if (auto* p = GetObjects().FindChild<CMatchListBlock>(nId))
                 rows.push_back(p);
         return rows;
     }
@@ -194,7 +195,7 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     EXPECT_TRUE(pPopup->IsShown());
     EXPECT_EQ(pPopup->GetX(), list.GetRight() - 71);
     EXPECT_EQ(pPopup->GetY(), rows[2]->GetY());
-    auto* pCall = dynamic_cast<engine::Control*>(GetStage().FindObjectByName(CMatchList::CALL_ITEM_NAME));
+    auto* pCall = GetStage().FindChildNamed<engine::Control>(CMatchList::CALL_ITEM_NAME);
     ASSERT_NE(pCall, nullptr);
     EXPECT_FALSE(pCall->IsInteractive()) << "player 32 has no chair";
     Send(list, CMD_ROW_CALL);
@@ -332,7 +333,7 @@ TEST_F(MatchListBarTest, TheListStartsItsLinesInTheChatsPlainStyle)
     const engine::RichTextStyle& style = list.GetStyle();
     EXPECT_EQ(style.font.nSize, 12);
     EXPECT_EQ(style.nStyleBits & (engine::RTE_BOLD | engine::RTE_ITALIC | engine::RTE_UNDERLINE), 0u);
-    EXPECT_EQ(style.font.GetFaceName(), "宋体");
+    EXPECT_EQ(style.font.GetFaceName(), engine::DEFAULT_FONT_FACE);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame_ui/panel/AdvertBar.h"
 
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/FrameProperties.h"
@@ -9,6 +10,7 @@
 #include "host/Messages.h"
 #include "host/Profile.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
@@ -71,7 +73,7 @@ protected:
             table.GetCanvasWidth(), table.GetCanvasHeight(), engine::TextPrimitive::TRANSPARENT_COLOR);
         pExpected->SetBackColor(0x123456);
         pExpected->Clear();
-        pExpected->SetFont(12, 400, "宋体");
+        pExpected->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
         pExpected->SetPenColor(nPen, 1.0);
         pExpected->DrawTextCentered(cx, cy, text, engine::TextPrimitive::Markup::Plain);
         bool bSame = true;
@@ -294,7 +296,7 @@ TEST_F(AdvertStartTest, TheStartOfTheGameLoadsTheSidePanelsAdvertPage)
     app.SetStandAloneFlag(engine::Toggle::Off);
     SetTextField(app.GetRoomRecord().szWebHost, "www.example.cn");
     const FakeBrowser browser;
-    ASSERT_NE(GetStage().FindObjectByName(CSidePanel::ADVERT_BAR_NAME), nullptr);
+    ASSERT_NE(GetStage().FindObjectByName(FRAME_NAME_ADVERT_BAR), nullptr);
     GetStage().NavigateAdvert();
     RunPosted();
     ASSERT_TRUE(browser.WaitForCalls(1));

@@ -105,7 +105,7 @@ TEST(QuickAmountsTest, OnlyAMissingLastKeyGivesTheDefaults)
 
 TEST_F(InputBarSilverTest, TheSilverButtonOpensTheMenuOfEightItemsOverTheInputBar)
 {
-    auto* pButton = dynamic_cast<engine::Button*>(GetRoot().FindObjectByName(CInputBar::SILVER_BUTTON_NAME));
+    auto* pButton = GetRoot().FindChildNamed<engine::Button>(CInputBar::SILVER_BUTTON_NAME);
     ASSERT_NE(pButton, nullptr);
     CPopupMenu* pMenu = m_pBar->GetDepositMenu();
     ASSERT_NE(pMenu, nullptr);

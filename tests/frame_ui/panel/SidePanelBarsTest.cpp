@@ -4,6 +4,7 @@
 #include "frame_ui/panel/SidePanel.h"
 #include "host/Messages.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
@@ -50,8 +51,8 @@ protected:
 
 TEST_F(SidePanelBarsTest, ThePanelMakesAndLaysOutTheAdvertAndOperateBars)
 {
-    auto* pAdvert = dynamic_cast<CAdvertBar*>(GetRoot().FindObjectByName(CAdvertBar::NAME));
-    auto* pOperate = dynamic_cast<COperateBar*>(GetRoot().FindObjectByName(COperateBar::NAME));
+    auto* pAdvert = GetRoot().FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR);
+    auto* pOperate = GetRoot().FindChildNamed<COperateBar>(FRAME_NAME_OPERATE_BAR);
     ASSERT_NE(pAdvert, nullptr);
     ASSERT_NE(pOperate, nullptr);
     EXPECT_EQ(m_pPanel->GetAdvertBar(), pAdvert);

@@ -25,6 +25,7 @@
 #include "host/media/InputInjection.h"
 #include "host/media/VirtualKeys.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/NotifyCodes.h"
@@ -417,7 +418,7 @@ TEST_F(SidePanelTest, TheUserListIsMadeWithTheRoomsColumnsBuiltAndRefreshedByThe
     m_pPanel->CreateUserListBar();
     const CUserListBar* pSilver = nullptr;
     for (u32 nId = pBar->GetId() + 1; nId < pBar->GetId() + 5000 && pSilver == nullptr; ++nId)
-        pSilver = dynamic_cast<const CUserListBar*>(GetRoot().FindObjectById(nId));
+        pSilver = GetRoot().FindChild<const CUserListBar>(nId);
     ASSERT_NE(pSilver, nullptr);
     EXPECT_EQ(ColumnsOf(*pSilver), (std::vector<ColumnRow>{{USERLIST_COLUMN_NAME, 138, "用户名"},
                                                            {USERLIST_COLUMN_SILVER, 60, "银子"},
@@ -526,6 +527,25 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
 }
 
+// A game's own bar, which notes its width whenever it is laid out.
+class WidthNotingBar : public engine::Control
+{
+public:
+    void Layout() override { widths.push_back(GetWidth()); }
+
+    std::vector<double> widths;
+};
+
+TEST_F(SidePanelTest, AnyControlUnderABarsNameIsLaidOutOnceThePanelHasSizedIt)
+{
+    auto* pBar = AddScreen(std::make_unique<WidthNotingBar>());
+    pBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
+    pBar->SetName(FRAME_NAME_OPERATE_BAR);
+    pBar->widths.clear();
+    m_pPanel->SetRect({10, 20, 260, 620});
+    EXPECT_EQ(pBar->widths, std::vector<double>{250.0});
+}
+
 TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
 {
     GetRoot().SetIntProperty(PROP_LIST_HEADER_HEIGHT, 23);
@@ -536,7 +556,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     // panel's own.
     auto* pAdvertBar = AddScreen(std::make_unique<engine::Control>());
     pAdvertBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
-    pAdvertBar->SetName(CSidePanel::ADVERT_BAR_NAME);
+    pAdvertBar->SetName(FRAME_NAME_ADVERT_BAR);
     const i32 nAdvert = 23 + 4 + 16 + 1 + 24 * 4;
     const i32 nUsers = 24 + 16 + 26 * 5; // header, scroll bar, seat count + 1 rows of 26
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nAdvert);
@@ -544,7 +564,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     for (const auto& [nWidth, nChatX] : std::vector<std::pair<i32, i32>>{{250, 125}, {251, 126}})
     {
         m_pPanel->SetRect({10, 20, 10 + nWidth, 620});
-        engine::EngineNode* pAdvert = GetRoot().FindObjectByName(CSidePanel::ADVERT_BAR_NAME);
+        engine::EngineNode* pAdvert = GetRoot().FindObjectByName(FRAME_NAME_ADVERT_BAR);
         engine::EngineNode* pUsers = m_pPanel->GetUserListBar();
         EXPECT_NEAR(pAdvert->GetWidth(), nWidth - 2, 1e-6);
         EXPECT_EQ(pAdvert->GetX(), 10 + 125);
@@ -571,7 +591,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
 TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)
 {
     m_pPanel->SetRect({1026, 0, 1276, 1000});
-    auto* pButton = dynamic_cast<engine::Button*>(GetRoot().FindObjectByName(CChatBox::EMOTE_BUTTON_NAME));
+    auto* pButton = GetRoot().FindChildNamed<engine::Button>(CChatBox::EMOTE_BUTTON_NAME);
     ASSERT_NE(pButton, nullptr);
     EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)).empty());
     const CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();

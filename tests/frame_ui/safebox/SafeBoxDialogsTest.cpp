@@ -22,6 +22,7 @@
 #include "host/Paths.h"
 #include "host/Profile.h"
 #include "platform/comm/HallPaths.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameData.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/RecordFields.h"
@@ -80,7 +81,7 @@ protected:
     {
         SafeBoxFixture::SetUp();
         m_pBar = AddScreen(std::make_unique<RecordingInputBar>());
-        m_pBar->SetName(CInputBar::NAME);
+        m_pBar->SetName(FRAME_NAME_INPUT_BAR);
     }
 
     // The recording bar must be the only "InputBar" a dialog can find.

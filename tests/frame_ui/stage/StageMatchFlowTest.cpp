@@ -185,7 +185,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
         Pass();
     std::vector<CMatchListBlock*> blocks;
     for (u32 nId = stage.GetId(); nId < stage.GetId() + 5000; ++nId)
-        if (auto* p = dynamic_cast<CMatchListBlock*>(GetObjects().FindObjectById(nId)))
+        if (auto* p = GetObjects().FindChild<CMatchListBlock>(nId))
             blocks.push_back(p);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0]->GetUserId(), static_cast<u32>(ME)) << "sorted, mine first";

@@ -76,7 +76,7 @@ protected:
         std::vector<engine::Button*> found;
         const double z = stage.GetResultDialog()->GetZ();
         for (u32 nId = GetStage().GetId(); nId < GetStage().GetId() + 5000; ++nId)
-            if (auto* p = dynamic_cast<engine::Button*>(GetObjects().FindObjectById(nId));
+            if (auto* p = GetObjects().FindChild<engine::Button>(nId);
                 p != nullptr && p->IsShown() && p->GetZ() > z && p->GetZ() < z + 2.0)
                 found.push_back(p);
         return found;

@@ -179,9 +179,8 @@ protected:
         std::vector<engine::EngineNode*> found;
         const engine::ObjectModule* pObjects = pStage->GetObjectModule();
         for (u32 nId = pStage->GetId(); nId < pStage->GetId() + 5000; ++nId)
-            if (engine::EngineNode* pNode = pObjects->FindObjectById(nId);
-                dynamic_cast<CExitRequestBox*>(pNode))
-                found.push_back(pNode);
+            if (CExitRequestBox* pBox = pObjects->FindChild<CExitRequestBox>(nId))
+                found.push_back(pBox);
         return found;
     }
 
@@ -298,8 +297,7 @@ TEST_F(StageQuitFlowTest, TheWarningLeftAloneKeepsThePlayerAndItsOkLeaves)
     {
         std::size_t n = 0;
         for (u32 nId = stage.GetId(); nId < stage.GetId() + 5000; ++nId)
-            n += dynamic_cast<CSystemInfoBox*>(stage.GetObjectModule()->FindObjectById(nId)) != nullptr ? 1
-                                                                                                        : 0;
+            n += stage.GetObjectModule()->FindChild<CSystemInfoBox>(nId) != nullptr ? 1 : 0;
         return n;
     };
     EXPECT_EQ(boxes(), 1u);

@@ -1,3 +1,4 @@
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/widgets/LinkElement.h"
 #include "engine/objects/widgets/ObjectHolder.h"
@@ -43,8 +44,7 @@ protected:
 
     ObjectHolder* HolderOf(const RichTextElement* e)
     {
-        return e != nullptr ? dynamic_cast<ObjectHolder*>(GetRoot().FindObjectById(e->GetObjectId()))
-                            : nullptr;
+        return e != nullptr ? GetRoot().FindChild<ObjectHolder>(e->GetObjectId()) : nullptr;
     }
 
 private:
@@ -176,7 +176,7 @@ TEST_F(RichTextMarkupTest, FaceNamesRunToASemicolonOrTheTagsEndAndAreCutWhole)
         // 31 bytes fit: fifteen double-byte characters and a half are cut to fifteen.
         {"<face=一二三四五六七八九十一二三四五六>x", "一二三四五六七八九十一二三四五", 14},
         // A text without a face takes the first face.
-        {"x", "宋体", 14},
+        {"x", DEFAULT_FONT_FACE, 14},
     };
     for (const Case& c : cases)
     {
@@ -199,7 +199,7 @@ TEST_F(RichTextMarkupTest, AFullFaceTableGivesTheFirstFace)
         pBox->AddText("<face=F" + std::to_string(i) + ">x");
     }
     EXPECT_EQ(pBox->GetFaceCount(), RichText::MAX_FACES);
-    EXPECT_EQ(std::string(pBox->GetLastElement()->pFace), "宋体");
+    EXPECT_EQ(std::string(pBox->GetLastElement()->pFace), DEFAULT_FONT_FACE);
 }
 
 TEST_F(RichTextMarkupTest, LinkTextsAreBlueUnderlinedAndMarkedAtBothEnds)

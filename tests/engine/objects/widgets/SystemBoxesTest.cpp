@@ -200,7 +200,7 @@ TEST_F(SystemBoxesTest, TheNoteRefreshesEverySecondWithOneRefreshRunning)
     ShowSystemNote(GetRoot(), Toggle::On);
     ShowSystemNote(GetRoot(), Toggle::On);
     Pass();
-    auto* pNote = dynamic_cast<TextPrimitive*>(GetRoot().FindObjectByName(SYSTEM_NOTE_NAME));
+    auto* pNote = GetRoot().FindChildNamed<TextPrimitive>(SYSTEM_NOTE_NAME);
     ASSERT_NE(pNote, nullptr);
     EXPECT_TRUE(pNote->IsShown());
     EXPECT_EQ(GetObjects().GetActionCount(), 1u);

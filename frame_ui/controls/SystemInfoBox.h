@@ -38,6 +38,7 @@ public:
         CMD_INFOBOX_OK = 80000002,
         CMD_INFOBOX_CANCEL = 80000003
     };
+
     static constexpr i32 FONT_WEIGHT = 400;
     static constexpr i32 BOLD_WEIGHT = 700;
     static constexpr u32 TEXT_BACK_COLOR = 0xFF00FF;

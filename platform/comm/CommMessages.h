@@ -4,7 +4,7 @@
 #include "host/Types.h"
 
 // The library's message numbers are in host's one list, where no two can share a value; the
-// library names them without the namespace, as the Parts do.
+// library names them without the namespace, as its callers always have.
 using host::WM_COMM_DATA;
 using host::WM_COMMTHREAD_QUIT;
 using host::WM_COMMTHREAD_SET_TARGET;

@@ -10,8 +10,8 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/TweenActions.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "platform/frame/FrameObjectNames.h"
+#include "platform/frame/SidePanelCommands.h"
 
 #include <algorithm>
 #include <memory>
@@ -320,12 +320,12 @@ void CEmotePanel::Pick(i32 x, i32 y, u32 nCode)
 
 void CEmotePanel::OnCellLeftClick(i32 x, i32 y)
 {
-    Pick(x, y, CMD_PANEL_EMOTE_0);
+    Pick(x, y, CSidePanelCommands::CMD_PANEL_EMOTE_0);
 }
 
 void CEmotePanel::OnCellRightClick(i32 x, i32 y)
 {
-    Pick(x, y, CMD_PANEL_EMOTE_1);
+    Pick(x, y, CSidePanelCommands::CMD_PANEL_EMOTE_1);
 }
 
 void CEmotePanel::Hide()

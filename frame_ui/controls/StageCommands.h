@@ -3,19 +3,6 @@
 #include "host/Types.h"
 #include "platform/frame/FrameCommands.h" // CMD_VIEW_LEAVE_NOW, which the frame core sends too
 
-// Commands the stage sends its play area and side panel ({0, code, 0, 0}, handed on at once).
-constexpr u32 CMD_PLAY_GAME_START = 80000003;
-constexpr u32 CMD_ENTERED_IDLE_TABLE = 80000011;
-constexpr u32 CMD_ENTERED_RUNNING_GAME = 80000012;
-constexpr u32 CMD_ENTERED_RUNNING_GAME_PLAIN = 80000013;
-constexpr u32 CMD_GAMEVIEW_SHOW_SETTINGS = 80000076;
-// The match: a round started (to the play area), the match began (to the side panel, whose
-// match list bar starts its clock), a result arrived and its dialog was shown (to the play area).
-constexpr u32 CMD_MATCH_ROUND_STARTED = 80000002;
-constexpr u32 CMD_PANEL_MATCH_BEGIN = 80000025;
-constexpr u32 CMD_MATCH_RESULT_SHOWN = 80000052;
-constexpr u32 CMD_MATCH_RESULT_OPENING = 80000053;
-
 // Commands the stage's own buttons, boards and actions send the stage.
 constexpr u32 CMD_VIEW_MATCH_BEGIN_DONE = 80000006;
 // p1: the reason text.

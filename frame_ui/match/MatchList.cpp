@@ -6,7 +6,6 @@
 #include "engine/objects/widgets/ListItem.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/CallNotice.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/match/MatchListBlock.h"
 #include "host/media/Clipboard.h"
 #include "platform/frame/GameConnection.h"
@@ -32,9 +31,9 @@ struct PopupEntry
     const char* name;
 };
 constexpr PopupEntry POPUP_ENTRIES[] = {
-    {"查看详细", CMD_ROW_DETAILS, nullptr},
-    {"呼叫玩家", CMD_ROW_CALL, CMatchList::CALL_ITEM_NAME},
-    {"复制玩家名", CMD_ROW_COPY_NAME, nullptr},
+    {"查看详细", CMatchList::CMD_ROW_DETAILS, nullptr},
+    {"呼叫玩家", CMatchList::CMD_ROW_CALL, CMatchList::CALL_ITEM_NAME},
+    {"复制玩家名", CMatchList::CMD_ROW_COPY_NAME, nullptr},
 };
 
 [[nodiscard]] bool HasChair(const CGameFrameApp& app, u32 nUserId)

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/widgets/RichText.h"
+#include "frame_ui/controls/RowAreaCommands.h"
 #include "host/Types.h"
 
 namespace engine
@@ -14,7 +15,7 @@ class CMatchListBlock;
 // The match ranking: a rich text whose lines are the rows (CMatchListBlock), one per ranking
 // entry in the order the bar adds them. A left press on a row selects it and asks the server
 // about the player; a right press selects it and opens the popup (details, call, copy name).
-class CMatchList : public engine::RichText
+class CMatchList : public engine::RichText, public CRowAreaCommands
 {
 public:
     static constexpr i32 POPUP_WIDTH = 102;

@@ -11,7 +11,6 @@
 #include "engine/objects/widgets/NumberText.h"
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/NodeVisibility.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/match/MatchList.h"
 #include "frame_ui/match/MatchListBlock.h"
 #include "frame_ui/match/MatchScreenRecords.h"
@@ -20,6 +19,7 @@
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,7 +141,7 @@ void CMatchListBar::CreatePortrait()
     const u32 nPanelId = pPanel != nullptr ? pPanel->GetId() : 0;
     const auto nMe = static_cast<uintptr_t>(pApp != nullptr ? pApp->GetMyUserId() : 0);
     for (const u32 nTrigger : {engine::EV_LBUTTON_DOWN, engine::EV_RBUTTON_DOWN, engine::EV_MOUSE_HOVER})
-        m_pPortrait->BindEvent(nTrigger, nPanelId, EV_MATCHLIST_TOUCHED, nMe, 0);
+        m_pPortrait->BindEvent(nTrigger, nPanelId, CSidePanelCommands::EV_MATCHLIST_TOUCHED, nMe, 0);
 }
 
 void CMatchListBar::CreateList()

@@ -4,7 +4,7 @@
 #include "engine/core/InputEvents.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/match/MatchList.h"
 #include "host/TextFormat.h"
 
 namespace
@@ -23,10 +23,10 @@ struct RowBinding
     u32 command;
 };
 constexpr RowBinding ROW_BINDINGS[] = {
-    {engine::EV_LBUTTON_DOWN, CMD_ROW_PRESS},
-    {engine::EV_RBUTTON_DOWN, CMD_ROW_MENU},
-    {engine::EV_MOUSE_ENTER, CMD_ROW_ENTER},
-    {engine::EV_MOUSE_LEAVE, CMD_ROW_LEAVE},
+    {engine::EV_LBUTTON_DOWN, CMatchList::CMD_ROW_PRESS},
+    {engine::EV_RBUTTON_DOWN, CMatchList::CMD_ROW_MENU},
+    {engine::EV_MOUSE_ENTER, CMatchList::CMD_ROW_ENTER},
+    {engine::EV_MOUSE_LEAVE, CMatchList::CMD_ROW_LEAVE},
 };
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/HallPaths.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"

@@ -4,6 +4,7 @@
 #include "engine/objects/Control.h"
 #include "frame_ui/web/GameWebView.h"
 #include "host/Types.h"
+#include "platform/frame/AdvertBarCommands.h"
 
 #include <string_view>
 
@@ -18,13 +19,9 @@ class CUserListScrollBar;
 // The top of the side panel outside match mode: the advert tab shows the platform's page in
 // the browser, the score tab the totals and last 30 results of the players at the table. The
 // score tab returns to the advert by itself a set number of times.
-class CAdvertBar : public engine::Control
+class CAdvertBar : public engine::Control, public CAdvertBarCommands
 {
 public:
-    static constexpr u32 EV_ADVERT_TAB1 = 19840402;
-    static constexpr u32 EV_ADVERT_TAB2 = 19840403;
-    static constexpr u32 EV_ADVERT_STEP = 19840404;
-    static constexpr u32 EV_ADVERT_PRESSED = 19840405;
     static constexpr i32 NAME_COLUMN_WIDTH = 110;
     static constexpr i32 MAX_GAME_COLUMNS = 30;
     static constexpr i32 MIN_ROWS = 4;

@@ -9,8 +9,7 @@
 #include "engine/objects/widgets/ItemList.h"
 #include "engine/objects/widgets/RichEdit.h"
 #include "frame_ui/controls/BarSlices.h"
-#include "frame_ui/controls/ScreenCommands.h"
-#include "platform/frame/FrameCommands.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "platform/frame/FrameObjectNames.h"
 
 #include <memory>
@@ -86,17 +85,17 @@ void CInputBar::Create()
         m_pEdit->SetZ(fZ + EDIT_Z);
         m_pEdit->Show();
         m_pEdit->Invalidate();
-        m_pEdit->SetSubmitEvent(GetSidePanelId(), CMD_PANEL_SEND_CHAT, engine::Toggle::Off);
+        m_pEdit->SetSubmitEvent(GetSidePanelId(), CSidePanel::CMD_PANEL_SEND_CHAT, engine::Toggle::Off);
         AttachChild(m_pEdit, CHILD_LINK);
     }
 
-    m_pQuickButton = CreateBarButton(QUICK_PICTURE, CMD_PANEL_QUICKCHAT_BUTTON);
+    m_pQuickButton = CreateBarButton(QUICK_PICTURE, CSidePanel::CMD_PANEL_QUICKCHAT_BUTTON);
     if (m_pQuickButton != nullptr)
     {
         m_pQuickButton->SetClickOnPress();
         m_pQuickButton->SetZ(fZ + QUICK_Z);
     }
-    m_pSendButton = CreateBarButton(SEND_PICTURE, CMD_PANEL_SEND_BUTTON);
+    m_pSendButton = CreateBarButton(SEND_PICTURE, CSidePanel::CMD_PANEL_SEND_BUTTON);
     Layout();
 }
 
@@ -262,8 +261,9 @@ void CInputBar::AddQuickPhrase(std::string_view text)
         m_pQuickList->SetZ(LIST_Z);
     }
     const std::string& phrase = m_phrases.emplace_back(text);
-    const engine::EngineEvent click = engine::MakeEngineEvent(
-        GetSidePanelId(), CMD_PANEL_QUICKCHAT_SEND, engine::PayloadOf(phrase.c_str()), m_pQuickList->GetId());
+    const engine::EngineEvent click =
+        engine::MakeEngineEvent(GetSidePanelId(), CSidePanel::CMD_PANEL_QUICKCHAT_SEND,
+                                engine::PayloadOf(phrase.c_str()), m_pQuickList->GetId());
     m_pQuickList->AddItem(phrase, &click, PHRASE_COLOR, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/objects/Control.h"
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "host/Types.h"
+#include "platform/frame/InputBarCommands.h"
 
 #include <array>
 #include <deque>
@@ -31,7 +32,7 @@ class CSetDepositDlg;
 // with the quick-phrase list, and up to 20 small system-bar buttons the side panel puts on it.
 // Its controls only tell the side panel ("SubSystem"), which reads and sends the text. The bar
 // also owns the quick-set silver menu and the safe-box dialogs.
-class CInputBar : public engine::Control, public IKeyResultOwner
+class CInputBar : public engine::Control, public IKeyResultOwner, public CInputBarCommands
 {
 public:
     static constexpr const char* SILVER_BUTTON_NAME = "系统栏划银按钮";

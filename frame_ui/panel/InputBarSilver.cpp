@@ -5,7 +5,6 @@
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/PopupMenu.h"
 #include "frame_ui/controls/PopupMenuItem.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/TemplateDialog.h"
 #include "frame_ui/panel/InputBar.h"
 #include "frame_ui/panel/SidePanel.h"

@@ -3,6 +3,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/Container.h"
 #include "host/Types.h"
+#include "platform/frame/SidePanelCommands.h"
 
 #include <ctime>
 #include <string>
@@ -36,7 +37,7 @@ class TextPrimitive;
 // The advert bar, user list, match list and operate bar are made by their own creation
 // operations, which make nothing here until those bars exist; every step that uses a bar finds
 // it by name and is skipped without it.
-class CSidePanel : public engine::Container
+class CSidePanel : public engine::Container, public CSidePanelCommands
 {
 public:
     static constexpr std::size_t CHAT_BUFFER_SIZE = 255;

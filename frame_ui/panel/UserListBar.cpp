@@ -10,7 +10,6 @@
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/panel/UserListBlock.h"
 #include "frame_ui/panel/UserListScrollBar.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 

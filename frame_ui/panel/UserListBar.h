@@ -5,6 +5,7 @@
 #include "engine/objects/widgets/ScrollBar.h"
 #include "frame_ui/panel/UserListRecords.h"
 #include "host/Types.h"
+#include "platform/frame/UserListBarCommands.h"
 
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ class CUserListScrollBar;
 // builds it, sizes it and lays it out; the application has it refreshed when the players change.
 // Scrolling moves the row canvas (and, sideways, the header) under the visible window, so
 // nothing is redrawn for it.
-class CUserListBar : public engine::Control
+class CUserListBar : public engine::Control, public CUserListBarCommands
 {
 public:
     static constexpr i32 HORIZONTAL_STEP = 10;

@@ -11,7 +11,6 @@
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/PopupMenu.h"
 #include "frame_ui/controls/PopupMenuItem.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "host/TextFormat.h"
 #include "host/media/Clipboard.h"
 #include "platform/comm/FrameUtilities.h"
@@ -53,10 +52,10 @@ struct RowBinding
     u32 command;
 };
 constexpr RowBinding ROW_BINDINGS[] = {
-    {engine::EV_LBUTTON_DOWN, CMD_ROW_PRESS},
-    {engine::EV_RBUTTON_DOWN, CMD_ROW_MENU},
-    {engine::EV_MOUSE_MOVE, CMD_ROW_HOVER},
-    {engine::EV_MOUSE_LEAVE, CMD_ROW_LEAVE},
+    {engine::EV_LBUTTON_DOWN, CUserListBlock::CMD_ROW_PRESS},
+    {engine::EV_RBUTTON_DOWN, CUserListBlock::CMD_ROW_MENU},
+    {engine::EV_MOUSE_MOVE, CUserListBlock::CMD_ROW_HOVER},
+    {engine::EV_MOUSE_LEAVE, CUserListBlock::CMD_ROW_LEAVE},
 };
 
 struct MenuEntry
@@ -67,14 +66,14 @@ struct MenuEntry
     bool bSeparator;
 };
 constexpr MenuEntry MENU_ENTRIES[] = {
-    {"", CMD_ROW_INFO_ITEM, engine::Toggle::Off, true},
-    {"查看详细", CMD_ROW_DETAILS, engine::Toggle::On, true},
-    {"", CMD_ROW_INFO_ITEM, engine::Toggle::Off, false},
-    {"", CMD_ROW_INFO_ITEM, engine::Toggle::Off, false},
-    {"", CMD_ROW_INFO_ITEM, engine::Toggle::Off, true},
-    {LOOKON_ALLOW_TEXT, CMD_ROW_LOOKON, engine::Toggle::On, false},
-    {"呼叫玩家", CMD_ROW_CALL, engine::Toggle::On, false},
-    {"复制玩家名", CMD_ROW_COPY_NAME, engine::Toggle::On, false},
+    {"", CUserListBlock::CMD_ROW_INFO_ITEM, engine::Toggle::Off, true},
+    {"查看详细", CUserListBlock::CMD_ROW_DETAILS, engine::Toggle::On, true},
+    {"", CUserListBlock::CMD_ROW_INFO_ITEM, engine::Toggle::Off, false},
+    {"", CUserListBlock::CMD_ROW_INFO_ITEM, engine::Toggle::Off, false},
+    {"", CUserListBlock::CMD_ROW_INFO_ITEM, engine::Toggle::Off, true},
+    {LOOKON_ALLOW_TEXT, CUserListBlock::CMD_ROW_LOOKON, engine::Toggle::On, false},
+    {"呼叫玩家", CUserListBlock::CMD_ROW_CALL, engine::Toggle::On, false},
+    {"复制玩家名", CUserListBlock::CMD_ROW_COPY_NAME, engine::Toggle::On, false},
 };
 
 [[nodiscard]] std::string PortraitName(i32 nCharacterId)

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/Control.h"
+#include "frame_ui/controls/RowAreaCommands.h"
 #include "frame_ui/panel/UserListRecords.h"
 #include "host/Types.h"
 
@@ -15,7 +16,7 @@ class CPopupMenu;
 // the selected row, the row menu (details, look-on permission, call, copy the name) and the set
 // of onlookers I allowed to see my tiles. The bar fills, sizes and scrolls it; its rectangle is
 // the visible window, its canvas holds all rows and moves under it.
-class CUserListBlock : public engine::Control
+class CUserListBlock : public engine::Control, public CRowAreaCommands
 {
 public:
     static constexpr i32 MENU_ITEM_WIDTH = 162;

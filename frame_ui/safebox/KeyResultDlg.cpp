@@ -4,7 +4,6 @@
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/InputBox.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "frame_ui/safebox/RecentAmounts.h"
 #include "frame_ui/safebox/SafeBoxCommands.h"
@@ -13,6 +12,7 @@
 #include "host/TextFormat.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
+#include "platform/frame/InputBarCommands.h"
 
 #include <algorithm>
 #include <memory>
@@ -210,7 +210,7 @@ void CKeyResultDlg::OnOk()
     if (m_nMode == IKeyResultOwner::MODE_TAKE_DIALOG)
         SendToNamed(TAKE_DEPOSIT_DLG_NAME, CTakeDepositDlg::CMD_TAKEDLG_KEY_RESULT);
     else if (m_nMode == IKeyResultOwner::MODE_OWNER)
-        SendToNamed(FRAME_NAME_INPUT_BAR, CMD_INPUTBAR_KEY_RESULT);
+        SendToNamed(FRAME_NAME_INPUT_BAR, CInputBarCommands::CMD_INPUTBAR_KEY_RESULT);
     Close();
 }
 

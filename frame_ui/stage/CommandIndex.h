@@ -9,11 +9,15 @@
 #include "frame_ui/chat/ChatBox.h"
 #include "frame_ui/chat/EmotePanel.h"
 #include "frame_ui/controls/HistoryInputBox.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/controls/SystemInfoBox.h"
+#include "frame_ui/match/MatchList.h"
 #include "frame_ui/match/MatchListBar.h"
 #include "frame_ui/panel/AdvertBar.h"
+#include "frame_ui/panel/InputBar.h"
+#include "frame_ui/panel/SidePanel.h"
+#include "frame_ui/panel/UserListBar.h"
+#include "frame_ui/panel/UserListBlock.h"
 #include "frame_ui/replay/ReplayBase.h"
 #include "frame_ui/safebox/KeyResultDlg.h"
 #include "frame_ui/safebox/SafeBoxDlg.h"
@@ -27,9 +31,11 @@
 #include <string_view>
 
 // The engine commands of the game frame and its screens, each receiver's in one place. A code is
-// defined once, beside its receiver where its senders can see that class, else in the command
-// header of the lowest layer that sends it (named below); this index names every code with the
-// value its definition gives, and writes none itself. A code means something only to the object
+// defined once, in its receiver's class where its senders can see that class, else in the
+// receiver's command holder in the lowest layer that sends it (CSidePanelCommands and its kin in
+// platform/frame), which the receiver derives; only the stage's own codes are still free
+// constants (frame_ui/controls/StageCommands.h). This index names every code with the value its
+// definition gives, and writes none itself. A code means something only to the object
 // it is sent to, so two receivers may share a value, but no receiver has two codes of one value.
 // Module commands (MC_*) are in engine/core/ModuleCommands.h, input events in
 // engine/core/InputEvents.h.
@@ -118,84 +124,91 @@ inline constexpr CommandIndexEntry COMMAND_INDEX[] = {
     {"CGameFrameView", "CMD_FRAME_DRAG_END", CMD_FRAME_DRAG_END},
     {"CGameFrameView", "CMD_VIEW_MATCH_AWARD", CMD_VIEW_MATCH_AWARD},
     {"CGameFrameView", "CMD_VIEW_MATCH_EXCHANGE", CMD_VIEW_MATCH_EXCHANGE},
-    // the play area (frame_ui/controls/StageCommands.h, platform/frame/FrameCommands.h,
-    // CMainGameView::Command); the stage's relays to the side panel reach it too
-    {"CMainGameView", "CMD_MATCH_ROUND_STARTED", CMD_MATCH_ROUND_STARTED},
-    {"CMainGameView", "CMD_PLAY_GAME_START", CMD_PLAY_GAME_START},
-    {"CMainGameView", "CMD_ENTERED_IDLE_TABLE", CMD_ENTERED_IDLE_TABLE},
-    {"CMainGameView", "CMD_ENTERED_RUNNING_GAME", CMD_ENTERED_RUNNING_GAME},
-    {"CMainGameView", "CMD_ENTERED_RUNNING_GAME_PLAIN", CMD_ENTERED_RUNNING_GAME_PLAIN},
-    {"CMainGameView", "CMD_MATCH_RESULT_SHOWN", CMD_MATCH_RESULT_SHOWN},
-    {"CMainGameView", "CMD_MATCH_RESULT_OPENING", CMD_MATCH_RESULT_OPENING},
-    {"CMainGameView", "CMD_GAMEVIEW_TEXT", CMD_GAMEVIEW_TEXT},
-    {"CMainGameView", "CMD_GAMEVIEW_SHOW_SETTINGS", CMD_GAMEVIEW_SHOW_SETTINGS},
+    // CMainGameView::Command (CMainGameViewCommands); the stage's relays to the side panel reach it too
+    {"CMainGameView", "CMD_MATCH_ROUND_STARTED", CMainGameView::CMD_MATCH_ROUND_STARTED},
+    {"CMainGameView", "CMD_MATCH_RESULT_SHOWN", CMainGameView::CMD_MATCH_RESULT_SHOWN},
+    {"CMainGameView", "CMD_MATCH_RESULT_OPENING", CMainGameView::CMD_MATCH_RESULT_OPENING},
+    {"CMainGameView", "CMD_PLAY_GAME_START", CMainGameView::CMD_PLAY_GAME_START},
+    {"CMainGameView", "CMD_ENTERED_IDLE_TABLE", CMainGameView::CMD_ENTERED_IDLE_TABLE},
+    {"CMainGameView", "CMD_ENTERED_RUNNING_GAME", CMainGameView::CMD_ENTERED_RUNNING_GAME},
+    {"CMainGameView", "CMD_ENTERED_RUNNING_GAME_PLAIN", CMainGameView::CMD_ENTERED_RUNNING_GAME_PLAIN},
+    {"CMainGameView", "CMD_GAMEVIEW_TEXT", CMainGameView::CMD_GAMEVIEW_TEXT},
+    {"CMainGameView", "CMD_GAMEVIEW_SHOW_SETTINGS", CMainGameView::CMD_GAMEVIEW_SHOW_SETTINGS},
     {"CMainGameView", "CMD_GAMEVIEW_IDLE_TIMEOUT", CMainGameView::CMD_GAMEVIEW_IDLE_TIMEOUT},
-    // the side panel (platform/frame/FrameCommands.h, frame_ui/controls/ScreenCommands.h and StageCommands.h)
-    {"CSidePanel", "CMD_ENTERED_IDLE_TABLE", CMD_ENTERED_IDLE_TABLE},
-    {"CSidePanel", "CMD_ENTERED_RUNNING_GAME", CMD_ENTERED_RUNNING_GAME},
-    {"CSidePanel", "CMD_ENTERED_RUNNING_GAME_PLAIN", CMD_ENTERED_RUNNING_GAME_PLAIN},
-    {"CSidePanel", "CMD_PANEL_USER_ENTERED", CMD_PANEL_USER_ENTERED},
-    {"CSidePanel", "CMD_PANEL_LOOKON_STARTED", CMD_PANEL_LOOKON_STARTED},
-    {"CSidePanel", "CMD_PANEL_USER_LEFT", CMD_PANEL_USER_LEFT},
-    {"CSidePanel", "CMD_PANEL_LOOKON_ENDED", CMD_PANEL_LOOKON_ENDED},
-    {"CSidePanel", "CMD_PANEL_RANDOM_TABLE", CMD_PANEL_RANDOM_TABLE},
-    {"CSidePanel", "CMD_PANEL_REFRESH_USERS", CMD_PANEL_REFRESH_USERS},
-    {"CSidePanel", "CMD_PANEL_TABLE_CHANGED", CMD_PANEL_TABLE_CHANGED},
-    {"CSidePanel", "CMD_PANEL_SAFEBOX_NOTICE", CMD_PANEL_SAFEBOX_NOTICE},
-    {"CSidePanel", "CMD_PANEL_MATCH_RANKING", CMD_PANEL_MATCH_RANKING},
-    {"CSidePanel", "CMD_PANEL_MATCH_BEGIN", CMD_PANEL_MATCH_BEGIN},
-    {"CSidePanel", "CMD_PANEL_MATCH_CLOCK_STOP", CMD_PANEL_MATCH_CLOCK_STOP},
-    {"CSidePanel", "CMD_PANEL_MATCH_ENTRANTS", CMD_PANEL_MATCH_ENTRANTS},
-    {"CSidePanel", "CMD_PANEL_MATCH_ENTERED", CMD_PANEL_MATCH_ENTERED},
-    {"CSidePanel", "CMD_PANEL_ADD_CHAT", CMD_PANEL_ADD_CHAT},
-    {"CSidePanel", "CMD_PANEL_SHOW_CHAT", CMD_PANEL_SHOW_CHAT},
-    {"CSidePanel", "CMD_PANEL_SHOW_CHAT_LINE", CMD_PANEL_SHOW_CHAT_LINE},
-    {"CSidePanel", "CMD_PANEL_ADVERT_URL", CMD_PANEL_ADVERT_URL},
-    {"CSidePanel", "CMD_PANEL_AMULET_NOTICE", CMD_PANEL_AMULET_NOTICE},
-    {"CSidePanel", "CMD_PANEL_SEAT_NICKNAMES", CMD_PANEL_SEAT_NICKNAMES},
-    {"CSidePanel", "CMD_PANEL_NOTICE_TEXT", CMD_PANEL_NOTICE_TEXT},
-    {"CSidePanel", "CMD_PANEL_EMOTE_0", CMD_PANEL_EMOTE_0},
-    {"CSidePanel", "CMD_PANEL_EMOTE_1", CMD_PANEL_EMOTE_1},
-    {"CSidePanel", "CMD_PANEL_SEND_BUTTON", CMD_PANEL_SEND_BUTTON},
-    {"CSidePanel", "CMD_PANEL_SEND_CHAT", CMD_PANEL_SEND_CHAT},
-    {"CSidePanel", "CMD_PANEL_QUICKCHAT_BUTTON", CMD_PANEL_QUICKCHAT_BUTTON},
-    {"CSidePanel", "CMD_PANEL_QUICKCHAT_SEND", CMD_PANEL_QUICKCHAT_SEND},
-    {"CSidePanel", "CMD_PANEL_CLEAR_CHAT", CMD_PANEL_CLEAR_CHAT},
-    {"CSidePanel", "EV_SYSBAR_CLEAR_CHAT", EV_SYSBAR_CLEAR_CHAT},
-    {"CSidePanel", "EV_SYSBAR_EMOTE", EV_SYSBAR_EMOTE},
-    {"CSidePanel", "EV_SYSBAR_SCREENSHOT", EV_SYSBAR_SCREENSHOT},
-    {"CSidePanel", "EV_SYSBAR_COMPLAINT", EV_SYSBAR_COMPLAINT},
-    {"CSidePanel", "EV_SYSBAR_SAFEBOX", EV_SYSBAR_SAFEBOX},
-    {"CSidePanel", "EV_MATCHLIST_TOUCHED", EV_MATCHLIST_TOUCHED},
-    // the input bar (frame_ui/controls/ScreenCommands.h, platform/frame/FrameCommands.h)
-    {"CInputBar", "CMD_INPUTBAR_KEY_RESULT", CMD_INPUTBAR_KEY_RESULT},
-    {"CInputBar", "CMD_INPUTBAR_SAFEBOX", CMD_INPUTBAR_SAFEBOX},
-    {"CInputBar", "CMD_INPUTBAR_SET_SILVER", CMD_INPUTBAR_SET_SILVER},
-    {"CInputBar", "CMD_INPUTBAR_AMOUNT", CMD_INPUTBAR_AMOUNT},
-    {"CInputBar", "CMD_INPUTBAR_SILVER_PROMPT", CMD_INPUTBAR_SILVER_PROMPT},
-    {"CInputBar", "CMD_INPUTBAR_MENU_FOCUS_LOST", CMD_INPUTBAR_MENU_FOCUS_LOST},
-    // the advert bar (CAdvertBar, platform/frame/FrameCommands.h)
+    // CSidePanel::Command (CSidePanelCommands)
+    {"CSidePanel", "CMD_ENTERED_IDLE_TABLE", CSidePanel::CMD_ENTERED_IDLE_TABLE},
+    {"CSidePanel", "CMD_ENTERED_RUNNING_GAME", CSidePanel::CMD_ENTERED_RUNNING_GAME},
+    {"CSidePanel", "CMD_ENTERED_RUNNING_GAME_PLAIN", CSidePanel::CMD_ENTERED_RUNNING_GAME_PLAIN},
+    {"CSidePanel", "CMD_PANEL_USER_ENTERED", CSidePanel::CMD_PANEL_USER_ENTERED},
+    {"CSidePanel", "CMD_PANEL_LOOKON_STARTED", CSidePanel::CMD_PANEL_LOOKON_STARTED},
+    {"CSidePanel", "CMD_PANEL_USER_LEFT", CSidePanel::CMD_PANEL_USER_LEFT},
+    {"CSidePanel", "CMD_PANEL_LOOKON_ENDED", CSidePanel::CMD_PANEL_LOOKON_ENDED},
+    {"CSidePanel", "CMD_PANEL_RANDOM_TABLE", CSidePanel::CMD_PANEL_RANDOM_TABLE},
+    {"CSidePanel", "CMD_PANEL_REFRESH_USERS", CSidePanel::CMD_PANEL_REFRESH_USERS},
+    {"CSidePanel", "CMD_PANEL_TABLE_CHANGED", CSidePanel::CMD_PANEL_TABLE_CHANGED},
+    {"CSidePanel", "CMD_PANEL_SAFEBOX_NOTICE", CSidePanel::CMD_PANEL_SAFEBOX_NOTICE},
+    {"CSidePanel", "CMD_PANEL_SEAT_NICKNAMES", CSidePanel::CMD_PANEL_SEAT_NICKNAMES},
+    {"CSidePanel", "CMD_PANEL_MATCH_RANKING", CSidePanel::CMD_PANEL_MATCH_RANKING},
+    {"CSidePanel", "CMD_PANEL_MATCH_BEGIN", CSidePanel::CMD_PANEL_MATCH_BEGIN},
+    {"CSidePanel", "CMD_PANEL_MATCH_CLOCK_STOP", CSidePanel::CMD_PANEL_MATCH_CLOCK_STOP},
+    {"CSidePanel", "CMD_PANEL_MATCH_ENTRANTS", CSidePanel::CMD_PANEL_MATCH_ENTRANTS},
+    {"CSidePanel", "CMD_PANEL_MATCH_ENTERED", CSidePanel::CMD_PANEL_MATCH_ENTERED},
+    {"CSidePanel", "CMD_PANEL_ADD_CHAT", CSidePanel::CMD_PANEL_ADD_CHAT},
+    {"CSidePanel", "CMD_PANEL_SHOW_CHAT", CSidePanel::CMD_PANEL_SHOW_CHAT},
+    {"CSidePanel", "CMD_PANEL_SHOW_CHAT_LINE", CSidePanel::CMD_PANEL_SHOW_CHAT_LINE},
+    {"CSidePanel", "CMD_PANEL_CLEAR_CHAT", CSidePanel::CMD_PANEL_CLEAR_CHAT},
+    {"CSidePanel", "CMD_PANEL_ADVERT_URL", CSidePanel::CMD_PANEL_ADVERT_URL},
+    {"CSidePanel", "CMD_PANEL_AMULET_NOTICE", CSidePanel::CMD_PANEL_AMULET_NOTICE},
+    {"CSidePanel", "CMD_PANEL_NOTICE_TEXT", CSidePanel::CMD_PANEL_NOTICE_TEXT},
+    {"CSidePanel", "CMD_PANEL_EMOTE_0", CSidePanel::CMD_PANEL_EMOTE_0},
+    {"CSidePanel", "CMD_PANEL_EMOTE_1", CSidePanel::CMD_PANEL_EMOTE_1},
+    {"CSidePanel", "CMD_PANEL_SEND_BUTTON", CSidePanel::CMD_PANEL_SEND_BUTTON},
+    {"CSidePanel", "CMD_PANEL_SEND_CHAT", CSidePanel::CMD_PANEL_SEND_CHAT},
+    {"CSidePanel", "CMD_PANEL_QUICKCHAT_BUTTON", CSidePanel::CMD_PANEL_QUICKCHAT_BUTTON},
+    {"CSidePanel", "CMD_PANEL_QUICKCHAT_SEND", CSidePanel::CMD_PANEL_QUICKCHAT_SEND},
+    {"CSidePanel", "EV_SYSBAR_CLEAR_CHAT", CSidePanel::EV_SYSBAR_CLEAR_CHAT},
+    {"CSidePanel", "EV_SYSBAR_EMOTE", CSidePanel::EV_SYSBAR_EMOTE},
+    {"CSidePanel", "EV_SYSBAR_SCREENSHOT", CSidePanel::EV_SYSBAR_SCREENSHOT},
+    {"CSidePanel", "EV_SYSBAR_COMPLAINT", CSidePanel::EV_SYSBAR_COMPLAINT},
+    {"CSidePanel", "EV_SYSBAR_SAFEBOX", CSidePanel::EV_SYSBAR_SAFEBOX},
+    {"CSidePanel", "EV_MATCHLIST_TOUCHED", CSidePanel::EV_MATCHLIST_TOUCHED},
+    // CInputBar::Command (CInputBarCommands)
+    {"CInputBar", "CMD_INPUTBAR_KEY_RESULT", CInputBar::CMD_INPUTBAR_KEY_RESULT},
+    {"CInputBar", "CMD_INPUTBAR_SAFEBOX", CInputBar::CMD_INPUTBAR_SAFEBOX},
+    {"CInputBar", "CMD_INPUTBAR_SET_SILVER", CInputBar::CMD_INPUTBAR_SET_SILVER},
+    {"CInputBar", "CMD_INPUTBAR_AMOUNT", CInputBar::CMD_INPUTBAR_AMOUNT},
+    {"CInputBar", "CMD_INPUTBAR_SILVER_PROMPT", CInputBar::CMD_INPUTBAR_SILVER_PROMPT},
+    {"CInputBar", "CMD_INPUTBAR_MENU_FOCUS_LOST", CInputBar::CMD_INPUTBAR_MENU_FOCUS_LOST},
+    // CAdvertBar::Command (CAdvertBarCommands)
     {"CAdvertBar", "EV_ADVERT_TAB1", CAdvertBar::EV_ADVERT_TAB1},
     {"CAdvertBar", "EV_ADVERT_TAB2", CAdvertBar::EV_ADVERT_TAB2},
     {"CAdvertBar", "EV_ADVERT_STEP", CAdvertBar::EV_ADVERT_STEP},
     {"CAdvertBar", "EV_ADVERT_PRESSED", CAdvertBar::EV_ADVERT_PRESSED},
-    {"CAdvertBar", "CMD_ADVERT_REFRESH_SCORES", CMD_ADVERT_REFRESH_SCORES},
-    // the user list (platform/frame/FrameCommands.h)
-    {"CUserListBar", "CMD_USERLIST_REFRESH", CMD_USERLIST_REFRESH},
-    {"CUserListBar", "CMD_USERLIST_CLEAR_LOOKON", CMD_USERLIST_CLEAR_LOOKON},
-    // the user list's and the match list's row areas (frame_ui/controls/ScreenCommands.h); the match list's
-    // rows read CMD_ROW_NOP as CMD_ROW_ENTER
-    {"row area", "CMD_ROW_PRESS", CMD_ROW_PRESS},
-    {"row area", "CMD_ROW_MENU", CMD_ROW_MENU},
-    {"row area", "CMD_ROW_COPY_NAME", CMD_ROW_COPY_NAME},
-    {"row area", "CMD_ROW_HIDE_MENU", CMD_ROW_HIDE_MENU},
-    {"row area", "CMD_ROW_DETAILS", CMD_ROW_DETAILS},
-    {"row area", "CMD_ROW_CALL", CMD_ROW_CALL},
-    {"row area", "CMD_ROW_NOP", CMD_ROW_NOP},
-    {"row area", "CMD_ROW_LEAVE", CMD_ROW_LEAVE},
-    {"row area", "CMD_ROW_INFO_ITEM", CMD_ROW_INFO_ITEM},
-    {"row area", "CMD_ROW_HOVER", CMD_ROW_HOVER},
-    {"row area", "CMD_ROW_LOOKON", CMD_ROW_LOOKON},
+    {"CAdvertBar", "CMD_ADVERT_REFRESH_SCORES", CAdvertBar::CMD_ADVERT_REFRESH_SCORES},
+    // CUserListBar::Command (CUserListBarCommands)
+    {"CUserListBar", "CMD_USERLIST_REFRESH", CUserListBar::CMD_USERLIST_REFRESH},
+    {"CUserListBar", "CMD_USERLIST_CLEAR_LOOKON", CUserListBar::CMD_USERLIST_CLEAR_LOOKON},
+    // CUserListBlock: the user list's row area (CRowAreaCommands)
+    {"CUserListBlock", "CMD_ROW_PRESS", CUserListBlock::CMD_ROW_PRESS},
+    {"CUserListBlock", "CMD_ROW_MENU", CUserListBlock::CMD_ROW_MENU},
+    {"CUserListBlock", "CMD_ROW_COPY_NAME", CUserListBlock::CMD_ROW_COPY_NAME},
+    {"CUserListBlock", "CMD_ROW_HIDE_MENU", CUserListBlock::CMD_ROW_HIDE_MENU},
+    {"CUserListBlock", "CMD_ROW_DETAILS", CUserListBlock::CMD_ROW_DETAILS},
+    {"CUserListBlock", "CMD_ROW_CALL", CUserListBlock::CMD_ROW_CALL},
+    {"CUserListBlock", "CMD_ROW_NOP", CUserListBlock::CMD_ROW_NOP},
+    {"CUserListBlock", "CMD_ROW_LEAVE", CUserListBlock::CMD_ROW_LEAVE},
+    {"CUserListBlock", "CMD_ROW_INFO_ITEM", CUserListBlock::CMD_ROW_INFO_ITEM},
+    {"CUserListBlock", "CMD_ROW_HOVER", CUserListBlock::CMD_ROW_HOVER},
+    {"CUserListBlock", "CMD_ROW_LOOKON", CUserListBlock::CMD_ROW_LOOKON},
+    // CMatchList: the match list's rows (CRowAreaCommands), which read CMD_ROW_NOP as CMD_ROW_ENTER
+    {"CMatchList", "CMD_ROW_PRESS", CMatchList::CMD_ROW_PRESS},
+    {"CMatchList", "CMD_ROW_MENU", CMatchList::CMD_ROW_MENU},
+    {"CMatchList", "CMD_ROW_COPY_NAME", CMatchList::CMD_ROW_COPY_NAME},
+    {"CMatchList", "CMD_ROW_HIDE_MENU", CMatchList::CMD_ROW_HIDE_MENU},
+    {"CMatchList", "CMD_ROW_DETAILS", CMatchList::CMD_ROW_DETAILS},
+    {"CMatchList", "CMD_ROW_CALL", CMatchList::CMD_ROW_CALL},
+    {"CMatchList", "CMD_ROW_ENTER", CMatchList::CMD_ROW_ENTER},
+    {"CMatchList", "CMD_ROW_LEAVE", CMatchList::CMD_ROW_LEAVE},
     // CMatchListBar::Command
     {"CMatchListBar", "CMD_MATCHLIST_TICK", CMatchListBar::CMD_MATCHLIST_TICK},
     // CChatBox::Command

@@ -12,13 +12,13 @@
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/LeaveAskedRecord.h"
 #include "frame_ui/stage/PlayerDetailLines.h"
 #include "host/HallLink.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/HallRecords.h"
@@ -489,55 +489,57 @@ void CGameFrameView::Relay(u32 nCode, uintptr_t p1, bool bRefresh, uintptr_t p2)
             static_cast<void>(pChild->OnEvent(event));
     if (bRefresh)
         if (engine::EngineObject* pSidePanel = GetSidePanel())
-            static_cast<void>(pSidePanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_REFRESH_USERS)));
+            static_cast<void>(
+                pSidePanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_REFRESH_USERS)));
 }
 
 void CGameFrameView::OnPlayerEnter(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_USER_ENTERED, engine::PayloadOf(&record), true);
+    Relay(CSidePanel::CMD_PANEL_USER_ENTERED, engine::PayloadOf(&record), true);
 }
 
 void CGameFrameView::OnPlayerLeave(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_USER_LEFT, engine::PayloadOf(&record), true);
+    Relay(CSidePanel::CMD_PANEL_USER_LEFT, engine::PayloadOf(&record), true);
 }
 
 void CGameFrameView::OnLookerEnter(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_LOOKON_STARTED, engine::PayloadOf(&record), true);
+    Relay(CSidePanel::CMD_PANEL_LOOKON_STARTED, engine::PayloadOf(&record), true);
 }
 
 void CGameFrameView::OnLookerLeave(PlayerRecord& record)
 {
-    Relay(CMD_PANEL_LOOKON_ENDED, engine::PayloadOf(&record), false);
+    Relay(CSidePanel::CMD_PANEL_LOOKON_ENDED, engine::PayloadOf(&record), false);
     // The onlooker's record is cleared only when a side panel is there to refresh its list.
     if (GetSidePanel() == nullptr)
         return;
     record = PlayerRecord{};
-    static_cast<void>(GetSidePanel()->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_REFRESH_USERS)));
+    static_cast<void>(
+        GetSidePanel()->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_REFRESH_USERS)));
 }
 
 void CGameFrameView::OnRandomTable()
 {
-    Relay(CMD_PANEL_RANDOM_TABLE, 0, true);
+    Relay(CSidePanel::CMD_PANEL_RANDOM_TABLE, 0, true);
 }
 
 void CGameFrameView::OnTableChanged()
 {
-    Relay(CMD_PANEL_TABLE_CHANGED, 0, true);
+    Relay(CSidePanel::CMD_PANEL_TABLE_CHANGED, 0, true);
 }
 
 void CGameFrameView::OnSafeBoxNotice(std::span<const u8> record)
 {
     // The side panel reads the record's bytes by the size that goes with them.
-    Relay(CMD_PANEL_SAFEBOX_NOTICE, engine::PayloadOf(record.data()), false, record.size());
+    Relay(CSidePanel::CMD_PANEL_SAFEBOX_NOTICE, engine::PayloadOf(record.data()), false, record.size());
 }
 
 void CGameFrameView::BroadcastSeatNicknames(std::span<const u8> names)
 {
     // The side panel first here.
     const engine::EngineEvent event =
-        engine::MakeEngineEvent(0, CMD_PANEL_SEAT_NICKNAMES, engine::PayloadOf(names.data()));
+        engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_SEAT_NICKNAMES, engine::PayloadOf(names.data()));
     CGameFrameApp* pApp = GetFrameApp();
     for (engine::EngineObject* pChild : {pApp != nullptr ? pApp->GetSidePanel() : GetSidePanel(),
                                          pApp != nullptr ? pApp->GetMainGame() : GetMainGame()})

@@ -5,11 +5,11 @@
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/controls/FrameAccessors.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 #include "frame_ui/panel/AdvertBar.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "host/TextFormat.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
@@ -96,23 +96,23 @@ void CGameFrameView::SendToChildren(u32 nCode)
 void CGameFrameView::OnLoginReply210200()
 {
     LoadPlayAreaIdleLeaveSeconds();
-    SendToChildren(CMD_ENTERED_IDLE_TABLE);
+    SendToChildren(CMainGameView::CMD_ENTERED_IDLE_TABLE);
 }
 
 void CGameFrameView::OnLoginReply210210()
 {
-    SendToChildren(CMD_ENTERED_RUNNING_GAME);
+    SendToChildren(CMainGameView::CMD_ENTERED_RUNNING_GAME);
 }
 
 void CGameFrameView::OnLoginReply210220()
 {
-    SendToChildren(CMD_ENTERED_RUNNING_GAME_PLAIN);
+    SendToChildren(CMainGameView::CMD_ENTERED_RUNNING_GAME_PLAIN);
 }
 
 void CGameFrameView::OnGameStartClicked()
 {
     if (engine::EngineObject* pMainGame = GetMainGame())
-        static_cast<void>(pMainGame->OnEvent(engine::MakeEngineEvent(0, CMD_PLAY_GAME_START)));
+        static_cast<void>(pMainGame->OnEvent(engine::MakeEngineEvent(0, CMainGameView::CMD_PLAY_GAME_START)));
 }
 
 void CGameFrameView::SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId)

@@ -5,14 +5,14 @@
 #include "engine/objects/widgets/ImageFontText.h"
 #include "engine/objects/widgets/RichTextEscape.h"
 #include "frame_ui/controls/NodeVisibility.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -90,8 +90,9 @@ void CGameFrameView::OnEnterGame()
     {
         if (pChild == nullptr)
             continue;
-        static_cast<void>(pChild->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_MATCH_ENTERED)));
-        static_cast<void>(pChild->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_MATCH_ENTRANTS, nEntrants)));
+        static_cast<void>(pChild->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_MATCH_ENTERED)));
+        static_cast<void>(
+            pChild->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_MATCH_ENTRANTS, nEntrants)));
     }
     if (m_pGiveUpButton != nullptr && pApp != nullptr && !pApp->IsMatchStarted())
     {
@@ -103,7 +104,7 @@ void CGameFrameView::OnEnterGame()
         m_pGiveUpButton->Invalidate();
     }
     if (engine::EngineObject* pPanel = GetSidePanel())
-        static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_CLEAR_CHAT)));
+        static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_CLEAR_CHAT)));
     ShowMatchWelcome();
 }
 
@@ -269,7 +270,8 @@ void CGameFrameView::ShowEliminationRound()
         static_cast<void>(StartDelay(ROUND_TEXT_MS, &hide));
     }
     if (engine::EngineObject* pPlayArea = GetMainGame())
-        static_cast<void>(pPlayArea->OnEvent(engine::MakeEngineEvent(0, CMD_MATCH_ROUND_STARTED)));
+        static_cast<void>(
+            pPlayArea->OnEvent(engine::MakeEngineEvent(0, CMainGameView::CMD_MATCH_ROUND_STARTED)));
     const engine::EngineEvent wait = engine::MakeEngineEvent(GetId(), CMD_VIEW_MATCH_ROUND_WAIT);
     static_cast<void>(StartDelay(ROUND_WAIT_MS, &wait));
 }
@@ -293,7 +295,7 @@ void CGameFrameView::PlayMatchBegin(std::span<const u8> /*record*/)
     if (host::HostWindow* pWindow = GetMainWindow())
         pWindow->BringToFront();
     if (engine::EngineObject* pPanel = GetSidePanel())
-        static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_MATCH_BEGIN)));
+        static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_MATCH_BEGIN)));
     HideMatchWaitParts();
     ShowWaitAnimation(1, 0);
     HideAndInvalidate(m_pWaitingPicture);

@@ -9,6 +9,7 @@
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "host/TextFormat.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -55,7 +56,7 @@ void CGameFrameView::ShowMatchResult(std::span<const u8> record)
 {
     SetLastMatchResult(record);
     HideWaitAnimation();
-    SendToPlayArea(GetMainGame(), CMD_MATCH_RESULT_OPENING);
+    SendToPlayArea(GetMainGame(), CMainGameView::CMD_MATCH_RESULT_OPENING);
     if (m_pResultDialog != nullptr && m_pResultDialog->IsShown())
         return;
     MatchResultRecord result;
@@ -96,7 +97,7 @@ void CGameFrameView::ShowMatchResult(std::span<const u8> record)
     ShowResultMask();
     pApp->RefreshMatchRanking();
     OnPlayerBoardAction();
-    SendToPlayArea(GetMainGame(), CMD_MATCH_RESULT_SHOWN);
+    SendToPlayArea(GetMainGame(), CMainGameView::CMD_MATCH_RESULT_SHOWN);
 }
 
 void CGameFrameView::CreateResultDialog()

@@ -1,7 +1,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/FrameSettings.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
@@ -151,7 +151,8 @@ void CGameFrameView::DragMove()
 void CGameFrameView::OnSettingsButton()
 {
     if (engine::EngineObject* pMainGame = GetMainGame())
-        static_cast<void>(SendEvent(engine::MakeEngineEvent(pMainGame->GetId(), CMD_GAMEVIEW_SHOW_SETTINGS)));
+        static_cast<void>(SendEvent(
+            engine::MakeEngineEvent(pMainGame->GetId(), CMainGameView::CMD_GAMEVIEW_SHOW_SETTINGS)));
 }
 
 void CGameFrameView::OpenShopHome()

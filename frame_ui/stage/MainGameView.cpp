@@ -3,7 +3,6 @@
 #include "frame_ui/replay/MatchReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecorder.h"
 #include "host/ByteReader.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/Container.h"
 #include "host/Types.h"
+#include "platform/frame/MainGameViewCommands.h"
 
 #include <span>
 
@@ -13,15 +14,9 @@ class CReplayBase;
 // silver-limit check and the hook through which a server's text reaches the game. It takes
 // every event for itself: codes it does not know are swallowed, never handed to the engine's
 // default handling (a hide event leaves it shown).
-class CMainGameView : public engine::Container
+class CMainGameView : public engine::Container, public CMainGameViewCommands
 {
 public:
-    // To itself: the idle-leave delay ran out.
-    enum Command : u32
-    {
-        CMD_GAMEVIEW_IDLE_TIMEOUT = 80000095
-    };
-
     // The idle-leave box.
     static constexpr const char* IDLE_LEAVE_TEXT = "由于您长时间没有开始游戏，系统请您离开游戏";
     static constexpr int IDLE_LEAVE_COUNTDOWN = 10;

@@ -7,10 +7,10 @@
 #include "host/Messages.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
+#include "platform/frame/InputBarCommands.h"
 #include "platform/frame/RecordFields.h"
 
 #include <cstring>
@@ -92,7 +92,8 @@ void CEntryReplies::PromptCarrySilver(std::span<const u8> data, SilverPrompt pro
         return;
     }
     engine::EngineObject* pPanel = m_app.GetSidePanel();
-    engine::EngineNode* pInputBar = pPanel != nullptr ? pPanel->FindObjectByName(FRAME_NAME_INPUT_BAR) : nullptr;
+    engine::EngineNode* pInputBar =
+        pPanel != nullptr ? pPanel->FindObjectByName(FRAME_NAME_INPUT_BAR) : nullptr;
     if (pInputBar == nullptr)
         return;
     // A reply without the words offers the transfer for the amounts it does name (none: 0).
@@ -111,7 +112,7 @@ void CEntryReplies::PromptCarrySilver(std::span<const u8> data, SilverPrompt pro
                    "本房间最多可携带银子%lld两\r\n您携带了%lld两\r\n仍超了%lld两,是否将银子存入保险箱？",
                    static_cast<long long>(nLimitSilver), static_cast<long long>(nCarriedSilver),
                    static_cast<long long>(nCarriedSilver - nLimitSilver));
-    const engine::EngineEvent accept = engine::MakeEngineEvent(pInputBar->GetId(), CMD_INPUTBAR_SILVER_PROMPT,
-                                                               static_cast<uintptr_t>(nLimit));
+    const engine::EngineEvent accept = engine::MakeEngineEvent(
+        pInputBar->GetId(), CInputBarCommands::CMD_INPUTBAR_SILVER_PROMPT, static_cast<uintptr_t>(nLimit));
     (void)m_app.ShowConfirmBox(text, &accept, nullptr, 10, 0x35, "qvf财神");
 }

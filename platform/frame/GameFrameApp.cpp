@@ -17,7 +17,7 @@
 #include "platform/comm/FrameUtilities.h"
 #include "platform/comm/HallPaths.h"
 #include "platform/comm/MessageTarget.h"
-#include "platform/frame/FrameCommands.h"
+#include "platform/frame/AdvertBarCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameCommThread.h"
@@ -29,8 +29,10 @@
 #include "platform/frame/PlayerConversion.h"
 #include "platform/frame/QueryUrl.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
 #include "platform/frame/UrlFilter.h"
 #include "platform/frame/UrlOpener.h"
+#include "platform/frame/UserListBarCommands.h"
 #include "platform/frame/WaitCursor.h"
 
 #include <algorithm>
@@ -837,7 +839,8 @@ void CGameFrameApp::RefreshMatchRanking()
             }
         }
     }
-    const engine::EngineEvent refresh = engine::MakeEngineEvent(0, CMD_PANEL_MATCH_RANKING);
+    const engine::EngineEvent refresh =
+        engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_MATCH_RANKING);
     if (engine::EngineObject* pPanel = GetSidePanel())
         pPanel->OnEvent(refresh);
     if (engine::EngineObject* pMainGame = GetMainGame())
@@ -855,17 +858,17 @@ void CGameFrameApp::SendToSidePanelChild(std::string_view name, u32 nCode)
 
 void CGameFrameApp::RefreshAdvertBar()
 {
-    SendToSidePanelChild(FRAME_NAME_ADVERT_BAR, CMD_ADVERT_REFRESH_SCORES);
+    SendToSidePanelChild(FRAME_NAME_ADVERT_BAR, CAdvertBarCommands::CMD_ADVERT_REFRESH_SCORES);
 }
 
 void CGameFrameApp::RefreshUserList()
 {
-    SendToSidePanelChild(FRAME_NAME_USER_LIST_BAR, CMD_USERLIST_REFRESH);
+    SendToSidePanelChild(FRAME_NAME_USER_LIST_BAR, CUserListBarCommands::CMD_USERLIST_REFRESH);
 }
 
 void CGameFrameApp::ClearLookOnPermissions()
 {
-    SendToSidePanelChild(FRAME_NAME_USER_LIST_BAR, CMD_USERLIST_CLEAR_LOOKON);
+    SendToSidePanelChild(FRAME_NAME_USER_LIST_BAR, CUserListBarCommands::CMD_USERLIST_CLEAR_LOOKON);
 }
 
 bool CGameFrameApp::IsRoomConfig1000000() const
@@ -887,8 +890,8 @@ int CGameFrameApp::AddChatMessage(std::string_view text)
     if (pPanel == nullptr)
         return 0;
     const std::string line(text);
-    return pPanel->OnEvent(
-        engine::MakeEngineEvent(0, CMD_PANEL_ADD_CHAT, reinterpret_cast<uintptr_t>(line.c_str())));
+    return pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_ADD_CHAT,
+                                                   reinterpret_cast<uintptr_t>(line.c_str())));
 }
 
 int CGameFrameApp::ShowConfirmBox(std::string_view text, const engine::EngineEvent* pOkEvent,

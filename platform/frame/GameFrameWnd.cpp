@@ -13,7 +13,6 @@
 #include "platform/comm/CommLog.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/CommRecords.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
@@ -23,6 +22,7 @@
 #include "platform/frame/NoticeDownload.h"
 #include "platform/frame/QuitDecision.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
 #include "platform/frame/UrlOpener.h"
 
 #include <algorithm>
@@ -512,8 +512,8 @@ void CGameFrameWnd::OnNoticeDownloaded(std::intptr_t lParam)
     if (!bRead || pPanel == nullptr)
         return;
     const std::string text(bytes.begin(), bytes.end());
-    (void)pPanel->OnEvent(
-        engine::MakeEngineEvent(0, CMD_PANEL_NOTICE_TEXT, reinterpret_cast<uintptr_t>(text.c_str())));
+    (void)pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_NOTICE_TEXT,
+                                                  reinterpret_cast<uintptr_t>(text.c_str())));
 }
 
 void CGameFrameWnd::OnUrlOpened(std::intptr_t lParam)
@@ -527,5 +527,5 @@ void CGameFrameWnd::OnAddChatText(std::uintptr_t wParam)
 {
     engine::EngineObject* pPanel = GetFrameApp() != nullptr ? GetFrameApp()->GetSidePanel() : nullptr;
     if (pPanel != nullptr && wParam != 0)
-        (void)pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_ADD_CHAT, wParam));
+        (void)pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_ADD_CHAT, wParam));
 }

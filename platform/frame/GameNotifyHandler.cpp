@@ -9,7 +9,6 @@
 #include "host/MessageBox.h"
 #include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameText.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
@@ -17,9 +16,11 @@
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/MainGameViewCommands.h"
 #include "platform/frame/MatchRecords.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -216,13 +217,13 @@ void CGameNotifyHandler::OnAdvertUrl(std::span<const u8> data)
     // The panel frees the copy.
     auto pCopy = std::make_unique<char[]>(stored.size() + 1);
     std::memcpy(pCopy.get(), stored.c_str(), stored.size() + 1);
-    (void)pPanel->OnEvent(
-        engine::MakeEngineEvent(0, CMD_PANEL_ADVERT_URL, reinterpret_cast<uintptr_t>(pCopy.release())));
+    (void)pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_ADVERT_URL,
+                                                  reinterpret_cast<uintptr_t>(pCopy.release())));
 }
 
 void CGameNotifyHandler::OnChatMessage(std::span<const u8> data)
 {
-    SendRecord(GetApp().GetSidePanel(), CMD_PANEL_SHOW_CHAT, data);
+    SendRecord(GetApp().GetSidePanel(), CSidePanelCommands::CMD_PANEL_SHOW_CHAT, data);
 }
 
 void CGameNotifyHandler::OnPlayerInfo(std::span<const u8> data)
@@ -386,7 +387,7 @@ void CGameNotifyHandler::OnGameOverText(std::span<const u8> data)
 
 void CGameNotifyHandler::OnChatLine(std::span<const u8> data)
 {
-    SendRecord(GetApp().GetSidePanel(), CMD_PANEL_SHOW_CHAT_LINE, data);
+    SendRecord(GetApp().GetSidePanel(), CSidePanelCommands::CMD_PANEL_SHOW_CHAT_LINE, data);
 }
 
 void CGameNotifyHandler::OnShowResultButtons(std::span<const u8> data)
@@ -420,8 +421,8 @@ void CGameNotifyHandler::OnIdleKick(std::span<const u8> data)
 void CGameNotifyHandler::OnAmuletUsed(std::span<const u8> data)
 {
     CGameFrameApp& app = GetApp();
-    SendRecord(app.GetSidePanel(), CMD_PANEL_AMULET_NOTICE, data);
-    SendRecord(app.GetMainGame(), CMD_PANEL_AMULET_NOTICE, data);
+    SendRecord(app.GetSidePanel(), CSidePanelCommands::CMD_PANEL_AMULET_NOTICE, data);
+    SendRecord(app.GetMainGame(), CSidePanelCommands::CMD_PANEL_AMULET_NOTICE, data);
 }
 
 void CGameNotifyHandler::OnSeatNicknames(std::span<const u8> data)
@@ -431,7 +432,7 @@ void CGameNotifyHandler::OnSeatNicknames(std::span<const u8> data)
 
 void CGameNotifyHandler::OnQrCodeText(std::span<const u8> data)
 {
-    SendRecord(GetApp().GetMainGame(), CMD_GAMEVIEW_TEXT, data);
+    SendRecord(GetApp().GetMainGame(), CMainGameViewCommands::CMD_GAMEVIEW_TEXT, data);
 }
 
 void CGameNotifyHandler::OnPlayerSeated(std::span<const u8> data)
@@ -567,7 +568,7 @@ void CGameNotifyHandler::OnMatchFinished(std::span<const u8> data)
     CGameFrameApp& app = GetApp();
     app.GetMatchRecord().nState = MATCH_STATE_OVER;
     if (engine::EngineObject* pPanel = app.GetSidePanel())
-        (void)pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_MATCH_CLOCK_STOP));
+        (void)pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_MATCH_CLOCK_STOP));
     if (CGameViewBase* pView = GetView())
         pView->QueueMatchEnd(data);
 }
@@ -639,7 +640,8 @@ void CGameNotifyHandler::OnMatchEntrantCount(std::span<const u8> data)
     if (!ReadWords(data, words))
         return Refuse(NTF_MATCH_ENTRANT_COUNT, data.size());
     CGameFrameApp& app = GetApp();
-    const engine::EngineEvent event = engine::MakeEngineEvent(0, CMD_PANEL_MATCH_ENTRANTS, words[2]);
+    const engine::EngineEvent event =
+        engine::MakeEngineEvent(0, CSidePanelCommands::CMD_PANEL_MATCH_ENTRANTS, words[2]);
     if (engine::EngineObject* pPlayArea = app.GetMainGame())
         (void)pPlayArea->OnEvent(event);
     if (engine::EngineObject* pPanel = app.GetSidePanel())

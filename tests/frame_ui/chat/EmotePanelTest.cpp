@@ -3,7 +3,7 @@
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "platform/frame/SidePanelCommands.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ public:
 
     int OnEvent(const engine::EngineEvent& event) override
     {
-        if (event.nCode == CMD_PANEL_EMOTE_0 || event.nCode == CMD_PANEL_EMOTE_1)
+        if (event.nCode == CSidePanelCommands::CMD_PANEL_EMOTE_0 ||
+            event.nCode == CSidePanelCommands::CMD_PANEL_EMOTE_1)
             picks.push_back({event.nCode, reinterpret_cast<const char*>(event.p1),
                              *reinterpret_cast<const int*>(event.p2)});
         return 1;
@@ -207,7 +208,7 @@ TEST_F(EmotePanelTest, APickedEmoteGoesToTheSidePanelAndClosesThePanelAnEmptyCel
     Press(x, y);
     Release(x, y);
     ASSERT_EQ(pSidePanel->picks.size(), 1u);
-    EXPECT_EQ(pSidePanel->picks[0].nCode, CMD_PANEL_EMOTE_0);
+    EXPECT_EQ(pSidePanel->picks[0].nCode, CSidePanelCommands::CMD_PANEL_EMOTE_0);
     EXPECT_EQ(pSidePanel->picks[0].code, "#微笑");
     EXPECT_EQ(pSidePanel->picks[0].nIndex, 2);
     EXPECT_FALSE(pPanel->IsShown());
@@ -215,7 +216,7 @@ TEST_F(EmotePanelTest, APickedEmoteGoesToTheSidePanelAndClosesThePanelAnEmptyCel
     pPanel->Show();
     pPanel->OnCellRightClick(STEP + 3, 3);
     ASSERT_EQ(pSidePanel->picks.size(), 2u);
-    EXPECT_EQ(pSidePanel->picks[1].nCode, CMD_PANEL_EMOTE_1);
+    EXPECT_EQ(pSidePanel->picks[1].nCode, CSidePanelCommands::CMD_PANEL_EMOTE_1);
     EXPECT_EQ(pSidePanel->picks[1].code, "#胜利");
     // The paging cells pick nothing.
     pPanel->Show();

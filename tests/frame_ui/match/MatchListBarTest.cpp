@@ -8,13 +8,10 @@
 #include "engine/objects/widgets/NumberText.h"
 #include "engine/objects/widgets/RichTextElement.h"
 #include "engine/objects/widgets/RichTextStyle.h"
-#include "frame_ui/controls/ScreenCommands.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchList.h"
 #include "frame_ui/match/MatchListBlock.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "host/media/Clipboard.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/window/CanvasInk.h"
@@ -189,7 +186,7 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     const std::vector<CMatchListBlock*> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
 
-    Send(list, CMD_ROW_MENU, rows[2]->GetId());
+    Send(list, CMatchList::CMD_ROW_MENU, rows[2]->GetId());
     engine::TextPrimitive* pPopup = list.GetPopup();
     ASSERT_NE(pPopup, nullptr);
     EXPECT_TRUE(pPopup->IsShown());
@@ -198,33 +195,33 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
     auto* pCall = GetStage().FindChildNamed<engine::Control>(CMatchList::CALL_ITEM_NAME);
     ASSERT_NE(pCall, nullptr);
     EXPECT_FALSE(pCall->IsInteractive()) << "player 32 has no chair";
-    Send(list, CMD_ROW_CALL);
+    Send(list, CMatchList::CMD_ROW_CALL);
     EXPECT_TRUE(connection.calls.empty());
     EXPECT_TRUE(pPopup->IsShown()) << "nothing happens, the popup stays";
 
-    Send(list, CMD_ROW_MENU, rows[1]->GetId());
+    Send(list, CMatchList::CMD_ROW_MENU, rows[1]->GetId());
     EXPECT_TRUE(pCall->IsInteractive());
     pApp->GetRoomRecord().nConfig = 0x8;
-    Send(list, CMD_ROW_CALL);
+    Send(list, CMatchList::CMD_ROW_CALL);
     EXPECT_TRUE(connection.calls.empty()) << "a config-0x8 room calls no one";
     pApp->GetRoomRecord().nConfig = 0;
-    Send(list, CMD_ROW_CALL);
+    Send(list, CMatchList::CMD_ROW_CALL);
     EXPECT_EQ(connection.calls, (std::vector<i32>{31}));
     EXPECT_FALSE(pPopup->IsShown());
 
     // A left press selects, hides the popup and asks about the player, every time.
-    Send(list, CMD_ROW_MENU, rows[1]->GetId());
-    Send(list, CMD_ROW_PRESS, rows[1]->GetId());
-    Send(list, CMD_ROW_PRESS, rows[1]->GetId());
+    Send(list, CMatchList::CMD_ROW_MENU, rows[1]->GetId());
+    Send(list, CMatchList::CMD_ROW_PRESS, rows[1]->GetId());
+    Send(list, CMatchList::CMD_ROW_PRESS, rows[1]->GetId());
     EXPECT_FALSE(pPopup->IsShown());
     EXPECT_EQ(connection.listActions, (std::vector<u32>{31, 31}));
     EXPECT_EQ(list.GetSelectedBlock(), rows[1]);
     EXPECT_EQ(rows[1]->GetHighlight(), 1);
-    Send(list, CMD_ROW_PRESS, rows[2]->GetId());
+    Send(list, CMatchList::CMD_ROW_PRESS, rows[2]->GetId());
     EXPECT_EQ(rows[1]->GetHighlight(), 0);
     // Cleared while open: the popup's choices only hide it.
     bar.RebuildRows();
-    Send(list, CMD_ROW_DETAILS);
+    Send(list, CMatchList::CMD_ROW_DETAILS);
     EXPECT_EQ(connection.listActions.size(), 3u);
 }
 
@@ -238,10 +235,10 @@ TEST_F(MatchListBarTest, CopyNamePutsTheRowsNameOnTheClipboardAndClosesThePopup)
     const std::vector<CMatchListBlock*> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(host::SetClipboardText("kept"));
-    Send(list, CMD_ROW_COPY_NAME);
+    Send(list, CMatchList::CMD_ROW_COPY_NAME);
     EXPECT_EQ(host::GetClipboardText(), "kept") << "nothing selected, nothing copied";
-    Send(list, CMD_ROW_MENU, rows[1]->GetId());
-    Send(list, CMD_ROW_COPY_NAME);
+    Send(list, CMatchList::CMD_ROW_MENU, rows[1]->GetId());
+    Send(list, CMatchList::CMD_ROW_COPY_NAME);
     EXPECT_EQ(host::GetClipboardText(), "玩家<c=1>");
     EXPECT_FALSE(list.GetPopup()->IsShown());
 }
@@ -311,13 +308,13 @@ TEST_F(MatchListBarPanelTest, TheSidePanelOfAMatchRoomMakesTheBarAndHandsItTheMa
     const auto send = [&](u32 nCode, uintptr_t p1 = 0)
     { static_cast<void>(pPanel->OnEvent(engine::MakeEngineEvent(0, nCode, p1))); };
     Rank({MY_USER_ID, 2}, 0);
-    send(CMD_PANEL_MATCH_RANKING);
+    send(CSidePanel::CMD_PANEL_MATCH_RANKING);
     EXPECT_EQ(Rows().size(), 2u);
-    send(CMD_PANEL_MATCH_BEGIN);
+    send(CSidePanel::CMD_PANEL_MATCH_BEGIN);
     EXPECT_NE(pBar->GetClockKey(), 0u);
     RunFor(1010);
     EXPECT_EQ(pBar->GetElapsedSeconds(), 1);
-    send(CMD_PANEL_MATCH_CLOCK_STOP);
+    send(CSidePanel::CMD_PANEL_MATCH_CLOCK_STOP);
     EXPECT_EQ(pBar->GetClockKey(), 0u);
     pApp->GetMatchRecord().nSecondsToStart = static_cast<u32>(-60);
     pPanel->RefreshMatchList();

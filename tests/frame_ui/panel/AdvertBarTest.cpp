@@ -9,7 +9,6 @@
 #include "frame_ui/web/PlaceholderWebView.h"
 #include "host/Messages.h"
 #include "host/Profile.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
@@ -353,7 +352,7 @@ TEST_F(AdvertBarTest, ARefreshAfterAGameRedrawsTheTable)
     app.Seat(0, 501, "me");
     CAdvertBar& bar = MakeBar();
     app.GetRoundHistoryRecord().nGameCount = 2;
-    bar.SendEvent(engine::MakeEngineEvent(bar.GetId(), CMD_ADVERT_REFRESH_SCORES));
+    bar.SendEvent(engine::MakeEngineEvent(bar.GetId(), CAdvertBar::CMD_ADVERT_REFRESH_SCORES));
     EXPECT_EQ(bar.GetHistoryTable()->GetCanvasWidth(), 3 * COLUMN + 110);
 }
 

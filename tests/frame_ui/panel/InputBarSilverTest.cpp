@@ -5,7 +5,6 @@
 #include "frame_ui/controls/InputBox.h"
 #include "frame_ui/controls/PopupMenu.h"
 #include "frame_ui/controls/PopupMenuItem.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/panel/InputBar.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/safebox/KeyResultDlg.h"
@@ -111,7 +110,7 @@ TEST_F(InputBarSilverTest, TheSilverButtonOpensTheMenuOfEightItemsOverTheInputBa
     ASSERT_NE(pMenu, nullptr);
     EXPECT_FALSE(pMenu->IsShown());
 
-    m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_SAFEBOX));
+    m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SAFEBOX));
     ASSERT_TRUE(pMenu->IsShown());
     EXPECT_TRUE(pButton->IsChecked());
     EXPECT_NEAR(pMenu->GetRight(), PANEL_RIGHT - 50, 1.0);
@@ -130,14 +129,15 @@ TEST_F(InputBarSilverTest, TheSilverButtonOpensTheMenuOfEightItemsOverTheInputBa
         const engine::EngineEvent* pClick = &pItem->GetClickEvent();
         EXPECT_EQ(pClick->nTarget, m_pBar->GetId());
         const u32 nCode =
-            i < 6 ? CMD_INPUTBAR_AMOUNT : (i == 6 ? CMD_INPUTBAR_SET_SILVER : CMD_INPUTBAR_SAFEBOX);
+            i < 6 ? CInputBar::CMD_INPUTBAR_AMOUNT
+                  : (i == 6 ? CInputBar::CMD_INPUTBAR_SET_SILVER : CInputBar::CMD_INPUTBAR_SAFEBOX);
         EXPECT_EQ(pClick->nCode, nCode);
         EXPECT_EQ(pClick->p1, i < 6 ? i : 0U);
     }
     EXPECT_EQ(pMenu->GetItem(8), nullptr);
 
     // The button again closes the menu and releases itself.
-    m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_SAFEBOX));
+    m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SAFEBOX));
     EXPECT_FALSE(pMenu->IsShown());
     EXPECT_FALSE(pButton->IsChecked());
 }
@@ -263,7 +263,7 @@ TEST_F(InputBarSilverTest, TheSafeBoxOpensWithTheServersAmountAndFollowsItsChang
 
 TEST_F(InputBarSilverTest, TheQuickSetDialogWritesWhatAFreshLoadReadsBack)
 {
-    m_pBar->OnEvent(engine::MakeEngineEvent(m_pBar->GetId(), CMD_INPUTBAR_SET_SILVER));
+    m_pBar->OnEvent(engine::MakeEngineEvent(m_pBar->GetId(), CInputBar::CMD_INPUTBAR_SET_SILVER));
     CSetDepositDlg* pDialog = m_pBar->GetSetDepositDialog();
     ASSERT_NE(pDialog, nullptr);
     EXPECT_TRUE(pDialog->IsShown());

@@ -6,9 +6,8 @@
 #include "engine/objects/widgets/ItemList.h"
 #include "engine/objects/widgets/ListItem.h"
 #include "engine/objects/widgets/RichEdit.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "host/media/VirtualKeys.h"
-#include "platform/frame/FrameCommands.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +75,7 @@ protected:
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override
     {
         auto pPanel = std::make_unique<SentEventRecorder>();
-        pPanel->blockCodes = {CMD_PANEL_SEND_CHAT};
+        pPanel->blockCodes = {CSidePanel::CMD_PANEL_SEND_CHAT};
         return pPanel;
     }
     [[nodiscard]] SentEventRecorder& Panel()
@@ -164,12 +163,12 @@ TEST_F(InputBarTest, TheQuickPhraseButtonReactsOnThePressTheSendButtonOnTheRelea
         return std::pair{atPress, Panel().Codes()};
     };
     const auto [quickPressed, quickReleased] = press(*m_pBar->GetQuickButton());
-    EXPECT_EQ(quickPressed, std::vector<u32>{CMD_PANEL_QUICKCHAT_BUTTON});
-    EXPECT_EQ(quickReleased, std::vector<u32>{CMD_PANEL_QUICKCHAT_BUTTON});
+    EXPECT_EQ(quickPressed, std::vector<u32>{CSidePanel::CMD_PANEL_QUICKCHAT_BUTTON});
+    EXPECT_EQ(quickReleased, std::vector<u32>{CSidePanel::CMD_PANEL_QUICKCHAT_BUTTON});
     Panel().sent.clear();
     const auto [sendPressed, sendReleased] = press(*m_pBar->GetSendButton());
     EXPECT_TRUE(sendPressed.empty());
-    EXPECT_EQ(sendReleased, std::vector<u32>{CMD_PANEL_SEND_BUTTON});
+    EXPECT_EQ(sendReleased, std::vector<u32>{CSidePanel::CMD_PANEL_SEND_BUTTON});
 }
 
 TEST_F(InputBarTest, TheEditSendsItsTextToTheSidePanelEvenWhenEmpty)
@@ -177,7 +176,7 @@ TEST_F(InputBarTest, TheEditSendsItsTextToTheSidePanelEvenWhenEmpty)
     EXPECT_EQ(m_pBar->GetEditLineCount(), 0);
     m_pBar->SubmitInput();
     ASSERT_EQ(Panel().sent.size(), 1u);
-    EXPECT_EQ(Panel().sent[0].event.nCode, CMD_PANEL_SEND_CHAT);
+    EXPECT_EQ(Panel().sent[0].event.nCode, CSidePanel::CMD_PANEL_SEND_CHAT);
     EXPECT_EQ(Panel().sent[0].blockText, "");
     EXPECT_TRUE(Panel().sent[0].bFreed);
 
@@ -218,7 +217,7 @@ TEST_F(InputBarTest, QuickPhrasesOpenAboveTheirButtonAndKeepTheirTexts)
     ClickCentre(*pFirst);
     const auto& sent = Panel().sent;
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().event.nCode, CMD_PANEL_QUICKCHAT_SEND);
+    EXPECT_EQ(sent.back().event.nCode, CSidePanel::CMD_PANEL_QUICKCHAT_SEND);
     EXPECT_STREQ(reinterpret_cast<const char*>(sent.back().event.p1), "短语0");
     EXPECT_EQ(sent.back().event.p2, pList->GetId());
 
@@ -238,13 +237,14 @@ TEST_F(InputBarTest, SilverCommandsReachTheSilverOperations)
     };
     const u32 nId = m_pBar->GetId();
     const std::vector<Case> cases = {
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_KEY_RESULT), {"take 0 4321"}},
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_SAFEBOX), {"safebox", "menu 0"}},
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_SET_SILVER), {"setdeposit", "menu 0"}},
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_AMOUNT, 2), {"carry 500", "menu 0"}},
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_AMOUNT, 6), {"menu 0"}},
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_AMOUNT, static_cast<uintptr_t>(-1)), {"menu 0"}},
-        {engine::MakeEngineEvent(nId, CMD_INPUTBAR_SILVER_PROMPT, 7000), {"carry 7000"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_KEY_RESULT), {"take 0 4321"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_SAFEBOX), {"safebox", "menu 0"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_SET_SILVER), {"setdeposit", "menu 0"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_AMOUNT, 2), {"carry 500", "menu 0"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_AMOUNT, 6), {"menu 0"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_AMOUNT, static_cast<uintptr_t>(-1)),
+         {"menu 0"}},
+        {engine::MakeEngineEvent(nId, CInputBar::CMD_INPUTBAR_SILVER_PROMPT, 7000), {"carry 7000"}},
     };
     for (const Case& c : cases)
     {
@@ -263,13 +263,13 @@ TEST_F(InputBarTest, TheMenuLosingTheFocusReleasesTheSilverButtonUnlessTheMouseI
     engine::InputState on;
     on.mouseX = 100;
     on.mouseY = 100;
-    m_pBar->OnEvent(engine::MakeEngineEvent(m_pBar->GetId(), CMD_INPUTBAR_MENU_FOCUS_LOST, 0,
+    m_pBar->OnEvent(engine::MakeEngineEvent(m_pBar->GetId(), CInputBar::CMD_INPUTBAR_MENU_FOCUS_LOST, 0,
                                             reinterpret_cast<uintptr_t>(&on)));
     EXPECT_TRUE(pSilver->IsChecked());
     engine::InputState off;
     off.mouseX = 300;
     off.mouseY = 100;
-    m_pBar->OnEvent(engine::MakeEngineEvent(m_pBar->GetId(), CMD_INPUTBAR_MENU_FOCUS_LOST, 0,
+    m_pBar->OnEvent(engine::MakeEngineEvent(m_pBar->GetId(), CInputBar::CMD_INPUTBAR_MENU_FOCUS_LOST, 0,
                                             reinterpret_cast<uintptr_t>(&off)));
     EXPECT_FALSE(pSilver->IsChecked());
 }

@@ -3,7 +3,6 @@
 #include "frame_ui/panel/OperateBar.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "host/Messages.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/frame/FrameScreenFixture.h"
@@ -77,7 +76,7 @@ TEST_F(SidePanelBarsTest, AnAddressTheServerSendsGoesToTheAdvertBar)
     const std::string url = "kvynew://www.example.cn/notice";
     auto pCopy = std::make_unique<char[]>(url.size() + 1);
     std::memcpy(pCopy.get(), url.c_str(), url.size() + 1);
-    m_pPanel->SendEvent(engine::MakeEngineEvent(m_pPanel->GetId(), CMD_PANEL_ADVERT_URL,
+    m_pPanel->SendEvent(engine::MakeEngineEvent(m_pPanel->GetId(), CSidePanel::CMD_PANEL_ADVERT_URL,
                                                 reinterpret_cast<std::uintptr_t>(pCopy.release())));
     for (int i = 0; i < 3; ++i)
         (void)host::PumpMessages();

@@ -13,7 +13,6 @@
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/chat/EmotePanel.h"
 #include "frame_ui/controls/FrameProperties.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "frame_ui/panel/InputBar.h"
 #include "frame_ui/panel/UserListBar.h"
@@ -24,7 +23,6 @@
 #include "host/Paths.h"
 #include "host/media/InputInjection.h"
 #include "host/media/VirtualKeys.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameTableData.h"
@@ -313,14 +311,14 @@ TEST_F(SidePanelTest, OtherPlayersLinesAreFormattedWithTheirTextAndNamesEscaped)
     for (const Case& c : cases)
     {
         SetPlayer(1, OTHER, "甲<b>", c.nFlags);
-        EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT, WithText(LittleWords({OTHER}), 48, c.text)),
+        EXPECT_EQ(RecordEvent(CSidePanel::CMD_PANEL_SHOW_CHAT, WithText(LittleWords({OTHER}), 48, c.text)),
                   std::vector<std::string>{c.line});
     }
     // Someone neither seated nor looking on: shown with an empty name.
-    EXPECT_EQ(RecordEvent(CMD_PANEL_SHOW_CHAT, WithText(LittleWords({999}), 48, "x")),
+    EXPECT_EQ(RecordEvent(CSidePanel::CMD_PANEL_SHOW_CHAT, WithText(LittleWords({999}), 48, "x")),
               std::vector<std::string>{"text: <c=222>说: <c=333>x\n"});
     // A record too short for its text shows nothing.
-    EXPECT_TRUE(RecordEvent(CMD_PANEL_SHOW_CHAT, std::vector<u8>(40, 0)).empty());
+    EXPECT_TRUE(RecordEvent(CSidePanel::CMD_PANEL_SHOW_CHAT, std::vector<u8>(40, 0)).empty());
     // The shown line has no link and no tag of the player's.
     EXPECT_TRUE(m_pPanel->GetChatBox()->GetChatText()->GetLinks().empty());
 }
@@ -342,9 +340,9 @@ TEST_F(SidePanelTest, ChatLinesOfTheServerAndOfPlayers)
         {OTHER, 3, "other kind", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(
-            RecordEvent(CMD_PANEL_SHOW_CHAT_LINE, WithText(LittleWords({c.nUser, 0, c.nKind}), 36, c.text)),
-            c.written)
+        EXPECT_EQ(RecordEvent(CSidePanel::CMD_PANEL_SHOW_CHAT_LINE,
+                              WithText(LittleWords({c.nUser, 0, c.nKind}), 36, c.text)),
+                  c.written)
             << c.text;
 }
 
@@ -407,7 +405,7 @@ TEST_F(SidePanelTest, TheUserListIsMadeWithTheRoomsColumnsBuiltAndRefreshedByThe
     EXPECT_EQ(pBar->GetRowArea()->GetLeft(), pBar->GetLeft());
 
     SetPlayer(2, 9, "丙", 0);
-    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_REFRESH_USERS)), 1);
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_REFRESH_USERS)), 1);
     std::vector<i32> users;
     for (int i = 0; i < pBar->GetRowArea()->GetRowCount(); ++i)
         users.push_back(pBar->GetRowArea()->GetRowUserId(i));
@@ -434,16 +432,16 @@ TEST_F(SidePanelTest, AmuletNoticesNameTheMembersWhosePointsCameBack)
     SetPlayer(2, 8, "乙", 0);
     const std::string line =
         "raw: <m=kv蓝钻><c=222>甲#<b#><>发动<c=222>会员积分护身符<>技能，补回<c=255>40<>分\r\n";
-    EXPECT_EQ(
-        RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0})),
-        std::vector<std::string>{line});
-    EXPECT_TRUE(
-        RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({0, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0}))
-            .empty());
-    EXPECT_TRUE(
-        RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 0, 30, 0}))
-            .empty());
-    EXPECT_TRUE(RecordEvent(CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER})).empty());
+    EXPECT_EQ(RecordEvent(CSidePanel::CMD_PANEL_AMULET_NOTICE,
+                          LittleWords({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0})),
+              std::vector<std::string>{line});
+    EXPECT_TRUE(RecordEvent(CSidePanel::CMD_PANEL_AMULET_NOTICE,
+                            LittleWords({0, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 40, 30, 0}))
+                    .empty());
+    EXPECT_TRUE(RecordEvent(CSidePanel::CMD_PANEL_AMULET_NOTICE,
+                            LittleWords({1, ME, OTHER, 8, 0, 0, 0, 0, 0, 0, 0, 30, 0}))
+                    .empty());
+    EXPECT_TRUE(RecordEvent(CSidePanel::CMD_PANEL_AMULET_NOTICE, LittleWords({1, ME, OTHER})).empty());
 }
 
 TEST_F(SidePanelTest, TheWelcomeLineNamesTheTableUnlessTheRoomHidesIt)
@@ -467,11 +465,12 @@ TEST_F(SidePanelTest, APickedEmoteIsSentWithAnEmptyBoxAndInsertedOtherwise)
     const std::string code = "#微笑";
     const auto pick = [&](u32 nCode)
     { return WrittenFor(engine::MakeEngineEvent(0, nCode, reinterpret_cast<uintptr_t>(code.c_str()))); };
-    EXPECT_EQ(pick(CMD_PANEL_EMOTE_0), std::vector<std::string>{"raw: <c=111>我说: <c=111>#微笑<><>\r\n"});
+    EXPECT_EQ(pick(CSidePanel::CMD_PANEL_EMOTE_0),
+              std::vector<std::string>{"raw: <c=111>我说: <c=111>#微笑<><>\r\n"});
     CInputBar* pBar = m_pPanel->GetInputBar();
-    EXPECT_TRUE(pick(CMD_PANEL_EMOTE_1).empty());
+    EXPECT_TRUE(pick(CSidePanel::CMD_PANEL_EMOTE_1).empty());
     EXPECT_EQ(pBar->GetEdit()->GetText(), "#微笑");
-    EXPECT_TRUE(pick(CMD_PANEL_EMOTE_0).empty());
+    EXPECT_TRUE(pick(CSidePanel::CMD_PANEL_EMOTE_0).empty());
     EXPECT_EQ(pBar->GetEdit()->GetText(), "#微笑#微笑");
 }
 
@@ -485,7 +484,7 @@ TEST_F(SidePanelTest, ALineTypedIntoTheBoxIsSentByEnter)
     EXPECT_EQ(Written(), std::vector<std::string>{"raw: <c=111>我说: <c=111>hello<><>\r\n"});
     EXPECT_EQ(pBar->GetEditLineCount(), 0);
     // The send button with an empty box: the empty text is dropped.
-    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_SEND_BUTTON)).empty());
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_SEND_BUTTON)).empty());
 }
 
 TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
@@ -593,14 +592,14 @@ TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)
     m_pPanel->SetRect({1026, 0, 1276, 1000});
     auto* pButton = GetRoot().FindChildNamed<engine::Button>(CChatBox::EMOTE_BUTTON_NAME);
     ASSERT_NE(pButton, nullptr);
-    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)).empty());
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_EMOTE)).empty());
     const CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();
     ASSERT_NE(pEmotes, nullptr);
     EXPECT_TRUE(pEmotes->IsShown());
     EXPECT_TRUE(pButton->IsChecked());
     EXPECT_EQ(pEmotes->GetX(), 1276 - 180 - 50);
     EXPECT_EQ(pEmotes->GetY(), 1000 - m_pPanel->GetInputBarHeight() - 144);
-    m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE));
+    m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_EMOTE));
     EXPECT_FALSE(pEmotes->IsShown());
 }
 
@@ -613,9 +612,10 @@ TEST_F(SidePanelTest, APickedQuickPhraseIsSentAndItsListHiddenAndThePhraseKept)
     engine::ItemList* pList = pBar->GetQuickList();
     ASSERT_TRUE(pList->IsShown());
     const std::string& phrase = pBar->GetQuickPhrases()[0];
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(
-                  0, CMD_PANEL_QUICKCHAT_SEND, reinterpret_cast<uintptr_t>(phrase.c_str()), pList->GetId())),
-              std::vector<std::string>{"raw: <c=111>我说: <c=111>快点吧，我等到花儿也谢了!<><>\r\n"});
+    EXPECT_EQ(
+        WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_QUICKCHAT_SEND,
+                                           reinterpret_cast<uintptr_t>(phrase.c_str()), pList->GetId())),
+        std::vector<std::string>{"raw: <c=111>我说: <c=111>快点吧，我等到花儿也谢了!<><>\r\n"});
     EXPECT_FALSE(pList->IsShown());
     EXPECT_EQ(pBar->GetQuickPhrases()[0], "快点吧，我等到花儿也谢了!") << "the bar's phrase is not freed";
 }
@@ -629,7 +629,7 @@ TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)
     m_pPanel->when.tm_min = 3;
     m_pPanel->when.tm_sec = 7;
     static_cast<void>(Present());
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, EV_SYSBAR_SCREENSHOT)),
+    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)),
               std::vector<std::string>{
                   "raw: <z=kv系统通知><c=255> 游戏截图已保存到<url_text=temp\\,临时目录><c=255>\r\n"});
     EXPECT_TRUE(host::IsRegularFile("temp\\vohq_123_2024105_90307.jpg"));
@@ -648,28 +648,29 @@ TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)
     ASSERT_TRUE(host::RemoveFile("temp\\vohq_123_2024105_90307.jpg"));
     ASSERT_EQ(::rmdir(host::ToHostPath("temp").c_str()), 0);
     ASSERT_TRUE(host::WriteWholeFile("temp", std::vector<u8>{1}));
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, EV_SYSBAR_SCREENSHOT)),
+    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)),
               std::vector<std::string>{"raw: <z=kv系统通知><c=255> 游戏截图保存失败。\r\n"});
 }
 
 TEST_F(SidePanelTest, EveryCommandIsHandledAndUnknownOnesChangeNothing)
 {
     EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, 80000099)).empty());
-    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_SEND_CHAT)).empty());
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_SEND_CHAT)).empty());
     const std::string notice = "<notify><c=255>公告";
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_NOTICE_TEXT,
+    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_NOTICE_TEXT,
                                                  reinterpret_cast<uintptr_t>(notice.c_str()))),
               std::vector<std::string>{"line:" + notice});
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_ADD_CHAT, reinterpret_cast<uintptr_t>("x"))),
+    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_ADD_CHAT,
+                                                 reinterpret_cast<uintptr_t>("x"))),
               std::vector<std::string>{"raw:x"});
     // The advert address is freed without an advert bar (the sanitizer sees a leak otherwise).
     auto pUrl = std::make_unique<char[]>(8);
     std::memcpy(pUrl.get(), "http://", 8);
-    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CMD_PANEL_ADVERT_URL,
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_ADVERT_URL,
                                                    reinterpret_cast<uintptr_t>(pUrl.release())))
                     .empty());
-    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_ADVERT_URL)), 1);
-    m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_CLEAR_CHAT));
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_ADVERT_URL)), 1);
+    m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_CLEAR_CHAT));
     EXPECT_EQ(m_pPanel->GetChatBox()->GetChatText()->GetFirstElement(), nullptr);
 }
 
@@ -689,15 +690,16 @@ TEST_F(SidePanelTest, PlayersAndTablesGetTheirLines)
         std::string line; // empty: none
     };
     const std::vector<Case> cases = {
-        {CMD_PANEL_USER_ENTERED, 0, 0, "raw: <c=255>甲#<b#>[VIP]进入第3桌 \r\n"},
-        {CMD_PANEL_USER_ENTERED, 0x8, 0, "raw: <c=255>甲#<b#>[VIP]进入 \r\n"},
-        {CMD_PANEL_LOOKON_STARTED, 0, PLAYER_FLAG_MEMBER, "raw: <c=2906200>甲#<b#>[VIP]进入旁观 \r\n"},
-        {CMD_PANEL_LOOKON_STARTED, 0, PLAYER_FLAG_PRIVILEGED, ""},
-        {CMD_PANEL_LOOKON_ENDED, 0, 0, "raw: <c=2906200>甲#<b#>[VIP]退出旁观 \r\n"},
-        {CMD_PANEL_LOOKON_ENDED, 0, PLAYER_FLAG_PRIVILEGED, ""},
-        {CMD_PANEL_RANDOM_TABLE, 0, 0, "raw: <c=255>您已经被随机分配到第3桌\r\n"},
-        {CMD_PANEL_RANDOM_TABLE, 0x8, 0, "raw: <c=255>随机分桌成功，游戏开始\r\n"},
-        {CMD_PANEL_TABLE_CHANGED, 0x8, 0, "raw: <c=255>您已经被换到第3桌\r\n"},
+        {CSidePanel::CMD_PANEL_USER_ENTERED, 0, 0, "raw: <c=255>甲#<b#>[VIP]进入第3桌 \r\n"},
+        {CSidePanel::CMD_PANEL_USER_ENTERED, 0x8, 0, "raw: <c=255>甲#<b#>[VIP]进入 \r\n"},
+        {CSidePanel::CMD_PANEL_LOOKON_STARTED, 0, PLAYER_FLAG_MEMBER,
+         "raw: <c=2906200>甲#<b#>[VIP]进入旁观 \r\n"},
+        {CSidePanel::CMD_PANEL_LOOKON_STARTED, 0, PLAYER_FLAG_PRIVILEGED, ""},
+        {CSidePanel::CMD_PANEL_LOOKON_ENDED, 0, 0, "raw: <c=2906200>甲#<b#>[VIP]退出旁观 \r\n"},
+        {CSidePanel::CMD_PANEL_LOOKON_ENDED, 0, PLAYER_FLAG_PRIVILEGED, ""},
+        {CSidePanel::CMD_PANEL_RANDOM_TABLE, 0, 0, "raw: <c=255>您已经被随机分配到第3桌\r\n"},
+        {CSidePanel::CMD_PANEL_RANDOM_TABLE, 0x8, 0, "raw: <c=255>随机分桌成功，游戏开始\r\n"},
+        {CSidePanel::CMD_PANEL_TABLE_CHANGED, 0x8, 0, "raw: <c=255>您已经被换到第3桌\r\n"},
     };
     for (const Case& c : cases)
     {
@@ -708,11 +710,11 @@ TEST_F(SidePanelTest, PlayersAndTablesGetTheirLines)
         EXPECT_EQ(send(c.nCode, &player), expected) << c.nCode;
     }
     app.SetRoomConfig(0);
-    EXPECT_EQ(send(CMD_PANEL_USER_LEFT, &player),
+    EXPECT_EQ(send(CSidePanel::CMD_PANEL_USER_LEFT, &player),
               std::vector<std::string>{"raw: <c=255>甲#<b#>[VIP]离开第3桌 \r\n"});
     const PlayerRecord empty{};
     EXPECT_EQ(std::memcmp(&player, &empty, sizeof player), 0) << "the record that left is cleared";
-    EXPECT_TRUE(send(CMD_PANEL_USER_LEFT, nullptr).empty());
+    EXPECT_TRUE(send(CSidePanel::CMD_PANEL_USER_LEFT, nullptr).empty());
 }
 
 // The side panel against the test game server: what the player types goes out as the chat
@@ -754,7 +756,7 @@ TEST_F(SidePanelOnlineTest, AnOnlookerWhoLeavesLosesHisLookOnPermission)
     looker.nLookOn = 1;
     SetTextField(looker.szNickname, "看客");
     app.SetGamePlaying();
-    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CMD_PANEL_REFRESH_USERS)), 1);
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_REFRESH_USERS)), 1);
     CUserListBlock& rows = *m_pPanel->GetUserListBar()->GetRowArea();
     int nRow = 0;
     while (nRow < rows.GetRowCount() && rows.GetRowUserId(nRow) != 200)
@@ -762,13 +764,13 @@ TEST_F(SidePanelOnlineTest, AnOnlookerWhoLeavesLosesHisLookOnPermission)
     ASSERT_LT(nRow, rows.GetRowCount());
     rows.SelectRow(nRow);
     engine::InputState input;
-    rows.SendEvent(
-        engine::MakeEngineEvent(rows.GetId(), CMD_ROW_LOOKON, 0, reinterpret_cast<uintptr_t>(&input)));
+    rows.SendEvent(engine::MakeEngineEvent(rows.GetId(), CUserListBlock::CMD_ROW_LOOKON, 0,
+                                           reinterpret_cast<uintptr_t>(&input)));
     ASSERT_TRUE(rows.IsLookOnAllowed(200));
 
     PlayerRecord copy = looker;
-    EXPECT_EQ(m_pPanel->OnEvent(
-                  engine::MakeEngineEvent(0, CMD_PANEL_LOOKON_ENDED, reinterpret_cast<uintptr_t>(&copy))),
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_LOOKON_ENDED,
+                                                        reinterpret_cast<uintptr_t>(&copy))),
               1);
     EXPECT_FALSE(rows.IsLookOnAllowed(200));
 }
@@ -795,7 +797,7 @@ TEST_F(SidePanelOnlineTest, APlayerSeatedByTheServerIsAnnouncedThroughTheStageAn
 TEST_F(SidePanelOnlineTest, AnEmotePickedWithAnEmptyBoxIsSentAndComesBackShown)
 {
     server.RelayChat(NTF_CHAT_LINE);
-    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, EV_SYSBAR_EMOTE)), 1);
+    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_EMOTE)), 1);
     CEmotePanel* pEmotes = m_pPanel->GetChatBox()->GetEmotePanel();
     ASSERT_NE(pEmotes, nullptr);
     ASSERT_TRUE(pEmotes->IsShown());

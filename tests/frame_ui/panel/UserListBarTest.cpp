@@ -5,11 +5,10 @@
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/controls/PopupMenu.h"
 #include "frame_ui/controls/PopupMenuItem.h"
-#include "frame_ui/controls/ScreenCommands.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/panel/UserListBlock.h"
 #include "frame_ui/panel/UserListScrollBar.h"
 #include "host/media/Clipboard.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
@@ -37,7 +36,7 @@ class ChatPanel : public engine::EngineObject
 public:
     int OnEvent(const engine::EngineEvent& event) override
     {
-        if (event.nCode == CMD_PANEL_ADD_CHAT)
+        if (event.nCode == CSidePanel::CMD_PANEL_ADD_CHAT)
         {
             lines.emplace_back(reinterpret_cast<const char*>(event.p1));
             return 1;
@@ -156,7 +155,7 @@ protected:
     CPopupMenu& OpenMenu(CUserListBar& bar, int nRow)
     {
         const auto [x, y] = RowPoint(bar, nRow);
-        SendToRows(bar, CMD_ROW_MENU, x, y);
+        SendToRows(bar, CUserListBlock::CMD_ROW_MENU, x, y);
         return *bar.GetRowArea()->GetPopupMenu();
     }
 
@@ -390,19 +389,19 @@ TEST_F(UserListBarTest, PressesOnEmptyRowsDoNothingAndALeftPressAsksForDetails)
     FillTable(2, 0);
     CUserListBar& bar = *MakeBar(SilverColumns());
     const auto [ex, ey] = RowPoint(bar, 5);
-    SendToRows(bar, CMD_ROW_PRESS, ex, ey);
-    SendToRows(bar, CMD_ROW_MENU, ex, ey);
+    SendToRows(bar, CUserListBlock::CMD_ROW_PRESS, ex, ey);
+    SendToRows(bar, CUserListBlock::CMD_ROW_MENU, ex, ey);
     EXPECT_EQ(bar.GetRowArea()->GetSelectedRow(), -1);
     EXPECT_FALSE(bar.GetRowArea()->GetPopupMenu()->IsShown());
     EXPECT_TRUE(GetStage().userInfoRequests.empty());
 
     const auto [x, y] = RowPoint(bar, 1);
-    SendToRows(bar, CMD_ROW_PRESS, x, y);
+    SendToRows(bar, CUserListBlock::CMD_ROW_PRESS, x, y);
     EXPECT_EQ(bar.GetRowArea()->GetSelectedRow(), 1);
     ASSERT_EQ(GetStage().userInfoRequests.size(), 1u);
     EXPECT_EQ(GetStage().userInfoRequests[0], std::make_pair(101u, true));
     // "查看详细" asks again for the selected row.
-    SendToRows(bar, CMD_ROW_DETAILS);
+    SendToRows(bar, CUserListBlock::CMD_ROW_DETAILS);
     EXPECT_EQ(GetStage().userInfoRequests.size(), 2u);
 }
 
@@ -412,17 +411,17 @@ TEST_F(UserListBarTest, HoverLightsOnlyPeoplesRowsAndLeavingClearsIt)
     CUserListBar& bar = *MakeBar(SilverColumns());
     CUserListBlock& rows = *bar.GetRowArea();
     const auto [x1, y1] = RowPoint(bar, 1);
-    SendToRows(bar, CMD_ROW_HOVER, x1, y1);
+    SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, x1, y1);
     EXPECT_EQ(rows.GetHoverRow(), 1);
     EXPECT_EQ(rows.GetRow(1)->nHover, 1u);
     const auto [x5, y5] = RowPoint(bar, 5);
-    SendToRows(bar, CMD_ROW_HOVER, x5, y5);
+    SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, x5, y5);
     EXPECT_EQ(rows.GetHoverRow(), 1);
     const auto [x0, y0] = RowPoint(bar, 0);
-    SendToRows(bar, CMD_ROW_HOVER, x0, y0);
+    SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, x0, y0);
     EXPECT_EQ(rows.GetHoverRow(), 0);
     EXPECT_EQ(rows.GetRow(1)->nHover, 0u);
-    SendToRows(bar, CMD_ROW_LEAVE);
+    SendToRows(bar, CUserListBlock::CMD_ROW_LEAVE);
     EXPECT_EQ(rows.GetHoverRow(), -1);
     EXPECT_EQ(rows.GetRow(0)->nHover, 0u);
 }
@@ -448,7 +447,7 @@ TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
     EXPECT_EQ(canvas.GetPixelColor(xPlain + 40, 2), frameAt(2, xPlain + 40, 2));
     EXPECT_EQ(canvas.GetPixelColor(xPlain + 40, h + 2), frameAt(1, xPlain + 40, 2));
     const auto [x, y] = RowPoint(bar, 1);
-    SendToRows(bar, CMD_ROW_HOVER, x, y);
+    SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, x, y);
     EXPECT_EQ(canvas.GetPixelColor(xPlain + 40, h + 2), frameAt(0, xPlain + 40, 2));
 
     // The hovered row: frame 0 under the portrait.
@@ -540,11 +539,11 @@ TEST_F(UserListBarTest, ARightPressOpensTheMenuAtTheCursorInsideTheSidePanel)
     ASSERT_EQ(bar.FindObjectByName("SubSystem"), m_pPanel);
     m_pPanel->MoveTo(BAR_LEFT + 100, BAR_TOP + 100);
     m_pPanel->SetSize(200, 200);
-    SendToRows(bar, CMD_ROW_MENU, x, y);
+    SendToRows(bar, CUserListBlock::CMD_ROW_MENU, x, y);
     EXPECT_EQ(menu.GetRight(), BAR_LEFT + 200);
     EXPECT_EQ(menu.GetBottom(), BAR_TOP + 200);
     // A menu item hides it.
-    SendToRows(bar, CMD_ROW_INFO_ITEM);
+    SendToRows(bar, CUserListBlock::CMD_ROW_INFO_ITEM);
     EXPECT_FALSE(menu.IsShown());
 }
 
@@ -557,7 +556,7 @@ TEST_F(UserListBarTest, ACallGoesToTheServerAndIntoMyOwnChatExceptInRoomsWithBit
         app.SetRoomConfig(nConfig);
         CUserListBar& bar = *MakeBar(SilverColumns());
         (void)OpenMenu(bar, 1);
-        SendToRows(bar, CMD_ROW_CALL);
+        SendToRows(bar, CUserListBlock::CMD_ROW_CALL);
         EXPECT_FALSE(bar.GetRowArea()->GetPopupMenu()->IsShown());
     }
     TestGameServer::Request request;
@@ -586,7 +585,7 @@ TEST_F(UserListBarTest, TheLookOnToggleAsksTheServerThenKeepsTheAnswerAndWritesA
     CUserListBlock& rows = *bar.GetRowArea();
     CPopupMenu& menu = OpenMenu(bar, 1);
     ASSERT_TRUE(menu.GetItem(CUserListBlock::MENU_LOOKON)->IsInteractive());
-    SendToRows(bar, CMD_ROW_LOOKON);
+    SendToRows(bar, CUserListBlock::CMD_ROW_LOOKON);
     EXPECT_TRUE(rows.IsLookOnAllowed(200));
     TestGameServer::Request request;
     ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
@@ -596,12 +595,12 @@ TEST_F(UserListBarTest, TheLookOnToggleAsksTheServerThenKeepsTheAnswerAndWritesA
 
     (void)OpenMenu(bar, 1);
     EXPECT_EQ(menu.GetItem(CUserListBlock::MENU_LOOKON)->GetCaption(), "禁止旁观看牌");
-    SendToRows(bar, CMD_ROW_LOOKON);
+    SendToRows(bar, CUserListBlock::CMD_ROW_LOOKON);
     EXPECT_FALSE(rows.IsLookOnAllowed(200));
     ASSERT_EQ(m_pPanel->lines.size(), 2u);
     EXPECT_EQ(m_pPanel->lines[1], " <c=2906200>me禁止a#<b#>##c看牌 \r\n");
 
-    SendToRows(bar, CMD_ROW_LOOKON);
+    SendToRows(bar, CUserListBlock::CMD_ROW_LOOKON);
     ASSERT_TRUE(rows.IsLookOnAllowed(200));
     app.ClearLookOnPermissions();
     EXPECT_FALSE(rows.IsLookOnAllowed(200));
@@ -616,7 +615,7 @@ TEST_F(UserListBarTest, ARefusedPermissionRequestChangesNothing)
     app.SetGamePlaying();
     CUserListBar& bar = *MakeBar(SilverColumns());
     (void)OpenMenu(bar, 1);
-    SendToRows(bar, CMD_ROW_LOOKON);
+    SendToRows(bar, CUserListBlock::CMD_ROW_LOOKON);
     EXPECT_FALSE(bar.GetRowArea()->IsLookOnAllowed(200));
     EXPECT_TRUE(m_pPanel->lines.empty());
 }
@@ -654,10 +653,10 @@ TEST_F(UserListBarTest, CopyingTheNamePutsItOnTheClipboardAsGbk)
     CUserListBar& bar = *MakeBar(SilverColumns());
     // Nothing selected: nothing copied.
     ASSERT_TRUE(host::SetClipboardText("before"));
-    SendToRows(bar, CMD_ROW_COPY_NAME);
+    SendToRows(bar, CUserListBlock::CMD_ROW_COPY_NAME);
     EXPECT_EQ(host::GetClipboardText(), "before");
     (void)OpenMenu(bar, 1);
-    SendToRows(bar, CMD_ROW_COPY_NAME);
+    SendToRows(bar, CUserListBlock::CMD_ROW_COPY_NAME);
     EXPECT_EQ(host::GetClipboardText(), "\xC0\xCF\xCD\xF5\x61\x62");
     EXPECT_FALSE(bar.GetRowArea()->GetPopupMenu()->IsShown());
 }

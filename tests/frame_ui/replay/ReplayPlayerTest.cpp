@@ -4,7 +4,6 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/SliderControl.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/replay/MatchReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecords.h"
@@ -13,6 +12,7 @@
 #include "host/gtk/FileChooser.h"
 #include "host/gtk/GtkSession.h"
 #include "platform/frame/GameNotifyHandler.h"
+#include "platform/frame/MainGameViewCommands.h"
 #include "platform/frame/MatchRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/frame_ui/replay/RefusedReplayFiles.h"
@@ -264,7 +264,7 @@ TEST_F(ReplayPlayerTest, OpeningAFileSwitchesReplayModeOnAppliesTheRecorderAndPl
     EXPECT_EQ(GetTextField(app.GetSeatRecord(2)->szNickname), "录像2");
     EXPECT_EQ(app.GetSeatRecord(2)->nUserId, 502u);
     const std::vector<u32> viewCodes = GetRecorder().Codes();
-    EXPECT_NE(std::ranges::find(viewCodes, CMD_PLAY_GAME_START), viewCodes.end())
+    EXPECT_NE(std::ranges::find(viewCodes, CMainGameViewCommands::CMD_PLAY_GAME_START), viewCodes.end())
         << "the table screen starts";
     EXPECT_EQ(Handler().Codes(), std::vector<u32>{211050});
     EXPECT_EQ(pPlayer->GetPlayedCount(), 1u);

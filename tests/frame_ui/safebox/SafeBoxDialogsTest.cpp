@@ -5,7 +5,6 @@
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/HistoryInputBox.h"
 #include "frame_ui/controls/InputBox.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/panel/InputBar.h"
 #include "frame_ui/safebox/DepositDialog.h"
 #include "frame_ui/safebox/KeyResultDlg.h"
@@ -25,6 +24,7 @@
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameData.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/InputBarCommands.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
@@ -65,7 +65,7 @@ class RecordingInputBar : public CInputBar
 public:
     int OnEvent(const engine::EngineEvent& event) override
     {
-        if (event.nCode != CMD_INPUTBAR_KEY_RESULT)
+        if (event.nCode != CInputBarCommands::CMD_INPUTBAR_KEY_RESULT)
             return CInputBar::OnEvent(event);
         keyResults.push_back(GetKeyResult());
         return 1;

@@ -4,6 +4,7 @@
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "host/Profile.h"
@@ -159,11 +160,12 @@ TEST_F(StageChildrenTest, LoginRepliesAndGameStartReachTheChildrenInOrder)
     stage.OnLoginReply210210();
     stage.OnLoginReply210220();
     stage.OnGameStartClicked();
-    const std::vector<u32> entered = {CMD_ENTERED_IDLE_TABLE, CMD_ENTERED_RUNNING_GAME,
-                                      CMD_ENTERED_RUNNING_GAME_PLAIN};
+    const std::vector<u32> entered = {CMainGameView::CMD_ENTERED_IDLE_TABLE,
+                                      CMainGameView::CMD_ENTERED_RUNNING_GAME,
+                                      CMainGameView::CMD_ENTERED_RUNNING_GAME_PLAIN};
     EXPECT_EQ(stage.pPanelChild->codes, entered);
     std::vector<u32> play = entered;
-    play.push_back(CMD_PLAY_GAME_START);
+    play.push_back(CMainGameView::CMD_PLAY_GAME_START);
     EXPECT_EQ(stage.pPlayChild->codes, play);
 }
 
@@ -181,7 +183,7 @@ TEST_F(StageChildrenTest, SettingsButtonAsksThePlayAreaForItsBoard)
 {
     RecordingChildrenStage& stage = StartRecordingStage();
     stage.OnSettingsButton();
-    EXPECT_EQ(stage.pPlayChild->codes, std::vector<u32>{CMD_GAMEVIEW_SHOW_SETTINGS});
+    EXPECT_EQ(stage.pPlayChild->codes, std::vector<u32>{CMainGameView::CMD_GAMEVIEW_SHOW_SETTINGS});
 }
 
 TEST_F(StageChildrenTest, CharacterImageComesFromTheHallAndFallsBackOnCharacterZero)

@@ -2,8 +2,6 @@
 
 #include "engine/objects/ObjectEvents.h"
 #include "frame_ui/controls/FrameAccessors.h"
-#include "frame_ui/controls/ScreenCommands.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/RequestCodes.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 
@@ -160,7 +158,7 @@ TEST_F(MainGameViewTest, OnlyATextRecordWithATextReachesTheHookAndEveryEventIsSw
             record[CMainGameView::TEXT_RECORD_TEXT_OFFSET] = c.nFirstTextByte;
         m_pView->texts.clear();
         const engine::EngineEvent event =
-            engine::MakeEngineEvent(m_pView->GetId(), CMD_GAMEVIEW_TEXT,
+            engine::MakeEngineEvent(m_pView->GetId(), CMainGameView::CMD_GAMEVIEW_TEXT,
                                     c.nSize != 0 ? reinterpret_cast<uintptr_t>(record.data()) : 0, c.nSize);
         EXPECT_EQ(m_pView->OnEvent(event), 1);
         EXPECT_EQ(m_pView->texts.size(), c.bReaches ? 1u : 0u) << c.nSize;

@@ -10,13 +10,13 @@
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/LeaveAskedRecord.h"
 #include "frame_ui/stage/PlayerDetailLines.h"
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
 #include "host/Messages.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
@@ -362,39 +362,41 @@ TEST_F(StageBoardsTest, RelaysGoToThePlayAreaThenTheSidePanelAndSkipMissingRecei
             EXPECT_EQ(all(), full) << c.bPlay << c.bPanel;
         };
         stage.OnPlayerEnter(record);
-        expect({{"play", CMD_PANEL_USER_ENTERED, p},
-                {"panel", CMD_PANEL_USER_ENTERED, p},
-                {"panel", CMD_PANEL_REFRESH_USERS, 0}});
+        expect({{"play", CSidePanel::CMD_PANEL_USER_ENTERED, p},
+                {"panel", CSidePanel::CMD_PANEL_USER_ENTERED, p},
+                {"panel", CSidePanel::CMD_PANEL_REFRESH_USERS, 0}});
         stage.OnPlayerLeave(record);
-        expect({{"play", CMD_PANEL_USER_LEFT, p},
-                {"panel", CMD_PANEL_USER_LEFT, p},
-                {"panel", CMD_PANEL_REFRESH_USERS, 0}});
+        expect({{"play", CSidePanel::CMD_PANEL_USER_LEFT, p},
+                {"panel", CSidePanel::CMD_PANEL_USER_LEFT, p},
+                {"panel", CSidePanel::CMD_PANEL_REFRESH_USERS, 0}});
         stage.OnLookerEnter(record);
-        expect({{"play", CMD_PANEL_LOOKON_STARTED, p},
-                {"panel", CMD_PANEL_LOOKON_STARTED, p},
-                {"panel", CMD_PANEL_REFRESH_USERS, 0}});
+        expect({{"play", CSidePanel::CMD_PANEL_LOOKON_STARTED, p},
+                {"panel", CSidePanel::CMD_PANEL_LOOKON_STARTED, p},
+                {"panel", CSidePanel::CMD_PANEL_REFRESH_USERS, 0}});
         stage.OnRandomTable();
-        expect({{"play", CMD_PANEL_RANDOM_TABLE, 0},
-                {"panel", CMD_PANEL_RANDOM_TABLE, 0},
-                {"panel", CMD_PANEL_REFRESH_USERS, 0}});
+        expect({{"play", CSidePanel::CMD_PANEL_RANDOM_TABLE, 0},
+                {"panel", CSidePanel::CMD_PANEL_RANDOM_TABLE, 0},
+                {"panel", CSidePanel::CMD_PANEL_REFRESH_USERS, 0}});
         stage.OnTableChanged();
-        expect({{"play", CMD_PANEL_TABLE_CHANGED, 0},
-                {"panel", CMD_PANEL_TABLE_CHANGED, 0},
-                {"panel", CMD_PANEL_REFRESH_USERS, 0}});
+        expect({{"play", CSidePanel::CMD_PANEL_TABLE_CHANGED, 0},
+                {"panel", CSidePanel::CMD_PANEL_TABLE_CHANGED, 0},
+                {"panel", CSidePanel::CMD_PANEL_REFRESH_USERS, 0}});
         const std::vector<u8> safeBox(16, 1);
         const uintptr_t s = reinterpret_cast<uintptr_t>(safeBox.data());
         stage.OnSafeBoxNotice(safeBox);
-        expect({{"play", CMD_PANEL_SAFEBOX_NOTICE, s}, {"panel", CMD_PANEL_SAFEBOX_NOTICE, s}});
+        expect({{"play", CSidePanel::CMD_PANEL_SAFEBOX_NOTICE, s},
+                {"panel", CSidePanel::CMD_PANEL_SAFEBOX_NOTICE, s}});
         // The names go to the side panel first.
         const std::vector<u8> names(4 * 52, 0);
         const uintptr_t n = reinterpret_cast<uintptr_t>(names.data());
         stage.BroadcastSeatNicknames(names);
-        expect({{"panel", CMD_PANEL_SEAT_NICKNAMES, n}, {"play", CMD_PANEL_SEAT_NICKNAMES, n}});
+        expect({{"panel", CSidePanel::CMD_PANEL_SEAT_NICKNAMES, n},
+                {"play", CSidePanel::CMD_PANEL_SEAT_NICKNAMES, n}});
         // The leaving onlooker's record is cleared only for a side panel to refresh.
         stage.OnLookerLeave(record);
-        expect({{"play", CMD_PANEL_LOOKON_ENDED, p},
-                {"panel", CMD_PANEL_LOOKON_ENDED, p},
-                {"panel", CMD_PANEL_REFRESH_USERS, 0}});
+        expect({{"play", CSidePanel::CMD_PANEL_LOOKON_ENDED, p},
+                {"panel", CSidePanel::CMD_PANEL_LOOKON_ENDED, p},
+                {"panel", CSidePanel::CMD_PANEL_REFRESH_USERS, 0}});
         EXPECT_EQ(record.nUserId, c.bPanel ? 0u : 9u);
     }
 }

@@ -1,7 +1,6 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/ImageFontText.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchList.h"
 #include "frame_ui/match/MatchListBar.h"
 #include "frame_ui/match/MatchListBlock.h"

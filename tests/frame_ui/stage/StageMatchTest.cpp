@@ -3,10 +3,10 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/ImageFontText.h"
-#include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/StageCommands.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
-#include "platform/frame/FrameCommands.h"
+#include "frame_ui/stage/MainGameView.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/WireWords.h"
 #include "tests/support/stage/RecordingStage.h"
@@ -141,11 +141,11 @@ TEST_F(StageMatchTest, EnteringTellsThePlayAreaThenThePanelAndClearsTheChat)
     stage.log.clear();
     stage.OnEnterGame();
     using R = RecordingChild::Received;
-    const std::vector<R> expected = {{"play", CMD_PANEL_MATCH_ENTERED, 0},
-                                     {"play", CMD_PANEL_MATCH_ENTRANTS, 17},
-                                     {"panel", CMD_PANEL_MATCH_ENTERED, 0},
-                                     {"panel", CMD_PANEL_MATCH_ENTRANTS, 17},
-                                     {"panel", CMD_PANEL_CLEAR_CHAT, 0}};
+    const std::vector<R> expected = {{"play", CSidePanel::CMD_PANEL_MATCH_ENTERED, 0},
+                                     {"play", CSidePanel::CMD_PANEL_MATCH_ENTRANTS, 17},
+                                     {"panel", CSidePanel::CMD_PANEL_MATCH_ENTERED, 0},
+                                     {"panel", CSidePanel::CMD_PANEL_MATCH_ENTRANTS, 17},
+                                     {"panel", CSidePanel::CMD_PANEL_CLEAR_CHAT, 0}};
     ASSERT_GE(stage.log.size(), expected.size());
     EXPECT_EQ(std::vector<R>(stage.log.begin(), stage.log.begin() + 5), expected);
 }
@@ -246,7 +246,7 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     pApp->GetEnterRecord().nEliminationRound = 2;
     stage.ShowEliminationRound();
     EXPECT_TRUE(stage.GetRoundText()->IsShown());
-    EXPECT_EQ(stage.CodesOf("play").back(), CMD_MATCH_ROUND_STARTED);
+    EXPECT_EQ(stage.CodesOf("play").back(), CMainGameView::CMD_MATCH_ROUND_STARTED);
     RunFor(2200);
     EXPECT_FALSE(stage.GetRoundText()->IsShown());
     RunFor(12600);
@@ -270,7 +270,7 @@ TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)
     stage.OnEnterGame();
     pApp->GetMatchRecord().nState = 500;
     stage.PlayMatchBegin({});
-    EXPECT_EQ(stage.CodesOf("panel").back(), CMD_PANEL_MATCH_BEGIN);
+    EXPECT_EQ(stage.CodesOf("panel").back(), CSidePanel::CMD_PANEL_MATCH_BEGIN);
     EXPECT_FALSE(stage.GetCountdownText()->IsShown());
     EXPECT_FALSE(stage.GetWaitingPicture()->IsShown());
     for (int i = 0; i < 1000 && !stage.Received(CMD_VIEW_MATCH_BEGIN_DONE); ++i)
@@ -288,7 +288,8 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     me.nCharacterId = 3;
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 7));
-    EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMD_MATCH_RESULT_OPENING, CMD_MATCH_RESULT_SHOWN}));
+    EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMainGameView::CMD_MATCH_RESULT_OPENING,
+                                                       CMainGameView::CMD_MATCH_RESULT_SHOWN}));
     engine::TextPrimitive* pDialog = stage.GetResultDialog();
     ASSERT_NE(pDialog, nullptr);
     EXPECT_TRUE(pDialog->IsShown());
@@ -311,7 +312,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
 
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 8));
-    EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMD_MATCH_RESULT_OPENING}));
+    EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMainGameView::CMD_MATCH_RESULT_OPENING}));
 
     // Closed and opened again: the same two buttons, the page one now for the exchange.
     stage.HideMatchBoard();

@@ -5,8 +5,8 @@
 #include "engine/objects/widgets/RichEdit.h"
 #include "frame_ui/controls/ExitRequestBox.h"
 #include "frame_ui/controls/InputMessageBox.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/controls/SystemInfoBox.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/LeaveAskedRecord.h"
 #include "host/Clock.h"
 #include "host/Messages.h"
@@ -258,7 +258,7 @@ TEST_F(StageQuitFlowTest, ThePendingNoticeSaysTheSecondsLeft)
     {
         int OnEvent(const engine::EngineEvent& event) override
         {
-            if (event.nCode == CMD_PANEL_ADD_CHAT)
+            if (event.nCode == CSidePanel::CMD_PANEL_ADD_CHAT)
                 lines.emplace_back(reinterpret_cast<const char*>(event.p1));
             return Container::OnEvent(event);
         }

@@ -1,8 +1,9 @@
 #include "tests/platform/frame/FrameTestSupport.h"
 
 #include "host/ByteWriter.h"
-#include "platform/frame/FrameCommands.h"
+#include "platform/frame/MainGameViewCommands.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
 
 #include <algorithm>
 
@@ -12,11 +13,11 @@ int RecordingObject::OnEvent(const engine::EngineEvent& event)
     const auto* pText = reinterpret_cast<const char*>(event.p1);
     switch (event.nCode)
     {
-    case CMD_PANEL_ADD_CHAT:
-    case CMD_PANEL_NOTICE_TEXT:
+    case CSidePanelCommands::CMD_PANEL_ADD_CHAT:
+    case CSidePanelCommands::CMD_PANEL_NOTICE_TEXT:
         texts.emplace_back(pText != nullptr ? pText : "");
         break;
-    case CMD_PANEL_ADVERT_URL:
+    case CSidePanelCommands::CMD_PANEL_ADVERT_URL:
         texts.emplace_back(pText != nullptr ? pText : "");
         delete[] pText;
         break;
@@ -25,8 +26,10 @@ int RecordingObject::OnEvent(const engine::EngineEvent& event)
         break;
     }
     const auto* pData = reinterpret_cast<const u8*>(event.p1);
-    const bool bRecord = event.nCode == CMD_PANEL_SHOW_CHAT || event.nCode == CMD_PANEL_SHOW_CHAT_LINE ||
-                         event.nCode == CMD_PANEL_AMULET_NOTICE || event.nCode == CMD_GAMEVIEW_TEXT;
+    const bool bRecord = event.nCode == CSidePanelCommands::CMD_PANEL_SHOW_CHAT ||
+                         event.nCode == CSidePanelCommands::CMD_PANEL_SHOW_CHAT_LINE ||
+                         event.nCode == CSidePanelCommands::CMD_PANEL_AMULET_NOTICE ||
+                         event.nCode == CMainGameViewCommands::CMD_GAMEVIEW_TEXT;
     records.emplace_back(bRecord && pData != nullptr ? std::vector<u8>(pData, pData + event.p2)
                                                      : std::vector<u8>());
     return 1;

@@ -3,9 +3,12 @@
 #include "engine/objects/ObjectModule.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/MessageTarget.h"
-#include "platform/frame/FrameCommands.h"
+#include "platform/frame/AdvertBarCommands.h"
 #include "platform/frame/GameTableData.h"
+#include "platform/frame/InputBarCommands.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
+#include "platform/frame/UserListBarCommands.h"
 #include "tests/engine/objects/ObjectTestFixture.h"
 #include "tests/platform/frame/FrameTestSupport.h"
 
@@ -376,8 +379,9 @@ TEST_F(GameFrameAppTest, GameResultSkipsMaskedChairsButRecordsTheirRound)
     EXPECT_EQ(app.GetRoundHistory().nGameCount, 1u);
     EXPECT_EQ(app.GetGameResult().nKeepMask, 4u);
 
-    EXPECT_EQ(Codes(*pAdvertBar), std::vector<u32>{CMD_ADVERT_REFRESH_SCORES});
-    EXPECT_EQ(Codes(*pUserList), (std::vector<u32>{CMD_USERLIST_REFRESH, CMD_USERLIST_CLEAR_LOOKON}));
+    EXPECT_EQ(Codes(*pAdvertBar), std::vector<u32>{CAdvertBarCommands::CMD_ADVERT_REFRESH_SCORES});
+    EXPECT_EQ(Codes(*pUserList), (std::vector<u32>{CUserListBarCommands::CMD_USERLIST_REFRESH,
+                                                   CUserListBarCommands::CMD_USERLIST_CLEAR_LOOKON}));
     EXPECT_EQ(view.calls, std::vector<std::string>{"OpenBoardUser"});
 
     EXPECT_FALSE(app.OnGameResult(std::span<const u8>(RecordBytes(result)).first(431)));
@@ -464,8 +468,8 @@ TEST_F(GameFrameAppTest, RankingExchangeSortPutsMyEntryFirstThenThePromoted)
             order.push_back(ranking.entries[i].nUserId);
         EXPECT_EQ(order, c.expected);
     }
-    EXPECT_EQ(Codes(*pPanel), std::vector<u32>(cases.size(), CMD_PANEL_MATCH_RANKING));
-    EXPECT_EQ(Codes(*pMainGame), std::vector<u32>(cases.size(), CMD_PANEL_MATCH_RANKING));
+    EXPECT_EQ(Codes(*pPanel), std::vector<u32>(cases.size(), CSidePanelCommands::CMD_PANEL_MATCH_RANKING));
+    EXPECT_EQ(Codes(*pMainGame), std::vector<u32>(cases.size(), CSidePanelCommands::CMD_PANEL_MATCH_RANKING));
 
     app.GetMatchRanking().head.nCount = 0;
     app.RefreshMatchRanking();
@@ -513,7 +517,7 @@ TEST_F(GameFrameAppTest, SilverPromptsOfferATransferOnlyWhereTheSafeBoxMayBeUsed
             EXPECT_EQ(box.nStyle, 0x35u);
             ASSERT_TRUE(box.okEvent.has_value());
             EXPECT_EQ(box.okEvent->nTarget, pInputBar->GetId());
-            EXPECT_EQ(box.okEvent->nCode, CMD_INPUTBAR_SILVER_PROMPT);
+            EXPECT_EQ(box.okEvent->nCode, CInputBarCommands::CMD_INPUTBAR_SILVER_PROMPT);
             EXPECT_EQ(box.okEvent->p1, 1000u);
         }
         else
@@ -602,7 +606,7 @@ TEST_F(GameFrameAppTest, ChatAndBoxesGoToTheViewAndNowhereWithoutOne)
 {
     EXPECT_EQ(app.AddChatMessage(" <c=255>hello\r\n"), 1);
     ASSERT_EQ(pPanel->events.size(), 1u);
-    EXPECT_EQ(pPanel->events[0].nCode, CMD_PANEL_ADD_CHAT);
+    EXPECT_EQ(pPanel->events[0].nCode, CSidePanelCommands::CMD_PANEL_ADD_CHAT);
     EXPECT_EQ(pPanel->texts[0], " <c=255>hello\r\n");
     EXPECT_EQ(app.ShowQuestionBox8("t", "l", 1, 60, 1, "", "a", "b"), 1);
     EXPECT_EQ(view.boxes.back().kind, "link");

@@ -15,6 +15,7 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
+#include "platform/frame/SidePanelCommands.h"
 #include "platform/frame/WaitDialog.h"
 #include "tests/peers/TestHttpServer.h"
 #include "tests/peers/frame/TestGameServer.h"
@@ -259,7 +260,7 @@ TEST_F(GameFrameWndTest, AThrowingHandlerIsReportedAndTheNextNotificationIsHandl
     ASSERT_TRUE(PumpUntil([&] { return handler.after.size() == 2; }));
     EXPECT_EQ(handler.after, (std::vector<u32>{THROWING_CODE, NTF_CHAT_LINE}));
     EXPECT_EQ(handler.handled, std::vector<u32>{NTF_CHAT_LINE});
-    EXPECT_EQ(panel.Codes(), std::vector<u32>{CMD_PANEL_SHOW_CHAT_LINE});
+    EXPECT_EQ(panel.Codes(), std::vector<u32>{CSidePanelCommands::CMD_PANEL_SHOW_CHAT_LINE});
     TestGameServer::Request request;
     ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.nCode, REQ_REPORT_NOTIFY_ERROR);
@@ -277,7 +278,8 @@ TEST_F(GameFrameWndTest, AThrowingHandlerIsReportedAndTheNextNotificationIsHandl
                                   reinterpret_cast<intptr_t>(pRecord.release()), ReleaseCommData));
     (void)host::PostMessage(hWindow, host::WM_ADD_CHAT_TEXT, reinterpret_cast<uintptr_t>("marker"));
     ASSERT_TRUE(PumpUntil([&] { return panel.events.size() == 2; }));
-    EXPECT_EQ(panel.Codes(), (std::vector<u32>{CMD_PANEL_SHOW_CHAT_LINE, CMD_PANEL_ADD_CHAT}));
+    EXPECT_EQ(panel.Codes(), (std::vector<u32>{CSidePanelCommands::CMD_PANEL_SHOW_CHAT_LINE,
+                                               CSidePanelCommands::CMD_PANEL_ADD_CHAT}));
     EXPECT_EQ(panel.texts[1], "marker");
     EXPECT_EQ(handler.after.size(), 2u);
 }
@@ -449,7 +451,7 @@ TEST_F(GameFrameWndNoticeTest, ANoticeIsTakenOnlyWhenItStartsWithTheNoticeMark)
     const std::string notice = "<NOTIFY><c=255>维护通知\r\n";
     web.SetBody(NOTICE_PATH, notice, 3, 5);
     EXPECT_EQ(Download(app), notice);
-    EXPECT_EQ(panel.Codes(), std::vector<u32>{CMD_PANEL_NOTICE_TEXT});
+    EXPECT_EQ(panel.Codes(), std::vector<u32>{CSidePanelCommands::CMD_PANEL_NOTICE_TEXT});
     for (const std::string& refused :
          {std::string("<notif"), std::string("hello, no notice"), std::string("<notify"), std::string("")})
     {

@@ -1,9 +1,10 @@
 #include "platform/frame/GameNotifyHandler.h"
 
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/GameTableData.h"
+#include "platform/frame/MainGameViewCommands.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/SidePanelCommands.h"
 #include "tests/platform/frame/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_F(GameNotifyHandlerTest, ChatLinesNameThePlayersInTheirMarkup)
         panel.events.clear();
         panel.texts.clear();
         ASSERT_TRUE(Notify(test.nCode, test.data));
-        ASSERT_EQ(panel.Codes(), std::vector<u32>{CMD_PANEL_ADD_CHAT}) << test.nCode;
+        ASSERT_EQ(panel.Codes(), std::vector<u32>{CSidePanelCommands::CMD_PANEL_ADD_CHAT}) << test.nCode;
         EXPECT_EQ(panel.texts[0], test.line) << test.nCode;
     }
 }
@@ -210,10 +211,10 @@ TEST_F(GameNotifyHandlerTest, RecordsGoToThePanelAndThePlayAreaWithTheirLength)
         bool bPlayArea;
     };
     const Case cases[] = {
-        {NTF_CHAT_MESSAGE, CMD_PANEL_SHOW_CHAT, true, false},
-        {NTF_CHAT_LINE, CMD_PANEL_SHOW_CHAT_LINE, true, false},
-        {NTF_AMULET_USED, CMD_PANEL_AMULET_NOTICE, true, true},
-        {NTF_QR_CODE_TEXT, CMD_GAMEVIEW_TEXT, false, true},
+        {NTF_CHAT_MESSAGE, CSidePanelCommands::CMD_PANEL_SHOW_CHAT, true, false},
+        {NTF_CHAT_LINE, CSidePanelCommands::CMD_PANEL_SHOW_CHAT_LINE, true, false},
+        {NTF_AMULET_USED, CSidePanelCommands::CMD_PANEL_AMULET_NOTICE, true, true},
+        {NTF_QR_CODE_TEXT, CMainGameViewCommands::CMD_GAMEVIEW_TEXT, false, true},
     };
     for (const Case& test : cases)
     {
@@ -250,9 +251,10 @@ TEST_F(GameNotifyHandlerTest, MatchNoticesMoveTheStateAndReachTheScreens)
     EXPECT_EQ(view.calls, (std::vector<std::string>{"PlayMatchBegin", "QueueMatchEnd", "QueueMatchResult",
                                                     "ShowTablesPlaying", "OnMatchPlayerInfo",
                                                     "ShowSystemCancelled", "OnSignUpOk", "OnWithdrawn"}));
-    EXPECT_EQ(playArea.Codes(), std::vector<u32>{CMD_PANEL_MATCH_ENTRANTS});
+    EXPECT_EQ(playArea.Codes(), std::vector<u32>{CSidePanelCommands::CMD_PANEL_MATCH_ENTRANTS});
     EXPECT_EQ(playArea.events[0].p1, 77u);
-    EXPECT_EQ(panel.Codes(), (std::vector<u32>{CMD_PANEL_MATCH_ENTRANTS, CMD_PANEL_MATCH_CLOCK_STOP}));
+    EXPECT_EQ(panel.Codes(), (std::vector<u32>{CSidePanelCommands::CMD_PANEL_MATCH_ENTRANTS,
+                                               CSidePanelCommands::CMD_PANEL_MATCH_CLOCK_STOP}));
 
     // The boards: a server text, or the default where the text is empty.
     view.boxes.clear();
@@ -272,7 +274,7 @@ TEST_F(GameNotifyHandlerTest, TheAdvertAddressIsKeptAndItsCopyGoesToThePanel)
     std::string url(300, 'a');
     ASSERT_TRUE(Notify(NTF_ADVERT_URL, WordsThenText({0}, 32, url)));
     EXPECT_EQ(app.GetAdvertUrlText(), std::string(255, 'a'));
-    ASSERT_EQ(panel.Codes(), std::vector<u32>{CMD_PANEL_ADVERT_URL});
+    ASSERT_EQ(panel.Codes(), std::vector<u32>{CSidePanelCommands::CMD_PANEL_ADVERT_URL});
     EXPECT_EQ(panel.texts[0], std::string(255, 'a'));
     // Without a side panel only the address is kept.
     view.SetChildren(&playArea, nullptr);

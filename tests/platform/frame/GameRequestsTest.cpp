@@ -3,12 +3,12 @@
 #include "host/Files.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/MachineId.h"
-#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
+#include "platform/frame/SidePanelCommands.h"
 #include "tests/platform/frame/ConnectionFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -632,7 +632,7 @@ TEST_F(RequestResultTest, ChangeTableTooOftenWritesAChatLine)
     Queue(REQ_CHANGE_TABLE, ERR_CHANGE_TABLE_TOO_OFTEN);
     EXPECT_FALSE(app.connection.ChangeTable(text));
     ASSERT_EQ(sidePanel.texts.size(), 1u);
-    EXPECT_EQ(sidePanel.events[0].nCode, CMD_PANEL_ADD_CHAT);
+    EXPECT_EQ(sidePanel.events[0].nCode, CSidePanelCommands::CMD_PANEL_ADD_CHAT);
     EXPECT_EQ(sidePanel.texts[0], " <z=kv系统通知> <c=255>您的换桌操作过于频繁，请稍等片刻!\r\n");
 }
 

@@ -1,6 +1,6 @@
 #include "tests/support/stage/RecordingStage.h"
 
-#include "platform/frame/FrameCommands.h"
+#include "platform/frame/SidePanelCommands.h"
 
 #include <memory>
 #include <utility>
@@ -9,7 +9,7 @@ int RecordingChild::OnEvent(const engine::EngineEvent& event)
 {
     if (pLog != nullptr)
         pLog->push_back({name, event.nCode, event.p1});
-    if (event.nCode == CMD_PANEL_ADD_CHAT)
+    if (event.nCode == CSidePanelCommands::CMD_PANEL_ADD_CHAT)
         chat.emplace_back(reinterpret_cast<const char*>(event.p1));
     return Container::OnEvent(event);
 }

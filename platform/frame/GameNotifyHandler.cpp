@@ -5,7 +5,6 @@
 #include "engine/objects/widgets/RichTextEscape.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
-#include "host/HallLink.h"
 #include "host/MessageBox.h"
 #include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
@@ -16,6 +15,7 @@
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/HallSession.h"
 #include "platform/frame/MainGameViewCommands.h"
 #include "platform/frame/MatchRecords.h"
 #include "platform/frame/NotifyCodes.h"
@@ -285,8 +285,7 @@ void CGameNotifyHandler::OnHallForward(std::span<const u8> data)
         return Refuse(NTF_HALL_FORWARD, data.size());
     CGameFrameApp& app = GetApp();
     if (app.HasHallWindow())
-        (void)host::PostRemoteMessage(app.GetHallWindow(), WM_HALL_FORWARD, app.GetMainWindowToken(),
-                                      words[0]);
+        app.GetHallSession().PostToHall(WM_HALL_FORWARD, app.GetMainWindowToken(), words[0]);
 }
 
 void CGameNotifyHandler::OnOnlookerLeft(std::span<const u8> data)

@@ -41,11 +41,9 @@ void CHallSession::NotifyHallWindow(host::MessageHandle hWindow)
         return;
     const host::RemoteToken token = host::FindPublishedToken(hWindow);
     if (m_app.IsMatchMode())
-        (void)host::PostRemoteMessage(m_app.GetHallWindow(), WM_HALL_MATCH_GAME_WINDOW, token,
-                                      static_cast<u32>(m_app.GetMyUserId()));
+        PostToHall(WM_HALL_MATCH_GAME_WINDOW, token, static_cast<u32>(m_app.GetMyUserId()));
     else
-        (void)host::PostRemoteMessage(m_app.GetHallWindow(), WM_HALL_GAME_WINDOW, token,
-                                      static_cast<u32>(m_app.GetCommandLineFields().nTableNo));
+        PostToHall(WM_HALL_GAME_WINDOW, token, static_cast<u32>(m_app.GetCommandLineFields().nTableNo));
 }
 
 void CHallSession::ReportToHall(host::MessageHandle hWindow)
@@ -66,8 +64,7 @@ void CHallSession::ReportToHall(host::MessageHandle hWindow)
     const u32 nKind =
         m_app.IsDisconnectedDuringGame() ? COPYDATA_EXIT_REPORT_DISCONNECTED : COPYDATA_EXIT_REPORT;
     // A hall that does not answer in time has the report all the same; it only delays us.
-    (void)host::SendRemoteCopyData(m_app.GetHallWindow(), token, nKind, RecordBytes(report),
-                                   HALL_SEND_TIMEOUT_MS, nullptr);
+    static_cast<void>(SendToHall(nKind, token, RecordBytes(report)));
 }
 
 bool CHallSession::SendHallRequest(std::string_view text, u32 nCode)
@@ -83,10 +80,29 @@ bool CHallSession::SendHallRequest(std::string_view text, u32 nCode)
     SetTextField(request.szText, text);
     std::vector<u8> enciphered;
     if (!EncipherCopyData(RecordBytes(request), enciphered, m_app.GetProgramFiles().GetHallKey()))
+    {
+        CommLog("hall request %u was not enciphered", nCode);
         return false;
-    (void)host::SendRemoteCopyData(m_app.GetHallWindow(), request.nMainWindow, COPYDATA_HALL_REQUEST,
-                                   enciphered, HALL_SEND_TIMEOUT_MS, nullptr);
+    }
+    // The request counts as made once it went to the hall; a failed send is logged there.
+    static_cast<void>(SendToHall(COPYDATA_HALL_REQUEST, request.nMainWindow, enciphered));
     return true;
+}
+
+void CHallSession::PostToHall(u32 nMessage, u32 wParam, u32 lParam)
+{
+    // The hall never answers a posted message, so nobody else would hear that it never left.
+    if (!host::PostRemoteMessage(m_app.GetHallWindow(), nMessage, wParam, lParam))
+        CommLog("hall message %u was not sent", nMessage);
+}
+
+bool CHallSession::SendToHall(u32 nKind, u32 wParam, std::span<const u8> data)
+{
+    if (host::SendRemoteCopyData(m_app.GetHallWindow(), wParam, nKind, data, HALL_SEND_TIMEOUT_MS, nullptr))
+        return true;
+    // Its senders go on without the hall's answer, so the failure is told here once.
+    CommLog("hall record of kind %u was not sent", nKind);
+    return false;
 }
 
 std::string CHallSession::RequestWebSign()
@@ -96,7 +112,7 @@ std::string CHallSession::RequestWebSign()
     const u32 nRequest = m_webSigns.Add(static_cast<u32>(m_app.GetMyUserId()));
     const host::RemoteToken waitWindow =
         m_app.GetCommThread() != nullptr ? m_app.GetCommThread()->GetWaitDialogToken() : 0;
-    (void)host::PostRemoteMessage(m_app.GetHallWindow(), WM_HALL_GET_WEB_SIGN, waitWindow, nRequest);
+    PostToHall(WM_HALL_GET_WEB_SIGN, waitWindow, nRequest);
     return m_webSigns.Wait(nRequest, m_app.GetPauses().nWebSignWaitMs);
 }
 

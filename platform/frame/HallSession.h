@@ -40,6 +40,11 @@ public:
     void ReportToHall(host::MessageHandle hWindow);
     // False when there is no hall or the request could not be enciphered.
     bool SendHallRequest(std::string_view text, u32 nCode);
+    // A message to the hall, which answers none; a failure is logged.
+    void PostToHall(u32 nMessage, u32 wParam, u32 lParam);
+    // A copy-data record to the hall, waiting up to the hall's time-out for it to be taken; a
+    // failure is logged and answered false.
+    [[nodiscard]] bool SendToHall(u32 nKind, u32 wParam, std::span<const u8> data);
 
     // Waits for the hall's signature up to the application's pause; empty without an answer.
     [[nodiscard]] std::string RequestWebSign();

@@ -1,9 +1,12 @@
+#include "host/MessageIds.h"
 #include "host/Profile.h"
+#include "platform/comm/CommLog.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/frame/TestHall.h"
 #include "tests/platform/frame/StartupFixture.h"
+#include "tests/support/DayLogLines.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/WaitUntil.h"
 
@@ -122,6 +125,57 @@ TEST_F(HallLinkTest, TheExitReportSaysWhetherTheConnectionWasLostDuringAGame)
     EXPECT_FALSE(app.HasHallWindow());
     app.ReportToHall(hWindow);
     EXPECT_FALSE(app.SendHallRequest("x", HALL_REQUEST_OPEN_URL));
+}
+
+// Nothing the hall is sent is answered to a caller who would hear of its failure, so the session
+// writes a failed send to the day log, once; a send that went writes nothing.
+class HallSendLogTest : public HallLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        HallLinkTest::SetUp();
+        InitCommLog(LOG_PREFIX, COMMLOG_FLAG_FILE | COMMLOG_FLAG_CRLF);
+    }
+    void TearDown() override
+    {
+        FreeCommLog();
+        HallLinkTest::TearDown();
+    }
+
+    [[nodiscard]] std::vector<std::string> LogLines() const
+    {
+        return ReadDayLogLines(GetProgramFolder(), LOG_PREFIX);
+    }
+
+    static constexpr const char* LOG_PREFIX = "HallSends";
+};
+
+TEST_F(HallSendLogTest, AFailedSendIsLoggedOnceAndASentOneNot)
+{
+    TestFrameApp& app = MakeHallApp();
+    CHallSession& session = app.GetHallSession();
+    const std::vector<u8> record(8, 0x5A);
+    const std::size_t nBefore = LogLines().size();
+    session.PostToHall(WM_HALL_FORWARD, 0, 77);
+    EXPECT_TRUE(session.SendToHall(COPYDATA_EXIT_REPORT, 0, record));
+    TestHall::Received received;
+    ASSERT_TRUE(hall.WaitFor(WM_HALL_FORWARD, 0, received, CONDITION_WAIT_MS));
+    EXPECT_EQ(received.lParam, 77u);
+    ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, received, CONDITION_WAIT_MS));
+    EXPECT_EQ(LogLines().size(), nBefore);
+
+    // The hall is gone while its token is still the application's.
+    hall.Stop();
+    session.PostToHall(WM_HALL_FORWARD, 0, 77);
+    EXPECT_FALSE(session.SendToHall(COPYDATA_EXIT_REPORT, 0, record));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), nBefore + 2);
+    EXPECT_NE(lines[nBefore].find("hall message " + std::to_string(WM_HALL_FORWARD) + " was not sent"),
+              std::string::npos)
+        << lines[nBefore];
+    EXPECT_NE(lines[nBefore + 1].find("hall record of kind 2 was not sent"), std::string::npos)
+        << lines[nBefore + 1];
 }
 
 TEST_F(HallLinkTest, AHallRequestTravelsEnciphered)

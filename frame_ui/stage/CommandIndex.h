@@ -33,10 +33,10 @@
 // The engine commands of the game frame and its screens, each receiver's in one place. A code is
 // defined once, in its receiver's class where its senders can see that class, else in the
 // receiver's command holder in the lowest layer that sends it (CSidePanelCommands and its kin in
-// platform/frame), which the receiver derives; only the stage's own codes are still free
-// constants (frame_ui/controls/StageCommands.h). This index names every code with the value its
-// definition gives, and writes none itself. A code means something only to the object
-// it is sent to, so two receivers may share a value, but no receiver has two codes of one value.
+// platform/frame, CRowAreaCommands in frame_ui/controls), which the receiver derives; the stage's
+// own codes are in frame_ui/controls/StageCommands.h. This index names every code with the value
+// its definition gives, and writes none itself. A code means something only to the object it is
+// sent to, so two receivers may share a value, but no receiver has two codes of one value.
 // Module commands (MC_*) are in engine/core/ModuleCommands.h, input events in
 // engine/core/InputEvents.h.
 struct CommandIndexEntry

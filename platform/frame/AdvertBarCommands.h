@@ -10,7 +10,8 @@ class CAdvertBarCommands
 public:
     enum Command : u32
     {
-        // Its own tabs, the score tab's step and a press on the bar.
+        // To itself: its two tabs were clicked; the score tab's time ran out (back to the
+        // advert); the score table was pressed (it stays).
         EV_ADVERT_TAB1 = 19840402,
         EV_ADVERT_TAB2 = 19840403,
         EV_ADVERT_STEP = 19840404,

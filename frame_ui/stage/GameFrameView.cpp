@@ -18,6 +18,7 @@
 #include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/SplitterBar.h"
+#include "frame_ui/stage/StageChrome.h"
 #include "host/MessageIds.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
@@ -51,7 +52,7 @@ constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 
 } // namespace
 
-CGameFrameView::CGameFrameView()
+CGameFrameView::CGameFrameView() : m_pChrome(std::make_unique<CStageChrome>(*this))
 {
     // The base's own rule, not a derived stage's replacement: the derived part does not exist yet.
     const i32 nWidth = CGameFrameView::GetDefaultSidePanelWidth();
@@ -135,10 +136,13 @@ void CGameFrameView::Start()
         static_cast<void>(pApp->EnterGame());
 }
 
+CGameFrameView::~CGameFrameView() = default;
+
 bool CGameFrameView::IsSplitterExpanded() const
 {
     // Without a splitter nothing hides the side panel.
-    return m_pSplitter == nullptr || m_pSplitter->IsExpanded() != 0;
+    const CSplitterBar* pSplitter = m_pChrome->GetSplitter();
+    return pSplitter == nullptr || pSplitter->IsExpanded() != 0;
 }
 
 void CGameFrameView::Layout()
@@ -148,7 +152,8 @@ void CGameFrameView::Layout()
     if (w <= 0 || h <= 0)
         return;
     const bool bExpanded = IsSplitterExpanded();
-    const double fSplitterWidth = m_pSplitter != nullptr ? m_pSplitter->GetWidth() : 0.0;
+    const CSplitterBar* pSplitter = m_pChrome->GetSplitter();
+    const double fSplitterWidth = pSplitter != nullptr ? pSplitter->GetWidth() : 0.0;
     engine::Rect side;
     side.left = bExpanded ? w - m_nSidePanelSpace - LAYOUT_MARGIN : w;
     side.top = LAYOUT_TOP;

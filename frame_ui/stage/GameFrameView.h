@@ -30,7 +30,7 @@ class HostWindow;
 }
 
 class CInputMessageBox;
-class CSplitterBar;
+class CStageChrome;
 struct MatchPlayerDetailRecord;
 struct MatchResultRecord;
 struct PlayerRecord;
@@ -72,6 +72,7 @@ public:
     static constexpr u32 BUTTON_PAUSE_MS = 5000;
 
     CGameFrameView();
+    ~CGameFrameView() override;
 
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
@@ -218,18 +219,6 @@ public:
     [[nodiscard]] i32 GetFit() const { return m_nFit; }
     [[nodiscard]] i32 GetNormalX() const { return m_nNormalX; }
     [[nodiscard]] i32 GetNormalY() const { return m_nNormalY; }
-    [[nodiscard]] CSplitterBar* GetSplitter() const { return m_pSplitter; }
-    [[nodiscard]] engine::TextPrimitive* GetTopStrip() const { return m_pTopStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetLeftStrip() const { return m_pLeftStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetRightStrip() const { return m_pRightStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetBottomStrip() const { return m_pBottomStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetTitleText() const { return m_pTitleText; }
-    [[nodiscard]] engine::Button* GetCloseButton() const { return m_pCloseButton; }
-    [[nodiscard]] engine::Button* GetFitButton() const { return m_pFitButton; }
-    [[nodiscard]] engine::Button* GetMinimizeButton() const { return m_pMinimizeButton; }
-    [[nodiscard]] engine::Button* GetSettingsButton() const { return m_pSettingsButton; }
-    [[nodiscard]] engine::Button* GetHelpButton() const { return m_pHelpButton; }
-    [[nodiscard]] engine::Button* GetShopButton() const { return m_pShopButton; }
     [[nodiscard]] engine::Button* GetSignUpButton() const { return m_pSignUpButton; }
     [[nodiscard]] engine::Button* GetGiveUpButton() const { return m_pGiveUpButton; }
     [[nodiscard]] engine::ImagePrimitive* GetCentredAnimation() const { return m_pCentredAnimation; }
@@ -270,9 +259,6 @@ private:
     // A new image-font text of the waiting screen with the characters mapped to the frames of
     // the word picture and the digits to those of the digit picture.
     engine::ImageFontText* CreateMatchText(std::string_view characters, std::string_view wordPicture);
-    [[nodiscard]] engine::Button* CreateFrameButton(std::string_view image, u32 nCommand);
-    void PlaceFrameButtons(i32 nTitleHeight);
-    void CreateOrMoveTitleText(i32 nTitleHeight);
     void PlaceMatchParts();
     // The waiting picture shows the picture, its frames in an endless loop.
     void LoopWaitingPicture(std::string_view pictureName);
@@ -324,21 +310,7 @@ private:
     i32 m_nSidePanelWidth = 0;
     i32 m_nSidePanelSpace = 0;
     // The play area and the side panel are CGameViewBase's.
-    engine::TextPrimitive* m_pTopStrip = nullptr;
-    engine::TextPrimitive* m_pLeftStrip = nullptr;
-    engine::TextPrimitive* m_pRightStrip = nullptr;
-    engine::TextPrimitive* m_pBottomStrip = nullptr;
-    engine::TextPrimitive* m_pTitleText = nullptr;
-    i32 m_nDefaultTitleHeight = 25;
-    i32 m_nDefaultSideWidth = 3;
-    i32 m_nDefaultBottomHeight = 3;
-    engine::Button* m_pCloseButton = nullptr;
-    engine::Button* m_pFitButton = nullptr;
-    engine::Button* m_pMinimizeButton = nullptr;
-    engine::Button* m_pSettingsButton = nullptr;
-    engine::Button* m_pHelpButton = nullptr;
-    engine::Button* m_pShopButton = nullptr;
-    CSplitterBar* m_pSplitter = nullptr;
+    std::unique_ptr<CStageChrome> m_pChrome;
     engine::NumberText* m_pRankDigits = nullptr;
     engine::RichText* m_pResultText = nullptr;
     engine::TextPrimitive* m_pResultDialog = nullptr;

@@ -1,8 +1,7 @@
-#include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/FrameSettings.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
-#include "frame_ui/stage/SplitterBar.h"
+#include "frame_ui/stage/StageChrome.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/GameFrameApp.h"
@@ -73,9 +72,7 @@ void CGameFrameView::ToggleFit()
             pWindow->SetClientSize(nWidth, GetMinFrameHeight());
         }
         m_nFitted = 0;
-        if (m_pFitButton != nullptr)
-            m_pFitButton->SetPicture(FindResource("btnFrameMax", 0),
-                                     engine::ImagePrimitive::SizeMode::FromRecord);
+        m_pChrome->SetFitPicture("btnFrameMax");
         return;
     }
     m_nFit = 1;
@@ -91,9 +88,7 @@ void CGameFrameView::ToggleFit()
         pWindow->SetClientSize(area.right - area.left, area.bottom - area.top);
     }
     m_nFitted = 1;
-    if (m_pFitButton != nullptr)
-        m_pFitButton->SetPicture(FindResource("btnFrameFit", 0),
-                                 engine::ImagePrimitive::SizeMode::FromRecord);
+    m_pChrome->SetFitPicture("btnFrameFit");
 }
 
 void CGameFrameView::Minimize()

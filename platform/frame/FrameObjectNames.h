@@ -13,3 +13,15 @@ constexpr const char* FRAME_NAME_USER_LIST_BAR = "UserListBar";
 constexpr const char* FRAME_NAME_MATCH_LIST_BAR = "MatchListBar";
 constexpr const char* FRAME_NAME_CHAT_BOX = "ChatBox";
 constexpr const char* FRAME_NAME_INPUT_BAR = "InputBar";
+// The stage's chrome, named after the pictures they show.
+constexpr const char* FRAME_NAME_TOP_STRIP = "Frame_Top";
+constexpr const char* FRAME_NAME_LEFT_STRIP = "Frame_Left";
+constexpr const char* FRAME_NAME_RIGHT_STRIP = "Frame_Right";
+constexpr const char* FRAME_NAME_BOTTOM_STRIP = "Frame_Bottom";
+constexpr const char* FRAME_NAME_TITLE_TEXT = "FrameTitleText";
+constexpr const char* FRAME_NAME_CLOSE_BUTTON = "btnFrameClose";
+constexpr const char* FRAME_NAME_FIT_BUTTON = "btnFrameFit";
+constexpr const char* FRAME_NAME_MINIMIZE_BUTTON = "btnFrameMin";
+constexpr const char* FRAME_NAME_SETTINGS_BUTTON = "btnSet2";
+constexpr const char* FRAME_NAME_HELP_BUTTON = "btnHelp2";
+constexpr const char* FRAME_NAME_SHOP_BUTTON = "btnShop2";

@@ -14,6 +14,7 @@
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/LeaveAskedRecord.h"
+#include "frame_ui/stage/MatchWaitBoard.h"
 #include "frame_ui/stage/PlayerDetailLines.h"
 #include "host/HallLink.h"
 #include "host/TextFormat.h"
@@ -463,13 +464,11 @@ void CGameFrameView::QueueMatchEnd(std::span<const u8> record)
 {
     if (m_pSequencer == nullptr)
         return;
-    if (m_nBeginGroup != 0)
-        CancelGroup(m_nBeginGroup);
+    m_pWaitBoard->CancelBegin();
     // The sequencer copies the record's first bytes; a short record is padded with zeros.
     std::array<u8, MATCH_RECORD_END_SIZE> copy{};
     std::copy_n(record.begin(), std::min(record.size(), copy.size()), copy.begin());
     static_cast<void>(m_pSequencer->Enqueue(GetId(), CMD_VIEW_MATCH_END, copy.data(), copy.size()));
-    m_nBeginGroup = 0;
 }
 
 void CGameFrameView::QueueMatchResult(std::span<const u8> record)

@@ -17,6 +17,7 @@
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/StageCommands.h"
+#include "frame_ui/stage/MatchWaitBoard.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "frame_ui/stage/StageChrome.h"
 #include "host/MessageIds.h"
@@ -32,16 +33,6 @@
 namespace
 {
 
-// The waiting screen's image-font texts: cells of 40 x 42, each glyph its own size, centred.
-constexpr i32 MATCH_TEXT_CELL_WIDTH = 40;
-constexpr i32 MATCH_TEXT_HEIGHT = 42;
-constexpr u32 MATCH_TEXT_FLAGS = 18;
-constexpr std::string_view MATCH_DIGITS = "0123456789";
-constexpr std::string_view MATCH_DIGIT_PICTURE = "digit_waitmatchstart";
-// Parts that ride on the sign-up button: owned, turned, invalidated, sized, raised and moved with it.
-constexpr u32 BUTTON_PART_LINK = 0x180a3;
-constexpr double TABLES_TEXT_GAP_CREATE = 10.0;
-constexpr double TABLES_TEXT_GAP_LAYOUT = 5.0;
 // Engine string property 27 names the horizontal scroll bar's back picture.
 constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 
@@ -52,7 +43,8 @@ constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 
 } // namespace
 
-CGameFrameView::CGameFrameView() : m_pChrome(std::make_unique<CStageChrome>(*this))
+CGameFrameView::CGameFrameView()
+    : m_pChrome(std::make_unique<CStageChrome>(*this)), m_pWaitBoard(std::make_unique<CMatchWaitBoard>(*this))
 {
     // The base's own rule, not a derived stage's replacement: the derived part does not exist yet.
     const i32 nWidth = CGameFrameView::GetDefaultSidePanelWidth();
@@ -69,61 +61,10 @@ void CGameFrameView::Create()
     CreateTableDecoration();
     CreateChildren();
     const CGameFrameApp* pApp = GetFrameApp();
-    if (pApp != nullptr && pApp->IsMatchMode())
-        CreateMatchParts();
-}
-
-engine::ImageFontText* CGameFrameView::CreateMatchText(std::string_view characters,
-                                                       std::string_view wordPicture)
-{
-    auto* pText = AddObject(std::make_unique<engine::ImageFontText>());
-    if (pText == nullptr)
-        return nullptr;
-    pText->Create(MATCH_TEXT_CELL_WIDTH, MATCH_TEXT_HEIGHT, MATCH_TEXT_FLAGS);
-    pText->LoadGlyphs(characters, wordPicture);
-    pText->LoadGlyphs(MATCH_DIGITS, MATCH_DIGIT_PICTURE);
-    pText->Invalidate();
-    return pText;
-}
-
-void CGameFrameView::CreateMatchParts()
-{
-    const CGameFrameApp* pApp = GetFrameApp();
-    const bool bWaiting = pApp != nullptr && pApp->IsMatchWaiting();
-    m_pWaitingPicture = CreateImage(FindResource("animation_WaitArrangeTable", 0));
-    if (m_pWaitingPicture != nullptr)
-        m_pWaitingPicture->SetTopLayer();
+    if (pApp == nullptr || !pApp->IsMatchMode())
+        return;
+    m_pWaitBoard->CreateParts();
     m_pSequencer = AddObject(std::make_unique<engine::EventSequencer>());
-    if (m_pCountdownText == nullptr && bWaiting)
-        m_pCountdownText = CreateMatchText("比赛倒计时:天时分秒小", "word_waitmatchstart");
-
-    const engine::ResourceRecord signUp = FindResource("btn_signup", 0);
-    const engine::EngineEvent signUpClick = engine::MakeEngineEvent(GetId(), CMD_VIEW_SIGNUP);
-    m_pSignUpButton = AddObject(std::make_unique<engine::Button>());
-    if (m_pSignUpButton != nullptr)
-        m_pSignUpButton->Create(&signUp, &signUpClick, 0, engine::NODE_FLAG_PIXEL_HIT);
-    const engine::ResourceRecord giveUp = FindResource("btn_giveup", 0);
-    const engine::EngineEvent giveUpClick = engine::MakeEngineEvent(GetId(), CMD_VIEW_GIVEUP);
-    m_pGiveUpButton = AddObject(std::make_unique<engine::Button>());
-    if (m_pGiveUpButton != nullptr)
-        m_pGiveUpButton->Create(&giveUp, &giveUpClick, 0, engine::NODE_FLAG_PIXEL_HIT);
-
-    if (m_pFeeText == nullptr && bWaiting)
-    {
-        m_pFeeText = CreateMatchText("比赛倒计时:天时分秒小报名费银两通宝", "word_waitmatchstart");
-        if (m_pFeeText != nullptr && m_pSignUpButton != nullptr)
-            static_cast<void>(m_pSignUpButton->AttachChild(m_pFeeText, BUTTON_PART_LINK));
-    }
-    if (m_pRoundText == nullptr)
-        m_pRoundText = CreateMatchText("定局淘汰第轮", "word_washturn");
-    if (m_pTablesText == nullptr)
-    {
-        m_pTablesText = CreateMatchText("还有桌游戏中前名晋级，", "word_resttable");
-        if (m_pTablesText != nullptr && m_pWaitingPicture != nullptr)
-            m_pTablesText->MoveTo(m_pWaitingPicture->GetX(), m_pWaitingPicture->GetTop() -
-                                                                 m_pTablesText->GetHeight() / 2 -
-                                                                 TABLES_TEXT_GAP_CREATE);
-    }
 }
 
 void CGameFrameView::Start()
@@ -175,10 +116,7 @@ void CGameFrameView::Layout()
 void CGameFrameView::PlaceMatchParts()
 {
     const engine::Rect r = GetPlayAreaRect();
-    const i32 l = r.left;
-    const i32 t = r.top;
-    const i32 W = r.right - r.left;
-    const i32 H = r.bottom - r.top;
+    m_pWaitBoard->Place(r);
     const auto place = [](engine::EngineNode* pNode, double x, double y)
     {
         if (pNode == nullptr)
@@ -186,19 +124,10 @@ void CGameFrameView::PlaceMatchParts()
         pNode->MoveTo(x, y);
         pNode->Invalidate();
     };
-    place(m_pCentredAnimation, l + W / 2, t + H / 3);
-    place(m_pWaitingPicture, l + W / 2, t + H / 2);
-    if (m_pWaitingPicture != nullptr && m_pTablesText != nullptr)
-        place(m_pTablesText, m_pWaitingPicture->GetX(),
-              m_pWaitingPicture->GetTop() - m_pTablesText->GetHeight() / 2 - TABLES_TEXT_GAP_LAYOUT);
-    place(m_pResultDialog, l + W / 2, t + 3 * H / 5);
-    place(m_pCountdownText, l + W / 2, t + H / 2);
-    place(m_pRoundText, l + W / 2, t + H / 2);
-    if (m_pGiveUpButton != nullptr)
-        place(m_pGiveUpButton, l + static_cast<i32>(m_pGiveUpButton->GetWidth()) / 2,
-              t + H - static_cast<i32>(m_pGiveUpButton->GetHeight()) / 2);
-    place(m_pSignUpButton, l + W / 2, t + 2 * H / 3);
-    place(m_pAutoPlayAnimation, l + W / 2, t + H / 2);
+    const i32 W = r.right - r.left;
+    const i32 H = r.bottom - r.top;
+    place(m_pResultDialog, r.left + W / 2, r.top + 3 * H / 5);
+    place(m_pAutoPlayAnimation, r.left + W / 2, r.top + H / 2);
 }
 
 void CGameFrameView::InitFrameMetrics()
@@ -271,7 +200,7 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
         OnBoardUserCommand(m_nBoardUser);
         break;
     case CMD_VIEW_MATCH_COUNTDOWN:
-        TickMatchCountdown();
+        m_pWaitBoard->TickCountdown();
         break;
     case CMD_VIEW_PLAYER_PRESS:
         ShowPlayerBoard(static_cast<i32>(event.p1), pInput != nullptr ? pInput->mouseX : 0,
@@ -346,103 +275,18 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
     return 1;
 }
 
-void CGameFrameView::ShowWaitAnimation(i32 nKind, i32 /*nIgnored*/)
-{
-    if (m_pWaitingPicture == nullptr)
-        return;
-    CancelObjectActions(m_pWaitingPicture->GetId());
-    const char* pName = nullptr;
-    switch (nKind)
-    {
-    case 1:
-        pName = "animation_WaitArrangeTable";
-        break;
-    case 3:
-        pName = "animation_WaitCaclRank";
-        break;
-    case 4:
-        pName = "animation_WaitFinal";
-        break;
-    default:
-        return;
-    }
-    m_pWaitingPicture->SetPicture(FindResource(pName, 0), engine::ImagePrimitive::SizeMode::FromRecord);
-    m_pWaitingPicture->Show();
-    m_pWaitingPicture->Invalidate();
-    static_cast<void>(StartFrameAnimation(m_pWaitingPicture, 0, -1, 0, 0, nullptr));
-}
-
-void CGameFrameView::HideWaitAnimation()
-{
-    if (m_pWaitingPicture == nullptr)
-        return;
-    CancelObjectActions(m_pWaitingPicture->GetId());
-    for (engine::EngineNode* pNode :
-         {static_cast<engine::EngineNode*>(m_pWaitingPicture),
-          static_cast<engine::EngineNode*>(m_pTablesText), static_cast<engine::EngineNode*>(m_pSignUpButton),
-          static_cast<engine::EngineNode*>(m_pGiveUpButton)})
-    {
-        if (pNode == nullptr)
-            continue;
-        pNode->Hide();
-        pNode->Invalidate();
-    }
-}
-
-void CGameFrameView::PlayCenteredAnimation(std::string_view imageName)
-{
-    if (m_pCentredAnimation == nullptr)
-    {
-        m_pCentredAnimation = CreateImage(FindResource(imageName, 0));
-        if (m_pCentredAnimation == nullptr)
-            return;
-        m_pCentredAnimation->SetTopLayer();
-        m_pCentredAnimation->SetZ(CENTRED_ANIMATION_Z);
-    }
-    else
-    {
-        m_pCentredAnimation->SetPicture(FindResource(imageName, 0),
-                                        engine::ImagePrimitive::SizeMode::FromRecord);
-        m_pCentredAnimation->SetAlpha(1.0);
-    }
-    const engine::Rect r = GetPlayAreaRect();
-    m_pCentredAnimation->MoveTo(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 3);
-    m_pCentredAnimation->Show();
-    m_pCentredAnimation->Invalidate();
-    static_cast<void>(StartFrameAnimation(m_pCentredAnimation, 0, 1, 0, 0, nullptr));
-}
-
-void CGameFrameView::StopCenteredAnimation()
-{
-    if (m_pCentredAnimation == nullptr)
-        return;
-    CancelObjectActions(m_pCentredAnimation->GetId());
-    m_pCentredAnimation->SetAlpha(1.0);
-    m_pCentredAnimation->Hide();
-    m_pCentredAnimation->Invalidate();
-}
-
-void CGameFrameView::PauseButton(engine::Button* pButton)
-{
-    if (pButton == nullptr)
-        return;
-    pButton->Enable(engine::Toggle::Off);
-    const engine::EngineEvent enable = engine::MakeEngineEvent(pButton->GetId(), engine::EV_ENABLED);
-    static_cast<void>(StartDelay(BUTTON_PAUSE_MS, &enable));
-}
-
 void CGameFrameView::OnSignUpButton()
 {
     if (CGameConnection* pConnection = GetConnection())
         pConnection->MatchSignUp();
-    PauseButton(m_pSignUpButton);
+    m_pWaitBoard->PauseSignUpButton();
 }
 
 void CGameFrameView::OnGiveUpButton()
 {
     if (CGameConnection* pConnection = GetConnection())
         pConnection->MatchGiveUp();
-    PauseButton(m_pGiveUpButton);
+    m_pWaitBoard->PauseGiveUpButton();
 }
 
 host::HostWindow* CGameFrameView::GetMainWindow() const

@@ -30,6 +30,7 @@ class HostWindow;
 }
 
 class CInputMessageBox;
+class CMatchWaitBoard;
 class CStageChrome;
 struct MatchPlayerDetailRecord;
 struct MatchResultRecord;
@@ -189,12 +190,9 @@ public:
     void PlayCenteredAnimation(std::string_view imageName);
     void StopCenteredAnimation();
     void HideMatchWaitParts();
-    // One countdown runs at a time: a running one is cancelled first.
-    void StartMatchCountdown();
-    void TickMatchCountdown();
-    void StopMatchCountdown();
-    void OnRoundWaitTimer();
 
+    // The main window: the engine window the stage is the root of; null before registration.
+    [[nodiscard]] host::HostWindow* GetMainWindow() const;
     // Window size and web links.
     i32 UpdateFitState();
     void OpenAwardPage();
@@ -219,24 +217,14 @@ public:
     [[nodiscard]] i32 GetFit() const { return m_nFit; }
     [[nodiscard]] i32 GetNormalX() const { return m_nNormalX; }
     [[nodiscard]] i32 GetNormalY() const { return m_nNormalY; }
-    [[nodiscard]] engine::Button* GetSignUpButton() const { return m_pSignUpButton; }
-    [[nodiscard]] engine::Button* GetGiveUpButton() const { return m_pGiveUpButton; }
-    [[nodiscard]] engine::ImagePrimitive* GetCentredAnimation() const { return m_pCentredAnimation; }
-    [[nodiscard]] engine::ImagePrimitive* GetWaitingPicture() const { return m_pWaitingPicture; }
     [[nodiscard]] engine::ImagePrimitive* GetAutoPlayAnimation() const { return m_pAutoPlayAnimation; }
     [[nodiscard]] engine::TextPrimitive* GetResultDialog() const { return m_pResultDialog; }
     [[nodiscard]] engine::TextPrimitive* GetResultMask() const { return m_pResultMask; }
     [[nodiscard]] engine::RichText* GetResultText() const { return m_pResultText; }
     [[nodiscard]] engine::Button* GetResultCloseButton() const { return m_pResultClose; }
     [[nodiscard]] engine::Button* GetResultPageButton() const { return m_pResultPage; }
-    [[nodiscard]] u64 GetCountdownKey() const { return m_nCountdownKey; }
-    [[nodiscard]] u64 GetBeginGroup() const { return m_nBeginGroup; }
-    [[nodiscard]] i32 GetBoardCloseDelay() const { return m_nBoardCloseDelay; }
+    [[nodiscard]] u64 GetCountdownKey() const;
     [[nodiscard]] engine::EventSequencer* GetEventSequencer() const override { return m_pSequencer; }
-    [[nodiscard]] engine::ImageFontText* GetFeeText() const { return m_pFeeText; }
-    [[nodiscard]] engine::ImageFontText* GetCountdownText() const { return m_pCountdownText; }
-    [[nodiscard]] engine::ImageFontText* GetRoundText() const { return m_pRoundText; }
-    [[nodiscard]] engine::ImageFontText* GetTablesText() const { return m_pTablesText; }
     [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
     [[nodiscard]] i32 GetBoardUser() const { return m_nBoardUser; }
     [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
@@ -251,21 +239,10 @@ protected:
     void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
     void SetResultDialog(engine::TextPrimitive* pDialog) { m_pResultDialog = pDialog; }
     void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
-    // The main window: the engine window the stage is the root of; null before registration.
-    [[nodiscard]] host::HostWindow* GetMainWindow() const;
 
 private:
-    void CreateMatchParts();
-    // A new image-font text of the waiting screen with the characters mapped to the frames of
-    // the word picture and the digits to those of the digit picture.
-    engine::ImageFontText* CreateMatchText(std::string_view characters, std::string_view wordPicture);
     void PlaceMatchParts();
-    // The waiting picture shows the picture, its frames in an endless loop.
-    void LoopWaitingPicture(std::string_view pictureName);
-    void ShowFinalStateBoard(std::string_view pictureName);
-    void CancelCountdownAction();
-    // The sign-up button under the waiting picture and the fee this far right of it.
-    void ShowSignUpBoard(std::string_view pictureName, i32 nFeeGap);
+    void OnRoundWaitTimer();
     // The result dialog's parts, made on the first result.
     void CreateResultDialog();
     void DrawResultPortrait();
@@ -273,8 +250,6 @@ private:
     // The page button: the award page when there is an award, else the exchange page.
     void ShowResultButtons(i32 nAwardId);
     void ShowResultMask();
-    // Disables the button and gives it back 5 seconds later.
-    void PauseButton(engine::Button* pButton);
     // The hall opens the page (or the browser, for the links that go there in stand-alone mode).
     void RequestHallPage(std::string_view text);
     void OpenInBrowser(std::string_view url);
@@ -311,23 +286,13 @@ private:
     i32 m_nSidePanelSpace = 0;
     // The play area and the side panel are CGameViewBase's.
     std::unique_ptr<CStageChrome> m_pChrome;
+    std::unique_ptr<CMatchWaitBoard> m_pWaitBoard;
     engine::NumberText* m_pRankDigits = nullptr;
     engine::RichText* m_pResultText = nullptr;
     engine::TextPrimitive* m_pResultDialog = nullptr;
-    engine::ImagePrimitive* m_pCentredAnimation = nullptr;
-    engine::ImagePrimitive* m_pWaitingPicture = nullptr;
     engine::ImagePrimitive* m_pAutoPlayAnimation = nullptr;
     engine::TextPrimitive* m_pQuitBoard = nullptr;
     engine::TextPrimitive* m_pSystemBoard = nullptr;
-    engine::Button* m_pSignUpButton = nullptr;
-    engine::Button* m_pGiveUpButton = nullptr;
-    u64 m_nBeginGroup = 0;
-    i32 m_nBoardCloseDelay = 15;
-    engine::ImageFontText* m_pFeeText = nullptr;
-    engine::ImageFontText* m_pCountdownText = nullptr;
-    engine::ImageFontText* m_pRoundText = nullptr;
-    engine::ImageFontText* m_pTablesText = nullptr;
-    u64 m_nCountdownKey = 0;
     std::array<u8, 172> m_lastMatchResult{};
     engine::TextPrimitive* m_pResultMask = nullptr;
     engine::Button* m_pResultClose = nullptr;

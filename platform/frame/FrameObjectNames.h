@@ -25,3 +25,12 @@ constexpr const char* FRAME_NAME_MINIMIZE_BUTTON = "btnFrameMin";
 constexpr const char* FRAME_NAME_SETTINGS_BUTTON = "btnSet2";
 constexpr const char* FRAME_NAME_HELP_BUTTON = "btnHelp2";
 constexpr const char* FRAME_NAME_SHOP_BUTTON = "btnShop2";
+// The match waiting screen.
+constexpr const char* FRAME_NAME_SIGN_UP_BUTTON = "btn_signup";
+constexpr const char* FRAME_NAME_GIVE_UP_BUTTON = "btn_giveup";
+constexpr const char* FRAME_NAME_WAITING_PICTURE = "MatchWaitingPicture";
+constexpr const char* FRAME_NAME_CENTRED_ANIMATION = "MatchCentredAnimation";
+constexpr const char* FRAME_NAME_FEE_TEXT = "MatchFeeText";
+constexpr const char* FRAME_NAME_COUNTDOWN_TEXT = "MatchCountdownText";
+constexpr const char* FRAME_NAME_ROUND_TEXT = "MatchRoundText";
+constexpr const char* FRAME_NAME_TABLES_TEXT = "MatchTablesText";

@@ -138,11 +138,13 @@ TEST_F(StageLayoutTest, MatchPartsStandAtTheirShareOfThePlayArea)
         double y;
     };
     const Case cases[] = {
-        {"centred animation", stage.GetCentredAnimation(), 496, 348},
-        {"waiting picture", stage.GetWaitingPicture(), 496, 510},
-        {"countdown", stage.GetCountdownText(), 496, 510},
-        {"round", stage.GetRoundText(), 496, 510},
-        {"sign-up button", stage.GetSignUpButton(), 496, 672},
+        {"centred animation", stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_CENTRED_ANIMATION), 496,
+         348},
+        {"waiting picture", stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), 496,
+         510},
+        {"countdown", stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT), 496, 510},
+        {"round", stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT), 496, 510},
+        {"sign-up button", stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), 496, 672},
     };
     for (const Case& c : cases)
     {
@@ -150,7 +152,7 @@ TEST_F(StageLayoutTest, MatchPartsStandAtTheirShareOfThePlayArea)
         EXPECT_EQ(c.pNode->GetX(), c.x) << c.part;
         EXPECT_EQ(c.pNode->GetY(), c.y) << c.part;
     }
-    engine::Button* pGiveUp = stage.GetGiveUpButton();
+    engine::Button* pGiveUp = stage.FindChildNamed<engine::Button>(FRAME_NAME_GIVE_UP_BUTTON);
     EXPECT_EQ(pGiveUp->GetX(), 4 + static_cast<i32>(pGiveUp->GetWidth()) / 2);
     EXPECT_EQ(pGiveUp->GetY(), 996 - static_cast<i32>(pGiveUp->GetHeight()) / 2);
 }
@@ -160,19 +162,19 @@ TEST_F(StageLayoutTest, MatchAfterTheStartHasNoCountdownNorFee)
     pApp->bMatchMode = true;
     pApp->GetMatchRecord().nState = 500;
     TestStage& stage = Start(1280, 1000);
-    EXPECT_NE(stage.GetWaitingPicture(), nullptr);
-    EXPECT_NE(stage.GetSignUpButton(), nullptr);
-    EXPECT_NE(stage.GetRoundText(), nullptr);
-    EXPECT_EQ(stage.GetCountdownText(), nullptr);
-    EXPECT_EQ(stage.GetFeeText(), nullptr);
+    EXPECT_NE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), nullptr);
+    EXPECT_NE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), nullptr);
+    EXPECT_NE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT), nullptr);
 }
 
 TEST_F(StageLayoutTest, OutsideMatchModeNoMatchPartIsMade)
 {
     TestStage& stage = Start(1280, 1000);
-    EXPECT_EQ(stage.GetWaitingPicture(), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), nullptr);
     EXPECT_EQ(stage.GetEventSequencer(), nullptr);
-    EXPECT_EQ(stage.GetSignUpButton(), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), nullptr);
     // Every operation on a match part does nothing without one.
     stage.ShowWaitAnimation(1, 0);
     stage.HideWaitAnimation();
@@ -182,12 +184,13 @@ TEST_F(StageLayoutTest, CentredAnimationIsOneObjectShownAgainAtFullAlpha)
 {
     TestStage& stage = Start(1280, 1000);
     stage.PlayCenteredAnimation("animation_WaitArrangeTable");
-    engine::ImagePrimitive* pFirst = stage.GetCentredAnimation();
+    engine::ImagePrimitive* pFirst =
+        stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_CENTRED_ANIMATION);
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->GetZ(), CGameFrameView::CENTRED_ANIMATION_Z);
     pFirst->SetAlpha(0.3);
     stage.PlayCenteredAnimation("animation_WaitCaclRank");
-    EXPECT_EQ(stage.GetCentredAnimation(), pFirst);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_CENTRED_ANIMATION), pFirst);
     EXPECT_EQ(pFirst->GetAlpha(), 1.0);
     EXPECT_TRUE(pFirst->IsShown());
     EXPECT_EQ(pFirst->GetX(), 496);
@@ -200,7 +203,8 @@ TEST_F(StageLayoutTest, WaitAnimationKindsAndHiding)
     pApp->bMatchMode = true;
     // The game's own waiting animations.
     TestStage& stage = StartStage(1280, 1000, {{}, true, true});
-    engine::ImagePrimitive& picture = *stage.GetWaitingPicture();
+    engine::ImagePrimitive& picture =
+        *stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE);
     EXPECT_FALSE(picture.IsShown()) << "made, not shown";
     stage.ShowWaitAnimation(1, 0);
     EXPECT_TRUE(picture.IsShown());
@@ -211,11 +215,11 @@ TEST_F(StageLayoutTest, WaitAnimationKindsAndHiding)
     stage.ShowWaitAnimation(2, 0);
     Pass();
     EXPECT_EQ(GetObjects().GetActionCount(), nActions - 1);
-    stage.GetSignUpButton()->Show();
+    stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON)->Show();
     stage.HideWaitAnimation();
     EXPECT_FALSE(picture.IsShown());
-    EXPECT_FALSE(stage.GetSignUpButton()->IsShown());
-    EXPECT_FALSE(stage.GetTablesText()->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON)->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_TABLES_TEXT)->IsShown());
 }
 
 TEST_F(StageLayoutTest, FrameMetricsAreTheSidePanelsTableSizes)

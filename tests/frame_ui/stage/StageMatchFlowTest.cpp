@@ -8,6 +8,7 @@
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "host/Messages.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/NotifyCodes.h"
@@ -140,10 +141,10 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     // As the frame window starts its view once it shows it.
     stage.Start();
     ASSERT_TRUE(ServerGot(REQ_ENTER_MATCH_GAME));
-    engine::Button* pSignUp = stage.GetSignUpButton();
+    engine::Button* pSignUp = stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON);
     ASSERT_NE(pSignUp, nullptr);
     EXPECT_TRUE(pSignUp->IsShown());
-    EXPECT_TRUE(stage.GetFeeText()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT)->IsShown());
     Click(static_cast<i32>(pSignUp->GetX()), static_cast<i32>(pSignUp->GetY()));
     EXPECT_EQ(connection.nSignUps, 1);
     // The stage's connection counts its requests; the request goes as the frame's would.
@@ -153,7 +154,8 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     EXPECT_TRUE(stage.GetSystemBoard()->IsShown());
     // The countdown runs on the screen.
     EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 99u);
-    engine::ImageFontText* pCountdown = stage.GetCountdownText();
+    engine::ImageFontText* pCountdown =
+        stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT);
     ASSERT_NE(pCountdown, nullptr);
     RunFor(2010);
     EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 97u);

@@ -166,7 +166,7 @@ TEST_F(StageWindowTest, SignUpPressedTwiceWithinFiveSecondsSendsOneRequest)
 {
     pApp->bMatchMode = true;
     TestStage& stage = StartSkinned(1280, 1000);
-    engine::Button& signUp = *stage.GetSignUpButton();
+    engine::Button& signUp = *stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON);
     signUp.Show();
     signUp.Invalidate();
     Pass();

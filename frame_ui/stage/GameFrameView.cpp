@@ -17,6 +17,7 @@
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/controls/StageCommands.h"
+#include "frame_ui/stage/MatchResultDialog.h"
 #include "frame_ui/stage/MatchWaitBoard.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "frame_ui/stage/StageChrome.h"
@@ -44,7 +45,9 @@ constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 } // namespace
 
 CGameFrameView::CGameFrameView()
-    : m_pChrome(std::make_unique<CStageChrome>(*this)), m_pWaitBoard(std::make_unique<CMatchWaitBoard>(*this))
+    : m_pChrome(std::make_unique<CStageChrome>(*this)),
+      m_pWaitBoard(std::make_unique<CMatchWaitBoard>(*this)),
+      m_pResultDialog(std::make_unique<CMatchResultDialog>(*this))
 {
     // The base's own rule, not a derived stage's replacement: the derived part does not exist yet.
     const i32 nWidth = CGameFrameView::GetDefaultSidePanelWidth();
@@ -126,7 +129,7 @@ void CGameFrameView::PlaceMatchParts()
     };
     const i32 W = r.right - r.left;
     const i32 H = r.bottom - r.top;
-    place(m_pResultDialog, r.left + W / 2, r.top + 3 * H / 5);
+    m_pResultDialog->Place(r);
     place(m_pAutoPlayAnimation, r.left + W / 2, r.top + H / 2);
 }
 

@@ -30,6 +30,7 @@ class HostWindow;
 }
 
 class CInputMessageBox;
+class CMatchResultDialog;
 class CMatchWaitBoard;
 class CStageChrome;
 struct MatchPlayerDetailRecord;
@@ -218,11 +219,6 @@ public:
     [[nodiscard]] i32 GetNormalX() const { return m_nNormalX; }
     [[nodiscard]] i32 GetNormalY() const { return m_nNormalY; }
     [[nodiscard]] engine::ImagePrimitive* GetAutoPlayAnimation() const { return m_pAutoPlayAnimation; }
-    [[nodiscard]] engine::TextPrimitive* GetResultDialog() const { return m_pResultDialog; }
-    [[nodiscard]] engine::TextPrimitive* GetResultMask() const { return m_pResultMask; }
-    [[nodiscard]] engine::RichText* GetResultText() const { return m_pResultText; }
-    [[nodiscard]] engine::Button* GetResultCloseButton() const { return m_pResultClose; }
-    [[nodiscard]] engine::Button* GetResultPageButton() const { return m_pResultPage; }
     [[nodiscard]] u64 GetCountdownKey() const;
     [[nodiscard]] engine::EventSequencer* GetEventSequencer() const override { return m_pSequencer; }
     [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
@@ -237,19 +233,12 @@ protected:
     // The screens a derived stage makes in its replacements.
     void SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId);
     void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
-    void SetResultDialog(engine::TextPrimitive* pDialog) { m_pResultDialog = pDialog; }
+    void SetResultDialog(engine::TextPrimitive* pDialog);
     void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
 
 private:
     void PlaceMatchParts();
     void OnRoundWaitTimer();
-    // The result dialog's parts, made on the first result.
-    void CreateResultDialog();
-    void DrawResultPortrait();
-    void FillResultText(const MatchResultRecord& result);
-    // The page button: the award page when there is an award, else the exchange page.
-    void ShowResultButtons(i32 nAwardId);
-    void ShowResultMask();
     // The hall opens the page (or the browser, for the links that go there in stand-alone mode).
     void RequestHallPage(std::string_view text);
     void OpenInBrowser(std::string_view url);
@@ -287,16 +276,10 @@ private:
     // The play area and the side panel are CGameViewBase's.
     std::unique_ptr<CStageChrome> m_pChrome;
     std::unique_ptr<CMatchWaitBoard> m_pWaitBoard;
-    engine::NumberText* m_pRankDigits = nullptr;
-    engine::RichText* m_pResultText = nullptr;
-    engine::TextPrimitive* m_pResultDialog = nullptr;
+    std::unique_ptr<CMatchResultDialog> m_pResultDialog;
     engine::ImagePrimitive* m_pAutoPlayAnimation = nullptr;
     engine::TextPrimitive* m_pQuitBoard = nullptr;
     engine::TextPrimitive* m_pSystemBoard = nullptr;
-    std::array<u8, 172> m_lastMatchResult{};
-    engine::TextPrimitive* m_pResultMask = nullptr;
-    engine::Button* m_pResultClose = nullptr;
-    engine::Button* m_pResultPage = nullptr;
     engine::TextPrimitive* m_pPlayerBoard = nullptr;
     i32 m_nBoardUser = -1;
     i32 m_nBoardClothesId = -1;

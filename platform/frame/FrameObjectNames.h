@@ -34,3 +34,8 @@ constexpr const char* FRAME_NAME_FEE_TEXT = "MatchFeeText";
 constexpr const char* FRAME_NAME_COUNTDOWN_TEXT = "MatchCountdownText";
 constexpr const char* FRAME_NAME_ROUND_TEXT = "MatchRoundText";
 constexpr const char* FRAME_NAME_TABLES_TEXT = "MatchTablesText";
+// The match result dialog; the dialog is named after its background picture.
+constexpr const char* FRAME_NAME_RESULT_DIALOG = "MatchResultDlg";
+constexpr const char* FRAME_NAME_RESULT_MASK = "MatchResultMask";
+constexpr const char* FRAME_NAME_RESULT_CLOSE_BUTTON = "MatchResultClose";
+constexpr const char* FRAME_NAME_RESULT_PAGE_BUTTON = "MatchResultPage";

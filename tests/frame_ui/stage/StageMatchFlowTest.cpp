@@ -217,10 +217,12 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     result.awardText = "冠军";
     result.nTickets = 3;
     Notify(NTF_MATCH_RESULT, match_records::MatchResult(result));
-    for (int i = 0; i < 200 && (stage.GetResultDialog() == nullptr || !stage.GetResultDialog()->IsShown());
+    for (int i = 0;
+         i < 200 && (stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG) == nullptr ||
+                     !stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG)->IsShown());
          ++i)
         Pass();
-    engine::TextPrimitive* pDialog = stage.GetResultDialog();
+    engine::TextPrimitive* pDialog = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG);
     ASSERT_NE(pDialog, nullptr);
     ASSERT_TRUE(pDialog->IsShown());
     Pass();
@@ -237,7 +239,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     EXPECT_TRUE(engine::test::IsNear(PresentedPixel(x, y), CanvasColor(pDialog->GetPixelColor(100, 100))));
 
     // The award button asks the hall for the award page of award 7.
-    engine::Button* pPage = stage.GetResultPageButton();
+    engine::Button* pPage = stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON);
     ASSERT_NE(pPage, nullptr);
     Click(static_cast<i32>(pPage->GetX()), static_cast<i32>(pPage->GetY()));
     TestHall::Received received;

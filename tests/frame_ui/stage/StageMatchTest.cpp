@@ -76,7 +76,7 @@ protected:
     std::vector<engine::Button*> DialogButtons(const CGameFrameView& stage)
     {
         std::vector<engine::Button*> found;
-        const double z = stage.GetResultDialog()->GetZ();
+        const double z = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG)->GetZ();
         for (u32 nId = GetStage().GetId(); nId < GetStage().GetId() + 5000; ++nId)
             if (auto* p = GetObjects().FindChild<engine::Button>(nId);
                 p != nullptr && p->IsShown() && p->GetZ() > z && p->GetZ() < z + 2.0)
@@ -295,7 +295,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 7));
     EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMD_MATCH_RESULT_OPENING, CMD_MATCH_RESULT_SHOWN}));
-    engine::TextPrimitive* pDialog = stage.GetResultDialog();
+    engine::TextPrimitive* pDialog = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG);
     ASSERT_NE(pDialog, nullptr);
     EXPECT_TRUE(pDialog->IsShown());
     EXPECT_EQ(pDialog->GetZ(), 60000.0);
@@ -307,13 +307,14 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     EXPECT_TRUE(engine::test::IsNear(pDialog->GetPixelColor(62, 62), CanvasColor(PORTRAIT_RGB)));
     EXPECT_NE(pDialog->GetPixelColor(63, 63), CanvasColor(PORTRAIT_RGB));
     EXPECT_NE(pDialog->GetPixelColor(14, 14), CanvasColor(PORTRAIT_RGB));
-    engine::TextPrimitive* pMask = stage.GetResultMask();
+    engine::TextPrimitive* pMask = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_MASK);
     EXPECT_TRUE(pMask->IsShown());
     EXPECT_TRUE(pMask->IsInteractive());
     EXPECT_EQ(pMask->GetAlpha(), 0.7);
     EXPECT_EQ(pMask->GetZ(), 50000.0);
     EXPECT_EQ(DialogButtons(stage).size(), 2u);
-    EXPECT_EQ(stage.GetResultPageButton()->GetClickEvent().nCode, CMD_VIEW_MATCH_AWARD);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON)->GetClickEvent().nCode,
+              CMD_VIEW_MATCH_AWARD);
 
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 8));
@@ -323,12 +324,12 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     stage.HideMatchBoard();
     EXPECT_FALSE(pDialog->IsShown());
     EXPECT_FALSE(pMask->IsShown());
-    engine::Button* pClose = stage.GetResultCloseButton();
-    engine::Button* pPage = stage.GetResultPageButton();
+    engine::Button* pClose = stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_CLOSE_BUTTON);
+    engine::Button* pPage = stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON);
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 0));
-    EXPECT_EQ(stage.GetResultDialog(), pDialog);
-    EXPECT_EQ(stage.GetResultCloseButton(), pClose);
-    EXPECT_EQ(stage.GetResultPageButton(), pPage);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG), pDialog);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_CLOSE_BUTTON), pClose);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON), pPage);
     EXPECT_EQ(DialogButtons(stage).size(), 2u);
     EXPECT_EQ(pPage->GetClickEvent().nCode, CMD_VIEW_MATCH_EXCHANGE);
 }

@@ -1,8 +1,8 @@
-#include "frame_ui/controls/NodeVisibility.h"
 #include "frame_ui/controls/ScreenCommands.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/MatchWaitBoard.h"
+#include "frame_ui/stage/StageBoards.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -99,7 +99,7 @@ void CGameFrameView::HideMatchWaitParts()
     if (!m_pWaitBoard->HasParts())
         return;
     m_pWaitBoard->HideParts();
-    HideAndInvalidate(m_pSystemBoard);
+    m_pBoards->HideSystemBoard();
 }
 
 void CGameFrameView::ShowEliminationRound()

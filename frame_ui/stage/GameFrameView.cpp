@@ -20,6 +20,7 @@
 #include "frame_ui/stage/MatchResultDialog.h"
 #include "frame_ui/stage/MatchWaitBoard.h"
 #include "frame_ui/stage/SplitterBar.h"
+#include "frame_ui/stage/StageBoards.h"
 #include "frame_ui/stage/StageChrome.h"
 #include "host/MessageIds.h"
 #include "host/Messages.h"
@@ -47,7 +48,8 @@ constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
 CGameFrameView::CGameFrameView()
     : m_pChrome(std::make_unique<CStageChrome>(*this)),
       m_pWaitBoard(std::make_unique<CMatchWaitBoard>(*this)),
-      m_pResultDialog(std::make_unique<CMatchResultDialog>(*this))
+      m_pResultDialog(std::make_unique<CMatchResultDialog>(*this)),
+      m_pBoards(std::make_unique<CStageBoards>(*this))
 {
     // The base's own rule, not a derived stage's replacement: the derived part does not exist yet.
     const i32 nWidth = CGameFrameView::GetDefaultSidePanelWidth();
@@ -120,17 +122,8 @@ void CGameFrameView::PlaceMatchParts()
 {
     const engine::Rect r = GetPlayAreaRect();
     m_pWaitBoard->Place(r);
-    const auto place = [](engine::EngineNode* pNode, double x, double y)
-    {
-        if (pNode == nullptr)
-            return;
-        pNode->MoveTo(x, y);
-        pNode->Invalidate();
-    };
-    const i32 W = r.right - r.left;
-    const i32 H = r.bottom - r.top;
     m_pResultDialog->Place(r);
-    place(m_pAutoPlayAnimation, r.left + W / 2, r.top + H / 2);
+    m_pBoards->PlaceAutoPlaying(r);
 }
 
 void CGameFrameView::InitFrameMetrics()
@@ -165,7 +158,7 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
         break;
     }
     case CMD_VIEW_FORCED_EXIT_CANCEL:
-        m_pForcedExitBox = nullptr;
+        m_pBoards->ForgetForcedExitBox();
         break;
     case CMD_VIEW_ANSWER_EXIT_REQUEST:
         std::erase_if(m_exitRequestBoxes, [&](const std::pair<u32, u32>& entry)
@@ -197,10 +190,10 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
         OnGiveUpButton();
         break;
     case CMD_VIEW_BUY_CHARACTER:
-        OpenShop(m_nBoardClothesId);
+        OpenShop(m_pBoards->GetBoardClothesId());
         break;
     case CMD_VIEW_BOARD_USER:
-        OnBoardUserCommand(m_nBoardUser);
+        OnBoardUserCommand(m_pBoards->GetBoardUser());
         break;
     case CMD_VIEW_MATCH_COUNTDOWN:
         m_pWaitBoard->TickCountdown();
@@ -210,28 +203,17 @@ int CGameFrameView::OnEvent(const engine::EngineEvent& event)
                         pInput != nullptr ? pInput->mouseY : 0);
         break;
     case CMD_VIEW_PLAYER_RPRESS:
-        if (m_pPlayerBoard == nullptr || pInput == nullptr || pInput->hoverId != m_pPlayerBoard->GetId())
+        if (!m_pBoards->IsBoardHovered(pInput))
             HidePlayerBoardOf(static_cast<i32>(event.p1));
         break;
     case CMD_VIEW_BOARD_FADE_IN:
-        if (m_nBoardPinned == 0 && m_pPlayerBoard != nullptr)
-        {
-            CancelObjectActions(m_pPlayerBoard->GetId());
-            static_cast<void>(StartFade(m_pPlayerBoard, 0.2, 1.0, 0, nullptr));
-        }
+        m_pBoards->OnBoardEntered();
         break;
     case CMD_VIEW_BOARD_LEAVE:
-        if (m_nBoardPinned == 0 && m_pPlayerBoard != nullptr &&
-            (pInput == nullptr || m_pPlayerBoard->HitTest(pInput->mouseX, pInput->mouseY) == 0))
-            HidePlayerBoardOf(m_nBoardUser);
+        m_pBoards->OnBoardLeft(pInput);
         break;
     case CMD_VIEW_BOARD_CLOSE:
-        m_nBoardPinned = 0;
-        if (m_pPlayerBoard != nullptr)
-        {
-            m_pPlayerBoard->Hide();
-            m_pPlayerBoard->Invalidate();
-        }
+        m_pBoards->OnBoardClosed();
         break;
     case CMD_FRAME_SETTINGS:
         OnSettingsButton();

@@ -32,6 +32,7 @@ class HostWindow;
 class CInputMessageBox;
 class CMatchResultDialog;
 class CMatchWaitBoard;
+class CStageBoards;
 class CStageChrome;
 struct MatchPlayerDetailRecord;
 struct MatchResultRecord;
@@ -218,23 +219,18 @@ public:
     [[nodiscard]] i32 GetFit() const { return m_nFit; }
     [[nodiscard]] i32 GetNormalX() const { return m_nNormalX; }
     [[nodiscard]] i32 GetNormalY() const { return m_nNormalY; }
-    [[nodiscard]] engine::ImagePrimitive* GetAutoPlayAnimation() const { return m_pAutoPlayAnimation; }
     [[nodiscard]] u64 GetCountdownKey() const;
     [[nodiscard]] engine::EventSequencer* GetEventSequencer() const override { return m_pSequencer; }
-    [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
-    [[nodiscard]] i32 GetBoardUser() const { return m_nBoardUser; }
-    [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
-    [[nodiscard]] i32 IsBoardPinned() const { return m_nBoardPinned; }
-    [[nodiscard]] CInputMessageBox* GetForcedExitBox() const { return m_pForcedExitBox; }
-    [[nodiscard]] engine::TextPrimitive* GetQuitBoard() const { return m_pQuitBoard; }
-    [[nodiscard]] engine::TextPrimitive* GetSystemBoard() const { return m_pSystemBoard; }
+    [[nodiscard]] i32 GetBoardUser() const;
+    [[nodiscard]] i32 GetBoardClothesId() const;
+    [[nodiscard]] i32 IsBoardPinned() const;
 
 protected:
     // The screens a derived stage makes in its replacements.
     void SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId);
-    void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
+    void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation);
     void SetResultDialog(engine::TextPrimitive* pDialog);
-    void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
+    void SetForcedExitBox(CInputMessageBox* pBox);
 
 private:
     void PlaceMatchParts();
@@ -249,13 +245,6 @@ private:
     [[nodiscard]] i32 GetWorkAreaWidth() const;
     [[nodiscard]] bool IsSplitterExpanded() const;
     void CollapseSplitter();
-    // The detail board, made on first use with the buttons of the form that made it, and
-    // cleared to its background.
-    [[nodiscard]] engine::TextPrimitive* PrepareDetailBoard(i32 nUserId, i32 nClothesId, bool bMatchForm);
-    // The player's 135 x 270 figure, when there is one.
-    void DrawFigure(engine::TextPrimitive& board, i32 nCharacterId);
-    [[nodiscard]] engine::Button* CreateBoardButton(engine::EngineNode& board, std::string_view image,
-                                                    const engine::EngineEvent& click, double x, double y);
     // The stage's message box with the next counter depth.
     void PresentBox(engine::EngineNode& box);
     // Hands {0, code, p1, p2} to the play area, then the side panel, and asks the side panel to
@@ -277,14 +266,7 @@ private:
     std::unique_ptr<CStageChrome> m_pChrome;
     std::unique_ptr<CMatchWaitBoard> m_pWaitBoard;
     std::unique_ptr<CMatchResultDialog> m_pResultDialog;
-    engine::ImagePrimitive* m_pAutoPlayAnimation = nullptr;
-    engine::TextPrimitive* m_pQuitBoard = nullptr;
-    engine::TextPrimitive* m_pSystemBoard = nullptr;
-    engine::TextPrimitive* m_pPlayerBoard = nullptr;
-    i32 m_nBoardUser = -1;
-    i32 m_nBoardClothesId = -1;
-    i32 m_nBoardPinned = 0;
-    CInputMessageBox* m_pForcedExitBox = nullptr;
+    std::unique_ptr<CStageBoards> m_pBoards;
     // The open exit-request boxes by asker, forgotten when their answer comes.
     std::vector<std::pair<u32, u32>> m_exitRequestBoxes;
     i32 m_nFit = 1;

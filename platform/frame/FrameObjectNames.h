@@ -39,3 +39,9 @@ constexpr const char* FRAME_NAME_RESULT_DIALOG = "MatchResultDlg";
 constexpr const char* FRAME_NAME_RESULT_MASK = "MatchResultMask";
 constexpr const char* FRAME_NAME_RESULT_CLOSE_BUTTON = "MatchResultClose";
 constexpr const char* FRAME_NAME_RESULT_PAGE_BUTTON = "MatchResultPage";
+// The stage's boards; the auto-play animation is named after its picture.
+constexpr const char* FRAME_NAME_PLAYER_BOARD = "PlayerBoard";
+constexpr const char* FRAME_NAME_FORCED_EXIT_BOX = "ForcedExitBox";
+constexpr const char* FRAME_NAME_QUIT_BOARD = "QuitBoard";
+constexpr const char* FRAME_NAME_SYSTEM_BOARD = "SystemBoard";
+constexpr const char* FRAME_NAME_AUTO_PLAY_ANIMATION = "animation_autoplaying";

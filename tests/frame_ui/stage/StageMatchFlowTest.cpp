@@ -151,7 +151,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     EXPECT_TRUE(connection.CGameConnection::MatchSignUp());
     DeliverNext();
     EXPECT_FALSE(pSignUp->IsShown()) << "signed up: the wait parts go and the entry is repeated";
-    EXPECT_TRUE(stage.GetSystemBoard()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_SYSTEM_BOARD)->IsShown());
     // The countdown runs on the screen.
     EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 99u);
     engine::ImageFontText* pCountdown =

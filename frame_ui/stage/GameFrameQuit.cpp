@@ -1,5 +1,4 @@
 #include "frame_ui/controls/FrameAccessors.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/StageBoards.h"
 #include "host/Clock.h"

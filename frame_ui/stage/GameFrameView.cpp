@@ -26,6 +26,7 @@
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
+#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"

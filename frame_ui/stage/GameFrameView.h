@@ -5,7 +5,6 @@
 #include "host/Types.h"
 #include "platform/frame/GameViewBase.h"
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,12 +14,8 @@
 
 namespace engine
 {
-class Button;
 class EventSequencer;
-class ImageFontText;
 class ImagePrimitive;
-class NumberText;
-class RichText;
 class TextPrimitive;
 } // namespace engine
 
@@ -35,7 +30,6 @@ class CMatchWaitBoard;
 class CStageBoards;
 class CStageChrome;
 struct MatchPlayerDetailRecord;
-struct MatchResultRecord;
 struct PlayerRecord;
 
 // The stage of the game frame: the root engine object of the main window. It draws the window's
@@ -49,6 +43,45 @@ struct PlayerRecord;
 class CGameFrameView : public CGameViewBase
 {
 public:
+    // The codes the stage's own buttons, boards and actions send it ({stage id, code, p1, p2});
+    // CMD_VIEW_LEAVE_NOW, which the frame core sends too, is the frame's (FrameCommands.h).
+    enum Command : u32
+    {
+        CMD_VIEW_MATCH_BEGIN_DONE = 80000006,
+        // p1: the reason text.
+        CMD_VIEW_FORCED_EXIT_SEND = 80000008,
+        CMD_VIEW_FORCED_EXIT_CANCEL = 80000009,
+        // p1: the asking player's user id; p2: 1 agree, 0 refuse.
+        CMD_VIEW_ANSWER_EXIT_REQUEST = 80000010,
+        CMD_VIEW_MATCH_ROUND_WAIT = 80000024,
+        // p1: the sequencer's copy of the record, p2 its length; the stage frees it.
+        CMD_VIEW_MATCH_END = 80000027,
+        CMD_VIEW_MATCH_RESULT = 80000029,
+        CMD_VIEW_SIGNUP = 80000039,
+        CMD_VIEW_GIVEUP = 80000040,
+        CMD_VIEW_BUY_CHARACTER = 80000041,
+        CMD_VIEW_BOARD_USER = 80000042,
+        CMD_VIEW_MATCH_COUNTDOWN = 80000045,
+        // p1: the user id; p2: the input state of the press.
+        CMD_VIEW_PLAYER_PRESS = 80000047,
+        CMD_VIEW_PLAYER_RPRESS = 80000048,
+        CMD_VIEW_BOARD_FADE_IN = 80000049,
+        CMD_VIEW_BOARD_LEAVE = 80000050,
+        CMD_VIEW_BOARD_CLOSE = 80000051,
+        CMD_FRAME_SETTINGS = 80000078,
+        CMD_FRAME_HELP = 80000079,
+        CMD_FRAME_SHOP = 80000080,
+        CMD_FRAME_CLOSE = 80000081,
+        CMD_VIEW_EXIT_GAME = 80000083,
+        CMD_FRAME_MAXIMIZE = 80000086,
+        CMD_FRAME_MINIMIZE = 80000087,
+        CMD_FRAME_DRAG = 80000088,
+        CMD_FRAME_DRAG_BEGIN = 80000089,
+        CMD_FRAME_DRAG_END = 80000090,
+        CMD_VIEW_MATCH_AWARD = 80000091,
+        CMD_VIEW_MATCH_EXCHANGE = 80000092
+    };
+
     // Layout of the table screen.
     static constexpr i32 LAYOUT_TOP = 25;
     static constexpr i32 LAYOUT_MARGIN = 4;

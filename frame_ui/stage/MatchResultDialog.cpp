@@ -7,7 +7,6 @@
 #include "engine/objects/widgets/NumberText.h"
 #include "engine/objects/widgets/RichText.h"
 #include "frame_ui/controls/NodeVisibility.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
 #include "frame_ui/stage/GameFrameView.h"
@@ -179,12 +178,14 @@ void CMatchResultDialog::ShowButtons(i32 nAwardId)
     const bool bAward = nAwardId > 0;
     const engine::ResourceRecord page = m_stage.FindResource(bAward ? "btn_Award" : "btn_ExChange", 0);
     const engine::EngineEvent pageClick =
-        engine::MakeEngineEvent(m_stage.GetId(), bAward ? CMD_VIEW_MATCH_AWARD : CMD_VIEW_MATCH_EXCHANGE);
+        engine::MakeEngineEvent(m_stage.GetId(), bAward ? CGameFrameView::CMD_VIEW_MATCH_AWARD
+                                                        : CGameFrameView::CMD_VIEW_MATCH_EXCHANGE);
     // Made once and kept on the dialog; the page button changes its picture and event.
     if (m_pCloseButton == nullptr)
     {
         const engine::ResourceRecord close = m_stage.FindResource("btn_redcrossEx", 0);
-        const engine::EngineEvent closeClick = engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_EXIT_GAME);
+        const engine::EngineEvent closeClick =
+            engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME);
         m_pCloseButton = m_stage.AddObject(std::make_unique<engine::Button>());
         if (m_pCloseButton != nullptr)
         {

@@ -89,8 +89,8 @@ void CMatchWaitBoard::CreateParts()
         m_pCountdownText =
             CreateMatchText("比赛倒计时:天时分秒小", "word_waitmatchstart", FRAME_NAME_COUNTDOWN_TEXT);
 
-    m_pSignUpButton = CreateButton("btn_signup", CMD_VIEW_SIGNUP, FRAME_NAME_SIGN_UP_BUTTON);
-    m_pGiveUpButton = CreateButton("btn_giveup", CMD_VIEW_GIVEUP, FRAME_NAME_GIVE_UP_BUTTON);
+    m_pSignUpButton = CreateButton("btn_signup", CGameFrameView::CMD_VIEW_SIGNUP, FRAME_NAME_SIGN_UP_BUTTON);
+    m_pGiveUpButton = CreateButton("btn_giveup", CGameFrameView::CMD_VIEW_GIVEUP, FRAME_NAME_GIVE_UP_BUTTON);
 
     if (m_pFeeText == nullptr && bWaiting)
     {
@@ -151,7 +151,8 @@ void CMatchWaitBoard::ShowFinalState(std::string_view pictureName)
     if (m_pWaitingPicture == nullptr)
         return;
     LoopWaitingPicture(pictureName);
-    const engine::EngineEvent exitGame = engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_EXIT_GAME);
+    const engine::EngineEvent exitGame =
+        engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME);
     static_cast<void>(m_stage.StartDelay(static_cast<u32>(m_nBoardCloseDelay) * 1000, &exitGame));
 }
 
@@ -266,7 +267,8 @@ void CMatchWaitBoard::StartCountdown()
         const i32 nLeft = static_cast<i32>(pApp->GetMatchRecord().nSecondsToStart);
         if (nLeft <= 0)
             return;
-        const engine::EngineEvent tick = engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_MATCH_COUNTDOWN);
+        const engine::EngineEvent tick =
+            engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_MATCH_COUNTDOWN);
         m_nCountdownKey = m_stage.StartEventRepeat(COUNTDOWN_PERIOD_MS, nLeft, &tick);
         return;
     }
@@ -411,7 +413,8 @@ void CMatchWaitBoard::PlayBegin()
     m_nBeginGroup = m_stage.BeginGroup();
     PlayCenteredAnimation("animation_MatchBegin");
     static_cast<void>(m_stage.NextGroup());
-    const engine::EngineEvent done = engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_MATCH_BEGIN_DONE);
+    const engine::EngineEvent done =
+        engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_MATCH_BEGIN_DONE);
     static_cast<void>(m_stage.StartFade(m_pCentredAnimation, BEGIN_FADE_STEP, 0.0, 0, &done));
     static_cast<void>(m_stage.NextGroup());
     static_cast<void>(m_stage.StartShowHide(m_pWaitingPicture, engine::Toggle::On, nullptr));

@@ -11,7 +11,6 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/InputMessageBox.h"
 #include "frame_ui/controls/NodeVisibility.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/PlayerDetailLines.h"
@@ -107,17 +106,18 @@ engine::TextPrimitive* CStageBoards::PrepareDetailBoard(i32 nUserId, i32 nClothe
         board.SetDraggable(engine::Toggle::On);
         if (bMatchForm)
         {
-            board.BindEvent(engine::EV_MOUSE_ENTER, nStage, CMD_VIEW_BOARD_FADE_IN, 0, 0);
-            board.BindEvent(engine::EV_MOUSE_LEAVE, nStage, CMD_VIEW_BOARD_LEAVE, 0, 0);
+            board.BindEvent(engine::EV_MOUSE_ENTER, nStage, CGameFrameView::CMD_VIEW_BOARD_FADE_IN, 0, 0);
+            board.BindEvent(engine::EV_MOUSE_LEAVE, nStage, CGameFrameView::CMD_VIEW_BOARD_LEAVE, 0, 0);
         }
-        board.BindEvent(engine::EV_RBUTTON_CLICK, nStage, CMD_VIEW_BOARD_CLOSE, 0, 0);
+        board.BindEvent(engine::EV_RBUTTON_CLICK, nStage, CGameFrameView::CMD_VIEW_BOARD_CLOSE, 0, 0);
         for (auto [image, nCode, x] :
-             {std::tuple{"btn_redcrossEx", CMD_VIEW_BOARD_CLOSE, -1.0},
-              std::tuple{"btn_buycharacter", CMD_VIEW_BUY_CHARACTER,
+             {std::tuple{"btn_redcrossEx", CGameFrameView::CMD_VIEW_BOARD_CLOSE, -1.0},
+              std::tuple{"btn_buycharacter", CGameFrameView::CMD_VIEW_BUY_CHARACTER,
                          bMatchForm ? board.GetLeft() + BUY_BUTTON_MATCH_LEFT : board.GetX()}})
         {
             const double y =
-                board.GetTop() + (nCode == CMD_VIEW_BOARD_CLOSE ? CLOSE_BUTTON_TOP : BUY_BUTTON_TOP);
+                board.GetTop() +
+                (nCode == CGameFrameView::CMD_VIEW_BOARD_CLOSE ? CLOSE_BUTTON_TOP : BUY_BUTTON_TOP);
             if (engine::Button* pButton =
                     CreateBoardButton(board, image, engine::MakeEngineEvent(nStage, nCode), x, y))
             {
@@ -360,7 +360,8 @@ void CStageBoards::ShowQuitConfirmBoard()
         m_pQuitBoard->SetTopLayer();
         m_pQuitBoard->SetDraggable(engine::Toggle::On);
         for (auto [image, event, fLeft] :
-             {std::tuple{"btn_gameset_ok", engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_EXIT_GAME),
+             {std::tuple{"btn_gameset_ok",
+                         engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME),
                          QUIT_OK_LEFT},
               std::tuple{"btn_gameset_cancel",
                          engine::MakeEngineEvent(m_pQuitBoard->GetId(), engine::EV_HIDE), QUIT_CANCEL_LEFT}})
@@ -439,8 +440,10 @@ void CStageBoards::ShowForcedExitBox()
     auto* pBox = m_stage.AddObject(std::make_unique<CInputMessageBox>());
     if (pBox == nullptr)
         return;
-    const engine::EngineEvent send = engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_FORCED_EXIT_SEND);
-    const engine::EngineEvent cancel = engine::MakeEngineEvent(m_stage.GetId(), CMD_VIEW_FORCED_EXIT_CANCEL);
+    const engine::EngineEvent send =
+        engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_FORCED_EXIT_SEND);
+    const engine::EngineEvent cancel =
+        engine::MakeEngineEvent(m_stage.GetId(), CGameFrameView::CMD_VIEW_FORCED_EXIT_CANCEL);
     pBox->Show(host::FormatText(FORCED_EXIT_FORMAT, pUnit), &send, &cancel, FORCED_EXIT_EDIT_LINES);
     pBox->SetDraggable(engine::Toggle::On);
     pBox->SetZ(FORCED_EXIT_Z);

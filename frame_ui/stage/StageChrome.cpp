@@ -5,7 +5,6 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "platform/frame/FrameObjectNames.h"
@@ -86,11 +85,13 @@ void CStageChrome::CreateParts()
         if (m_pTopStrip != nullptr)
         {
             const u32 nStage = m_stage.GetId();
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DBLCLK, nStage, CMD_FRAME_MAXIMIZE, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DRAG, nStage, CMD_FRAME_DRAG, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DOWN, nStage, CMD_FRAME_DRAG_BEGIN, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_UP, nStage, CMD_FRAME_DRAG_END, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_FOCUS_LOST, nStage, CMD_FRAME_DRAG_END, 0, 0);
+            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DBLCLK, nStage, CGameFrameView::CMD_FRAME_MAXIMIZE, 0,
+                                   0);
+            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DRAG, nStage, CGameFrameView::CMD_FRAME_DRAG, 0, 0);
+            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DOWN, nStage, CGameFrameView::CMD_FRAME_DRAG_BEGIN, 0,
+                                   0);
+            m_pTopStrip->BindEvent(engine::EV_LBUTTON_UP, nStage, CGameFrameView::CMD_FRAME_DRAG_END, 0, 0);
+            m_pTopStrip->BindEvent(engine::EV_FOCUS_LOST, nStage, CGameFrameView::CMD_FRAME_DRAG_END, 0, 0);
         }
     }
     if (m_pLeftStrip == nullptr)
@@ -102,17 +103,21 @@ void CStageChrome::CreateParts()
         m_pBottomStrip = CreateStrip(w, nBottomHeight, bottom, FRAME_NAME_BOTTOM_STRIP);
 
     if (m_pCloseButton == nullptr)
-        m_pCloseButton = CreateFrameButton("btnFrameClose", CMD_FRAME_CLOSE, FRAME_NAME_CLOSE_BUTTON);
+        m_pCloseButton =
+            CreateFrameButton("btnFrameClose", CGameFrameView::CMD_FRAME_CLOSE, FRAME_NAME_CLOSE_BUTTON);
     if (m_pFitButton == nullptr)
-        m_pFitButton = CreateFrameButton("btnFrameFit", CMD_FRAME_MAXIMIZE, FRAME_NAME_FIT_BUTTON);
+        m_pFitButton =
+            CreateFrameButton("btnFrameFit", CGameFrameView::CMD_FRAME_MAXIMIZE, FRAME_NAME_FIT_BUTTON);
     if (m_pMinimizeButton == nullptr)
-        m_pMinimizeButton = CreateFrameButton("btnFrameMin", CMD_FRAME_MINIMIZE, FRAME_NAME_MINIMIZE_BUTTON);
+        m_pMinimizeButton =
+            CreateFrameButton("btnFrameMin", CGameFrameView::CMD_FRAME_MINIMIZE, FRAME_NAME_MINIMIZE_BUTTON);
     if (m_pSettingsButton == nullptr)
-        m_pSettingsButton = CreateFrameButton("btnSet2", CMD_FRAME_SETTINGS, FRAME_NAME_SETTINGS_BUTTON);
+        m_pSettingsButton =
+            CreateFrameButton("btnSet2", CGameFrameView::CMD_FRAME_SETTINGS, FRAME_NAME_SETTINGS_BUTTON);
     if (m_pHelpButton == nullptr)
-        m_pHelpButton = CreateFrameButton("btnHelp2", CMD_FRAME_HELP, FRAME_NAME_HELP_BUTTON);
+        m_pHelpButton = CreateFrameButton("btnHelp2", CGameFrameView::CMD_FRAME_HELP, FRAME_NAME_HELP_BUTTON);
     if (m_pShopButton == nullptr)
-        m_pShopButton = CreateFrameButton("btnShop2", CMD_FRAME_SHOP, FRAME_NAME_SHOP_BUTTON);
+        m_pShopButton = CreateFrameButton("btnShop2", CGameFrameView::CMD_FRAME_SHOP, FRAME_NAME_SHOP_BUTTON);
     if (m_pSplitter == nullptr)
         m_pSplitter = m_stage.AddObject(std::make_unique<CSplitterBar>());
 }

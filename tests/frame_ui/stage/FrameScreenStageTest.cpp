@@ -30,7 +30,8 @@ TEST_F(FrameScreenStageTest, TheRootIsTheGameStageWithItsChildrenAndChrome)
         << "the skins were there when the stage was made";
 
     auto& window = static_cast<StageWindow&>(GetWindow());
-    static_cast<void>(GetStage().OnEvent(engine::MakeEngineEvent(GetStage().GetId(), CMD_VIEW_EXIT_GAME)));
+    static_cast<void>(
+        GetStage().OnEvent(engine::MakeEngineEvent(GetStage().GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME)));
     EXPECT_TRUE(WaitUntil(
         [&]
         {

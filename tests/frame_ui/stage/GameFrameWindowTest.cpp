@@ -139,12 +139,12 @@ TEST_F(StageWindowSizeTest, DragStepWithoutPressIsIgnored)
 TEST_F(StageWindowSizeTest, CloseAndExitCommandsAskTheFrameWindowAndTheFitCommandSwitchesTheSize)
 {
     TestStage& stage = StartFilled();
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_FRAME_CLOSE));
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_EXIT_GAME));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_FRAME_CLOSE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME));
     Pass();
     static_cast<void>(host::PumpMessages());
     EXPECT_EQ(GetWindow().nCloseRequests, 2);
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_FRAME_MAXIMIZE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_FRAME_MAXIMIZE));
     EXPECT_FALSE(stage.IsFitted());
 }
 

@@ -203,7 +203,7 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
 
     // The buy button opens the shop for the board's figure; a right click closes the board.
     stage.PlacePlayerBoard(700, 300, 300);
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_CLOSE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_CLOSE));
     EXPECT_FALSE(pBoard->IsShown());
     EXPECT_FALSE(stage.IsPlayerBoardShowing(700));
     stage.PlacePlayerBoard(700, 300, 300);
@@ -270,7 +270,7 @@ TEST_F(StageBoardsTest, MessageBoxesTakeTheNextCounterDepthAndGameOverBoxesLeave
     for (CSystemInfoBox* pBox : {made[2], made[3]})
     {
         EXPECT_EQ(pBox->GetOkEvent().nCode, CMD_VIEW_LEAVE_NOW);
-        EXPECT_EQ(pBox->GetCancelEvent().nCode, CMD_VIEW_EXIT_GAME);
+        EXPECT_EQ(pBox->GetCancelEvent().nCode, CGameFrameView::CMD_VIEW_EXIT_GAME);
         EXPECT_EQ(pBox->GetOkEvent().nTarget, stage.GetId());
     }
     EXPECT_EQ(made[3]->EngineNode::GetZ(), 90010.0);
@@ -428,7 +428,7 @@ TEST_F(StageBoardsTest, AnExitRequestOpensOneBoxPerAskerUntilItIsAnswered)
     ASSERT_EQ(open.size(), 2u);
     auto* pFirst = static_cast<CExitRequestBox*>(open[0]);
     EXPECT_EQ(pFirst->GetReason(), "家里有事");
-    EXPECT_EQ(pFirst->GetOkEvent().nCode, CMD_VIEW_ANSWER_EXIT_REQUEST);
+    EXPECT_EQ(pFirst->GetOkEvent().nCode, CGameFrameView::CMD_VIEW_ANSWER_EXIT_REQUEST);
     EXPECT_EQ(pFirst->GetOkEvent().p1, 600u);
     EXPECT_EQ(pFirst->GetOkEvent().p2, 1u);
     EXPECT_EQ(pFirst->GetCancelEvent().p2, 0u);
@@ -450,7 +450,7 @@ TEST_F(StageBoardsTest, MatchEndAndResultAreQueuedOnlyInMatchModeAndAShortRecord
     plain.QueueMatchEnd(std::vector<u8>(40, 1));
     for (int i = 0; i < 5; ++i)
         Pass();
-    EXPECT_FALSE(plain.Received(CMD_VIEW_MATCH_END)) << "no sequencer outside match mode";
+    EXPECT_FALSE(plain.Received(CGameFrameView::CMD_VIEW_MATCH_END)) << "no sequencer outside match mode";
     TearDown();
     SetUp();
 
@@ -460,10 +460,10 @@ TEST_F(StageBoardsTest, MatchEndAndResultAreQueuedOnlyInMatchModeAndAShortRecord
     // Shorter than the records: the copies are padded, never read past the notification.
     stage.QueueMatchEnd(std::vector<u8>(8, 1));
     stage.QueueMatchResult(std::vector<u8>(8, 2));
-    for (int i = 0; i < 50 && !stage.Received(CMD_VIEW_MATCH_RESULT); ++i)
+    for (int i = 0; i < 50 && !stage.Received(CGameFrameView::CMD_VIEW_MATCH_RESULT); ++i)
         Pass();
-    const auto end = std::ranges::find(stage.codes, CMD_VIEW_MATCH_END);
-    const auto result = std::ranges::find(stage.codes, CMD_VIEW_MATCH_RESULT);
+    const auto end = std::ranges::find(stage.codes, CGameFrameView::CMD_VIEW_MATCH_END);
+    const auto result = std::ranges::find(stage.codes, CGameFrameView::CMD_VIEW_MATCH_RESULT);
     ASSERT_NE(end, stage.codes.end());
     ASSERT_NE(result, stage.codes.end());
     EXPECT_LT(end, result) << "one at a time, in order";

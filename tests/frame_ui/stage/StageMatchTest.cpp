@@ -162,10 +162,10 @@ TEST_F(StageMatchTest, AFinalBoardLoopsItsPictureAndClosesTheGameFifteenSecondsL
         stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE);
     EXPECT_TRUE(pPicture->IsShown());
     RunFor(14800);
-    EXPECT_FALSE(stage.Received(CMD_VIEW_EXIT_GAME));
+    EXPECT_FALSE(stage.Received(CGameFrameView::CMD_VIEW_EXIT_GAME));
     EXPECT_LT(SecondsLeft(), 90) << "the countdown went on";
     RunFor(400);
-    EXPECT_EQ(std::ranges::count(stage.codes, CMD_VIEW_EXIT_GAME), 1);
+    EXPECT_EQ(std::ranges::count(stage.codes, CGameFrameView::CMD_VIEW_EXIT_GAME), 1);
 
     // Cancelled by the system: the countdown stops and hides.
     stage.OnEnterGame();
@@ -256,9 +256,9 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     RunFor(2200);
     EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT)->IsShown());
     RunFor(12600);
-    EXPECT_FALSE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
+    EXPECT_FALSE(stage.Received(CGameFrameView::CMD_VIEW_MATCH_ROUND_WAIT));
     RunFor(400);
-    EXPECT_TRUE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
+    EXPECT_TRUE(stage.Received(CGameFrameView::CMD_VIEW_MATCH_ROUND_WAIT));
     EXPECT_EQ(connection.nRoundReadies, 0) << "no game at my table";
 
     // A round of 0 shows no text, but the wait still comes; with a game it says ready.
@@ -279,9 +279,9 @@ TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)
     EXPECT_EQ(stage.CodesOf("panel").back(), CMD_PANEL_MATCH_BEGIN);
     EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT)->IsShown());
     EXPECT_FALSE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE)->IsShown());
-    for (int i = 0; i < 1000 && !stage.Received(CMD_VIEW_MATCH_BEGIN_DONE); ++i)
+    for (int i = 0; i < 1000 && !stage.Received(CGameFrameView::CMD_VIEW_MATCH_BEGIN_DONE); ++i)
         Pass();
-    EXPECT_TRUE(stage.Received(CMD_VIEW_MATCH_BEGIN_DONE));
+    EXPECT_TRUE(stage.Received(CGameFrameView::CMD_VIEW_MATCH_BEGIN_DONE));
     RunFor(200);
     EXPECT_TRUE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE)->IsShown());
 }
@@ -314,7 +314,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     EXPECT_EQ(pMask->GetZ(), 50000.0);
     EXPECT_EQ(DialogButtons(stage).size(), 2u);
     EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON)->GetClickEvent().nCode,
-              CMD_VIEW_MATCH_AWARD);
+              CGameFrameView::CMD_VIEW_MATCH_AWARD);
 
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 8));
@@ -331,7 +331,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_CLOSE_BUTTON), pClose);
     EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON), pPage);
     EXPECT_EQ(DialogButtons(stage).size(), 2u);
-    EXPECT_EQ(pPage->GetClickEvent().nCode, CMD_VIEW_MATCH_EXCHANGE);
+    EXPECT_EQ(pPage->GetClickEvent().nCode, CGameFrameView::CMD_VIEW_MATCH_EXCHANGE);
 }
 
 TEST_F(StageMatchTest, TheResultGoesIntoMyOwnRankingEntryOnly)

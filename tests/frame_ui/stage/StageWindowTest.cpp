@@ -132,11 +132,16 @@ TEST_F(StageWindowTest, ClicksOnTheFrameButtonsReachTheirCommands)
         u32 nCommand;
     };
     const Case cases[] = {
-        {"settings", stage.FindChildNamed<engine::Button>(FRAME_NAME_SETTINGS_BUTTON), CMD_FRAME_SETTINGS},
-        {"help", stage.FindChildNamed<engine::Button>(FRAME_NAME_HELP_BUTTON), CMD_FRAME_HELP},
-        {"shop", stage.FindChildNamed<engine::Button>(FRAME_NAME_SHOP_BUTTON), CMD_FRAME_SHOP},
-        {"close", stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON), CMD_FRAME_CLOSE},
-        {"minimise", stage.FindChildNamed<engine::Button>(FRAME_NAME_MINIMIZE_BUTTON), CMD_FRAME_MINIMIZE},
+        {"settings", stage.FindChildNamed<engine::Button>(FRAME_NAME_SETTINGS_BUTTON),
+         CGameFrameView::CMD_FRAME_SETTINGS},
+        {"help", stage.FindChildNamed<engine::Button>(FRAME_NAME_HELP_BUTTON),
+         CGameFrameView::CMD_FRAME_HELP},
+        {"shop", stage.FindChildNamed<engine::Button>(FRAME_NAME_SHOP_BUTTON),
+         CGameFrameView::CMD_FRAME_SHOP},
+        {"close", stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON),
+         CGameFrameView::CMD_FRAME_CLOSE},
+        {"minimise", stage.FindChildNamed<engine::Button>(FRAME_NAME_MINIMIZE_BUTTON),
+         CGameFrameView::CMD_FRAME_MINIMIZE},
     };
     for (const Case& c : cases)
     {
@@ -157,7 +162,7 @@ TEST_F(StageWindowTest, FitButtonAndTitleDoubleClickSwitchTheSize)
     // Not the work area's size: the press fills it.
     Click(static_cast<i32>(fit.GetX()), static_cast<i32>(fit.GetY()));
     Pass();
-    EXPECT_TRUE(stage.Received(CMD_FRAME_MAXIMIZE));
+    EXPECT_TRUE(stage.Received(CGameFrameView::CMD_FRAME_MAXIMIZE));
     EXPECT_EQ(GetHostWindow().GetWindowRect().right, 1920);
     EXPECT_TRUE(stage.IsFitted());
 }

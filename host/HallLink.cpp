@@ -5,6 +5,7 @@
 #include "host/Clock.h"
 #include "host/HallLinkRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <set>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -300,13 +302,17 @@ struct PublishedHandle::State
     std::string path;
     FileDescriptor listener;
     FileDescriptor wake; // written to end the thread
+    RemoteIntake intake;
+    std::set<i32> refusedSenders; // on the link's thread: each is logged once
     std::thread thread;
 
-    void Run() const;
-    void TakeConnection(FileDescriptor connection) const;
+    void Run();
+    void TakeConnection(FileDescriptor connection);
+    [[nodiscard]] bool IsTaken(const HallLinkRecordHead& head) const;
+    void Refuse(i32 nPeer, const HallLinkRecordHead& head);
 };
 
-void PublishedHandle::State::Run() const
+void PublishedHandle::State::Run()
 {
     for (;;)
     {
@@ -324,18 +330,23 @@ void PublishedHandle::State::Run() const
 }
 
 // One record per connection. A connection that ends before its head is a probe of the token.
-void PublishedHandle::State::TakeConnection(FileDescriptor connection) const
+void PublishedHandle::State::TakeConnection(FileDescriptor connection)
 {
     const u32 nStart = GetTickCount32();
     std::array<u8, sizeof(HallLinkRecordHead)> headBytes{};
     HallLinkRecordHead head;
+    const i32 nPeer = PeerProcess(connection.Get());
     if (!ReadFull(connection.Get(), headBytes, nStart, HALL_LINK_RECORD_WAIT_MS) ||
-        !ReadHallLinkRecordHead(headBytes, head) || !IsSenderOf(head.wParam, PeerProcess(connection.Get())))
+        !ReadHallLinkRecordHead(headBytes, head) || !IsSenderOf(head.wParam, nPeer))
         return;
+    if (!IsTaken(head))
+    {
+        Refuse(nPeer, head);
+        return;
+    }
     if (head.message != WM_COPYDATA)
     {
-        if (head.length == 0)
-            (void)PostMessage(hLocal, head.message, head.wParam, head.lParam);
+        (void)PostMessage(hLocal, head.message, head.wParam, head.lParam);
         return;
     }
     auto pDelivery = std::make_unique<CopyDataDelivery>();
@@ -350,14 +361,34 @@ void PublishedHandle::State::TakeConnection(FileDescriptor connection) const
         (void)pDelivery.release();
 }
 
+// A post carries no bytes; copy data only of the kinds the handle takes.
+bool PublishedHandle::State::IsTaken(const HallLinkRecordHead& head) const
+{
+    const auto names = [](const std::vector<u32>& list, u32 value)
+    { return std::find(list.begin(), list.end(), value) != list.end(); };
+    if (head.message == WM_COPYDATA)
+        return names(intake.copyKinds, head.kind);
+    return head.length == 0 && names(intake.posts, head.message);
+}
+
+void PublishedHandle::State::Refuse(i32 nPeer, const HallLinkRecordHead& head)
+{
+    if (!intake.log || !refusedSenders.insert(nPeer).second)
+        return;
+    intake.log("hall link: refused message " + std::to_string(head.message) + " of kind " +
+               std::to_string(head.kind) + " from process " + std::to_string(nPeer) +
+               "; its further refusals are not logged");
+}
+
 PublishedHandle::PublishedHandle(std::unique_ptr<State> pState) : m_pState(std::move(pState)) {}
 
-std::unique_ptr<PublishedHandle> PublishedHandle::Publish(MessageHandle hLocal)
+std::unique_ptr<PublishedHandle> PublishedHandle::Publish(MessageHandle hLocal, RemoteIntake intake)
 {
     if (!IsOwnHandle(hLocal) || FindPublishedToken(hLocal) != 0)
         return nullptr;
     auto pState = std::make_unique<State>();
     pState->hLocal = hLocal;
+    pState->intake = std::move(intake);
     pState->token = TakeToken(hLocal);
     sockaddr_un address{};
     if (pState->token == 0)

@@ -3,15 +3,19 @@
 #include "host/Messages.h"
 #include "host/Types.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 // Messages and copy-data records between this process and another one (the hall). A handle
 // another process may address is published under a token, pid << 8 | n, as a Unix-domain
 // socket hwnd-<token> in the user's link folder. Every record names its sender in wParam (a
 // token, or 0); a record whose named sender is not the process at the other end of the socket
-// is refused, so that a token cannot be claimed by another program.
+// is refused, so that a token cannot be claimed by another program. A handle takes from other
+// processes only what it says it takes: the words of a post are numbers, never addresses, and
+// copy data arrives as a block of bytes.
 namespace host
 {
 
@@ -31,15 +35,24 @@ constexpr u32 HALL_LINK_RECORD_WAIT_MS = 2000;
     return static_cast<i32>(token >> 8);
 }
 
+// What another process may hand a published handle; anything else is refused, and written to
+// the log once per sending process.
+struct RemoteIntake
+{
+    std::vector<u32> posts;                           // message numbers that may be posted
+    std::vector<u32> copyKinds;                       // copy-data kinds that may be sent
+    std::function<void(const std::string& line)> log; // called on the link's own thread; may be empty
+};
+
 // A local handle that other processes may address. Records for it arrive on its owner thread's
-// queue: posted messages as they are, copy data as WM_COPYDATA (wParam the sender's token,
-// lParam a CopyDataRecord that lives while the message is handled), whose result goes back to
-// the sender. Made on the handle's owner thread; it withdraws the token when it goes.
+// queue: the posts it takes, their words as numbers, and copy data as WM_COPYDATA (wParam the
+// sender's token, lParam a CopyDataRecord that lives while the message is handled), whose
+// result goes back to the sender. Made on the handle's owner thread; it withdraws the token when it goes.
 class PublishedHandle
 {
 public:
     // Null when the handle is not the calling thread's, no token is free or no socket can be had.
-    [[nodiscard]] static std::unique_ptr<PublishedHandle> Publish(MessageHandle hLocal);
+    [[nodiscard]] static std::unique_ptr<PublishedHandle> Publish(MessageHandle hLocal, RemoteIntake intake);
     ~PublishedHandle();
     PublishedHandle(const PublishedHandle&) = delete;
     PublishedHandle& operator=(const PublishedHandle&) = delete;

@@ -233,7 +233,7 @@ bool CGameFrameApp::CreateMainWindow()
     }
     m_pMainWindow->Init(CreateGameView(), nullptr);
     host::HostWindow& window = *m_pMainWindow->GetWindow();
-    m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle());
+    m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle(), GetMainWindowIntake());
     if (!m_pMainWindowLink)
         CommLog("main window not published: the hall cannot reach it");
     window.Show(true);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ namespace
 {
 
 constexpr u32 KIND = 7;
+constexpr u32 TAKEN_POSTS[] = {0x9105, 0x9107, WM_USER};
 
 struct Arrival
 {
@@ -32,8 +34,8 @@ struct Arrival
     std::vector<u8> bytes;
 };
 
-// A published receiver on the test's thread that keeps what arrives and answers copy data
-// with the payload's size plus 1000.
+// A published receiver on the test's thread that takes the posts of TAKEN_POSTS and copy data
+// of KIND, keeps what arrives and answers copy data with the payload's size plus 1000.
 class HallLinkTest : public ::testing::Test
 {
 protected:
@@ -53,8 +55,21 @@ protected:
                 arrivals.push_back(arrival);
                 return message == WM_COPYDATA ? 1000 + static_cast<std::intptr_t>(arrival.bytes.size()) : 0;
             });
-        pPublished = PublishedHandle::Publish(m_hWindow);
+        RemoteIntake intake{{std::begin(TAKEN_POSTS), std::end(TAKEN_POSTS)},
+                            {KIND},
+                            [this](const std::string& line)
+                            {
+                                const std::lock_guard guard(m_logLock);
+                                m_log.push_back(line);
+                            }};
+        pPublished = PublishedHandle::Publish(m_hWindow, std::move(intake));
         ASSERT_NE(pPublished, nullptr);
+    }
+
+    [[nodiscard]] std::vector<std::string> Log()
+    {
+        const std::lock_guard guard(m_logLock);
+        return m_log;
     }
 
     void TearDown() override
@@ -106,6 +121,8 @@ protected:
 
 private:
     MessageHandle m_hWindow = 0;
+    std::mutex m_logLock;
+    std::vector<std::string> m_log;
 };
 
 std::vector<u8> RawRecord(u32 message, u32 wParam, u32 kind, u32 nLength, std::size_t nBytes)
@@ -137,10 +154,10 @@ TEST_F(HallLinkTest, ATokenNamesThisProcessAndLivesInAPrivateFolder)
 
     // A second handle gets a token of its own; one handle is published once.
     const MessageHandle hOther = CreateMessageHandle([](u32, std::uintptr_t, std::intptr_t) { return 0; });
-    auto pOther = PublishedHandle::Publish(hOther);
+    auto pOther = PublishedHandle::Publish(hOther, {});
     ASSERT_NE(pOther, nullptr);
     EXPECT_NE(pOther->GetToken(), Token());
-    EXPECT_EQ(PublishedHandle::Publish(hOther), nullptr);
+    EXPECT_EQ(PublishedHandle::Publish(hOther, {}), nullptr);
     const RemoteToken otherToken = pOther->GetToken();
     pOther.reset();
     DestroyMessageHandle(hOther);
@@ -155,7 +172,7 @@ TEST_F(HallLinkTest, ATokenNamesThisProcessAndLivesInAPrivateFolder)
 TEST_F(HallLinkTest, AHandleOfAnotherThreadIsNotPublished)
 {
     std::unique_ptr<PublishedHandle> pFromOther;
-    std::thread other([&] { pFromOther = PublishedHandle::Publish(pPublished->GetHandle()); });
+    std::thread other([&] { pFromOther = PublishedHandle::Publish(pPublished->GetHandle(), {}); });
     other.join();
     EXPECT_EQ(pFromOther, nullptr);
 }
@@ -214,6 +231,25 @@ TEST_F(HallLinkTest, ARecordThatClaimsAnotherProcessesTokenIsRefused)
     EXPECT_EQ(arrivals[0].message, WM_USER);
 }
 
+TEST_F(HallLinkTest, OnlyThePostsAndKindsTheHandleTakesArriveAndEachSenderIsLoggedOnce)
+{
+    // Messages whose words a receiver reads as addresses or that end a window.
+    for (const u32 message : {WM_COMM_DATA, WM_URL_OPENED, WM_ADD_CHAT_TEXT, WM_CLOSE, WM_DESTROY, WM_SIZE,
+                              WM_COPYDATA, WM_HALL_LINK_RECORD})
+        ASSERT_TRUE(PostRemoteMessage(Token(), message, 0, 0x41414140)) << message;
+    // Copy data of a kind the handle does not take gets no answer; one it takes gets through.
+    EXPECT_FALSE(SendRemoteCopyData(Token(), Token(), KIND + 1, std::vector<u8>(8), 1000, nullptr));
+    u32 nResult = 0;
+    ASSERT_TRUE(SendFromThread(Token(), std::vector<u8>(16), nResult));
+    ASSERT_TRUE(PostRemoteMessage(Token(), 0x9107, 0, 5));
+    ASSERT_TRUE(PumpUntil([&] { return arrivals.size() == 2; }));
+    EXPECT_EQ(arrivals[0].message, WM_COPYDATA);
+    EXPECT_EQ(arrivals[1].message, 0x9107u);
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("process " + std::to_string(::getpid())), std::string::npos) << log[0];
+}
+
 TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)
 {
     WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, HALL_LINK_MAX_PAYLOAD + 1, 64));
@@ -262,7 +298,7 @@ TEST(HallLinkFolderTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused)
     ASSERT_EQ(::symlink((runtime.GetPath() + "/elsewhere").c_str(), folder.c_str()), 0);
     EXPECT_EQ(GetHallLinkFolder(), "");
     const MessageHandle hWindow = CreateMessageHandle([](u32, std::uintptr_t, std::intptr_t) { return 0; });
-    EXPECT_EQ(PublishedHandle::Publish(hWindow), nullptr);
+    EXPECT_EQ(PublishedHandle::Publish(hWindow, {}), nullptr);
     DestroyMessageHandle(hWindow);
 }
 

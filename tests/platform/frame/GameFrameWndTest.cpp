@@ -177,6 +177,19 @@ TEST_F(GameFrameWndTest, OnlookersAndUserDetailsComeOnlyFromTheHall)
     EXPECT_EQ(pView->CallsNamed("PlacePlayerBoard"), std::vector<std::string>{"PlacePlayerBoard 800"});
 }
 
+TEST_F(GameFrameWndTest, MessagesPostedFromAnotherProcessNeverReachTheWindow)
+{
+    StartApp();
+    // Words that the window's own handlers would read as addresses, and the ends of a window.
+    for (const u32 message : {host::WM_COMM_DATA, host::WM_URL_OPENED, host::WM_ADD_CHAT_TEXT,
+                              host::WM_NOTICE_DOWNLOADED, host::WM_CLOSE, host::WM_DESTROY, host::WM_SIZE})
+        ASSERT_TRUE(host::PostRemoteMessage(pApp->GetMainWindowToken(), message, 0, 0x41414140)) << message;
+    const PlayerRecord looker = MakePlayer(800, "看客", "", 5);
+    ASSERT_TRUE(SendKindPumping(hall, COPYDATA_USER_DETAILS, RecordBytes(looker)));
+    EXPECT_EQ(pView->CallsNamed("ShowPlayerDetail").size(), 1u);
+    ASSERT_NE(Window().GetWindow(), nullptr);
+}
+
 TEST_F(GameFrameWndTest, APlayerWhoLeftMyTableCountsOnlyWhileAutoCloseIsSet)
 {
     TestFrameApp& app = StartApp();

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <pwd.h>
 #include <set>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -275,23 +276,71 @@ void ReturnToken(MessageHandle hLocal)
 
 } // namespace
 
-std::string GetHallLinkFolder()
+namespace
+{
+
+std::string HallLinkFolderPath()
 {
     const char* pRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = pRuntime != nullptr && pRuntime[0] == '/'
-                                   ? std::string(pRuntime) + "/lanvoro"
-                                   : "/tmp/lanvoro-" + std::to_string(::geteuid());
+    return pRuntime != nullptr && pRuntime[0] == '/' ? std::string(pRuntime) + "/lanvoro"
+                                                     : "/tmp/lanvoro-" + std::to_string(::geteuid());
+}
+
+std::string DescribeOwner(uid_t owner)
+{
+    std::array<char, 1024> buffer{};
+    passwd entry{};
+    passwd* pFound = nullptr;
+    const std::string number = "uid " + std::to_string(owner);
+    if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &pFound) != 0 || pFound == nullptr)
+        return number;
+    return std::string(pFound->pw_name) + " (" + number + ")";
+}
+
+// Makes the folder ready; what stands in the way, for the player to mend, or empty.
+std::string PrepareHallLinkFolder(const std::string& folder)
+{
+    constexpr std::string_view REMEDY = "; remove it, or set XDG_RUNTIME_DIR to a private folder of your own";
+    const std::string name = "the hall link's folder " + folder;
     if (::mkdir(folder.c_str(), PRIVATE_FOLDER_MODE) != 0 && errno != EEXIST)
-        return {};
+    {
+        const std::string error = std::strerror(errno);
+        return name + " cannot be made (" + error + "); set XDG_RUNTIME_DIR to a private folder of your own";
+    }
     struct stat info
     {
     };
     // Not followed: a link planted in a shared folder must not lead our sockets elsewhere.
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return {};
+    if (::lstat(folder.c_str(), &info) != 0)
+    {
+        const std::string error = std::strerror(errno);
+        return name + " cannot be read (" + error + ")" + std::string(REMEDY);
+    }
+    if (!S_ISDIR(info.st_mode))
+        return name + " is not a folder but a link or a file, owned by " + DescribeOwner(info.st_uid) +
+               std::string(REMEDY);
+    if (info.st_uid != ::geteuid())
+        return name + " belongs to " + DescribeOwner(info.st_uid) + ", not to this program's user " +
+               DescribeOwner(::geteuid()) + std::string(REMEDY);
     if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), PRIVATE_FOLDER_MODE) != 0)
-        return {};
-    return folder;
+    {
+        const std::string error = std::strerror(errno);
+        return name + " is open to others and cannot be made private (" + error + ")" + std::string(REMEDY);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string GetHallLinkFolder()
+{
+    std::string folder = HallLinkFolderPath();
+    return PrepareHallLinkFolder(folder).empty() ? folder : std::string();
+}
+
+std::string ExplainHallLinkFolder()
+{
+    return PrepareHallLinkFolder(HallLinkFolderPath());
 }
 
 struct PublishedHandle::State

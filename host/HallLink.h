@@ -28,6 +28,9 @@ constexpr u32 HALL_LINK_RECORD_WAIT_MS = 2000;
 // 0700 when missing. Empty when it cannot be had safely (not a folder of this user's, or open
 // to others and not made private).
 [[nodiscard]] std::string GetHallLinkFolder();
+// Why GetHallLinkFolder gives none, for the player: the folder, its owner and what to do about
+// it; empty when it gives one.
+[[nodiscard]] std::string ExplainHallLinkFolder();
 
 // The process that publishes a token.
 [[nodiscard]] constexpr i32 GetTokenProcess(RemoteToken token)

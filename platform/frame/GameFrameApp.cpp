@@ -235,7 +235,7 @@ bool CGameFrameApp::CreateMainWindow()
     host::HostWindow& window = *m_pMainWindow->GetWindow();
     m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle(), GetMainWindowIntake());
     if (!m_pMainWindowLink)
-        CommLog("main window not published: the hall cannot reach it");
+        LogUnpublishedWindow("the main window (the hall cannot reach it)");
     window.Show(true);
     // In front of the others: what setting it topmost and at once not topmost did.
     window.SetFocus();

@@ -59,3 +59,11 @@ host::RemoteIntake GetWaitWindowIntake()
 {
     return IntakeOfKinds({COPYDATA_WEB_SIGN});
 }
+
+void LogUnpublishedWindow(std::string_view what)
+{
+    std::string reason = host::ExplainHallLinkFolder();
+    if (reason.empty())
+        reason = "no token or socket could be had";
+    CommLog("%.*s not published: %s", static_cast<int>(what.size()), what.data(), reason.c_str());
+}

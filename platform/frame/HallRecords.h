@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -38,6 +39,8 @@ constexpr u32 COPYDATA_WEB_SIGN = 14;
 // signs); refusals go to the day log.
 [[nodiscard]] host::RemoteIntake GetMainWindowIntake();
 [[nodiscard]] host::RemoteIntake GetWaitWindowIntake();
+// Writes to the day log that the window could not be published, and why.
+void LogUnpublishedWindow(std::string_view what);
 
 // A hall request's code: open the URL in its text in the hall.
 constexpr u32 HALL_REQUEST_OPEN_URL = 1;

@@ -64,7 +64,7 @@ CWaitDialog::CWaitDialog(std::string_view skinIniPath) : m_indicator([this] { Re
                                           { return WindowProc(message, wParam, lParam); });
     m_pLink = host::PublishedHandle::Publish(m_hWindow, GetWaitWindowIntake());
     if (!m_pLink)
-        CommLog("wait window not published: web signs will not be answered");
+        LogUnpublishedWindow("the wait window (web signs will not be answered)");
     (void)m_renderer.Create();
     (void)m_frame.Resize(WIDTH, HEIGHT);
     m_indicator.Start(BUSY_PERIOD_MS);

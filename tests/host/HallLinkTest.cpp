@@ -302,5 +302,32 @@ TEST(HallLinkFolderTest, TheFolderIsMadePrivateAndALinkInItsPlaceIsRefused)
     DestroyMessageHandle(hWindow);
 }
 
+TEST(HallLinkFolderTest, AFolderThatCannotServeIsExplainedWithItsOwnerAndWhatToDo)
+{
+    const RuntimeFolderScope runtime;
+    const std::string folder = runtime.GetPath() + "/lanvoro";
+    EXPECT_EQ(ExplainHallLinkFolder(), "");
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+
+    ASSERT_EQ(::symlink("/tmp", folder.c_str()), 0);
+    std::string text = ExplainHallLinkFolder();
+    EXPECT_NE(text.find(folder + " is not a folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("remove it, or set XDG_RUNTIME_DIR"), std::string::npos) << text;
+    ASSERT_EQ(::unlink(folder.c_str()), 0);
+
+    // Another user made it first (as with /tmp/lanvoro-<uid> without a runtime folder).
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    constexpr uid_t OTHER_USER = 65534;
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), OTHER_USER, OTHER_USER), 0);
+    EXPECT_EQ(GetHallLinkFolder(), "");
+    text = ExplainHallLinkFolder();
+    EXPECT_NE(text.find(folder + " belongs to "), std::string::npos) << text;
+    EXPECT_NE(text.find("(uid 65534)"), std::string::npos) << text;
+    EXPECT_NE(text.find("not to this program's user"), std::string::npos) << text;
+    EXPECT_NE(text.find("XDG_RUNTIME_DIR"), std::string::npos) << text;
+}
+
 } // namespace
 } // namespace host

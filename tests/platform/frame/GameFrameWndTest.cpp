@@ -11,6 +11,7 @@
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/NoticeDownload.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
@@ -478,6 +479,20 @@ TEST_F(GameFrameWndNoticeTest, ANoticeIsTakenOnlyWhenItStartsWithTheNoticeMark)
     Window().StartNotifyDownload();
     EXPECT_TRUE(PumpUntil([&] { return Window().GetDownloadCount() == 0; }));
     EXPECT_TRUE(panel.texts.empty());
+}
+
+TEST_F(GameFrameWndNoticeTest, ANoticeLongerThanItsCapIsRefusedAndLeavesNoFile)
+{
+    TestFrameApp& app = StartWithNotices();
+    const std::string mark = "<notify>";
+    const std::string longest = mark + std::string(CNoticeDownload::MAX_BYTES - mark.size(), 'a');
+    web.SetBody(NOTICE_PATH, longest, 4096, 0);
+    EXPECT_EQ(Download(app), longest);
+    // Served whole, in pieces, it is not kept past the cap.
+    web.SetBody(NOTICE_PATH, longest + "b", 4096, 0);
+    EXPECT_EQ(Download(app), "");
+    web.SetBody(NOTICE_PATH, mark + std::string(8 * 1024 * 1024, 'a'), 64 * 1024, 0);
+    EXPECT_EQ(Download(app), "");
 }
 
 TEST_F(GameFrameWndNoticeTest, TheMatchRoomsNoticePeriodStartsTheTimerUnlessItIsZero)

@@ -33,7 +33,14 @@ namespace
 
 constexpr u32 MAX_TOKEN_NUMBER = 255;
 constexpr i32 MAX_TOKEN_PROCESS = 0xFFFFFF;
-constexpr int LISTEN_BACKLOG = 16;
+constexpr int LISTEN_BACKLOG = 128;
+// Connections read side by side: a sender that connects and says nothing holds one of them
+// for its own deadline, and no other sender waits behind it.
+constexpr std::size_t MAX_OPEN_CONNECTIONS = 64;
+// So many of them one sending process may hold; its further connections are closed at once.
+constexpr std::size_t MAX_OPEN_PER_SENDER = 8;
+// How long a sender waits between tries when the receiver's backlog is full.
+constexpr u32 BUSY_RETRY_MS = 5;
 constexpr mode_t PRIVATE_FOLDER_MODE = 0700;
 
 // A descriptor closed with its owner.
@@ -170,17 +177,37 @@ bool MakeSocketAddress(RemoteToken token, sockaddr_un& out)
     return true;
 }
 
-// A connection to the token's socket whose listener is the process the token names.
-FileDescriptor ConnectToToken(RemoteToken token)
+enum class Reach
 {
+    Connected,
+    Busy, // the listener is there but its backlog is full: it is busy, not gone
+    Gone
+};
+
+// One try at a connection to the token's socket whose listener is the process the token names.
+Reach TryConnect(RemoteToken token, FileDescriptor& out)
+{
+    out.Reset();
     sockaddr_un address{};
     if (!MakeSocketAddress(token, address))
-        return {};
+        return Reach::Gone;
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket.IsOpen() ||
-        ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        PeerProcess(socket.Get()) != GetTokenProcess(token))
-        return {};
+    if (!socket.IsOpen())
+        return Reach::Gone;
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return errno == EAGAIN ? Reach::Busy : Reach::Gone;
+    if (PeerProcess(socket.Get()) != GetTokenProcess(token))
+        return Reach::Gone;
+    out = std::move(socket);
+    return Reach::Connected;
+}
+
+// A connection to the token, tried again while the receiver is busy, within the limit.
+FileDescriptor ConnectToToken(RemoteToken token, u32 nStart, u32 nLimitMs)
+{
+    FileDescriptor socket;
+    while (TryConnect(token, socket) == Reach::Busy && MillisecondsLeft(nStart, nLimitMs) > 0)
+        Sleep(BUSY_RETRY_MS);
     return socket;
 }
 
@@ -343,6 +370,47 @@ std::string ExplainHallLinkFolder()
     return PrepareHallLinkFolder(HallLinkFolderPath());
 }
 
+namespace
+{
+
+// A record on its way in over its own connection, with its own deadline.
+struct IncomingRecord
+{
+    FileDescriptor connection;
+    i32 nPeer = 0;
+    u32 nStart = 0;
+    std::array<u8, sizeof(HallLinkRecordHead)> headBytes{};
+    std::size_t nHeadRead = 0;
+    bool bHasHead = false;
+    HallLinkRecordHead head;
+    std::vector<u8> payload;
+    std::size_t nPayloadRead = 0;
+};
+
+enum class ReadStep
+{
+    Done,  // the span is full
+    Later, // nothing more to read now
+    Ended  // the sender closed, or the connection broke
+};
+
+ReadStep ReadSome(int fd, std::span<u8> out, std::size_t& nDone)
+{
+    while (nDone < out.size())
+    {
+        const ssize_t nRead = ::recv(fd, out.data() + nDone, out.size() - nDone, 0);
+        if (nRead > 0)
+            nDone += static_cast<std::size_t>(nRead);
+        else if (nRead < 0 && errno == EINTR)
+            continue;
+        else
+            return nRead < 0 && errno == EAGAIN ? ReadStep::Later : ReadStep::Ended;
+    }
+    return ReadStep::Done;
+}
+
+} // namespace
+
 struct PublishedHandle::State
 {
     MessageHandle hLocal = 0;
@@ -356,43 +424,110 @@ struct PublishedHandle::State
     std::thread thread;
 
     void Run();
-    void TakeConnection(FileDescriptor connection);
+    void Accept(std::vector<IncomingRecord>& incoming);
+    [[nodiscard]] bool Advance(IncomingRecord& record);
+    [[nodiscard]] bool TakeHead(IncomingRecord& record);
+    void Deliver(IncomingRecord& record);
     [[nodiscard]] bool IsTaken(const HallLinkRecordHead& head) const;
     void Refuse(i32 nPeer, const HallLinkRecordHead& head);
+    void Refuse(i32 nPeer, const std::string& what);
 };
 
 void PublishedHandle::State::Run()
 {
+    std::vector<IncomingRecord> incoming;
     for (;;)
     {
-        std::array<pollfd, 2> entries{{{listener.Get(), POLLIN, 0}, {wake.Get(), POLLIN, 0}}};
-        if (::poll(entries.data(), entries.size(), -1) < 0 && errno != EINTR)
+        std::vector<pollfd> entries{{wake.Get(), POLLIN, 0}};
+        // A full house takes no more until one ends; those waiting stay in the backlog.
+        entries.push_back({incoming.size() < MAX_OPEN_CONNECTIONS ? listener.Get() : -1, POLLIN, 0});
+        u32 nWaitMs = WAIT_FOREVER;
+        for (const IncomingRecord& record : incoming)
+        {
+            entries.push_back({record.connection.Get(), POLLIN, 0});
+            nWaitMs = std::min(nWaitMs, MillisecondsLeft(record.nStart, HALL_LINK_RECORD_WAIT_MS));
+        }
+        if (::poll(entries.data(), entries.size(), PollTimeout(nWaitMs)) < 0 && errno != EINTR)
             return;
-        if (entries[1].revents != 0)
+        if (entries[0].revents != 0)
             return;
-        if ((entries[0].revents & POLLIN) == 0)
-            continue;
-        FileDescriptor connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (connection.IsOpen())
-            TakeConnection(std::move(connection));
+        std::vector<IncomingRecord> going;
+        for (std::size_t i = 0; i < incoming.size(); ++i)
+        {
+            IncomingRecord& record = incoming[i];
+            const bool bReady = entries[i + 2].revents != 0;
+            // A connection that ends before its head is a probe of the token.
+            if ((bReady ? Advance(record) : true) &&
+                MillisecondsLeft(record.nStart, HALL_LINK_RECORD_WAIT_MS) > 0)
+                going.push_back(std::move(record));
+        }
+        incoming = std::move(going);
+        if ((entries[1].revents & POLLIN) != 0)
+            Accept(incoming);
     }
 }
 
-// One record per connection. A connection that ends before its head is a probe of the token.
-void PublishedHandle::State::TakeConnection(FileDescriptor connection)
+void PublishedHandle::State::Accept(std::vector<IncomingRecord>& incoming)
 {
-    const u32 nStart = GetTickCount32();
-    std::array<u8, sizeof(HallLinkRecordHead)> headBytes{};
-    HallLinkRecordHead head;
-    const i32 nPeer = PeerProcess(connection.Get());
-    if (!ReadFull(connection.Get(), headBytes, nStart, HALL_LINK_RECORD_WAIT_MS) ||
-        !ReadHallLinkRecordHead(headBytes, head) || !IsSenderOf(head.wParam, nPeer))
-        return;
+    while (incoming.size() < MAX_OPEN_CONNECTIONS)
+    {
+        FileDescriptor connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!connection.IsOpen())
+            return;
+        IncomingRecord record;
+        record.nPeer = PeerProcess(connection.Get());
+        const auto nHeld =
+            std::count_if(incoming.begin(), incoming.end(),
+                          [&record](const IncomingRecord& held) { return held.nPeer == record.nPeer; });
+        if (static_cast<std::size_t>(nHeld) >= MAX_OPEN_PER_SENDER)
+        {
+            Refuse(record.nPeer, "more than " + std::to_string(MAX_OPEN_PER_SENDER) + " connections at once");
+            continue;
+        }
+        record.connection = std::move(connection);
+        record.nStart = GetTickCount32();
+        incoming.push_back(std::move(record));
+    }
+}
+
+// Reads what has come; false once the record is done with, taken or refused.
+bool PublishedHandle::State::Advance(IncomingRecord& record)
+{
+    if (!record.bHasHead)
+    {
+        const ReadStep step = ReadSome(record.connection.Get(), record.headBytes, record.nHeadRead);
+        if (step != ReadStep::Done)
+            return step == ReadStep::Later;
+        if (!TakeHead(record))
+            return false;
+    }
+    const ReadStep step = ReadSome(record.connection.Get(), record.payload, record.nPayloadRead);
+    if (step != ReadStep::Done)
+        return step == ReadStep::Later;
+    Deliver(record);
+    return false;
+}
+
+// A head that is whole, names its sender truly and is of what the handle takes; its payload's
+// room is then made.
+bool PublishedHandle::State::TakeHead(IncomingRecord& record)
+{
+    HallLinkRecordHead& head = record.head;
+    if (!ReadHallLinkRecordHead(record.headBytes, head) || !IsSenderOf(head.wParam, record.nPeer))
+        return false;
     if (!IsTaken(head))
     {
-        Refuse(nPeer, head);
-        return;
+        Refuse(record.nPeer, head);
+        return false;
     }
+    record.bHasHead = true;
+    record.payload.resize(head.length);
+    return true;
+}
+
+void PublishedHandle::State::Deliver(IncomingRecord& record)
+{
+    const HallLinkRecordHead& head = record.head;
     if (head.message != WM_COPYDATA)
     {
         (void)PostMessage(hLocal, head.message, head.wParam, head.lParam);
@@ -401,10 +536,8 @@ void PublishedHandle::State::TakeConnection(FileDescriptor connection)
     auto pDelivery = std::make_unique<CopyDataDelivery>();
     pDelivery->hTarget = hLocal;
     pDelivery->head = head;
-    pDelivery->payload.resize(head.length);
-    if (!ReadFull(connection.Get(), pDelivery->payload, nStart, HALL_LINK_RECORD_WAIT_MS))
-        return;
-    pDelivery->connection = std::move(connection);
+    pDelivery->payload = std::move(record.payload);
+    pDelivery->connection = std::move(record.connection);
     if (PostMessage(hDelivery, WM_HALL_LINK_RECORD, 0, reinterpret_cast<std::intptr_t>(pDelivery.get()),
                     ReleaseDelivery))
         (void)pDelivery.release();
@@ -422,10 +555,14 @@ bool PublishedHandle::State::IsTaken(const HallLinkRecordHead& head) const
 
 void PublishedHandle::State::Refuse(i32 nPeer, const HallLinkRecordHead& head)
 {
+    Refuse(nPeer, "message " + std::to_string(head.message) + " of kind " + std::to_string(head.kind));
+}
+
+void PublishedHandle::State::Refuse(i32 nPeer, const std::string& what)
+{
     if (!intake.log || !refusedSenders.insert(nPeer).second)
         return;
-    intake.log("hall link: refused message " + std::to_string(head.message) + " of kind " +
-               std::to_string(head.kind) + " from process " + std::to_string(nPeer) +
+    intake.log("hall link: refused " + what + " from process " + std::to_string(nPeer) +
                "; its further refusals are not logged");
 }
 
@@ -498,16 +635,18 @@ RemoteToken FindPublishedToken(MessageHandle hLocal)
 
 bool IsRemoteWindow(RemoteToken token)
 {
-    return ConnectToToken(token).IsOpen();
+    FileDescriptor connection;
+    return TryConnect(token, connection) != Reach::Gone;
 }
 
 bool PostRemoteMessage(RemoteToken token, u32 message, u32 wParam, u32 lParam)
 {
-    const FileDescriptor connection = ConnectToToken(token);
+    const u32 nStart = GetTickCount32();
+    const FileDescriptor connection = ConnectToToken(token, nStart, HALL_LINK_RECORD_WAIT_MS);
     if (!connection.IsOpen())
         return false;
     const std::vector<u8> record = MakeRecord(message, wParam, lParam, 0, {});
-    return WriteFull(connection.Get(), record, GetTickCount32(), HALL_LINK_RECORD_WAIT_MS);
+    return WriteFull(connection.Get(), record, nStart, HALL_LINK_RECORD_WAIT_MS);
 }
 
 bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const u8> data, u32 nTimeoutMs,
@@ -516,7 +655,7 @@ bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const
     if (data.size() > HALL_LINK_MAX_PAYLOAD)
         return false;
     const u32 nStart = GetTickCount32();
-    const FileDescriptor connection = ConnectToToken(token);
+    const FileDescriptor connection = ConnectToToken(token, nStart, nTimeoutMs);
     if (!connection.IsOpen())
         return false;
     const std::vector<u8> record = MakeRecord(WM_COPYDATA, wParam, 0, kind, data);

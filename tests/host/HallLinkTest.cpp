@@ -6,6 +6,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +100,11 @@ protected:
         return bDone && state == 1;
     }
 
+    [[nodiscard]] std::string SocketPath() const
+    {
+        return GetHallLinkFolder() + "/hwnd-" + std::to_string(Token());
+    }
+
     // A record written by hand onto the token's socket.
     void WriteRaw(std::span<const u8> bytes) const
     {
@@ -104,7 +112,7 @@ protected:
         ASSERT_GE(fd, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const std::string path = GetHallLinkFolder() + "/hwnd-" + std::to_string(Token());
+        const std::string path = SocketPath();
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
@@ -123,6 +131,59 @@ private:
     MessageHandle m_hWindow = 0;
     std::mutex m_logLock;
     std::vector<std::string> m_log;
+};
+
+// Another process of the same user that opens connections to a socket and holds them, saying
+// nothing, until it is ended; or that writes a record on each. Made by fork, it calls only what
+// is safe after a fork in a threaded process.
+class Neighbour
+{
+public:
+    Neighbour(const std::string& path, int nConnections, std::vector<u8> record = {})
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int ready[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ready), 0);
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            for (int i = 0; i < nConnections; ++i)
+            {
+                // Without waiting: a full backlog is the receiver's to answer, not ours to wait on.
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+                    record.empty())
+                    continue;
+                (void)!::write(fd, record.data(), record.size());
+                ::close(fd);
+            }
+            const char done = 1;
+            (void)!::write(ready[1], &done, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char done = 0;
+        // The condition: the neighbour says it has made them all.
+        EXPECT_EQ(::read(ready[0], &done, 1), 1);
+        ::close(ready[0]);
+    }
+    ~Neighbour()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int nStatus = 0;
+        (void)::waitpid(m_pid, &nStatus, 0);
+    }
+    Neighbour(const Neighbour&) = delete;
+    Neighbour& operator=(const Neighbour&) = delete;
+
+private:
+    pid_t m_pid = -1;
 };
 
 std::vector<u8> RawRecord(u32 message, u32 wParam, u32 kind, u32 nLength, std::size_t nBytes)
@@ -248,6 +309,50 @@ TEST_F(HallLinkTest, OnlyThePostsAndKindsTheHandleTakesArriveAndEachSenderIsLogg
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("process " + std::to_string(::getpid())), std::string::npos) << log[0];
+}
+
+TEST_F(HallLinkTest, ANeighboursIdleConnectionsStarveNoOtherSender)
+{
+    // More than the backlog and the connections read side by side together.
+    const Neighbour neighbour(SocketPath(), 300);
+    const u32 nStart = GetTickCount32();
+    EXPECT_TRUE(IsRemoteWindow(Token()));
+    u32 nResult = 0;
+    ASSERT_TRUE(SendFromThread(Token(), std::vector<u8>(16), nResult, 1000));
+    EXPECT_LT(GetTickCount32() - nStart, 1000u);
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0].bytes.size(), 16u);
+}
+
+TEST_F(HallLinkTest, AListenerWithAFullBacklogIsBusyNotGone)
+{
+    // A token of this process whose listener takes nobody in.
+    const RemoteToken busy = static_cast<u32>(::getpid()) << 8 | 250;
+    const std::string path = GetHallLinkFolder() + "/hwnd-" + std::to_string(busy);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> held;
+    for (;;)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        held.push_back(fd);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+        ASSERT_LT(held.size(), 64u);
+    }
+    EXPECT_TRUE(IsRemoteWindow(busy));
+    ::close(listener);
+    EXPECT_FALSE(IsRemoteWindow(busy));
+    for (const int fd : held)
+        ::close(fd);
+    ::unlink(path.c_str());
 }
 
 TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)

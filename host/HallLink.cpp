@@ -41,6 +41,11 @@ constexpr std::size_t MAX_OPEN_CONNECTIONS = 64;
 constexpr std::size_t MAX_OPEN_PER_SENDER = 8;
 // How long a sender waits between tries when the receiver's backlog is full.
 constexpr u32 BUSY_RETRY_MS = 5;
+// How long the listener stops accepting when the process is out of descriptors, so that it
+// does not spin on a backlog it cannot take in.
+constexpr u32 ACCEPT_BACK_OFF_MS = 100;
+// The receiver's answer to copy data: taken into its queue.
+constexpr u8 HALL_LINK_TAKEN = 1;
 constexpr mode_t PRIVATE_FOLDER_MODE = 0700;
 
 // A descriptor closed with its owner.
@@ -224,36 +229,68 @@ std::vector<u8> MakeRecord(u32 message, u32 wParam, u32 lParam, u32 kind, std::s
     return bytes;
 }
 
-// A copy-data record on its way to the owner thread, with the connection its result goes back on.
-struct CopyDataDelivery
+// How many records of each sending process wait for the owner thread; shared by the link's
+// thread, which counts them in, and the owner thread, which counts them out.
+struct QueuedRecords
 {
+    std::mutex lock;
+    std::map<i32, std::size_t> counts;
+
+    [[nodiscard]] bool TryAdd(i32 nSender)
+    {
+        const std::lock_guard guard(lock);
+        std::size_t& nCount = counts[nSender];
+        if (nCount >= HALL_LINK_MAX_QUEUED_PER_SENDER)
+            return false;
+        ++nCount;
+        return true;
+    }
+
+    void Remove(i32 nSender)
+    {
+        const std::lock_guard guard(lock);
+        const auto it = counts.find(nSender);
+        if (it != counts.end() && --it->second == 0)
+            counts.erase(it);
+    }
+};
+
+// A record read whole, on its way to the owner thread; it leaves its sender's queue when it goes.
+struct RecordDelivery
+{
+    RecordDelivery(std::shared_ptr<QueuedRecords> pQueued, i32 nSender)
+        : pQueued(std::move(pQueued)), nSender(nSender)
+    {
+    }
+    ~RecordDelivery() { pQueued->Remove(nSender); }
+    RecordDelivery(const RecordDelivery&) = delete;
+    RecordDelivery& operator=(const RecordDelivery&) = delete;
+
     MessageHandle hTarget = 0;
     HallLinkRecordHead head;
     std::vector<u8> payload;
-    FileDescriptor connection;
+    std::shared_ptr<QueuedRecords> pQueued;
+    i32 nSender = 0;
 };
 
 void ReleaseDelivery(const Message& message)
 {
-    delete reinterpret_cast<CopyDataDelivery*>(message.lParam);
+    delete reinterpret_cast<RecordDelivery*>(message.lParam);
 }
 
-// On the owner thread: the record reaches the handle, and its result the sender.
-std::intptr_t DeliverCopyData(u32 message, std::intptr_t lParam)
+// On the owner thread: the record reaches the handle.
+std::intptr_t DeliverRecord(u32 message, std::intptr_t lParam)
 {
     if (message != WM_HALL_LINK_RECORD)
         return 0;
-    const std::unique_ptr<CopyDataDelivery> pDelivery(reinterpret_cast<CopyDataDelivery*>(lParam));
-    const CopyDataRecord record{pDelivery->head.kind, static_cast<u32>(pDelivery->payload.size()),
+    const std::unique_ptr<RecordDelivery> pDelivery(reinterpret_cast<RecordDelivery*>(lParam));
+    const HallLinkRecordHead& head = pDelivery->head;
+    if (head.message != WM_COPYDATA)
+        return SendMessage(pDelivery->hTarget, head.message, head.wParam, head.lParam);
+    const CopyDataRecord record{head.kind, static_cast<u32>(pDelivery->payload.size()),
                                 pDelivery->payload.data()};
-    const std::intptr_t nResult = SendMessage(pDelivery->hTarget, WM_COPYDATA, pDelivery->head.wParam,
-                                              reinterpret_cast<std::intptr_t>(&record));
-    std::array<u8, 4> answer{};
-    const u32 nAnswer = static_cast<u32>(nResult);
-    std::memcpy(answer.data(), &nAnswer, sizeof(nAnswer));
-    // A sender that stopped waiting has closed its end; the answer then goes nowhere.
-    (void)::send(pDelivery->connection.Get(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    return 0;
+    return SendMessage(pDelivery->hTarget, WM_COPYDATA, head.wParam,
+                       reinterpret_cast<std::intptr_t>(&record));
 }
 
 struct TokenRegistry
@@ -420,6 +457,9 @@ struct PublishedHandle::State
     FileDescriptor listener;
     FileDescriptor wake; // written to end the thread
     RemoteIntake intake;
+    std::shared_ptr<QueuedRecords> pQueued = std::make_shared<QueuedRecords>();
+    u32 nBackOffStart = 0; // on the link's thread: when accepting stopped for want of descriptors
+    bool bBackingOff = false;
     std::set<i32> refusedSenders; // on the link's thread: each is logged once
     std::thread thread;
 
@@ -439,9 +479,12 @@ void PublishedHandle::State::Run()
     for (;;)
     {
         std::vector<pollfd> entries{{wake.Get(), POLLIN, 0}};
+        const u32 nBackOffLeft = bBackingOff ? MillisecondsLeft(nBackOffStart, ACCEPT_BACK_OFF_MS) : 0;
+        bBackingOff = nBackOffLeft > 0;
         // A full house takes no more until one ends; those waiting stay in the backlog.
-        entries.push_back({incoming.size() < MAX_OPEN_CONNECTIONS ? listener.Get() : -1, POLLIN, 0});
-        u32 nWaitMs = WAIT_FOREVER;
+        const bool bAccepting = !bBackingOff && incoming.size() < MAX_OPEN_CONNECTIONS;
+        entries.push_back({bAccepting ? listener.Get() : -1, POLLIN, 0});
+        u32 nWaitMs = bBackingOff ? nBackOffLeft : WAIT_FOREVER;
         for (const IncomingRecord& record : incoming)
         {
             entries.push_back({record.connection.Get(), POLLIN, 0});
@@ -473,7 +516,14 @@ void PublishedHandle::State::Accept(std::vector<IncomingRecord>& incoming)
     {
         FileDescriptor connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!connection.IsOpen())
+        {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            {
+                bBackingOff = true;
+                nBackOffStart = GetTickCount32();
+            }
             return;
+        }
         IncomingRecord record;
         record.nPeer = PeerProcess(connection.Get());
         const auto nHeld =
@@ -525,22 +575,29 @@ bool PublishedHandle::State::TakeHead(IncomingRecord& record)
     return true;
 }
 
+// Queues the record for the owner thread; a copy-data sender learns that it was taken, and the
+// connection ends before the owner handles it.
 void PublishedHandle::State::Deliver(IncomingRecord& record)
 {
-    const HallLinkRecordHead& head = record.head;
-    if (head.message != WM_COPYDATA)
+    if (!pQueued->TryAdd(record.nPeer))
     {
-        (void)PostMessage(hLocal, head.message, head.wParam, head.lParam);
+        Refuse(record.nPeer, "a record over the " + std::to_string(HALL_LINK_MAX_QUEUED_PER_SENDER) +
+                                 " waiting for the receiver");
         return;
     }
-    auto pDelivery = std::make_unique<CopyDataDelivery>();
+    auto pDelivery = std::make_unique<RecordDelivery>(pQueued, record.nPeer);
     pDelivery->hTarget = hLocal;
-    pDelivery->head = head;
+    pDelivery->head = record.head;
     pDelivery->payload = std::move(record.payload);
-    pDelivery->connection = std::move(record.connection);
-    if (PostMessage(hDelivery, WM_HALL_LINK_RECORD, 0, reinterpret_cast<std::intptr_t>(pDelivery.get()),
-                    ReleaseDelivery))
-        (void)pDelivery.release();
+    if (!PostMessage(hDelivery, WM_HALL_LINK_RECORD, 0, reinterpret_cast<std::intptr_t>(pDelivery.get()),
+                     ReleaseDelivery))
+        return;
+    (void)pDelivery.release();
+    if (record.head.message != WM_COPYDATA)
+        return;
+    const std::array<u8, 4> answer{HALL_LINK_TAKEN, 0, 0, 0};
+    // A sender that stopped waiting has closed its end; the answer then goes nowhere.
+    (void)::send(record.connection.Get(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 // A post carries no bytes; copy data only of the kinds the handle takes.
@@ -593,7 +650,7 @@ std::unique_ptr<PublishedHandle> PublishedHandle::Publish(MessageHandle hLocal, 
         ::chmod(state.path.c_str(), 0600) != 0 || ::listen(state.listener.Get(), LISTEN_BACKLOG) != 0)
         return nullptr;
     state.hDelivery = CreateMessageHandle([](u32 message, std::uintptr_t, std::intptr_t lParam)
-                                          { return DeliverCopyData(message, lParam); });
+                                          { return DeliverRecord(message, lParam); });
     state.thread = std::thread([&state] { state.Run(); });
     return pPublished;
 }
@@ -649,8 +706,7 @@ bool PostRemoteMessage(RemoteToken token, u32 message, u32 wParam, u32 lParam)
     return WriteFull(connection.Get(), record, nStart, HALL_LINK_RECORD_WAIT_MS);
 }
 
-bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const u8> data, u32 nTimeoutMs,
-                        u32* pResult)
+bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const u8> data, u32 nTimeoutMs)
 {
     if (data.size() > HALL_LINK_MAX_PAYLOAD)
         return false;
@@ -670,9 +726,7 @@ bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const
     std::array<u8, 4> answer{};
     if (!bAnswered || !ReadFull(connection.Get(), answer, GetTickCount32(), HALL_LINK_RECORD_WAIT_MS))
         return false;
-    if (pResult != nullptr)
-        std::memcpy(pResult, answer.data(), sizeof(*pResult));
-    return true;
+    return answer[0] == HALL_LINK_TAKEN;
 }
 
 } // namespace host

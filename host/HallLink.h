@@ -3,6 +3,7 @@
 #include "host/Messages.h"
 #include "host/Types.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -23,6 +24,9 @@ using RemoteToken = u32; // 0 = none
 
 // How long the receiver waits for a record's bytes once the sender has connected.
 constexpr u32 HALL_LINK_RECORD_WAIT_MS = 2000;
+// So many records of one sending process may wait for the receiver's thread; what comes over
+// that is refused, so that a flood neither grows without end nor holds the receiver's thread.
+constexpr std::size_t HALL_LINK_MAX_QUEUED_PER_SENDER = 32;
 
 // ${XDG_RUNTIME_DIR}/lanvoro, or /tmp/lanvoro-<uid> without a runtime folder: made with mode
 // 0700 when missing. Empty when it cannot be had safely (not a folder of this user's, or open
@@ -49,8 +53,9 @@ struct RemoteIntake
 
 // A local handle that other processes may address. Records for it arrive on its owner thread's
 // queue: the posts it takes, their words as numbers, and copy data as WM_COPYDATA (wParam the
-// sender's token, lParam a CopyDataRecord that lives while the message is handled), whose
-// result goes back to the sender. Made on the handle's owner thread; it withdraws the token when it goes.
+// sender's token, lParam a CopyDataRecord that lives while the message is handled). A record is
+// read whole and its sender let go before it waits for the owner. Made on the handle's owner
+// thread; it withdraws the token when it goes.
 class PublishedHandle
 {
 public:
@@ -73,14 +78,17 @@ private:
 // The token under which a local handle is published; 0 when it is not.
 [[nodiscard]] RemoteToken FindPublishedToken(MessageHandle hLocal);
 
-// True when the token's socket is there and its process is the one the token names.
+// True when the token's socket is there and its process is the one the token names, or when
+// its listener is too busy to say (a full backlog is not a receiver that went).
 [[nodiscard]] bool IsRemoteWindow(RemoteToken token);
-// Queues the message on the token's owner thread; false when it could not be handed over.
+// Queues the message on the token's owner thread, trying again while it is busy; false when it
+// could not be handed over.
 bool PostRemoteMessage(RemoteToken token, u32 message, u32 wParam, u32 lParam);
 // Hands WM_COPYDATA with the kind and the bytes to the token's owner and waits up to
-// nTimeoutMs for its result; false on time-out, a refused record or an unknown token. A
-// sender waiting this way does its blocked-wait work meanwhile.
+// nTimeoutMs until it has taken them into its queue (not until it has handled them); false on
+// time-out, a refused record or an unknown token. A sender waiting this way does its
+// blocked-wait work meanwhile.
 [[nodiscard]] bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const u8> data,
-                                      u32 nTimeoutMs, u32* pResult);
+                                      u32 nTimeoutMs);
 
 } // namespace host

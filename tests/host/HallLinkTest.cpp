@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -83,20 +85,17 @@ protected:
 
     [[nodiscard]] RemoteToken Token() const { return pPublished->GetToken(); }
 
-    // Sends from another thread while this one pumps, as the hall and the client do.
-    bool SendFromThread(u32 wParam, std::span<const u8> data, u32& nResult, u32 nTimeoutMs = 3000)
+    // Sends from another thread while this one pumps, as the hall and the client do; a record
+    // that was taken is in this thread's queue before the sender hears so, and is handled by the
+    // round after.
+    bool SendFromThread(u32 wParam, std::span<const u8> data, u32 nTimeoutMs = 3000)
     {
         std::atomic<int> state{0};
-        std::thread sender(
-            [&]
-            {
-                u32 nAnswer = 0;
-                const bool bSent = SendRemoteCopyData(Token(), wParam, KIND, data, nTimeoutMs, &nAnswer);
-                nResult = nAnswer;
-                state = bSent ? 1 : 2;
-            });
+        std::thread sender([&]
+                           { state = SendRemoteCopyData(Token(), wParam, KIND, data, nTimeoutMs) ? 1 : 2; });
         const bool bDone = PumpUntil([&] { return state != 0; });
         sender.join();
+        (void)PumpMessages();
         return bDone && state == 1;
     }
 
@@ -139,8 +138,10 @@ private:
 class Neighbour
 {
 public:
-    Neighbour(const std::string& path, int nConnections, std::vector<u8> record = {})
+    Neighbour(const std::string& path, int nConnections, std::vector<u8> record = {}, int nReadyAfter = -1)
     {
+        if (nReadyAfter < 0)
+            nReadyAfter = nConnections;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -150,24 +151,34 @@ public:
         if (m_pid == 0)
         {
             ::close(ready[0]);
+            const char ready1 = 1;
             for (int i = 0; i < nConnections; ++i)
             {
+                if (i == nReadyAfter)
+                    (void)!::write(ready[1], &ready1, 1);
                 // Without waiting: a full backlog is the receiver's to answer, not ours to wait on.
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-                    record.empty())
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+                {
+                    ::close(fd);
+                    continue;
+                }
+                if (record.empty())
                     continue;
                 (void)!::write(fd, record.data(), record.size());
+                // One after the other: the receiver answers, or closes on a refused record.
+                pollfd entry{fd, POLLIN, 0};
+                (void)::poll(&entry, 1, 2000);
                 ::close(fd);
             }
-            const char done = 1;
-            (void)!::write(ready[1], &done, 1);
+            if (nConnections == nReadyAfter)
+                (void)!::write(ready[1], &ready1, 1);
             ::pause();
             ::_exit(0);
         }
         ::close(ready[1]);
         char done = 0;
-        // The condition: the neighbour says it has made them all.
+        // The condition: the neighbour says it has made so many.
         EXPECT_EQ(::read(ready[0], &done, 1), 1);
         ::close(ready[0]);
     }
@@ -251,7 +262,7 @@ TEST_F(HallLinkTest, PostsArriveOnTheOwnersQueueInOrder)
     EXPECT_EQ(static_cast<u32>(arrivals[1].lParam), 0xFFFFFFFFu);
 }
 
-TEST_F(HallLinkTest, CopyDataArrivesWithItsSenderAndTheResultComesBack)
+TEST_F(HallLinkTest, CopyDataArrivesWholeWithItsSender)
 {
     for (const u32 nSize : {0u, 16u, 320u, HALL_LINK_MAX_PAYLOAD})
     {
@@ -259,9 +270,7 @@ TEST_F(HallLinkTest, CopyDataArrivesWithItsSenderAndTheResultComesBack)
         for (std::size_t i = 0; i < nSize; ++i)
             data[i] = static_cast<u8>(i * 7);
         arrivals.clear();
-        u32 nResult = 0;
-        ASSERT_TRUE(SendFromThread(Token(), data, nResult)) << nSize;
-        EXPECT_EQ(nResult, 1000 + nSize);
+        ASSERT_TRUE(SendFromThread(Token(), data)) << nSize;
         ASSERT_EQ(arrivals.size(), 1u);
         EXPECT_EQ(arrivals[0].message, WM_COPYDATA);
         EXPECT_EQ(arrivals[0].wParam, Token());
@@ -269,20 +278,17 @@ TEST_F(HallLinkTest, CopyDataArrivesWithItsSenderAndTheResultComesBack)
         EXPECT_EQ(arrivals[0].bytes, data);
     }
     // Without a named sender the record is taken too.
-    u32 nResult = 0;
-    EXPECT_TRUE(SendFromThread(0, std::vector<u8>(3), nResult));
+    EXPECT_TRUE(SendFromThread(0, std::vector<u8>(3)));
     EXPECT_EQ(arrivals.back().wParam, 0u);
     // A payload above the cap is not sent at all.
-    EXPECT_FALSE(
-        SendRemoteCopyData(Token(), 0, KIND, std::vector<u8>(HALL_LINK_MAX_PAYLOAD + 1), 100, nullptr));
+    EXPECT_FALSE(SendRemoteCopyData(Token(), 0, KIND, std::vector<u8>(HALL_LINK_MAX_PAYLOAD + 1), 100));
 }
 
 TEST_F(HallLinkTest, ARecordThatClaimsAnotherProcessesTokenIsRefused)
 {
     // The parent process's token: this process is at the other end of the socket.
     const u32 otherToken = static_cast<u32>(::getppid()) << 8 | 1;
-    u32 nResult = 0;
-    EXPECT_FALSE(SendFromThread(otherToken, std::vector<u8>(16), nResult, 1000));
+    EXPECT_FALSE(SendFromThread(otherToken, std::vector<u8>(16), 1000));
     // A post gets no answer: the sender cannot tell, but nothing arrives.
     (void)PostRemoteMessage(Token(), 0x9105, otherToken, 1);
     // Whatever the socket got has been read by now: a record that gets through arrives behind it.
@@ -299,9 +305,8 @@ TEST_F(HallLinkTest, OnlyThePostsAndKindsTheHandleTakesArriveAndEachSenderIsLogg
                               WM_COPYDATA, WM_HALL_LINK_RECORD})
         ASSERT_TRUE(PostRemoteMessage(Token(), message, 0, 0x41414140)) << message;
     // Copy data of a kind the handle does not take gets no answer; one it takes gets through.
-    EXPECT_FALSE(SendRemoteCopyData(Token(), Token(), KIND + 1, std::vector<u8>(8), 1000, nullptr));
-    u32 nResult = 0;
-    ASSERT_TRUE(SendFromThread(Token(), std::vector<u8>(16), nResult));
+    EXPECT_FALSE(SendRemoteCopyData(Token(), Token(), KIND + 1, std::vector<u8>(8), 1000));
+    ASSERT_TRUE(SendFromThread(Token(), std::vector<u8>(16)));
     ASSERT_TRUE(PostRemoteMessage(Token(), 0x9107, 0, 5));
     ASSERT_TRUE(PumpUntil([&] { return arrivals.size() == 2; }));
     EXPECT_EQ(arrivals[0].message, WM_COPYDATA);
@@ -317,8 +322,7 @@ TEST_F(HallLinkTest, ANeighboursIdleConnectionsStarveNoOtherSender)
     const Neighbour neighbour(SocketPath(), 300);
     const u32 nStart = GetTickCount32();
     EXPECT_TRUE(IsRemoteWindow(Token()));
-    u32 nResult = 0;
-    ASSERT_TRUE(SendFromThread(Token(), std::vector<u8>(16), nResult, 1000));
+    ASSERT_TRUE(SendFromThread(Token(), std::vector<u8>(16), 1000));
     EXPECT_LT(GetTickCount32() - nStart, 1000u);
     ASSERT_EQ(arrivals.size(), 1u);
     EXPECT_EQ(arrivals[0].bytes.size(), 16u);
@@ -355,6 +359,40 @@ TEST_F(HallLinkTest, AListenerWithAFullBacklogIsBusyNotGone)
     ::unlink(path.c_str());
 }
 
+// The descriptors this process has open.
+std::size_t CountOpenDescriptors()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST_F(HallLinkTest, AFloodOfRecordsIsBoundedPerSenderAndStarvesNoOtherSender)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    // Copy data that nobody handles: the owner thread does not pump while the flood runs.
+    const Neighbour neighbour(SocketPath(), 1000000, RawRecord(WM_COPYDATA, 0, KIND, 16, 16), 200);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            const std::vector<std::string> log = Log();
+            return !log.empty() && log[0].find("waiting for the receiver") != std::string::npos;
+        },
+        CONDITION_WAIT_MS));
+    // While it goes on: a probe and another sender's record are answered within a second, and
+    // no more descriptors are held than the few read side by side.
+    const u32 nStart = GetTickCount32();
+    EXPECT_TRUE(IsRemoteWindow(Token()));
+    EXPECT_TRUE(SendRemoteCopyData(Token(), Token(), KIND, std::vector<u8>(8, 1), 1000));
+    EXPECT_LT(GetTickCount32() - nStart, 1000u);
+    EXPECT_LT(CountOpenDescriptors(), limit.rlim_cur / 2);
+    // The neighbour's queue was full: its records stand first, then ours.
+    (void)PumpMessages();
+    ASSERT_EQ(arrivals.size(), HALL_LINK_MAX_QUEUED_PER_SENDER + 1);
+    EXPECT_EQ(arrivals.back().bytes, std::vector<u8>(8, 1));
+    EXPECT_EQ(Log().size(), 1u);
+}
+
 TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)
 {
     WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, HALL_LINK_MAX_PAYLOAD + 1, 64));
@@ -376,12 +414,12 @@ TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)
     EXPECT_EQ(head.kind, 1u);
 }
 
-TEST_F(HallLinkTest, ASenderThatGaveUpLeavesTheRecordToArriveLater)
+TEST_F(HallLinkTest, ARecordIsTakenWhileItsOwnerIsBusy)
 {
-    u32 nResult = 0;
     const std::vector<u8> data(16, 9);
-    // Nobody pumps while the sender waits.
-    EXPECT_FALSE(SendRemoteCopyData(Token(), Token(), KIND, data, 150, &nResult));
+    // Nobody pumps while the sender waits: the record waits in the queue, its sender does not.
+    EXPECT_TRUE(SendRemoteCopyData(Token(), Token(), KIND, data, 1000));
+    EXPECT_TRUE(arrivals.empty());
     ASSERT_TRUE(PumpUntil([&] { return !arrivals.empty(); }));
     EXPECT_EQ(arrivals[0].bytes, data);
 }

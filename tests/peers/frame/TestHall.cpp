@@ -183,7 +183,7 @@ bool TestHall::SendToClient(host::RemoteToken window, u32 nKind, std::span<const
     std::vector<u8> enciphered;
     if (!EncipherCopyData(plain, enciphered, m_key))
         return false;
-    return host::SendRemoteCopyData(window, m_token, nKind, enciphered, nTimeoutMs, nullptr);
+    return host::SendRemoteCopyData(window, m_token, nKind, enciphered, nTimeoutMs);
 }
 
 host::RemoteToken TestHall::GetClientWindow() const

@@ -100,8 +100,8 @@ protected:
         return hall.SendToClient(pApp->GetMainWindowToken(), nKind, plain);
     }
 
-    // Sends from the test thread while the window's thread must answer: the record goes from
-    // a helper thread, and this thread pumps.
+    // Sends from a helper thread while this one, the window's, pumps; a record that was taken
+    // is in this thread's queue before the sender hears so, and is handled by the round after.
     bool SendKindPumping(TestHall& from, u32 nKind, std::span<const u8> plain)
     {
         std::atomic<int> state{0};
@@ -109,6 +109,7 @@ protected:
                            { state = from.SendToClient(pApp->GetMainWindowToken(), nKind, plain) ? 1 : 2; });
         const bool bDone = PumpUntil([&] { return state != 0; });
         sender.join();
+        (void)host::PumpMessages();
         return bDone && state == 1;
     }
 

@@ -1,3 +1,4 @@
+#include "bench/rules/HuAnchors.h"
 #include "bench/rules/PathRatios.h"
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HandDecomposition.h"
@@ -109,22 +110,65 @@ void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
     state.counters["wins_per_pass"] = static_cast<double>(nWins) / static_cast<double>(state.iterations());
 }
 
-// Ready hands of the three suits with the tile each wins on, the same ones every run.
-std::vector<PreparedHand> RandomReadyHands()
+constexpr i32 DRAWN_HANDS = 10000;
+constexpr TileFace BASES[] = {0, 10, 20};
+constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
+
+PreparedHand PrepareDrawn(const TileCounts& counts, TileFace winning)
 {
-    constexpr i32 READY_HANDS = 10000;
-    constexpr TileFace BASES[] = {0, 10, 20};
+    PreparedHand p;
+    p.counts = counts;
+    p.tile = FindTileOfFace(winning, 0);
+    p.withTile = p.counts;
+    ++p.withTile[static_cast<std::size_t>(winning)];
+    return p;
+}
+
+// Hands of each kind the benchmark holds, the same ones every run: ready hands of the three
+// suits, with honours and with melds laid out, seven pairs, and random hands with a random tile.
+enum class Drawn
+{
+    Ready,
+    Honours,
+    MeldsLaidOut,
+    SevenPairs,
+    Random,
+};
+
+std::vector<PreparedHand> DrawHands(Drawn kind)
+{
     HandSampler sampler(2024);
+    const std::vector<TileFace> suitFaces = FacesOf(BASES);
+    const std::vector<TileFace> allFaces = FacesOf(BASES, HONOURS);
     std::vector<PreparedHand> prepared;
-    for (i32 i = 0; i < READY_HANDS; ++i)
+    for (i32 i = 0; i < DRAWN_HANDS; ++i)
     {
-        const HandSampler::ReadyHand ready = sampler.DrawReadyHand(BASES);
-        PreparedHand p;
-        p.counts = ready.counts;
-        p.tile = FindTileOfFace(ready.winning, 0);
-        p.withTile = p.counts;
-        ++p.withTile[static_cast<std::size_t>(ready.winning)];
-        prepared.push_back(p);
+        HandSampler::ReadyHand ready;
+        switch (kind)
+        {
+        case Drawn::Ready:
+            ready = sampler.DrawReadyHand(BASES);
+            break;
+        case Drawn::Honours:
+            ready = sampler.DrawReadyHand(BASES, 4, HONOURS);
+            break;
+        case Drawn::MeldsLaidOut:
+            ready = sampler.DrawReadyHand(BASES, sampler.Pick(4));
+            break;
+        case Drawn::SevenPairs:
+            ready = sampler.DrawSevenPairsHand(suitFaces);
+            break;
+        case Drawn::Random:
+            ready.counts = sampler.DrawHand(14, allFaces);
+            for (const TileFace face : allFaces)
+            {
+                if (ready.counts[static_cast<std::size_t>(face)] > 0)
+                    ready.winning = face;
+            }
+            --ready.counts[static_cast<std::size_t>(ready.winning)];
+            break;
+        }
+        prepared.push_back(PrepareDrawn(ready.counts, ready.winning));
     }
     return prepared;
 }
@@ -133,40 +177,72 @@ enum class CheckPath
 {
     Reference, // every checker in turn, each with its own shape check
     Fast,
+    Table,     // the anchors: whether the hand wins, from an exact per-suit table
+    Recursion, // and from a plain recursion per suit
 };
 
-// One hand per iteration, round the set.
+i32 CheckOnPath(const PreparedHand& hand, CheckPath path, HuResult& result)
+{
+    switch (path)
+    {
+    case CheckPath::Reference:
+        return CheckHuInTurn(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                             MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+    case CheckPath::Fast:
+        return CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                       MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+    case CheckPath::Table:
+        return hu_anchor::IsWinByTable(hand.withTile, hu_anchor::Melds::WithKongs) ? MJ_HU : 0;
+    case CheckPath::Recursion:
+        return hu_anchor::IsWinByRecursion(hand.withTile, hu_anchor::Melds::WithKongs) ? MJ_HU : 0;
+    }
+    return 0;
+}
+
+// One hand per iteration, round the set. The anchors must answer as CheckHu does, or they
+// measure another question.
 void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, CheckPath path)
 {
     HuResult result;
+    for (const PreparedHand& hand : hands)
+    {
+        if (CheckOnPath(hand, path, result) != CheckOnPath(hand, CheckPath::Fast, result))
+        {
+            state.SkipWithError(("answers otherwise than CheckHu on" + FacesText(hand.withTile)).c_str());
+            return;
+        }
+    }
     i64 nHands = 0;
     for (auto _ : state)
     {
         const PreparedHand& hand = hands[static_cast<std::size_t>(nHands++ % static_cast<i64>(hands.size()))];
-        const i32 nAnswer =
-            path == CheckPath::Fast
-                ? CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
-                          MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0)
-                : CheckHuInTurn(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
-                                MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+        const i32 nAnswer = CheckOnPath(hand, path, result);
         benchmark::DoNotOptimize(nAnswer);
         benchmark::DoNotOptimize(result);
     }
     CountPerSecond(state, static_cast<double>(nHands));
 }
 
-void RegisterCheckHuPairs()
+void RegisterCheckHuSets()
 {
+    (void)hu_anchor::Table();
     static const std::vector<std::pair<std::string, std::vector<PreparedHand>>> sets = {
         {"wins", Prepare(SET_WINS)},
         {"non-wins", Prepare(SET_NON_WINS)},
         {"seven pairs", Prepare(SET_SEVEN_PAIRS)},
-        {"10000 random ready hands", RandomReadyHands()},
+        {"10000 random ready hands", DrawHands(Drawn::Ready)},
+        {"10000 random hands", DrawHands(Drawn::Random)},
+        {"10000 random seven pairs", DrawHands(Drawn::SevenPairs)},
+        {"10000 ready hands with honours", DrawHands(Drawn::Honours)},
+        {"10000 ready hands, melds laid out", DrawHands(Drawn::MeldsLaidOut)},
     };
+    constexpr std::pair<const char*, CheckPath> PATHS[] = {{"reference", CheckPath::Reference},
+                                                           {"fast", CheckPath::Fast},
+                                                           {"table", CheckPath::Table},
+                                                           {"recursion", CheckPath::Recursion}};
     for (const auto& [name, hands] : sets)
     {
-        for (const auto& [pszPath, path] :
-             {std::pair{"reference", CheckPath::Reference}, std::pair{"fast", CheckPath::Fast}})
+        for (const auto& [pszPath, path] : PATHS)
         {
             const std::vector<PreparedHand>* pHands = &hands;
             benchmark::RegisterBenchmark(("CheckHu/" + name + "/" + pszPath).c_str(),
@@ -220,6 +296,6 @@ BENCHMARK(BM_DecomposeHand)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAI
 
 int main(int argc, char** argv)
 {
-    RegisterCheckHuPairs();
+    RegisterCheckHuSets();
     return RunWithPathRatios(argc, argv);
 }

@@ -168,16 +168,6 @@ bool IsTableQuestion(u32 ruleFlags, u32 patternFlags, u32 context)
            (patternFlags & WHOLE_HAND_SHAPES & ~HU_SEVEN_PAIRS) == 0 && (context & WHOLE_HAND_SHAPES) == 0;
 }
 
-i64 CountTiles(const TileCounts& counts)
-{
-    i64 nTiles = 0;
-    for (const i32 n : counts)
-    {
-        nTiles += n;
-    }
-    return nTiles;
-}
-
 // The splits of the hand, without the tile, for such a question: the wait checks take their
 // tiles out of them. None for a hand the tables do not judge.
 std::optional<PlainHandSplits> TableHandOf(const TileCounts& counts, u32 ruleFlags, u32 patternFlags,
@@ -188,7 +178,7 @@ std::optional<PlainHandSplits> TableHandOf(const TileCounts& counts, u32 ruleFla
         return std::nullopt;
     }
     std::optional<PlainHandSplits> splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs);
-    if (splits.has_value() && CountTiles(counts) > PLAIN_SPLIT_TILES)
+    if (splits.has_value() && splits->Tiles() > PLAIN_SPLIT_TILES)
     {
         return std::nullopt;
     }

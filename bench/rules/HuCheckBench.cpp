@@ -1,4 +1,5 @@
 #include "bench/rules/HuAnchors.h"
+#include "bench/rules/HuBenchSets.h"
 #include "bench/rules/PathRatios.h"
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HandDecomposition.h"
@@ -83,24 +84,6 @@ struct PreparedHand
     TileId tile = TILE_NONE;
 };
 
-std::vector<PreparedHand> Prepare(int set)
-{
-    std::vector<PreparedHand> prepared;
-    for (const BenchHand& hand : HandsOf(set))
-    {
-        PreparedHand p;
-        for (const TileFace f : hand.hand)
-        {
-            ++p.counts[static_cast<std::size_t>(f)];
-        }
-        p.tile = FindTileOfFace(hand.winning, 0);
-        p.withTile = p.counts;
-        ++p.withTile[static_cast<std::size_t>(hand.winning)];
-        prepared.push_back(p);
-    }
-    return prepared;
-}
-
 void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
 {
     const auto nProcessed = static_cast<i64>(state.iterations()) * static_cast<i64>(nHands);
@@ -110,90 +93,55 @@ void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
     state.counters["wins_per_pass"] = static_cast<double>(nWins) / static_cast<double>(state.iterations());
 }
 
-constexpr i32 DRAWN_HANDS = 10000;
-constexpr TileFace BASES[] = {0, 10, 20};
-constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
+using hu_bench::Path;
 
-PreparedHand PrepareDrawn(const TileCounts& counts, TileFace winning)
+PreparedHand PrepareDrawn(const HandSampler::ReadyHand& ready)
 {
     PreparedHand p;
-    p.counts = counts;
-    p.tile = FindTileOfFace(winning, 0);
+    p.counts = ready.counts;
+    p.tile = FindTileOfFace(ready.winning, 0);
     p.withTile = p.counts;
-    ++p.withTile[static_cast<std::size_t>(winning)];
+    ++p.withTile[static_cast<std::size_t>(ready.winning)];
     return p;
 }
 
-// Hands of each kind the benchmark holds, the same ones every run: ready hands of the three
-// suits, with honours and with melds laid out, seven pairs, and random hands with a random tile.
-enum class Drawn
+std::vector<PreparedHand> Prepare(int set)
 {
-    Ready,
-    Honours,
-    MeldsLaidOut,
-    SevenPairs,
-    Random,
-};
-
-std::vector<PreparedHand> DrawHands(Drawn kind)
-{
-    HandSampler sampler(2024);
-    const std::vector<TileFace> suitFaces = FacesOf(BASES);
-    const std::vector<TileFace> allFaces = FacesOf(BASES, HONOURS);
     std::vector<PreparedHand> prepared;
-    for (i32 i = 0; i < DRAWN_HANDS; ++i)
+    for (const BenchHand& hand : HandsOf(set))
     {
         HandSampler::ReadyHand ready;
-        switch (kind)
-        {
-        case Drawn::Ready:
-            ready = sampler.DrawReadyHand(BASES);
-            break;
-        case Drawn::Honours:
-            ready = sampler.DrawReadyHand(BASES, 4, HONOURS);
-            break;
-        case Drawn::MeldsLaidOut:
-            ready = sampler.DrawReadyHand(BASES, sampler.Pick(4));
-            break;
-        case Drawn::SevenPairs:
-            ready = sampler.DrawSevenPairsHand(suitFaces);
-            break;
-        case Drawn::Random:
-            ready.counts = sampler.DrawHand(14, allFaces);
-            for (const TileFace face : allFaces)
-            {
-                if (ready.counts[static_cast<std::size_t>(face)] > 0)
-                    ready.winning = face;
-            }
-            --ready.counts[static_cast<std::size_t>(ready.winning)];
-            break;
-        }
-        prepared.push_back(PrepareDrawn(ready.counts, ready.winning));
+        ready.winning = hand.winning;
+        for (const TileFace f : hand.hand)
+            ++ready.counts[static_cast<std::size_t>(f)];
+        prepared.push_back(PrepareDrawn(ready));
     }
     return prepared;
 }
 
-enum class CheckPath
+// Random hands come from every face, honours too.
+std::vector<PreparedHand> DrawHands(hu_bench::Drawn kind)
 {
-    Reference, // every checker in turn, each with its own shape check
-    Fast,
-    Table,     // the anchors: whether the hand wins, from an exact per-suit table
-    Recursion, // and from a plain recursion per suit
-};
+    const std::vector<TileFace> faces = FacesOf(hu_bench::BASES, hu_bench::HONOURS);
+    std::vector<PreparedHand> hands;
+    for (const HandSampler::ReadyHand& ready : hu_bench::DrawHands(kind, faces))
+        hands.push_back(PrepareDrawn(ready));
+    return hands;
+}
 
-i32 CheckOnPath(const PreparedHand& hand, CheckPath path, HuResult& result)
+i32 CheckOnPath(const PreparedHand& hand, Path path, HuResult& result)
 {
     switch (path)
     {
-    case CheckPath::Reference:
+    case Path::Reference:
         return CheckHuInTurn(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
                              MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
-    case CheckPath::Fast:
+    case Path::Fast:
         return CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
                        MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
-    case CheckPath::Table:
+    case Path::Table:
         return hu_anchor::IsWinByTable(hand.withTile, hu_anchor::Melds::WithKongs) ? MJ_HU : 0;
-    case CheckPath::Recursion:
+    case Path::Recursion:
         return hu_anchor::IsWinByRecursion(hand.withTile, hu_anchor::Melds::WithKongs) ? MJ_HU : 0;
     }
     return 0;
@@ -201,12 +149,12 @@ i32 CheckOnPath(const PreparedHand& hand, CheckPath path, HuResult& result)
 
 // One hand per iteration, round the set. The anchors must answer as CheckHu does, or they
 // measure another question.
-void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, CheckPath path)
+void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, Path path)
 {
     HuResult result;
     for (const PreparedHand& hand : hands)
     {
-        if (CheckOnPath(hand, path, result) != CheckOnPath(hand, CheckPath::Fast, result))
+        if (CheckOnPath(hand, path, result) != CheckOnPath(hand, Path::Fast, result))
         {
             state.SkipWithError(("answers otherwise than CheckHu on" + FacesText(hand.withTile)).c_str());
             return;
@@ -226,30 +174,18 @@ void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, 
 void RegisterCheckHuSets()
 {
     (void)hu_anchor::Table();
-    static const std::vector<std::pair<std::string, std::vector<PreparedHand>>> sets = {
-        {"wins", Prepare(SET_WINS)},
-        {"non-wins", Prepare(SET_NON_WINS)},
-        {"seven pairs", Prepare(SET_SEVEN_PAIRS)},
-        {"10000 random ready hands", DrawHands(Drawn::Ready)},
-        {"10000 random hands", DrawHands(Drawn::Random)},
-        {"10000 random seven pairs", DrawHands(Drawn::SevenPairs)},
-        {"10000 ready hands with honours", DrawHands(Drawn::Honours)},
-        {"10000 ready hands, melds laid out", DrawHands(Drawn::MeldsLaidOut)},
-    };
-    constexpr std::pair<const char*, CheckPath> PATHS[] = {{"reference", CheckPath::Reference},
-                                                           {"fast", CheckPath::Fast},
-                                                           {"table", CheckPath::Table},
-                                                           {"recursion", CheckPath::Recursion}};
-    for (const auto& [name, hands] : sets)
+    static const std::vector<std::pair<std::string, std::vector<PreparedHand>>> sets = []
     {
-        for (const auto& [pszPath, path] : PATHS)
-        {
-            const std::vector<PreparedHand>* pHands = &hands;
-            benchmark::RegisterBenchmark(("CheckHu/" + name + "/" + pszPath).c_str(),
-                                         [pHands, path](benchmark::State& state)
-                                         { CheckHuOn(state, *pHands, path); });
-        }
-    }
+        std::vector<std::pair<std::string, std::vector<PreparedHand>>> all = {
+            {"wins", Prepare(SET_WINS)},
+            {"non-wins", Prepare(SET_NON_WINS)},
+            {"seven pairs", Prepare(SET_SEVEN_PAIRS)},
+        };
+        for (const auto& [pszName, kind] : hu_bench::DRAWN_SETS)
+            all.emplace_back(pszName, DrawHands(kind));
+        return all;
+    }();
+    hu_bench::RegisterPathSets("CheckHu", sets, CheckHuOn);
 }
 
 void BM_CheckHuShape(benchmark::State& state)

@@ -1,4 +1,5 @@
 #include "bench/rules/HuAnchors.h"
+#include "bench/rules/HuBenchSets.h"
 #include "bench/rules/PathRatios.h"
 #include "rules/variant/VariantTable.h"
 #include "tests/rules/tiles/HandSamples.h"
@@ -22,10 +23,6 @@ const std::vector<std::vector<TileFace>> HANDS = {
     {1, 1, 2, 2, 3, 3, 14, 14, 15, 15, 16, 16, 29},  {2, 3, 4, 4, 5, 6, 12, 12, 12, 13, 14, 27, 28},
 };
 
-constexpr i32 DRAWN_HANDS = 10000;
-constexpr TileFace BASES[] = {0, 10, 20};
-constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
-
 std::vector<TileCounts> BenchmarkHands()
 {
     std::vector<TileCounts> hands;
@@ -39,54 +36,16 @@ std::vector<TileCounts> BenchmarkHands()
     return hands;
 }
 
-// Hands of each kind the benchmark holds, the same ones every run: ready hands of the three
-// suits, with honours and with melds laid out (the views judge the concealed tiles alone),
-// seven pairs waiting, and random hands.
-enum class Drawn
+// Random hands come from the suits alone, as the variant deals them.
+std::vector<TileCounts> DrawHands(hu_bench::Drawn kind)
 {
-    Ready,
-    Honours,
-    MeldsLaidOut,
-    SevenPairs,
-    Random,
-};
-
-std::vector<TileCounts> DrawHands(Drawn kind)
-{
-    HandSampler sampler(2024);
-    const std::vector<TileFace> suitFaces = FacesOf(BASES);
     std::vector<TileCounts> hands;
-    for (i32 i = 0; i < DRAWN_HANDS; ++i)
-    {
-        switch (kind)
-        {
-        case Drawn::Ready:
-            hands.push_back(sampler.DrawReadyHand(BASES).counts);
-            break;
-        case Drawn::Honours:
-            hands.push_back(sampler.DrawReadyHand(BASES, 4, HONOURS).counts);
-            break;
-        case Drawn::MeldsLaidOut:
-            hands.push_back(sampler.DrawReadyHand(BASES, sampler.Pick(4)).counts);
-            break;
-        case Drawn::SevenPairs:
-            hands.push_back(sampler.DrawSevenPairsHand(suitFaces).counts);
-            break;
-        case Drawn::Random:
-            hands.push_back(sampler.DrawHand(13, suitFaces));
-            break;
-        }
-    }
+    for (const HandSampler::ReadyHand& ready : hu_bench::DrawHands(kind, FacesOf(hu_bench::BASES)))
+        hands.push_back(ready.counts);
     return hands;
 }
 
-enum class FindPath
-{
-    Reference,
-    Fast,
-    Table,     // the anchors: which suit faces win, from an exact per-suit table
-    Recursion, // and from a plain recursion per suit
-};
+using FindPath = hu_bench::Path;
 
 void SetUpTemporary(CVariantTable& table, Path path)
 {
@@ -179,28 +138,15 @@ void FindOnFreshTable(benchmark::State& state, const TileCounts& counts, Path pa
 void RegisterSets()
 {
     (void)hu_anchor::Table();
-    static const std::vector<std::pair<std::string, std::vector<TileCounts>>> sets = {
-        {"benchmark hands", BenchmarkHands()},
-        {"10000 random ready hands", DrawHands(Drawn::Ready)},
-        {"10000 random hands", DrawHands(Drawn::Random)},
-        {"10000 random seven pairs", DrawHands(Drawn::SevenPairs)},
-        {"10000 ready hands with honours", DrawHands(Drawn::Honours)},
-        {"10000 ready hands, melds laid out", DrawHands(Drawn::MeldsLaidOut)},
-    };
-    constexpr std::pair<const char*, FindPath> PATHS[] = {{"reference", FindPath::Reference},
-                                                          {"fast", FindPath::Fast},
-                                                          {"table", FindPath::Table},
-                                                          {"recursion", FindPath::Recursion}};
-    for (const auto& [name, hands] : sets)
+    static const std::vector<std::pair<std::string, std::vector<TileCounts>>> sets = []
     {
-        for (const auto& [pszPath, path] : PATHS)
-        {
-            const std::vector<TileCounts>* pHands = &hands;
-            benchmark::RegisterBenchmark(("FindWinningTiles/" + name + "/" + pszPath).c_str(),
-                                         [pHands, path](benchmark::State& state)
-                                         { FindOnHands(state, *pHands, path); });
-        }
-    }
+        std::vector<std::pair<std::string, std::vector<TileCounts>>> all = {
+            {"benchmark hands", BenchmarkHands()}};
+        for (const auto& [pszName, kind] : hu_bench::DRAWN_SETS)
+            all.emplace_back(pszName, DrawHands(kind));
+        return all;
+    }();
+    hu_bench::RegisterPathSets("FindWinningTiles", sets, FindOnHands);
     for (const auto& [pszPath, path] :
          {std::pair{"reference", Path::Reference}, std::pair{"fast", Path::Fast}})
     {

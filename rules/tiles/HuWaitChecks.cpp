@@ -202,14 +202,23 @@ bool DecomposeTableRest(const WaitInput& w, std::span<const TileFace> aside)
     bool bDecomposes = false;
     if (IsRestSevenPairs(w, aside))
     {
+        // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong
+        // for four, in face order.
         ClearHuResult(w.result);
         TileCounts rest = w.counts;
         for (const TileFace f : aside)
         {
             --rest[static_cast<std::size_t>(f)];
         }
-        bDecomposes = CheckSevenPairsShape(rest, 0, 0, w.jokerFace1, w.jokerFace2, w.face, w.ruleFlags,
-                                           w.patternFlags, w.result) != 0;
+        for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
+        {
+            const i32 n = rest[static_cast<std::size_t>(f)];
+            if (n > 0)
+            {
+                AddNaturalMeld(w.result, n <= 2 ? HU_MELD_PAIR : HU_MELD_KONG, f);
+            }
+        }
+        bDecomposes = true;
     }
     else if (hand.CanSplit(SplitPair::AtMostOne))
     {

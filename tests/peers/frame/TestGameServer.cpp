@@ -118,7 +118,7 @@ void TestGameServer::SetMatchFollowUps(MatchFollowUps followUps)
 
 void TestGameServer::SetGameTable(IGameTable* pTable)
 {
-    const std::lock_guard lock(m_lock);
+    const std::lock_guard lock(m_gameLock);
     m_pGameTable = pTable;
 }
 
@@ -298,13 +298,14 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
     const std::vector<u32> lengths = GetRecordLengths(request.nCode);
     request.bKnownLength =
         std::find(lengths.begin(), lengths.end(), static_cast<u32>(request.data.size())) != lengths.end();
-    IGameTable* pGame = nullptr;
-    {
-        const std::lock_guard lock(m_lock);
-        pGame = m_pGameTable;
-    }
     Answer gameAnswer;
-    const bool bGame = pGame != nullptr && lengths.empty() && pGame->TakeRequest(request, gameAnswer);
+    std::vector<Notice> followUps;
+    bool bGame = false;
+    {
+        const std::lock_guard gameLock(m_gameLock);
+        bGame = m_pGameTable != nullptr && lengths.empty() &&
+                m_pGameTable->TakeRequest(request, gameAnswer, followUps);
+    }
     if (bGame)
         request.bKnownLength = gameAnswer.nResult != ERR_INVALID_PARAMETER;
     {
@@ -315,7 +316,7 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
     m_requests.Add(request);
     if (bGame)
     {
-        SendGameAnswer(server, frameRequest, gameAnswer);
+        SendGameAnswer(server, frameRequest, gameAnswer, followUps);
         return;
     }
     if (request.nCode == REQ_SEND_CHAT)
@@ -337,7 +338,7 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
 }
 
 void TestGameServer::SendGameAnswer(TestFrameServer& server, const TestFrameServer::Request& frameRequest,
-                                    const Answer& answer)
+                                    const Answer& answer, const std::vector<Notice>& followUps)
 {
     if (frameRequest.nWantsReply != 0 && !answer.bSilent)
     {
@@ -345,7 +346,7 @@ void TestGameServer::SendGameAnswer(TestFrameServer& server, const TestFrameServ
         options.nDelayMs = answer.nDelayMs;
         server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
     }
-    for (const Notice& notice : answer.followUps)
+    for (const Notice& notice : followUps)
         server.SendNotification(notice.nCode, notice.data, {});
 }
 

@@ -34,8 +34,6 @@ public:
         std::vector<u8> data;
         u32 nDelayMs = 0;     // the reply goes out this late
         bool bSilent = false; // no reply at all
-        // Sent after the reply, or at once when the request wants none.
-        std::vector<Notice> followUps;
     };
 
     // A user's safe box as the server keeps it. Requests of the safe box that the test has
@@ -66,9 +64,11 @@ public:
     {
     public:
         virtual ~IGameTable() = default;
-        // True when the code is the game's: the answer is filled; a record of a wrong length or
-        // field is answered ERR_INVALID_PARAMETER (and counted malformed).
-        [[nodiscard]] virtual bool TakeRequest(const Request& request, Answer& answer) = 0;
+        // True when the code is the game's: the answer is filled (a record of a wrong length or
+        // field is answered ERR_INVALID_PARAMETER and counted malformed), and the notifications
+        // to send after the reply, or at once when the request wants none.
+        [[nodiscard]] virtual bool TakeRequest(const Request& request, Answer& answer,
+                                               std::vector<Notice>& followUps) = 0;
     };
 
     explicit TestGameServer(const CryptKey& key = GetDefaultCryptKey(CryptKeyKind::Server));
@@ -135,7 +135,7 @@ private:
                                          std::vector<u8>& notification);
     void SendMatchFollowUp(u32 nCode);
     void SendGameAnswer(TestFrameServer& server, const TestFrameServer::Request& frameRequest,
-                        const Answer& answer);
+                        const Answer& answer, const std::vector<Notice>& followUps);
     void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
@@ -148,6 +148,8 @@ private:
     u32 m_nMalformed = 0;
     MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     u32 m_nChatRelayCode = 0;
+    // Held while the game takes a request, so that a table leaving the server waits for it.
+    std::mutex m_gameLock;
     IGameTable* m_pGameTable = nullptr;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;

@@ -158,9 +158,12 @@ TestMahjongTable::~TestMahjongTable()
 
 void TestMahjongTable::Attach(TestGameServer& server)
 {
-    const std::lock_guard lock(m_lock);
-    m_pServer = &server;
-    m_sender = [&server](const Notice& notice) { server.SendNotification(notice.nCode, notice.data); };
+    {
+        const std::lock_guard lock(m_lock);
+        m_pServer = &server;
+        m_sender = [&server](const Notice& notice) { server.SendNotification(notice.nCode, notice.data); };
+    }
+    // Outside the table's lock: the server holds its game lock while it hands the table a request.
     server.SetGameTable(this);
 }
 
@@ -227,6 +230,7 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile)
     m_lastThrown = tile;
     m_lastDrawn = NO_TILE;
     m_nThrower = nChair;
+    m_bRobChance = false;
     bool bAnyClaim = false;
     for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
     {
@@ -265,7 +269,8 @@ bool TestMahjongTable::WinSelfDrawn(i32 nChair, TileId tile)
     m_pTable->PayWin(nChair, -1);
     m_pTable->ApplyWinners(nChair, nChair, tile);
     m_winners.push_back(nChair);
-    SendHuDone(HU_DONE_WON, nChair, nChair, HU_BY_SELF_DRAW, tile);
+    if (!IsClientChair(nChair))
+        SendHuDone(HU_DONE_WON, nChair, nChair, HU_BY_SELF_DRAW, tile);
     if (m_pTable->SetHuEndKind() != 0)
         EndHand(false);
     else
@@ -273,19 +278,22 @@ bool TestMahjongTable::WinSelfDrawn(i32 nChair, TileId tile)
     return true;
 }
 
-bool TestMahjongTable::OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement, i32& nIndex)
+TestMahjongTable::GangOutcome TestMahjongTable::OwnGang(u32 nCode, const RuleRequest& request,
+                                                        TileId& replacement, i32& nIndex)
 {
     const i32 nChair = request[REQ_WORD_SEAT];
     if (nCode == AN_GANG)
     {
         if (!m_pTable->ValidateAnGang(request))
-            return false;
+            return GangOutcome::Refused;
         m_pTable->ApplyAnGang(request);
     }
     else
     {
         if (!m_pTable->ValidateBuGang(request))
-            return false;
+            return GangOutcome::Refused;
+        if (OpenRobChance(request))
+            return GangOutcome::RobChance;
         m_pTable->ApplyBuGang(request);
     }
     replacement = m_pTable->DrawTileFromTail(nChair);
@@ -293,11 +301,75 @@ bool TestMahjongTable::OwnGang(u32 nCode, const RuleRequest& request, TileId& re
     if (replacement < 0)
     {
         EndHand(true);
-        return true;
+        return GangOutcome::Done;
     }
     m_lastDrawn = replacement;
     m_phase = Phase::Turn;
+    return GangOutcome::Done;
+}
+
+// An added kong may be robbed: the chairs whose hand its tile completes are offered the tile
+// first, and the kong is made only when they all pass.
+bool TestMahjongTable::OpenRobChance(const RuleRequest& request)
+{
+    const i32 nOwner = request[REQ_WORD_SEAT];
+    const TileId tile = request[REQ_WORD_TILE];
+    RuleRequest pending = request;
+    pending[REQ_WORD_KONG_KIND] = KONG_KIND_ADDED;
+    m_pTable->RecordPendingKong(pending);
+    bool bAnyRobber = false;
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+    {
+        ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
+        chance = ClaimChance{};
+        if (nOther == nOwner || m_pTable->GetWinState(nOther) != 0)
+            continue;
+        RuleRequest rob = BaseRequest(nOther);
+        rob[REQ_WORD_SOURCE] = nOwner;
+        rob[REQ_WORD_TILE] = tile;
+        rob[REQ_WORD_HU_KIND] = HU_KIND_ROB_KONG;
+        rob[REQ_WORD_ROB_KIND] = KONG_KIND_ADDED;
+        if (m_pTable->ValidateHu(rob))
+            chance.nFlags = FLAG_HU;
+        bAnyRobber = bAnyRobber || chance.nFlags != 0;
+    }
+    if (!bAnyRobber)
+    {
+        m_pTable->ClearPendingClaims();
+        return false;
+    }
+    m_bRobChance = true;
+    m_pendingKong = request;
+    m_bKongHeld = false;
+    m_nThrower = nOwner;
+    m_lastThrown = tile;
+    m_phase = Phase::Claims;
+    SendClaimChance(nOwner, tile, GANG_KIND_FROM_HAND);
     return true;
+}
+
+void TestMahjongTable::FinishAddedKong()
+{
+    m_bRobChance = false;
+    const i32 nOwner = m_pendingKong[REQ_WORD_SEAT];
+    m_pTable->ApplyBuGang(m_pendingKong);
+    const TileId replacement = m_pTable->DrawTileFromTail(nOwner);
+    const i32 nIndex = replacement < 0 ? -1 : m_pTable->FindWallIndexOfTile(replacement);
+    SendMeld(BU_GANG_DONE, m_pendingKong, replacement, nIndex, IsClientChair(nOwner) && !m_bKongHeld);
+    if (replacement < 0)
+    {
+        EndHand(true);
+        return;
+    }
+    m_lastDrawn = replacement;
+    m_phase = Phase::Turn;
+}
+
+// Whether the chair learns of its own action by notification: a computer seat's, and the
+// client's when its request was answered 210050.
+bool TestMahjongTable::TellsActor(i32 nChair) const
+{
+    return !IsClientChair(nChair) || m_claims[static_cast<std::size_t>(nChair)].bHeld;
 }
 
 void TestMahjongTable::NextDraw()
@@ -347,14 +419,16 @@ void TestMahjongTable::ResolveClaims()
             nMelder = nChair;
     }
     if (!winners.empty())
-        ResolveWinners(winners);
+        ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
+    else if (m_bRobChance)
+        FinishAddedKong();
     else if (nMelder >= 0)
         ApplyMeld(nMelder, m_claims[static_cast<std::size_t>(nMelder)].intent);
     else
         NextDraw();
 }
 
-void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners)
+void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKind)
 {
     std::vector<i32> won;
     for (i32 nChair : winners)
@@ -370,10 +444,12 @@ void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners)
         return;
     }
     m_pTable->ApplyWinners(m_nThrower, won.front(), m_lastThrown);
+    m_bRobChance = false;
     for (i32 nChair : won)
     {
         m_winners.push_back(nChair);
-        SendHuDone(HU_DONE_WON, nChair, m_nThrower, HU_BY_DISCARD, m_lastThrown);
+        if (TellsActor(nChair))
+            SendHuDone(HU_DONE_WON, nChair, m_nThrower, nHuKind, m_lastThrown);
     }
     if (m_pTable->SetHuEndKind() != 0)
         EndHand(false);
@@ -384,7 +460,7 @@ void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners)
 void TestMahjongTable::ApplyMeld(i32 nChair, Intent intent)
 {
     const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
-    const bool bByClient = IsClientChair(nChair);
+    const bool bByClient = !TellsActor(nChair);
     if (intent == Intent::Peng)
     {
         m_pTable->ApplyPeng(chance.request);
@@ -465,11 +541,11 @@ bool TestMahjongTable::StepTurn(i32 nChair)
     {
         TileId replacement = NO_TILE;
         i32 nIndex = -1;
-        if (OwnGang(nCode, *gang, replacement, nIndex))
-        {
+        const GangOutcome outcome = OwnGang(nCode, *gang, replacement, nIndex);
+        if (outcome == GangOutcome::Done)
             SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, *gang, replacement, nIndex, false);
+        if (outcome != GangOutcome::Refused)
             return true;
-        }
     }
     const TileId tile = ChooseThrow(nChair);
     if (tile < 0)
@@ -479,7 +555,7 @@ bool TestMahjongTable::StepTurn(i32 nChair)
     if (bClaims)
     {
         m_phase = Phase::Claims;
-        SendClaimChance(nChair, tile);
+        SendClaimChance(nChair, tile, 0);
     }
     else
     {
@@ -598,7 +674,9 @@ TestMahjongTable::RuleRequest TestMahjongTable::ClaimRequest(i32 nChair, Intent 
     request[REQ_WORD_TILE] = m_lastThrown;
     if (intent == Intent::Hu)
     {
-        request[REQ_WORD_HU_KIND] = HU_KIND_ON_DISCARD;
+        request[REQ_WORD_HU_KIND] = m_bRobChance ? HU_KIND_ROB_KONG : HU_KIND_ON_DISCARD;
+        if (m_bRobChance)
+            request[REQ_WORD_ROB_KIND] = KONG_KIND_ADDED;
         return request;
     }
     const std::size_t nTiles = intent == Intent::Gang ? GANG_HAND_TILES : PENG_HAND_TILES;
@@ -614,7 +692,8 @@ TestMahjongTable::RuleRequest TestMahjongTable::ClaimRequest(i32 nChair, Intent 
 // ---------------------------------------------------------------------------------------------
 // The client's requests
 
-bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer)
+bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                                   std::vector<Notice>& followUps)
 {
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
@@ -622,7 +701,7 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
     if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES))
         return false;
     const std::lock_guard lock(m_lock);
-    m_pFollowUps = &answer.followUps;
+    m_pFollowUps = &followUps;
     Words words;
     if (!ReadWords(request.data, words) || IsMalformed(request.nCode, words))
     {
@@ -769,7 +848,7 @@ u32 TestMahjongTable::ClientThrow(const Words& words)
     if (bClaims)
     {
         m_phase = Phase::Claims;
-        SendClaimChance(nChair, tile);
+        SendClaimChance(nChair, tile, 0);
     }
     else
     {
@@ -844,7 +923,10 @@ u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>
     const Intent intent = bGang ? Intent::Gang : Intent::Peng;
     Answer(nChair, intent, request);
     if (IsClaimOutrankable(nChair, intent))
+    {
+        m_claims[static_cast<std::size_t>(nChair)].bHeld = true;
         return RESULT_CLAIM_PENDING;
+    }
     ResolveClaims();
     if (bGang)
     {
@@ -869,8 +951,14 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
         request[REQ_WORD_HAND + i] = words[W_HAND + i];
     TileId replacement = NO_TILE;
     i32 nIndex = -1;
-    if (!OwnGang(nCode, request, replacement, nIndex))
+    const GangOutcome outcome = OwnGang(nCode, request, replacement, nIndex);
+    if (outcome == GangOutcome::Refused)
         return RESULT_REFUSED;
+    if (outcome == GangOutcome::RobChance)
+    {
+        m_bKongHeld = true;
+        return RESULT_CLAIM_PENDING;
+    }
     SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, true);
     host::ByteWriter writer(reply);
     writer.WriteI32(0);
@@ -893,17 +981,21 @@ u32 TestMahjongTable::ClientHu(const Words& words)
     RuleRequest request = BaseRequest(nChair);
     request[REQ_WORD_SOURCE] = words[W_SOURCE];
     request[REQ_WORD_TILE] = words[W_TILE];
-    request[REQ_WORD_HU_KIND] = nKind;
-    request[REQ_WORD_ROB_KIND] = words[W_HU_ACTION];
-    // The table offers no kong to rob: a win on an offered action has nothing to take.
+    // A win on an offered action robs the added kong the chance offered, and only that.
+    const bool bRob = nKind == HU_BY_ACTION;
+    request[REQ_WORD_HU_KIND] = bRob ? HU_KIND_ROB_KONG : HU_KIND_ON_DISCARD;
+    request[REQ_WORD_ROB_KIND] = bRob ? KONG_KIND_ADDED : NO_TILE;
     const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
-    if (nKind != HU_BY_DISCARD || m_phase != Phase::Claims || chance.bAnswered ||
-        (chance.nFlags & FLAG_HU) == 0 || words[W_SOURCE] != m_nThrower || words[W_TILE] != m_lastThrown ||
-        !m_pTable->ValidateHu(request))
+    if (bRob != m_bRobChance || (bRob && words[W_HU_ACTION] != GANG_KIND_FROM_HAND) ||
+        m_phase != Phase::Claims || chance.bAnswered || (chance.nFlags & FLAG_HU) == 0 ||
+        words[W_SOURCE] != m_nThrower || words[W_TILE] != m_lastThrown || !m_pTable->ValidateHu(request))
         return RESULT_REFUSED;
     Answer(nChair, Intent::Hu, request);
     if (IsClaimOutrankable(nChair, Intent::Hu))
+    {
+        m_claims[static_cast<std::size_t>(nChair)].bHeld = true;
         return RESULT_CLAIM_PENDING;
+    }
     ResolveClaims();
     return RESULT_OK;
 }
@@ -988,9 +1080,9 @@ void TestMahjongTable::SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByCl
     Send(TILE_DRAWN, WordBytes(words));
 }
 
-void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile)
+void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
 {
-    std::array<i32, 8> words{nChair, nChair, tile, 0};
+    std::array<i32, 8> words{nChair, nChair, tile, nActionKind};
     for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
         words[4 + static_cast<std::size_t>(nOther)] = m_claims[static_cast<std::size_t>(nOther)].nFlags;
     Send(WIN_CHANCE, WordBytes(words));
@@ -1173,6 +1265,27 @@ TileId TestMahjongTable::GetLastThrown() const
 {
     const std::lock_guard lock(m_lock);
     return m_lastThrown;
+}
+
+bool TestMahjongTable::IsRobChance() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_phase == Phase::Claims && m_bRobChance;
+}
+
+TileId TestMahjongTable::SuggestThrow(i32 nChair)
+{
+    const std::lock_guard lock(m_lock);
+    return ChooseThrow(nChair);
+}
+
+std::vector<std::array<TileId, 3>> TestMahjongTable::GetPungs(i32 nChair) const
+{
+    const std::lock_guard lock(m_lock);
+    std::vector<std::array<TileId, 3>> pungs;
+    for (const MeldRecord& pung : m_pTable->GetPungs(nChair))
+        pungs.push_back({pung.aTiles[0], pung.aTiles[1], pung.aTiles[2]});
+    return pungs;
 }
 
 i32 TestMahjongTable::GetClaimFlags(i32 nChair) const

@@ -92,8 +92,14 @@ public:
     [[nodiscard]] TileId GetLastDrawn() const;
     [[nodiscard]] TileId GetLastThrown() const;
     [[nodiscard]] i32 GetClaimFlags(i32 nChair) const;
+    // The thrown tile's chance is a chance to rob an added kong of the tile.
+    [[nodiscard]] bool IsRobChance() const;
+    // The tile a computer seat would throw from the chair's hand, and the chair's pungs.
+    [[nodiscard]] TileId SuggestThrow(i32 nChair);
+    [[nodiscard]] std::vector<std::array<TileId, 3>> GetPungs(i32 nChair) const;
 
-    bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer) override;
+    bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                     std::vector<Notice>& followUps) override;
 
 private:
     class CServerTable;
@@ -117,8 +123,16 @@ private:
     {
         i32 nFlags = 0;
         bool bAnswered = false;
+        // The client was told its claim waits (210050): its notification tells it the outcome.
+        bool bHeld = false;
         Intent intent = Intent::None;
         std::array<i32, REQ_CLAIM_WORDS> request{};
+    };
+    enum class GangOutcome
+    {
+        Refused,
+        Done,
+        RobChance // the kong waits for the chairs that may rob it
     };
     using Words = std::vector<i32>;
     using RuleRequest = std::array<i32, REQ_CLAIM_WORDS>;
@@ -140,11 +154,15 @@ private:
     [[nodiscard]] bool Throw(i32 nChair, TileId tile);
     [[nodiscard]] bool Draw(i32 nChair, TileId& tile, i32& nIndex);
     [[nodiscard]] bool WinSelfDrawn(i32 nChair, TileId tile);
-    [[nodiscard]] bool OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement, i32& nIndex);
+    [[nodiscard]] GangOutcome OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement,
+                                      i32& nIndex);
+    [[nodiscard]] bool OpenRobChance(const RuleRequest& request);
+    void FinishAddedKong();
+    [[nodiscard]] bool TellsActor(i32 nChair) const;
     void Answer(i32 nChair, Intent intent, const RuleRequest& request);
     [[nodiscard]] bool IsClaimOutrankable(i32 nChair, Intent intent) const;
     void ResolveClaims();
-    void ResolveWinners(const std::vector<i32>& winners);
+    void ResolveWinners(const std::vector<i32>& winners, i32 nHuKind);
     void ApplyMeld(i32 nChair, Intent intent);
     void EndHand(bool bWallEmpty);
     void NextDraw();
@@ -161,7 +179,7 @@ private:
     void SendStart();
     void SendThrown(i32 nChair, TileId tile, const Words* pRequest);
     void SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient);
-    void SendClaimChance(i32 nChair, TileId tile);
+    void SendClaimChance(i32 nChair, TileId tile, i32 nActionKind);
     void SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex, bool bByClient);
     void SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile);
     void SendEnd();
@@ -186,6 +204,10 @@ private:
     TileId m_lastDrawn = -1;
     TileId m_lastThrown = -1;
     i32 m_nThrower = -1;
+    // A chance to rob the added kong below, its owner told 210050 or not.
+    bool m_bRobChance = false;
+    RuleRequest m_pendingKong{};
+    bool m_bKongHeld = false;
     std::array<ClaimChance, CHAIRS> m_claims{};
     std::vector<i32> m_winners;
     // The suit each computer seat gives up, chosen at its first throw.

@@ -7,6 +7,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <numeric>
@@ -306,103 +307,200 @@ protected:
     std::unique_ptr<TestMahjongTable> m_pTable;
 };
 
-// The client plays a whole hand with the requests the hand offers it: its draws and throws,
-// a pass, peng or hu on each thrown tile it may claim, a self-drawn hu whenever it tries one.
-TEST_F(TestMahjongTableClient, ASeatedClientPlaysAHandToItsEnd)
+// The client plays whole hands over the connection, taking whatever the rules offer it: a hu
+// on its own draw or on a thrown tile (or a robbed kong), kongs concealed, added and on a
+// discard, pengs, and else a pass, a draw or the throw a computer seat would make. Over the
+// seeds it sends every kind of request; every one has its record's size and is accepted.
+class TestMahjongTableClientHands : public TestMahjongTableClient
 {
-    Config config;
-    config.nClientChair = static_cast<i32>(CLIENT_CHAIR);
-    config.play = TestMahjongTable::ComputerPlay::Claiming;
-    config.nSeed = 5;
-    TestMahjongTable& table = Table(config);
-    ASSERT_TRUE(table.StartHand());
-    std::vector<u8> start;
-    ASSERT_TRUE(WaitNotice(GAME_START, start));
-    EXPECT_EQ(start.size(), 2316u);
-    std::map<u32, u32> results;
-    for (int nMove = 0; nMove < 400 && !table.IsHandOver(); ++nMove)
+protected:
+    // Sends a request and notes it when the table took it.
+    void Note(u32 nCode, u32 nResult)
     {
-        StepToClient();
-        if (table.IsHandOver())
-            break;
-        const i32 me = static_cast<i32>(CLIENT_CHAIR);
-        const std::vector<i32> held = table.GetHeldTiles(me);
+        EXPECT_TRUE(nResult == RESULT_OK || nResult == RESULT_CLAIM_PENDING) << nCode << ": " << nResult;
+        ++taken[nCode];
+    }
+
+    void Answer()
+    {
+        TestMahjongTable& table = *m_pTable;
+        const u32 nFrom = static_cast<u32>(table.GetThrower());
+        const u32 tile = static_cast<u32>(table.GetLastThrown());
+        const i32 nFlags = table.GetClaimFlags(ME);
+        if ((nFlags & FLAG_HU) != 0)
+        {
+            const bool bRob = table.IsRobChance();
+            const std::vector<u8> hu =
+                bRob ? Record(HU_BYTES, {nFrom, tile, HU_BY_ACTION, GANG_KIND_FROM_HAND})
+                     : Record(HU_BYTES, {nFrom, tile, HU_BY_DISCARD});
+            Note(bRob ? HU_BY_ACTION : HU, Awaited(HU, hu));
+            return;
+        }
+        std::vector<u32> same;
+        for (i32 own : table.GetHeldTiles(ME))
+        {
+            if (SameFace(own, static_cast<i32>(tile)))
+                same.push_back(static_cast<u32>(own));
+        }
+        // Every third chance to meld is passed up.
+        const bool bMeld = ++m_nMeldChances % 3 != 0;
+        if (bMeld && (nFlags & FLAG_GANG) != 0 && same.size() == 3)
+        {
+            const std::vector<u8> claim = Record(CLAIM_BYTES, {nFrom, tile, same[0], same[1], same[2]});
+            std::vector<u8> withKind = claim;
+            SetWordAt(withKind, 36, GANG_KIND_ON_DISCARD);
+            std::vector<u8> reply;
+            Note(CLAIM_GANG, Awaited(CLAIM_GANG, withKind, reply));
+            EXPECT_EQ(reply.size(), GANG_CLAIM_REPLY_BYTES);
+            Note(MING_GANG, Awaited(MING_GANG, claim, reply));
+            return;
+        }
+        if (bMeld && (nFlags & FLAG_PENG) != 0 && same.size() >= 2)
+        {
+            const std::vector<u8> claim = Record(CLAIM_BYTES, {nFrom, tile, same[0], same[1], 0xFFFFFFFF});
+            Posted(CLAIM_PENG, claim);
+            ++taken[CLAIM_PENG];
+            Note(PENG, Awaited(PENG, claim));
+            return;
+        }
+        Posted(PASS, Record(PASS_BYTES, {nFrom, tile}));
+        ASSERT_TRUE(WaitUntil([&] { return !m_pTable->IsClientToAnswer(); }));
+        ++taken[PASS];
+    }
+
+    // A kong of the own hand when it holds one; true when it was made (or waits for robbers).
+    bool OwnKong()
+    {
+        TestMahjongTable& table = *m_pTable;
+        const std::vector<i32> held = table.GetHeldTiles(ME);
+        for (i32 tile : held)
+        {
+            std::vector<u32> same;
+            for (i32 other : held)
+            {
+                if (other != tile && SameFace(other, tile))
+                    same.push_back(static_cast<u32>(other));
+            }
+            if (same.size() == 3)
+            {
+                Note(AN_GANG, Awaited(AN_GANG, Record(CLAIM_BYTES, {ME, static_cast<u32>(tile), same[0],
+                                                                    same[1], same[2]})));
+                return true;
+            }
+            for (const auto& pung : table.GetPungs(ME))
+            {
+                if (!SameFace(pung[0], tile))
+                    continue;
+                std::vector<u8> claim =
+                    Record(CLAIM_BYTES, {ME, static_cast<u32>(tile), static_cast<u32>(pung[0]),
+                                         static_cast<u32>(pung[1]), static_cast<u32>(pung[2])});
+                std::vector<u8> withKind = claim;
+                SetWordAt(withKind, 36, GANG_KIND_FROM_HAND);
+                Note(CLAIM_GANG, Awaited(CLAIM_GANG, withKind));
+                Note(BU_GANG, Awaited(BU_GANG, claim));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Move()
+    {
+        TestMahjongTable& table = *m_pTable;
         if (table.IsClientToAnswer())
         {
-            const u32 nFrom = static_cast<u32>(table.GetThrower());
-            const i32 tile = table.GetLastThrown();
-            const i32 nFlags = table.GetClaimFlags(me);
-            if ((nFlags & FLAG_HU) != 0)
-            {
-                const u32 nResult =
-                    Awaited(HU, Record(HU_BYTES, {nFrom, static_cast<u32>(tile), HU_BY_DISCARD}));
-                EXPECT_TRUE(nResult == RESULT_OK || nResult == RESULT_CLAIM_PENDING) << nResult;
-                ++results[HU];
-                continue;
-            }
-            std::vector<u32> same;
-            for (i32 own : held)
-                if (SameFace(own, tile))
-                    same.push_back(static_cast<u32>(own));
-            if ((nFlags & FLAG_PENG) != 0 && same.size() >= 2)
-            {
-                const std::vector<u8> claim =
-                    Record(CLAIM_BYTES, {nFrom, static_cast<u32>(tile), same[0], same[1], 0xFFFFFFFF});
-                Posted(CLAIM_PENG, claim);
-                const u32 nResult = Awaited(PENG, claim);
-                EXPECT_TRUE(nResult == RESULT_OK || nResult == RESULT_CLAIM_PENDING) << nResult;
-                ++results[PENG];
-                continue;
-            }
-            Posted(PASS, Record(PASS_BYTES, {nFrom, static_cast<u32>(tile)}));
-            ASSERT_TRUE(WaitUntil([&] { return !table.IsClientToAnswer(); }));
-            ++results[PASS];
-            continue;
+            Answer();
+            return;
         }
-        ASSERT_TRUE(table.IsClientToAct());
         if (table.IsClientToDraw())
         {
             std::vector<u8> reply;
             const u32 nResult = Awaited(DRAW, DrawRecord(), reply);
             if (nResult == RESULT_NO_TILE)
-                break;
+                return;
             ASSERT_EQ(nResult, RESULT_OK);
             ASSERT_EQ(reply.size(), DRAW_REPLY_BYTES);
             EXPECT_EQ(static_cast<i32>(GetWordAt(reply, 4)), table.GetLastDrawn());
-            ++results[DRAW];
-            continue;
+            ++taken[DRAW];
+            return;
         }
         const i32 drawn = table.GetLastDrawn();
         if (drawn >= 0)
         {
-            const u32 nResult =
-                Awaited(HU, Record(HU_BYTES, {CLIENT_CHAIR, static_cast<u32>(drawn), HU_BY_SELF_DRAW}));
+            const u32 nResult = Awaited(HU, Record(HU_BYTES, {ME, static_cast<u32>(drawn), HU_BY_SELF_DRAW}));
             if (nResult == RESULT_OK)
             {
-                ++results[HU];
-                continue;
+                ++taken[HU_BY_SELF_DRAW];
+                return;
             }
             EXPECT_EQ(nResult, RESULT_REFUSED);
         }
-        const u32 tile = static_cast<u32>(drawn >= 0 ? drawn : held.at(0));
-        EXPECT_EQ(Awaited(THROW, ThrowRecord({tile})), RESULT_OK);
-        ++results[THROW];
+        if (OwnKong())
+            return;
+        EXPECT_EQ(Awaited(THROW, ThrowRecord({static_cast<u32>(table.SuggestThrow(ME))})), RESULT_OK);
+        ++taken[THROW];
     }
-    EXPECT_TRUE(table.IsHandOver());
-    EXPECT_EQ(Sum(table.GetScores()), 0);
-    EXPECT_GT(results[THROW], 0u);
-    EXPECT_GT(results[DRAW], 0u);
-    EXPECT_EQ(table.GetMalformedCount(), 0u);
+
+    void PlayHand(u32 nSeed)
+    {
+        Config config;
+        config.nClientChair = static_cast<i32>(ME);
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        config.nSeed = nSeed;
+        TestMahjongTable& table = Table(config);
+        ASSERT_TRUE(table.StartHand());
+        for (int nMove = 0; nMove < 400 && !table.IsHandOver(); ++nMove)
+        {
+            StepToClient();
+            if (table.IsHandOver())
+                break;
+            ASSERT_TRUE(table.IsClientToAct());
+            Move();
+        }
+        ASSERT_TRUE(table.IsHandOver()) << "seed " << nSeed;
+        EXPECT_EQ(Sum(table.GetScores()), 0) << "seed " << nSeed;
+        EXPECT_EQ(Sum(table.GetRoundScores()), 0) << "seed " << nSeed;
+        std::vector<u8> end;
+        ASSERT_TRUE(WaitNotice(GAME_END, end));
+        EXPECT_EQ(end, table.GetEndRecord());
+    }
+
+    static constexpr u32 ME = CLIENT_CHAIR;
+    // Requests the table took, by code (the hu by its kind).
+    std::map<u32, u32> taken;
+    int m_nMeldChances = 0;
+};
+
+TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
+{
+    const std::vector<u32> kinds = {THROW, DRAW, PASS, CLAIM_PENG, PENG, HU, HU_BY_SELF_DRAW, CLAIM_GANG};
+    for (u32 nSeed = 1; nSeed <= 80; ++nSeed)
+    {
+        PlayHand(nSeed);
+        if (HasFailure())
+            return;
+        if (std::all_of(kinds.begin(), kinds.end(), [&](u32 n) { return taken[n] > 0; }) &&
+            taken[MING_GANG] + taken[AN_GANG] + taken[BU_GANG] > 1)
+            break;
+    }
+    for (u32 nKind : kinds)
+        EXPECT_GT(taken[nKind], 0u) << nKind;
+    EXPECT_GT(taken[MING_GANG] + taken[AN_GANG] + taken[BU_GANG], 0u);
+    EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
     EXPECT_EQ(server.GetMalformedCount(), 0u);
     // Each request went out in its record's size: one tile thrown is 108 bytes.
-    const std::map<u32, std::size_t> sizes = {
-        {THROW, 108},       {DRAW, DRAW_BYTES},        {HU, HU_BYTES},
-        {PASS, PASS_BYTES}, {CLAIM_PENG, CLAIM_BYTES}, {PENG, CLAIM_BYTES}};
+    const std::map<u32, std::size_t> sizes = {{THROW, 108},
+                                              {DRAW, DRAW_BYTES},
+                                              {HU, HU_BYTES},
+                                              {PASS, PASS_BYTES},
+                                              {CLAIM_PENG, CLAIM_BYTES},
+                                              {PENG, CLAIM_BYTES},
+                                              {CLAIM_GANG, CLAIM_BYTES},
+                                              {MING_GANG, CLAIM_BYTES},
+                                              {AN_GANG, CLAIM_BYTES},
+                                              {BU_GANG, CLAIM_BYTES}};
     for (const TestGameServer::Request& request : server.GetRequests())
         EXPECT_EQ(request.data.size(), sizes.at(request.nCode)) << request.nCode;
-    std::vector<u8> end;
-    ASSERT_TRUE(WaitNotice(GAME_END, end));
-    EXPECT_EQ(end, table.GetEndRecord());
 }
 
 // The throw the client sends is echoed from its offset 20 on, the chairs' claim flags in the

@@ -149,6 +149,11 @@ private:
 TestMahjongTable::TestMahjongTable(const Config& config)
     : m_config(config), m_pTable(std::make_unique<CServerTable>(config))
 {
+    // A chair outside the table seats no client.
+    if (m_config.nClientChair >= CHAIRS)
+        m_config.nClientChair = -1;
+    if (m_config.nLookOnChair >= CHAIRS)
+        m_config.nLookOnChair = -1;
 }
 
 TestMahjongTable::~TestMahjongTable()
@@ -218,7 +223,8 @@ bool TestMahjongTable::StartHand()
     return true;
 }
 
-bool TestMahjongTable::Throw(i32 nChair, TileId tile)
+// The rules take the tile; the table hears of it, and the chairs that may claim it are asked.
+bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
 {
     std::array<TileId, HELD_TILES> tiles{};
     tiles.fill(NO_TILE);
@@ -240,7 +246,17 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile)
             chance.nFlags = m_pTable->GetClaimWordOf(nOther) & (FLAG_PENG | FLAG_GANG | FLAG_HU);
         bAnyClaim = bAnyClaim || chance.nFlags != 0;
     }
-    return bAnyClaim;
+    SendThrown(nChair, tile, pRequest);
+    if (bAnyClaim)
+    {
+        m_phase = Phase::Claims;
+        SendClaimChance(nChair, tile, 0);
+    }
+    else
+    {
+        NextDraw();
+    }
+    return true;
 }
 
 bool TestMahjongTable::Draw(i32 nChair, TileId& tile, i32& nIndex)
@@ -548,20 +564,7 @@ bool TestMahjongTable::StepTurn(i32 nChair)
             return true;
     }
     const TileId tile = ChooseThrow(nChair);
-    if (tile < 0)
-        return false;
-    const bool bClaims = Throw(nChair, tile);
-    SendThrown(nChair, tile, nullptr);
-    if (bClaims)
-    {
-        m_phase = Phase::Claims;
-        SendClaimChance(nChair, tile, 0);
-    }
-    else
-    {
-        NextDraw();
-    }
-    return true;
+    return tile >= 0 && Throw(nChair, tile, nullptr);
 }
 
 bool TestMahjongTable::StepClaims()
@@ -841,20 +844,7 @@ u32 TestMahjongTable::ClientThrow(const Words& words)
         words[W_THROW_COUNT] != 1)
         return RESULT_REFUSED;
     const TileId tile = words[W_THROW_TILES];
-    if (!m_pTable->IsTileHeldBy(nChair, tile))
-        return RESULT_REFUSED;
-    const bool bClaims = Throw(nChair, tile);
-    SendThrown(nChair, tile, &words);
-    if (bClaims)
-    {
-        m_phase = Phase::Claims;
-        SendClaimChance(nChair, tile, 0);
-    }
-    else
-    {
-        NextDraw();
-    }
-    return RESULT_OK;
+    return m_pTable->IsTileHeldBy(nChair, tile) && Throw(nChair, tile, &words) ? RESULT_OK : RESULT_REFUSED;
 }
 
 u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)

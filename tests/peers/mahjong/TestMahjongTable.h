@@ -151,7 +151,7 @@ private:
                                         std::vector<u8>& reply);
 
     // Steps of the hand, the same for the client and the computer seats.
-    [[nodiscard]] bool Throw(i32 nChair, TileId tile);
+    [[nodiscard]] bool Throw(i32 nChair, TileId tile, const Words* pRequest);
     [[nodiscard]] bool Draw(i32 nChair, TileId& tile, i32& nIndex);
     [[nodiscard]] bool WinSelfDrawn(i32 nChair, TileId tile);
     [[nodiscard]] GangOutcome OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement,

@@ -634,6 +634,36 @@ TEST_F(TestMahjongTableClient, WrongSizesAndFieldsAreRefused)
     EXPECT_EQ(Awaited(THROW, ThrowRecord({tile})), RESULT_OK);
 }
 
+// The snapshot of the table after the deal: every chair's tian-jiao answer is no (0), the
+// seated client's own hand is its hand, the shown counts are empty and the turn is the table's.
+TEST_F(TestMahjongTableClient, TheSnapshotAfterTheDealCarriesEveryChairsAnswer)
+{
+    Config config;
+    config.nClientChair = static_cast<i32>(CLIENT_CHAIR);
+    TestMahjongTable& table = Table(config);
+    ASSERT_TRUE(table.StartHand());
+    table.SendSnapshot();
+    std::vector<u8> snapshot;
+    ASSERT_TRUE(WaitNotice(TABLE_SNAPSHOT, snapshot));
+    ASSERT_EQ(snapshot.size(), 7476u);
+    for (std::size_t nOffset = 6148; nOffset < 6164; nOffset += 4)
+        EXPECT_EQ(GetWordAt(snapshot, nOffset), 0u) << nOffset;
+    for (std::size_t nOffset = 6452; nOffset < snapshot.size(); nOffset += 4)
+        ASSERT_EQ(GetWordAt(snapshot, nOffset), 0u) << nOffset;
+    EXPECT_EQ(static_cast<i32>(GetWordAt(snapshot, 13 * 4)), table.GetTurnChair());
+    std::vector<i32> own;
+    for (std::size_t nSlot = 0; nSlot < 32; ++nSlot)
+    {
+        const i32 tile = static_cast<i32>(GetWordAt(snapshot, 4868 + 4 * nSlot));
+        if (tile >= 0)
+            own.push_back(tile);
+    }
+    std::vector<i32> held = table.GetHeldTiles(static_cast<i32>(CLIENT_CHAIR));
+    std::sort(own.begin(), own.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(own, held);
+}
+
 // A posted game message reaches the table as 229500; an awaited one comes back as the reply.
 TEST_F(TestMahjongTableClient, GameMessagesAreRelayed)
 {

@@ -150,6 +150,48 @@ TEST(TestMahjongTableHeadless, AComputerDrawIsShownOnlyToItsOwnChair)
     EXPECT_GT(nShown, 0u);
 }
 
+// Claiming seats that kong the fourth tile onto a pung offer it first to the chairs it would
+// complete; a chair that robs it wins on the offered action, paid by the kong's owner.
+TEST(TestMahjongTableHeadless, AnAddedKongIsOfferedToItsRobbers)
+{
+    std::size_t nRobbed = 0;
+    for (u32 nSeed = 1; nSeed <= 400 && nRobbed == 0; ++nSeed)
+    {
+        Config config;
+        config.nSeed = nSeed;
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        HeadlessHand hand(config);
+        ASSERT_TRUE(hand.Play());
+        for (std::size_t i = 0; i < hand.notices.size(); ++i)
+        {
+            const Notice& chance = hand.notices[i];
+            if (chance.nCode != WIN_CHANCE || GetWordAt(chance.data, 12) != GANG_KIND_FROM_HAND)
+                continue;
+            const u32 nOwner = GetWordAt(chance.data, 0);
+            // What follows is the robbers' win or the kong made.
+            for (std::size_t k = i + 1; k < hand.notices.size(); ++k)
+            {
+                const Notice& next = hand.notices[k];
+                if (next.nCode == BU_GANG_DONE)
+                {
+                    EXPECT_EQ(GetWordAt(next.data, 12), nOwner);
+                    break;
+                }
+                if (next.nCode == HU_DONE && GetWordAt(next.data, 8) == static_cast<u32>(HU_DONE_WON))
+                {
+                    EXPECT_EQ(GetWordAt(next.data, 16), nOwner);
+                    EXPECT_EQ(GetWordAt(next.data, 20), static_cast<u32>(HU_BY_ACTION));
+                    EXPECT_EQ(GetWordAt(next.data, 24), GetWordAt(chance.data, 8));
+                    ++nRobbed;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(Sum(hand.table.GetRoundScores()), 0) << "seed " << nSeed;
+    }
+    EXPECT_GT(nRobbed, 0u);
+}
+
 // Whatever bytes come with a game code, the table answers them and reads nothing past them:
 // records of every length, half of them with the client's own head so that the checks behind
 // it are reached.

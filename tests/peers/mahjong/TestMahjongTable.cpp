@@ -390,9 +390,14 @@ bool TestMahjongTable::TellsActor(i32 nChair) const
 
 void TestMahjongTable::NextDraw()
 {
-    m_phase = m_pTable->GetCurrentSeat() < 0 ? Phase::Over : Phase::Draw;
-    if (m_phase == Phase::Draw)
-        SendHuDone(HU_DONE_TURN, m_pTable->GetCurrentSeat(), -1, 0, NO_TILE);
+    // No chair left to draw ends the hand, so that it always ends with its record.
+    if (m_pTable->GetCurrentSeat() < 0)
+    {
+        EndHand(false);
+        return;
+    }
+    m_phase = Phase::Draw;
+    SendHuDone(HU_DONE_TURN, m_pTable->GetCurrentSeat(), -1, 0, NO_TILE);
 }
 
 void TestMahjongTable::Answer(i32 nChair, Intent intent, const RuleRequest& request)
@@ -456,7 +461,11 @@ void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKi
         m_pTable->PayWin(nChair, m_nThrower);
     if (won.empty())
     {
-        NextDraw();
+        // Nobody's win held: a kong that waited for its robbers is made, else the turn goes on.
+        if (m_bRobChance)
+            FinishAddedKong();
+        else
+            NextDraw();
         return;
     }
     m_pTable->ApplyWinners(m_nThrower, won.front(), m_lastThrown);
@@ -715,8 +724,8 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
     else
     {
         answer.nResult = request.nCode == SEND_GAME_MESSAGE
-                             ? ClientGameMessage(words, request.data, request.bWantsReply, answer.data)
-                             : HandleRequest(request.nCode, words, request.bWantsReply, answer.data);
+                             ? ClientGameMessage(request.data, request.bWantsReply, answer.data)
+                             : HandleRequest(request.nCode, words, answer.data);
         if (answer.nResult == RESULT_REFUSED)
             ++m_nRefused;
     }
@@ -804,8 +813,7 @@ bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
     }
 }
 
-u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, bool /*bWantsReply*/,
-                                    std::vector<u8>& reply)
+u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
     if (nCode == ASK_VIEW_HAND)
         return IsLookingOn() ? RESULT_OK : RESULT_REFUSED;
@@ -990,8 +998,7 @@ u32 TestMahjongTable::ClientHu(const Words& words)
     return RESULT_OK;
 }
 
-u32 TestMahjongTable::ClientGameMessage(const Words& /*words*/, std::span<const u8> bytes, bool bWantsReply,
-                                        std::vector<u8>& reply)
+u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply)
 {
     // The sender of an awaited message has it back as the reply; a posted one reaches the
     // whole table, the sender too.

@@ -138,7 +138,7 @@ private:
     using RuleRequest = std::array<i32, REQ_CLAIM_WORDS>;
 
     // Requests of the client, checked and applied.
-    [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, bool bWantsReply, std::vector<u8>& reply);
+    [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply);
     [[nodiscard]] bool IsMalformed(u32 nCode, const Words& words) const;
     [[nodiscard]] bool IsOwnHead(const Words& words) const;
     [[nodiscard]] u32 ClientThrow(const Words& words);
@@ -147,8 +147,7 @@ private:
     [[nodiscard]] u32 ClientClaim(u32 nCode, const Words& words, std::vector<u8>& reply);
     [[nodiscard]] u32 ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply);
     [[nodiscard]] u32 ClientHu(const Words& words);
-    [[nodiscard]] u32 ClientGameMessage(const Words& words, std::span<const u8> bytes, bool bWantsReply,
-                                        std::vector<u8>& reply);
+    [[nodiscard]] u32 ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply);
 
     // Steps of the hand, the same for the client and the computer seats.
     [[nodiscard]] bool Throw(i32 nChair, TileId tile, const Words* pRequest);

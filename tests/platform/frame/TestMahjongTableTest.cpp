@@ -12,6 +12,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <random>
 
 namespace
 {
@@ -147,6 +148,90 @@ TEST(TestMahjongTableHeadless, AComputerDrawIsShownOnlyToItsOwnChair)
         nShown += tile >= 0 ? 1 : 0;
     }
     EXPECT_GT(nShown, 0u);
+}
+
+// Claiming seats that kong the fourth tile onto a pung offer it first to the chairs it would
+// complete; a chair that robs it wins on the offered action, paid by the kong's owner.
+TEST(TestMahjongTableHeadless, AnAddedKongIsOfferedToItsRobbers)
+{
+    std::size_t nRobbed = 0;
+    for (u32 nSeed = 1; nSeed <= 400 && nRobbed == 0; ++nSeed)
+    {
+        Config config;
+        config.nSeed = nSeed;
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        HeadlessHand hand(config);
+        ASSERT_TRUE(hand.Play());
+        for (std::size_t i = 0; i < hand.notices.size(); ++i)
+        {
+            const Notice& chance = hand.notices[i];
+            if (chance.nCode != WIN_CHANCE || GetWordAt(chance.data, 12) != GANG_KIND_FROM_HAND)
+                continue;
+            const u32 nOwner = GetWordAt(chance.data, 0);
+            // What follows is the robbers' win or the kong made.
+            for (std::size_t k = i + 1; k < hand.notices.size(); ++k)
+            {
+                const Notice& next = hand.notices[k];
+                if (next.nCode == BU_GANG_DONE)
+                {
+                    EXPECT_EQ(GetWordAt(next.data, 12), nOwner);
+                    break;
+                }
+                if (next.nCode == HU_DONE && GetWordAt(next.data, 8) == static_cast<u32>(HU_DONE_WON))
+                {
+                    EXPECT_EQ(GetWordAt(next.data, 16), nOwner);
+                    EXPECT_EQ(GetWordAt(next.data, 20), static_cast<u32>(HU_BY_ACTION));
+                    EXPECT_EQ(GetWordAt(next.data, 24), GetWordAt(chance.data, 8));
+                    ++nRobbed;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(Sum(hand.table.GetRoundScores()), 0) << "seed " << nSeed;
+    }
+    EXPECT_GT(nRobbed, 0u);
+}
+
+// Whatever bytes come with a game code, the table answers them and reads nothing past them:
+// records of every length, half of them with the client's own head so that the checks behind
+// it are reached.
+TEST(TestMahjongTableHeadless, AnyBytesOfAGameCodeAreAnswered)
+{
+    Config config;
+    config.nClientChair = 0;
+    TestMahjongTable table(config);
+    table.SetSender([](const Notice&) {});
+    ASSERT_TRUE(table.StartHand());
+    std::mt19937 random(11);
+    const std::vector<u8> head = LittleWords({config.userIds[0], config.nRoomId, config.nTableNumber, 0});
+    const std::vector<u32> answers = {RESULT_MALFORMED, RESULT_REFUSED, RESULT_OK, RESULT_CLAIM_PENDING,
+                                      RESULT_NO_TILE};
+    for (u32 nCode : {THROW, DRAW, PASS, CLAIM_PENG, CLAIM_GANG, CLAIM_CHI, PENG, CHI, MING_GANG, AN_GANG,
+                      BU_GANG, REPLACE_FLOWER, HU, SEND_GAME_MESSAGE, ASK_VIEW_HAND})
+    {
+        for (std::size_t nLength = 0; nLength <= 400; ++nLength)
+        {
+            TestGameServer::Request request;
+            request.nCode = nCode;
+            request.bWantsReply = nLength % 2 == 0;
+            request.data.resize(nLength);
+            for (u8& byte : request.data)
+                byte = static_cast<u8>(random());
+            if (nLength % 4 == 0)
+                std::copy_n(head.begin(), std::min(nLength, head.size()), request.data.begin());
+            TestGameServer::Answer answer;
+            std::vector<Notice> followUps;
+            ASSERT_TRUE(table.TakeRequest(request, answer, followUps));
+            EXPECT_NE(std::find(answers.begin(), answers.end(), answer.nResult), answers.end())
+                << answer.nResult;
+        }
+    }
+    // A code that is not the game's is left to the server.
+    TestGameServer::Request frameRequest;
+    frameRequest.nCode = 201160;
+    TestGameServer::Answer answer;
+    std::vector<Notice> followUps;
+    EXPECT_FALSE(table.TakeRequest(frameRequest, answer, followUps));
 }
 
 // The client's requests over a real connection: the tests write the words themselves.

@@ -9,7 +9,6 @@
 #include "frame_ui/chat/ChatBox.h"
 #include "frame_ui/chat/EmotePanel.h"
 #include "frame_ui/controls/HistoryInputBox.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 #include "frame_ui/match/MatchList.h"
 #include "frame_ui/match/MatchListBar.h"
@@ -24,6 +23,7 @@
 #include "frame_ui/safebox/SaveDepositDlg.h"
 #include "frame_ui/safebox/SetDepositDlg.h"
 #include "frame_ui/safebox/TakeDepositDlg.h"
+#include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/MainGameView.h"
 #include "host/Types.h"
 #include "platform/frame/FrameCommands.h"
@@ -33,12 +33,10 @@
 // The engine commands of the game frame and its screens, each receiver's in one place. A code is
 // defined once, in its receiver's class where its senders can see that class, else in the
 // receiver's command holder in the lowest layer that sends it (CSidePanelCommands and its kin in
-// platform/frame, CRowAreaCommands in frame_ui/controls), which the receiver derives; the stage's
-// own codes are in frame_ui/controls/StageCommands.h. This index names every code with the value
-// its definition gives, and writes none itself. A code means something only to the object it is
-// sent to, so two receivers may share a value, but no receiver has two codes of one value.
-// Module commands (MC_*) are in engine/core/ModuleCommands.h, input events in
-// engine/core/InputEvents.h.
+// platform/frame, CRowAreaCommands in frame_ui/controls), which the receiver derives. This index names every
+// code with the value its definition gives, and writes none itself. A code means something only to the object
+// it is sent to, so two receivers may share a value, but no receiver has two codes of one value. Module
+// commands (MC_*) are in engine/core/ModuleCommands.h, input events in engine/core/InputEvents.h.
 struct CommandIndexEntry
 {
     std::string_view receiver;
@@ -93,37 +91,38 @@ inline constexpr CommandIndexEntry COMMAND_INDEX[] = {
     {"ObjectHolder", "CMD_HOLDER_CLICKED", engine::ObjectHolder::CMD_HOLDER_CLICKED},
     // engine::ListRow::Command
     {"ListRow", "CMD_LIST_ROW_PRESSED", engine::ListRow::CMD_LIST_ROW_PRESSED},
-    // the stage (frame_ui/controls/StageCommands.h, platform/frame/FrameCommands.h)
-    {"CGameFrameView", "CMD_VIEW_MATCH_BEGIN_DONE", CMD_VIEW_MATCH_BEGIN_DONE},
-    {"CGameFrameView", "CMD_VIEW_FORCED_EXIT_SEND", CMD_VIEW_FORCED_EXIT_SEND},
-    {"CGameFrameView", "CMD_VIEW_FORCED_EXIT_CANCEL", CMD_VIEW_FORCED_EXIT_CANCEL},
-    {"CGameFrameView", "CMD_VIEW_ANSWER_EXIT_REQUEST", CMD_VIEW_ANSWER_EXIT_REQUEST},
-    {"CGameFrameView", "CMD_VIEW_MATCH_ROUND_WAIT", CMD_VIEW_MATCH_ROUND_WAIT},
-    {"CGameFrameView", "CMD_VIEW_MATCH_END", CMD_VIEW_MATCH_END},
-    {"CGameFrameView", "CMD_VIEW_MATCH_RESULT", CMD_VIEW_MATCH_RESULT},
-    {"CGameFrameView", "CMD_VIEW_SIGNUP", CMD_VIEW_SIGNUP},
-    {"CGameFrameView", "CMD_VIEW_GIVEUP", CMD_VIEW_GIVEUP},
-    {"CGameFrameView", "CMD_VIEW_BUY_CHARACTER", CMD_VIEW_BUY_CHARACTER},
-    {"CGameFrameView", "CMD_VIEW_BOARD_USER", CMD_VIEW_BOARD_USER},
-    {"CGameFrameView", "CMD_VIEW_MATCH_COUNTDOWN", CMD_VIEW_MATCH_COUNTDOWN},
-    {"CGameFrameView", "CMD_VIEW_PLAYER_PRESS", CMD_VIEW_PLAYER_PRESS},
-    {"CGameFrameView", "CMD_VIEW_PLAYER_RPRESS", CMD_VIEW_PLAYER_RPRESS},
-    {"CGameFrameView", "CMD_VIEW_BOARD_FADE_IN", CMD_VIEW_BOARD_FADE_IN},
-    {"CGameFrameView", "CMD_VIEW_BOARD_LEAVE", CMD_VIEW_BOARD_LEAVE},
-    {"CGameFrameView", "CMD_VIEW_BOARD_CLOSE", CMD_VIEW_BOARD_CLOSE},
-    {"CGameFrameView", "CMD_FRAME_SETTINGS", CMD_FRAME_SETTINGS},
-    {"CGameFrameView", "CMD_FRAME_HELP", CMD_FRAME_HELP},
-    {"CGameFrameView", "CMD_FRAME_SHOP", CMD_FRAME_SHOP},
-    {"CGameFrameView", "CMD_FRAME_CLOSE", CMD_FRAME_CLOSE},
+    // CGameFrameView::Command; CMD_VIEW_LEAVE_NOW, which the frame core sends too, from
+    // platform/frame/FrameCommands.h
+    {"CGameFrameView", "CMD_VIEW_MATCH_BEGIN_DONE", CGameFrameView::CMD_VIEW_MATCH_BEGIN_DONE},
+    {"CGameFrameView", "CMD_VIEW_FORCED_EXIT_SEND", CGameFrameView::CMD_VIEW_FORCED_EXIT_SEND},
+    {"CGameFrameView", "CMD_VIEW_FORCED_EXIT_CANCEL", CGameFrameView::CMD_VIEW_FORCED_EXIT_CANCEL},
+    {"CGameFrameView", "CMD_VIEW_ANSWER_EXIT_REQUEST", CGameFrameView::CMD_VIEW_ANSWER_EXIT_REQUEST},
+    {"CGameFrameView", "CMD_VIEW_MATCH_ROUND_WAIT", CGameFrameView::CMD_VIEW_MATCH_ROUND_WAIT},
+    {"CGameFrameView", "CMD_VIEW_MATCH_END", CGameFrameView::CMD_VIEW_MATCH_END},
+    {"CGameFrameView", "CMD_VIEW_MATCH_RESULT", CGameFrameView::CMD_VIEW_MATCH_RESULT},
+    {"CGameFrameView", "CMD_VIEW_SIGNUP", CGameFrameView::CMD_VIEW_SIGNUP},
+    {"CGameFrameView", "CMD_VIEW_GIVEUP", CGameFrameView::CMD_VIEW_GIVEUP},
+    {"CGameFrameView", "CMD_VIEW_BUY_CHARACTER", CGameFrameView::CMD_VIEW_BUY_CHARACTER},
+    {"CGameFrameView", "CMD_VIEW_BOARD_USER", CGameFrameView::CMD_VIEW_BOARD_USER},
+    {"CGameFrameView", "CMD_VIEW_MATCH_COUNTDOWN", CGameFrameView::CMD_VIEW_MATCH_COUNTDOWN},
+    {"CGameFrameView", "CMD_VIEW_PLAYER_PRESS", CGameFrameView::CMD_VIEW_PLAYER_PRESS},
+    {"CGameFrameView", "CMD_VIEW_PLAYER_RPRESS", CGameFrameView::CMD_VIEW_PLAYER_RPRESS},
+    {"CGameFrameView", "CMD_VIEW_BOARD_FADE_IN", CGameFrameView::CMD_VIEW_BOARD_FADE_IN},
+    {"CGameFrameView", "CMD_VIEW_BOARD_LEAVE", CGameFrameView::CMD_VIEW_BOARD_LEAVE},
+    {"CGameFrameView", "CMD_VIEW_BOARD_CLOSE", CGameFrameView::CMD_VIEW_BOARD_CLOSE},
+    {"CGameFrameView", "CMD_FRAME_SETTINGS", CGameFrameView::CMD_FRAME_SETTINGS},
+    {"CGameFrameView", "CMD_FRAME_HELP", CGameFrameView::CMD_FRAME_HELP},
+    {"CGameFrameView", "CMD_FRAME_SHOP", CGameFrameView::CMD_FRAME_SHOP},
+    {"CGameFrameView", "CMD_FRAME_CLOSE", CGameFrameView::CMD_FRAME_CLOSE},
     {"CGameFrameView", "CMD_VIEW_LEAVE_NOW", CMD_VIEW_LEAVE_NOW},
-    {"CGameFrameView", "CMD_VIEW_EXIT_GAME", CMD_VIEW_EXIT_GAME},
-    {"CGameFrameView", "CMD_FRAME_MAXIMIZE", CMD_FRAME_MAXIMIZE},
-    {"CGameFrameView", "CMD_FRAME_MINIMIZE", CMD_FRAME_MINIMIZE},
-    {"CGameFrameView", "CMD_FRAME_DRAG", CMD_FRAME_DRAG},
-    {"CGameFrameView", "CMD_FRAME_DRAG_BEGIN", CMD_FRAME_DRAG_BEGIN},
-    {"CGameFrameView", "CMD_FRAME_DRAG_END", CMD_FRAME_DRAG_END},
-    {"CGameFrameView", "CMD_VIEW_MATCH_AWARD", CMD_VIEW_MATCH_AWARD},
-    {"CGameFrameView", "CMD_VIEW_MATCH_EXCHANGE", CMD_VIEW_MATCH_EXCHANGE},
+    {"CGameFrameView", "CMD_VIEW_EXIT_GAME", CGameFrameView::CMD_VIEW_EXIT_GAME},
+    {"CGameFrameView", "CMD_FRAME_MAXIMIZE", CGameFrameView::CMD_FRAME_MAXIMIZE},
+    {"CGameFrameView", "CMD_FRAME_MINIMIZE", CGameFrameView::CMD_FRAME_MINIMIZE},
+    {"CGameFrameView", "CMD_FRAME_DRAG", CGameFrameView::CMD_FRAME_DRAG},
+    {"CGameFrameView", "CMD_FRAME_DRAG_BEGIN", CGameFrameView::CMD_FRAME_DRAG_BEGIN},
+    {"CGameFrameView", "CMD_FRAME_DRAG_END", CGameFrameView::CMD_FRAME_DRAG_END},
+    {"CGameFrameView", "CMD_VIEW_MATCH_AWARD", CGameFrameView::CMD_VIEW_MATCH_AWARD},
+    {"CGameFrameView", "CMD_VIEW_MATCH_EXCHANGE", CGameFrameView::CMD_VIEW_MATCH_EXCHANGE},
     // CMainGameView::Command (CMainGameViewCommands); the stage's relays to the side panel reach it too
     {"CMainGameView", "CMD_MATCH_ROUND_STARTED", CMainGameView::CMD_MATCH_ROUND_STARTED},
     {"CMainGameView", "CMD_MATCH_RESULT_SHOWN", CMainGameView::CMD_MATCH_RESULT_SHOWN},

@@ -63,7 +63,7 @@ void CHallSession::ReportToHall(host::MessageHandle hWindow)
     report.nNewerMinor = m_app.GetNewerVersionMinor();
     const u32 nKind =
         m_app.IsDisconnectedDuringGame() ? COPYDATA_EXIT_REPORT_DISCONNECTED : COPYDATA_EXIT_REPORT;
-    // A hall that does not answer in time has the report all the same; it only delays us.
+    // A hall that does not take it in time has the report all the same; it only delays us.
     static_cast<void>(SendToHall(nKind, token, RecordBytes(report)));
 }
 
@@ -98,7 +98,7 @@ void CHallSession::PostToHall(u32 nMessage, u32 wParam, u32 lParam)
 
 bool CHallSession::SendToHall(u32 nKind, u32 wParam, std::span<const u8> data)
 {
-    if (host::SendRemoteCopyData(m_app.GetHallWindow(), wParam, nKind, data, HALL_SEND_TIMEOUT_MS, nullptr))
+    if (host::SendRemoteCopyData(m_app.GetHallWindow(), wParam, nKind, data, HALL_SEND_TIMEOUT_MS))
         return true;
     // Its senders go on without the hall's answer, so the failure is told here once.
     CommLog("hall record of kind %u was not sent", nKind);

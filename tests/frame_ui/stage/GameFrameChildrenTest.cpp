@@ -1,7 +1,6 @@
 #include "engine/core/InputState.h"
 #include "engine/objects/Container.h"
 #include "engine/objects/TextPrimitive.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/match/MatchPlayerDetailRecord.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/MainGameView.h"
@@ -275,11 +274,11 @@ TEST_F(StageBoardTest, RoomConfig8LetsASeatOpenOnlyItsOwnBoard)
     engine::TextPrimitive* pBoard = MakeBoard(stage, 5);
     pApp->GetRoomRecord().nConfig = 0x8;
     // User 9 has no match record: were the press taken, the board would go.
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_PRESS, 9));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_PRESS, 9));
     EXPECT_EQ(stage.GetBoardUser(), 5);
     EXPECT_TRUE(pBoard->IsShown());
     pApp->GetRoomRecord().nConfig = 0;
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_PRESS, 9));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_PRESS, 9));
     EXPECT_EQ(stage.GetBoardUser(), -1);
     EXPECT_EQ(stage.GetBoardClothesId(), -1);
     EXPECT_FALSE(pBoard->IsShown());
@@ -296,15 +295,15 @@ TEST_F(StageBoardTest, PinnedBoardIgnoresFadeInUntilClosed)
     // Placed beside the list, shown; a faded-out board stays faded while pinned.
     EXPECT_TRUE(pBoard->IsShown());
     pBoard->SetAlpha(0.0);
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_FADE_IN));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_FADE_IN));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 0.0);
 
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_CLOSE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_CLOSE));
     EXPECT_EQ(stage.IsBoardPinned(), 0);
     EXPECT_FALSE(pBoard->IsShown());
     pBoard->Show();
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_FADE_IN));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_FADE_IN));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 1.0);
 }
@@ -337,12 +336,12 @@ TEST_F(StageBoardTest, RightPressOverTheBoardKeepsIt)
     engine::TextPrimitive* pBoard = MakeBoard(stage, 7);
     engine::InputState input;
     input.hoverId = pBoard->GetId();
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_RPRESS, 7,
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_RPRESS, 7,
                                           reinterpret_cast<std::uintptr_t>(&input)));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 1.0);
     input.hoverId = 0;
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_RPRESS, 7,
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_RPRESS, 7,
                                           reinterpret_cast<std::uintptr_t>(&input)));
     RunFor(400);
     EXPECT_FALSE(pBoard->IsShown());

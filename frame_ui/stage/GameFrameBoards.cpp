@@ -1,12 +1,5 @@
-#include "engine/core/DefaultFont.h"
-#include "engine/core/InputEvents.h"
-#include "engine/objects/ImagePrimitive.h"
-#include "engine/objects/LinkFlags.h"
-#include "engine/objects/NodeFlags.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/ObjectModule.h"
-#include "engine/objects/TextPrimitive.h"
-#include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/EventSequencer.h"
 #include "frame_ui/controls/ExitRequestBox.h"
 #include "frame_ui/controls/SystemInfoBox.h"
@@ -15,11 +8,11 @@
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/LeaveAskedRecord.h"
 #include "frame_ui/stage/MatchWaitBoard.h"
-#include "frame_ui/stage/PlayerDetailLines.h"
 #include "frame_ui/stage/StageBoards.h"
 #include "host/HallLink.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
+#include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/HallRecords.h"
@@ -30,7 +23,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <tuple>
 
 // The stage's boards, boxes, match queues and relays.
 

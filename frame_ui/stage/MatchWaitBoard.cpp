@@ -10,6 +10,7 @@
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/StageButton.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameObjectNames.h"
@@ -61,18 +62,6 @@ engine::ImageFontText* CMatchWaitBoard::CreateMatchText(std::string_view charact
     return pText;
 }
 
-engine::Button* CMatchWaitBoard::CreateButton(std::string_view image, u32 nCommand, std::string_view name)
-{
-    auto* pButton = m_stage.AddObject(std::make_unique<engine::Button>());
-    if (pButton == nullptr)
-        return nullptr;
-    const engine::ResourceRecord record = m_stage.FindResource(image, 0);
-    const engine::EngineEvent click = engine::MakeEngineEvent(m_stage.GetId(), nCommand);
-    pButton->Create(&record, &click, 0, engine::NODE_FLAG_PIXEL_HIT);
-    pButton->SetName(name);
-    return pButton;
-}
-
 void CMatchWaitBoard::CreateParts()
 {
     const CGameFrameApp* pApp = GetFrameApp();
@@ -87,8 +76,10 @@ void CMatchWaitBoard::CreateParts()
         m_pCountdownText =
             CreateMatchText("比赛倒计时:天时分秒小", "word_waitmatchstart", FRAME_NAME_COUNTDOWN_TEXT);
 
-    m_pSignUpButton = CreateButton("btn_signup", CGameFrameView::CMD_VIEW_SIGNUP, FRAME_NAME_SIGN_UP_BUTTON);
-    m_pGiveUpButton = CreateButton("btn_giveup", CGameFrameView::CMD_VIEW_GIVEUP, FRAME_NAME_GIVE_UP_BUTTON);
+    m_pSignUpButton = AddStageButton(m_stage, "btn_signup", CGameFrameView::CMD_VIEW_SIGNUP,
+                                     engine::NODE_FLAG_PIXEL_HIT, FRAME_NAME_SIGN_UP_BUTTON);
+    m_pGiveUpButton = AddStageButton(m_stage, "btn_giveup", CGameFrameView::CMD_VIEW_GIVEUP,
+                                     engine::NODE_FLAG_PIXEL_HIT, FRAME_NAME_GIVE_UP_BUTTON);
 
     if (m_pFeeText == nullptr && bWaiting)
     {

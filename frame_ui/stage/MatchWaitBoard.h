@@ -67,7 +67,6 @@ private:
     // the word picture and the digits to those of the digit picture.
     engine::ImageFontText* CreateMatchText(std::string_view characters, std::string_view wordPicture,
                                            std::string_view name);
-    [[nodiscard]] engine::Button* CreateButton(std::string_view image, u32 nCommand, std::string_view name);
     // The waiting picture shows the picture, its frames in an endless loop.
     void LoopWaitingPicture(std::string_view pictureName);
     void ShowSignUpBoard(std::string_view pictureName, i32 nFeeGap);

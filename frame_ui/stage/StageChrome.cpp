@@ -7,6 +7,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
+#include "frame_ui/stage/StageButton.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 
@@ -46,15 +47,11 @@ constexpr double BUTTON_MARGIN = 4.0;
 
 engine::Button* CStageChrome::CreateFrameButton(std::string_view image, u32 nCommand, std::string_view name)
 {
-    auto* pButton = m_stage.AddObject(std::make_unique<engine::Button>());
+    engine::Button* pButton = AddStageButton(m_stage, image, nCommand, 0, name);
     if (pButton == nullptr)
         return nullptr;
-    const engine::ResourceRecord record = m_stage.FindResource(image, 0);
-    const engine::EngineEvent click = engine::MakeEngineEvent(m_stage.GetId(), nCommand);
-    pButton->Create(&record, &click, 0, 0);
     pButton->SetSound(engine::Button::SOUND_ENTER, "SndTouchButton");
     pButton->SetSound(engine::Button::SOUND_PRESS, "SndHitButton");
-    pButton->SetName(name);
     return pButton;
 }
 
@@ -212,37 +209,29 @@ void CStageChrome::CreateOrMoveTitleText(i32 nTitleHeight)
 
 void CStageChrome::DrawLeftStrip()
 {
-    if (m_pLeftStrip == nullptr)
-        return;
-    const engine::ResourceRecord left = m_stage.FindResource("Frame_Left", 0);
-    const i32 B = SizeOr(left.width, m_nDefaultSideWidth);
-    const i32 h = m_stage.GetScreenHeight();
-    m_pLeftStrip->ResizeCanvas(B, h);
-    m_pLeftStrip->Resize(B, h);
-    m_pLeftStrip->Clear();
-    m_pLeftStrip->DrawPicture(left, 0, 0, 0, 0);
-    m_pLeftStrip->SetZ(CGameFrameView::SIDE_BORDER_Z);
-    m_pLeftStrip->MoveTo(B / 2, h / 2);
-    m_pLeftStrip->Show();
-    m_pLeftStrip->Invalidate();
+    DrawSideStrip(m_pLeftStrip, "Frame_Left", Side::Left);
 }
 
 void CStageChrome::DrawRightStrip()
 {
-    if (m_pRightStrip == nullptr)
+    DrawSideStrip(m_pRightStrip, "Frame_Right", Side::Right);
+}
+
+void CStageChrome::DrawSideStrip(engine::TextPrimitive* pStrip, std::string_view pictureName, Side side)
+{
+    if (pStrip == nullptr)
         return;
-    const engine::ResourceRecord right = m_stage.FindResource("Frame_Right", 0);
-    const i32 B = SizeOr(right.width, m_nDefaultSideWidth);
-    const i32 w = m_stage.GetScreenWidth();
+    const engine::ResourceRecord picture = m_stage.FindResource(pictureName, 0);
+    const i32 B = SizeOr(picture.width, m_nDefaultSideWidth);
     const i32 h = m_stage.GetScreenHeight();
-    m_pRightStrip->ResizeCanvas(B, h);
-    m_pRightStrip->Resize(B, h);
-    m_pRightStrip->Clear();
-    m_pRightStrip->DrawPicture(right, 0, 0, 0, 0);
-    m_pRightStrip->SetZ(CGameFrameView::SIDE_BORDER_Z);
-    m_pRightStrip->MoveTo(w - B / 2, h / 2);
-    m_pRightStrip->Show();
-    m_pRightStrip->Invalidate();
+    pStrip->ResizeCanvas(B, h);
+    pStrip->Resize(B, h);
+    pStrip->Clear();
+    pStrip->DrawPicture(picture, 0, 0, 0, 0);
+    pStrip->SetZ(CGameFrameView::SIDE_BORDER_Z);
+    pStrip->MoveTo(side == Side::Left ? B / 2 : m_stage.GetScreenWidth() - B / 2, h / 2);
+    pStrip->Show();
+    pStrip->Invalidate();
 }
 
 void CStageChrome::DrawBottomStrip()

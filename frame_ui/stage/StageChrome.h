@@ -38,10 +38,17 @@ public:
     [[nodiscard]] CSplitterBar* GetSplitter() const { return m_pSplitter; }
 
 private:
+    enum class Side
+    {
+        Left,
+        Right
+    };
+
     [[nodiscard]] engine::Button* CreateFrameButton(std::string_view image, u32 nCommand,
                                                     std::string_view name);
     [[nodiscard]] engine::TextPrimitive*
     CreateStrip(i32 nWidth, i32 nHeight, const engine::ResourceRecord& picture, std::string_view name);
+    void DrawSideStrip(engine::TextPrimitive* pStrip, std::string_view pictureName, Side side);
     void PlaceFrameButtons(i32 nTitleHeight);
     void CreateOrMoveTitleText(i32 nTitleHeight);
 

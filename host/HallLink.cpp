@@ -451,7 +451,7 @@ ReadStep ReadSome(int fd, std::span<u8> out, std::size_t& nDone)
 struct PublishedHandle::State
 {
     MessageHandle hLocal = 0;
-    MessageHandle hDelivery = 0; // on the owner thread: hands copy data to hLocal
+    MessageHandle hDelivery = 0; // on the owner thread: hands the records to hLocal
     RemoteToken token = 0;
     std::string path;
     FileDescriptor listener;

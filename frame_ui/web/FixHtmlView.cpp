@@ -20,7 +20,8 @@ bool CFixHtmlView::CreateWith(const ViewMaker& make)
     if (m_pView != nullptr)
         return false;
     WebViewEvents events;
-    events.beforeNavigate = [this](const std::string& url) { return !OnBeforeNavigate2(url); };
+    events.beforeNavigate = [this](const std::string& url, host::NavigationCause cause)
+    { return !OnBeforeNavigate2(url, cause); };
     events.navigationStarted = [this](const std::string& url) { OnNavigationStarted(url); };
     events.documentComplete = [this](const std::string& url) { OnDocumentComplete(url); };
     events.navigationError = [this](const std::string& url, i32 nCode) { OnNavigateError(url, nCode); };
@@ -41,7 +42,7 @@ void CFixHtmlView::NavigateEx(std::string_view url, i32, std::string_view, std::
     m_pView->Navigate(url, headers);
 }
 
-bool CFixHtmlView::OnBeforeNavigate2(const std::string& url)
+bool CFixHtmlView::OnBeforeNavigate2(const std::string& url, host::NavigationCause)
 {
     return m_nFilter != 0 && IsUrlAllowed(url) == 0;
 }

@@ -44,7 +44,7 @@ public:
 
     // Every navigation the view starts: true cancels it. With the filter on, a url the list
     // does not allow is cancelled.
-    [[nodiscard]] virtual bool OnBeforeNavigate2(const std::string& url);
+    [[nodiscard]] virtual bool OnBeforeNavigate2(const std::string& url, host::NavigationCause cause);
     // 1 when the list read now allows the url (see IsUrlAllowedByHosts).
     [[nodiscard]] virtual i32 IsUrlAllowed(std::string_view url);
     // Appends the hosts of the list file to hosts; the number of hosts then in it, 0 without a file.

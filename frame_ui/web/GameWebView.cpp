@@ -1,8 +1,10 @@
 #include "frame_ui/web/GameWebView.h"
 
 #include "frame_ui/web/LinkCommand.h"
+#include "host/Browser.h"
 #include "host/MessageIds.h"
 #include "host/Paths.h"
+#include "platform/comm/CommLog.h"
 
 #include <memory>
 
@@ -28,9 +30,17 @@ std::intptr_t CGameWebView::HandleMessage(u32 message, std::uintptr_t wParam)
     return 0;
 }
 
-bool CGameWebView::OnBeforeNavigate2(const std::string& url)
+bool CGameWebView::OnBeforeNavigate2(const std::string& url, host::NavigationCause cause)
 {
     auto pCommand = std::make_unique<CLinkCommand>(this, url);
+    // A page that sends itself to the desktop's browser, by a redirect or a script, is neither
+    // the player nor the program asking for it.
+    if (pCommand->IsNewScheme() != 0 && cause == host::NavigationCause::Page)
+    {
+        CommLog("web view: a desktop-browser link that no click started refused (%s)",
+                host::UrlWithoutQuery(url).c_str());
+        return true;
+    }
     if (pCommand->Handle() != 0)
     {
         if (pCommand->IsPosted())
@@ -39,7 +49,7 @@ bool CGameWebView::OnBeforeNavigate2(const std::string& url)
     }
     if (host::LowerAscii(url).find("navcancl.") != std::string::npos)
         m_nFailed = 1;
-    return CFixHtmlView::OnBeforeNavigate2(url);
+    return CFixHtmlView::OnBeforeNavigate2(url, cause);
 }
 
 void CGameWebView::OnNavigationStarted(const std::string&)

@@ -13,7 +13,7 @@ public:
     CGameWebView();
     ~CGameWebView() override;
 
-    [[nodiscard]] bool OnBeforeNavigate2(const std::string& url) override;
+    [[nodiscard]] bool OnBeforeNavigate2(const std::string& url, host::NavigationCause cause) override;
     void OnDocumentComplete(const std::string& url) override;
     virtual void ClickLinkByText(std::string_view text);
     // The browser's error report: the cancel answer is 0 (the browser shows its error page) and

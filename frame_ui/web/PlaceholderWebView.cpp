@@ -52,7 +52,7 @@ void CPlaceholderWebView::Hide()
 void CPlaceholderWebView::Navigate(std::string_view url, std::string_view)
 {
     const std::string address(url);
-    if (m_events.beforeNavigate && !m_events.beforeNavigate(address))
+    if (m_events.beforeNavigate && !m_events.beforeNavigate(address, host::NavigationCause::Program))
         return;
     if (m_events.navigationStarted)
         m_events.navigationStarted(address);

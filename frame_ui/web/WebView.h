@@ -2,6 +2,7 @@
 
 #include "host/HostRect.h"
 #include "host/Types.h"
+#include "host/gtk/EmbeddedBrowser.h"
 
 #include <functional>
 #include <memory>
@@ -16,8 +17,9 @@ class EngineObject;
 // What a web view tells its owner about navigations, on the UI thread.
 struct WebViewEvents
 {
-    // Every navigation the view starts, the owner's own included: true lets it go.
-    std::function<bool(const std::string& url)> beforeNavigate;
+    // Every navigation the view starts, the owner's own included, and who started it: true lets
+    // it go.
+    std::function<bool(const std::string& url, host::NavigationCause cause)> beforeNavigate;
     // A top-level navigation has started.
     std::function<void(const std::string& url)> navigationStarted;
     std::function<void(const std::string& url)> documentComplete;

@@ -75,12 +75,38 @@ struct EmbeddedBrowser::Impl
     // no navigation of its own.
     std::string failedUrl;
     std::string finishedUrl;
+    // A load of the program's own (or one it makes for a page's new-window request) is on its
+    // way: the next navigation that is no redirect is it, with this cause.
+    bool bOwnLoadPending = false;
+    NavigationCause ownLoadCause = NavigationCause::Program;
 
-    bool Allows(const std::string& url) const { return !events.beforeNavigate || events.beforeNavigate(url); }
+    bool Allows(const std::string& url, NavigationCause cause) const
+    {
+        return !events.beforeNavigate || events.beforeNavigate(url, cause);
+    }
 };
 
 namespace
 {
+
+NavigationCause CauseOf(EmbeddedBrowser::Impl& impl, WebKitNavigationPolicyDecision* pDecision)
+{
+    WebKitNavigationAction* pAction = webkit_navigation_policy_decision_get_navigation_action(pDecision);
+    if (pAction == nullptr || webkit_navigation_action_is_redirect(pAction))
+        return NavigationCause::Page;
+    if (webkit_navigation_action_is_user_gesture(pAction))
+        return NavigationCause::PlayerClick;
+    if (!impl.bOwnLoadPending)
+        return NavigationCause::Page;
+    impl.bOwnLoadPending = false;
+    return impl.ownLoadCause;
+}
+
+void StartOwnLoad(EmbeddedBrowser::Impl& impl, NavigationCause cause)
+{
+    impl.bOwnLoadPending = true;
+    impl.ownLoadCause = cause;
+}
 
 std::string RequestUri(WebKitNavigationPolicyDecision* pDecision)
 {
@@ -96,8 +122,8 @@ gboolean OnDecidePolicy(WebKitWebView* pView, WebKitPolicyDecision* pDecision, W
     auto& impl = *static_cast<EmbeddedBrowser::Impl*>(pData);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
     {
-        const std::string url = RequestUri(WEBKIT_NAVIGATION_POLICY_DECISION(pDecision));
-        if (impl.Allows(url))
+        WebKitNavigationPolicyDecision* pNavigation = WEBKIT_NAVIGATION_POLICY_DECISION(pDecision);
+        if (impl.Allows(RequestUri(pNavigation), CauseOf(impl, pNavigation)))
             webkit_policy_decision_use(pDecision);
         else
             webkit_policy_decision_ignore(pDecision);
@@ -105,10 +131,14 @@ gboolean OnDecidePolicy(WebKitWebView* pView, WebKitPolicyDecision* pDecision, W
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     {
-        const std::string url = RequestUri(WEBKIT_NAVIGATION_POLICY_DECISION(pDecision));
+        WebKitNavigationPolicyDecision* pNavigation = WEBKIT_NAVIGATION_POLICY_DECISION(pDecision);
+        const std::string url = RequestUri(pNavigation);
+        const NavigationCause cause = CauseOf(impl, pNavigation);
         webkit_policy_decision_ignore(pDecision);
-        if (impl.Allows(url))
-            webkit_web_view_load_uri(pView, url.c_str());
+        if (!impl.Allows(url, cause))
+            return TRUE;
+        StartOwnLoad(impl, cause);
+        webkit_web_view_load_uri(pView, url.c_str());
         return TRUE;
     }
     return FALSE;
@@ -267,6 +297,7 @@ void EmbeddedBrowser::Navigate(std::string_view url, std::string_view headers)
         soup_message_headers_append(pHeaders, std::string(line.substr(0, nColon)).c_str(),
                                     std::string(value).c_str());
     }
+    StartOwnLoad(*m_pImpl, NavigationCause::Program);
     webkit_web_view_load_request(m_pImpl->pView, pRequest);
     g_object_unref(pRequest);
 }

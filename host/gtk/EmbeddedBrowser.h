@@ -17,12 +17,22 @@ enum class ReloadMode
     BypassCache
 };
 
+// Who started a navigation: the player's click (the browser's navigation action says it came
+// of a user gesture and is no redirect), the program (its own Navigate), or the page itself
+// (a script, a form, a redirect).
+enum class NavigationCause
+{
+    PlayerClick,
+    Program,
+    Page
+};
+
 // What the browser tells its owner, on the UI thread, while GTK is pumped.
 struct EmbeddedBrowserEvents
 {
     // A navigation (or a page's request for a new window) to the address: true lets it go. A
     // new-window request never opens a window: when allowed, the address loads in this view.
-    std::function<bool(const std::string& url)> beforeNavigate;
+    std::function<bool(const std::string& url, NavigationCause cause)> beforeNavigate;
     // The page's own load started (top-level navigations only).
     std::function<void(const std::string& url)> navigationStarted;
     // The page finished loading (also after a failure, following navigationError).

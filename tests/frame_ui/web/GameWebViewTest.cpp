@@ -38,7 +38,10 @@ public:
     void ClickLinkByText(std::string_view text) override { clicked.emplace_back(text); }
 
     // The browser meets the address: true when it goes on.
-    bool Meet(const std::string& url) { return m_events.beforeNavigate(url); }
+    bool Meet(const std::string& url, host::NavigationCause cause = host::NavigationCause::PlayerClick)
+    {
+        return m_events.beforeNavigate(url, cause);
+    }
     void Start(const std::string& url) { m_events.navigationStarted(url); }
     void Complete(const std::string& url) { m_events.documentComplete(url); }
     void Fail(const std::string& url) { m_events.navigationError(url, 7); }
@@ -148,6 +151,27 @@ TEST_F(GameWebViewTest, OldSchemeLoadsSignedInTheViewNewSchemeOpensOutside)
     EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"http://evil.test/x"},
                                                             {"http://www.example.cn/shop?uid=501&sign=s9"}}));
     EXPECT_TRUE(m_pFake->navigations.empty());
+}
+
+TEST_F(GameWebViewTest, TheDesktopBrowserOpensForAClickOrTheProgramNeverForThePage)
+{
+    AllowHosts({"example.cn"});
+    const FakeBrowser browser;
+    app.SetStandAloneFlag(engine::Toggle::On);
+    // A redirect or a script of an allowed page: refused, and nothing is queued.
+    EXPECT_FALSE(m_pFake->Meet("kvynew://evil.test/by-redirect", host::NavigationCause::Page));
+    RunPosted();
+    // The old scheme loads in the view whoever started it.
+    EXPECT_FALSE(m_pFake->Meet("kvyold://www.example.cn/in-view", host::NavigationCause::Page));
+    EXPECT_FALSE(m_pFake->Meet("kvynew://www.example.cn/clicked"));
+    EXPECT_FALSE(m_pFake->Meet("kvynew://www.example.cn/own", host::NavigationCause::Program));
+    RunPosted();
+    ASSERT_TRUE(browser.WaitForCalls(2));
+    auto calls = browser.GetArgumentLists();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"http://www.example.cn/clicked"},
+                                                            {"http://www.example.cn/own"}}));
+    EXPECT_EQ(m_pFake->navigations, std::vector<std::string>{"http://www.example.cn/in-view"});
 }
 
 TEST_F(GameWebViewTest, CommandsStillQueuedGoWithTheView)

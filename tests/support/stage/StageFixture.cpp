@@ -66,6 +66,7 @@ ScreenStage& StageFixture::StartScreen()
     app.pTableData = nullptr;
     app.SetStandAloneFlag(engine::Toggle::On);
     app.bufferA.resize(SCREEN_BUFFER_SIZE);
+    host::SetWorkArea(SCREEN_WORK_AREA);
     SetWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     SetWindowClass(0);
     OpenWindow();

@@ -29,19 +29,22 @@ class HostWindow;
 
 // A stage as the root of a real engine window (SDL's offscreen driver in the suites) with the
 // engine's time and input driven by the test (EngineWindowFixture), an application that knows
-// it, and a work area the test sets (1920 x 1080 unless it says otherwise before the start).
-// A test starts one of two stages:
+// it, and a work area the test sets. A test starts one of two stages:
 // - StartStage: the test stage under test, at the size given, in a window of the frame window's
-//   class, with its requests counted instead of sent;
-// - StartScreen: the stage a frame screen is shown on, 800 x 600, with the game's skin and
-//   program packages, stand-alone until the test connects it to the test game server, and a
-//   recorder for the events the screen sends.
+//   class, with its requests counted instead of sent, on a work area of 1920 x 1080 unless the
+//   test sets another before;
+// - StartScreen: the stage a frame screen is shown on, 800 x 600 on a work area of 1024 x 768,
+//   with the game's skin and program packages, stand-alone until the test connects it to the
+//   test game server, and a recorder for the events the screen sends.
 class StageFixture : public engine::test::EngineWindowFixture
 {
 protected:
     static constexpr host::HostRect DEFAULT_WORK_AREA{0, 0, 1920, 1080};
     static constexpr i32 SCREEN_WIDTH = 800;
     static constexpr i32 SCREEN_HEIGHT = 600;
+    // Narrower than a wide work area, so that the screen's window is no smaller than the frame's
+    // least width and the stage lays its children out unscaled.
+    static constexpr host::HostRect SCREEN_WORK_AREA{0, 0, 1024, 768};
     // The login-reply buffer the screens read.
     static constexpr std::size_t SCREEN_BUFFER_SIZE = 256;
 

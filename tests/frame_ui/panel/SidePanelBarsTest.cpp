@@ -6,7 +6,7 @@
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/FakeBrowser.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ public:
     }
 };
 
-class SidePanelBarsTest : public FrameScreenFixture
+class SidePanelBarsTest : public StageFixture
 {
 protected:
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override
@@ -39,7 +39,8 @@ protected:
 
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pPanel = dynamic_cast<CSidePanel*>(GetStage().GetSidePanel());
         ASSERT_NE(m_pPanel, nullptr);
         m_pPanel->SetRect({500, 40, 750, 640});

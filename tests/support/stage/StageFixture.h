@@ -103,7 +103,6 @@ protected:
 
     // No notification handler, and enter refusals shown as the frame shows them.
     TestFrameApp app;
-    TestFrameApp* const pApp = &app;
     // The stage's requests, counted; the application's connection unless the screen starts.
     CountingConnection connection;
     TestGameServer server;

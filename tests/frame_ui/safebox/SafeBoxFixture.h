@@ -74,9 +74,9 @@ protected:
     [[nodiscard]] std::string GetUserFile() const { return GetHallFolder() + "users/501.dat"; }
 
     // The last box the stage was asked for.
-    [[nodiscard]] const StageBox& LastBox()
+    [[nodiscard]] const ShownBox& LastBox()
     {
-        static const StageBox none;
+        static const ShownBox none;
         EXPECT_FALSE(GetScreenStage().boxes.empty());
         return GetScreenStage().boxes.empty() ? none : GetScreenStage().boxes.back();
     }

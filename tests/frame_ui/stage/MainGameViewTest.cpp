@@ -51,7 +51,7 @@ protected:
     [[nodiscard]] std::size_t IdleBoxes() const
     {
         std::size_t n = 0;
-        for (const StageBox& box : const_cast<MainGameViewTest*>(this)->GetScreenStage().boxes)
+        for (const ShownBox& box : const_cast<MainGameViewTest*>(this)->GetScreenStage().boxes)
             n += box.kind == "gameover" ? 1 : 0;
         return n;
     }
@@ -127,7 +127,7 @@ TEST_F(MainGameViewTest, TheIdleTimerAsksThePlayerToLeaveOnceWhenItRunsOut)
     EXPECT_EQ(IdleBoxes(), 0u);
     RunUntil(nStart + 2000 + 2 * PASS_MS);
     ASSERT_EQ(IdleBoxes(), 1u);
-    const StageBox& box = GetScreenStage().boxes.back();
+    const ShownBox& box = GetScreenStage().boxes.back();
     EXPECT_EQ(box.text, "由于您长时间没有开始游戏，系统请您离开游戏");
     EXPECT_EQ(box.nCountdown, 10);
     EXPECT_EQ(box.nStyle, 0x30u);

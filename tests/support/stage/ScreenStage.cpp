@@ -12,12 +12,7 @@ int ScreenStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent
                                 const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
                                 std::string_view emote)
 {
-    StageBox box{"confirm", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), {}};
-    if (pOkEvent != nullptr)
-        box.okEvent = *pOkEvent;
-    if (pCancelEvent != nullptr)
-        box.cancelEvent = *pCancelEvent;
-    boxes.push_back(box);
+    boxes.push_back(MakeConfirmBox(text, pOkEvent, pCancelEvent, nCountdown, nStyle, emote));
     return 1;
 }
 
@@ -33,7 +28,7 @@ std::string ScreenStage::GetCharacterImageName(i32 nCharacterId, i32 nSizeType)
 
 int ScreenStage::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
 {
-    boxes.push_back({"gameover", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), {}});
+    boxes.push_back(MakeGameOverBox(text, nCountdown, nStyle, emote));
     return 1;
 }
 
@@ -41,8 +36,7 @@ int ScreenStage::ShowLinkBox(std::string_view text, std::string_view link, int /
                              int nCountdown, u32 nStyle, std::string_view emote,
                              std::string_view /*caption1*/, std::string_view /*caption2*/)
 {
-    boxes.push_back(
-        {"link", std::string(text), {}, {}, nCountdown, nStyle, std::string(emote), std::string(link)});
+    boxes.push_back(MakeLinkBox(text, link, nCountdown, nStyle, emote));
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
 #include "host/Types.h"
+#include "tests/support/app/ShownBox.h"
 #include "tests/support/stage/TestStage.h"
 
 #include <functional>
@@ -13,19 +14,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// One box the stage was asked for.
-struct StageBox
-{
-    std::string kind; // "confirm", "gameover" or "link"
-    std::string text;
-    std::optional<engine::EngineEvent> okEvent;
-    std::optional<engine::EngineEvent> cancelEvent;
-    int nCountdown = 0;
-    u32 nStyle = 0;
-    std::string emote;
-    std::string link;
-};
 
 // The stage of the screens under test: the test stage with the game's skins, its play-area base
 // and plain side panel, which keeps the boxes it is asked for and takes the play area and side
@@ -51,7 +39,7 @@ public:
     void ShowUserInfo(u32 nUserId, engine::Toggle hideBoard) override;
     [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
 
-    std::vector<StageBox> boxes;
+    std::vector<ShownBox> boxes;
     // {user id, hide board} of every details request.
     std::vector<std::pair<u32, bool>> userInfoRequests;
 };

@@ -61,8 +61,9 @@ protected:
     TestStage& StartStage(i32 nWidth, i32 nHeight, TestStageOptions options = {});
     // The screen's stage in a window of the screen's size, the program's packages loaded and the
     // recorder added. The application is stand-alone with its own connection, a login-reply
-    // buffer a test fills and no table data unless a test gives it. A screen's test clicks a
-    // spot more than once and means separate presses, so its window takes no double clicks.
+    // buffer a test fills and no table data unless a test gives it. Its window is of the plain
+    // class, so that two clicks on one spot stay two presses however quickly the machine runs
+    // them.
     ScreenStage& StartScreen();
     // Resizes the client area as the window system would; the stage is laid out again.
     void ResizeTo(i32 nWidth, i32 nHeight);

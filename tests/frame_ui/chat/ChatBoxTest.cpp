@@ -8,7 +8,6 @@
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/chat/EmoteIndex.h"
 #include "frame_ui/chat/EmotePanel.h"
-#include "tests/support/frame/FrameScreenFixture.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,7 @@ TEST(EmoteIndexTest, ItemsAreNameEqualsNumberSeparatedByBars)
         EXPECT_EQ(ParseEmoteIndex(c.text), c.items) << c.text;
 }
 
-class ChatBoxTest : public FrameScreenFixture
+class ChatBoxTest : public StageFixture
 {
 protected:
     // The box under test is the only one.
@@ -56,7 +55,8 @@ protected:
 
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pBox = AddScreen(std::make_unique<CChatBox>());
         m_pBox->MoveTo(125, 300);
         m_pBox->Resize(250, 200);
@@ -82,7 +82,7 @@ protected:
         engine::TextPrimitive* pBody = GetRoot().CreateText(250, 1000, 0xFF00FF);
         pBody->MoveTo(1276 - 125, 500);
         pSide->SetBody(pBody, engine::LINK_STANDARD);
-        GetStage().SetSidePanel(pSide);
+        GetScreenStage().SetSidePanel(pSide);
     }
 
     CChatBox* m_pBox = nullptr;

@@ -8,7 +8,7 @@
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "tests/support/FakeBrowser.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,12 +29,13 @@ struct Shown
     i32 nSize = 0;
 };
 
-class ChatTextTest : public FrameScreenFixture
+class ChatTextTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pText = AddScreen(std::make_unique<CChatText>());
         m_pText->Create(300, 200, 0x40F, 0x200);
         m_pText->SetMaxFontSize(30);

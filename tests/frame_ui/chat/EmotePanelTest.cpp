@@ -4,7 +4,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "platform/frame/SidePanelCommands.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,9 +42,14 @@ public:
     std::vector<Pick> picks;
 };
 
-class EmotePanelTest : public FrameScreenFixture
+class EmotePanelTest : public StageFixture
 {
 protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override
     {
         return std::make_unique<PickRecorder>();

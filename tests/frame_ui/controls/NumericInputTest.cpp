@@ -7,7 +7,7 @@
 #include "frame_ui/controls/InputBox.h"
 #include "frame_ui/controls/InputEdit.h"
 #include "frame_ui/controls/NumberField.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 #include "tests/support/window/CanvasInk.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,14 @@ namespace
 
 constexpr double FIELD_Z = 89900.0;
 
-class NumericInputTest : public FrameScreenFixture
+class NumericInputTest : public StageFixture
 {
 protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
     CInputBox* MakeBox(i32 nMaxLength)
     {
         auto* pBox = AddScreen(std::make_unique<CInputBox>());

@@ -2,7 +2,7 @@
 
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/controls/PopupMenuItem.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,9 +23,14 @@ bool IsNearlyWhite(u32 nColor)
     return (nColor & 0xFF) >= 0xF0 && ((nColor >> 8) & 0xFF) >= 0xF0 && (nColor >> 16) >= 0xF0;
 }
 
-class PopupMenuTest : public FrameScreenFixture
+class PopupMenuTest : public StageFixture
 {
 protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
     CPopupMenu* MakeMenu(i32 w, i32 h, const std::vector<std::string>& captions)
     {
         auto* pMenu = AddScreen(std::make_unique<CPopupMenu>());

@@ -8,7 +8,7 @@
 #include "frame_ui/controls/LookCardRequestBox.h"
 #include "frame_ui/controls/NoticeBoxParts.h"
 #include "frame_ui/controls/SystemInfoBox.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 #include "tests/support/window/CanvasInk.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ public:
     int nTicks = 0;
 };
 
-class RequestBoxesTest : public FrameScreenFixture
+class RequestBoxesTest : public StageFixture
 {
 protected:
     template <class Box>
@@ -74,7 +74,8 @@ protected:
 
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_ok = EventToRecorder(CODE_OK);
         m_cancel = EventToRecorder(CODE_CANCEL);
     }

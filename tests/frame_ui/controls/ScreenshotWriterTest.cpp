@@ -6,7 +6,7 @@
 #include "host/MessageBox.h"
 #include "host/media/ImageDecoder.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -146,8 +146,14 @@ TEST(ScreenshotWriterTest, AFileThatCannotBeWrittenIsNamedInABoxAndNothingIsLeft
     EXPECT_TRUE(host::ListFolder(folder.GetPath()).empty());
 }
 
-class ScreenshotCaptureTest : public FrameScreenFixture
+class ScreenshotCaptureTest : public StageFixture
 {
+protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
 };
 
 TEST_F(ScreenshotCaptureTest, TheGameWindowsPictureIsWrittenAtItsSize)

@@ -7,7 +7,7 @@
 #include "host/media/VirtualKeys.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,9 +26,14 @@ constexpr const char* SHORT_TEXT = "请稍等";
 // A 40-pixel-wide animation of the skins, the emote of the sizing tests.
 constexpr const char* EMOTE_40 = "animation_AutoPlay";
 
-class SystemInfoBoxTest : public FrameScreenFixture
+class SystemInfoBoxTest : public StageFixture
 {
 protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
     CSystemInfoBox* ShowBox(u32 nStyle, i32 nCountdown, std::string_view emote = {},
                             std::string_view text = SHORT_TEXT, std::string_view okPicture = {})
     {

@@ -32,9 +32,9 @@ class MatchListBarTest : public StageFixture
 protected:
     CMatchListBar& StartBar()
     {
-        pApp->bMatchMode = true;
-        pApp->GetCommandLineFields().nUserId = MY_USER_ID;
-        pApp->GetCommandLineFields().nChair = MY_CHAIR;
+        app.bMatchMode = true;
+        app.GetCommandLineFields().nUserId = MY_USER_ID;
+        app.GetCommandLineFields().nChair = MY_CHAIR;
         StartStage(1060, 640, {{}, true, true});
         auto pBar = std::make_unique<CMatchListBar>();
         CMatchListBar* pRaw = pBar.get();
@@ -47,7 +47,7 @@ protected:
     // A ranking of these users, ranks from 1, the promotion zone of k entries when k > 0.
     void Rank(const std::vector<u32>& ids, u32 nPromoted, u32 nRemaining = 20)
     {
-        MatchRanking& ranking = pApp->GetMatchRanking();
+        MatchRanking& ranking = app.GetMatchRanking();
         ranking = {};
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
@@ -118,14 +118,14 @@ TEST_F(MatchListBarTest, RankDigitsStandAloneForTheSpecialStates)
     const i32 l = static_cast<i32>(bar.GetLeft());
     const double t = bar.GetTop();
     Rank({MY_USER_ID, 2}, 0);
-    pApp->GetMatchRanking().entries[0].nState = -2;
+    app.GetMatchRanking().entries[0].nState = -2;
     bar.ShowRankDigits();
     // The rank ends at its x, the remaining count starts at its own.
     EXPECT_EQ(bar.GetRankDigits()->GetRight(), l + 180);
     EXPECT_EQ(bar.GetRankDigits()->GetY(), t + 125.0);
     EXPECT_FALSE(bar.GetRestDigits()->IsShown());
     EXPECT_FALSE(bar.GetDivision()->IsShown());
-    pApp->GetMatchRanking().entries[0].nState = 0;
+    app.GetMatchRanking().entries[0].nState = 0;
     bar.ShowRankDigits();
     EXPECT_EQ(bar.GetRankDigits()->GetRight(), l + 170);
     EXPECT_EQ(bar.GetRankDigits()->GetY(), t + 115.0);
@@ -143,7 +143,7 @@ TEST_F(MatchListBarTest, RankDigitsStandAloneForTheSpecialStates)
 TEST_F(MatchListBarTest, TheClockResumesFromTheSecondsTheMatchHasRun)
 {
     CMatchListBar& bar = StartBar();
-    pApp->GetMatchRecord().nSecondsToStart = static_cast<u32>(-125);
+    app.GetMatchRecord().nSecondsToStart = static_cast<u32>(-125);
     bar.ResumeClock();
     EXPECT_EQ(bar.GetElapsedSeconds(), 125);
     RunFor(1010);
@@ -151,7 +151,7 @@ TEST_F(MatchListBarTest, TheClockResumesFromTheSecondsTheMatchHasRun)
     bar.StopClock();
     RunFor(2000);
     EXPECT_EQ(bar.GetElapsedSeconds(), 126) << "the last time stays";
-    pApp->GetMatchRecord().nSecondsToStart = 30;
+    app.GetMatchRecord().nSecondsToStart = 30;
     bar.ResumeClock();
     EXPECT_EQ(bar.GetClockKey(), 0u) << "not running yet: nothing to resume";
 }
@@ -160,16 +160,16 @@ TEST_F(MatchListBarTest, TheTitleDrawsTheRoomsNameAndTakesAnEmptyOne)
 {
     CMatchListBar& bar = StartBar();
     const engine::TextPrimitive& title = *bar.GetTitle();
-    SetTextField(pApp->GetMatchExtension().szRoomName, "Chengdu Open");
+    SetTextField(app.GetMatchExtension().szRoomName, "Chengdu Open");
     bar.DrawTitle();
     const int nLong = engine::test::CountInk(title).nAll;
     EXPECT_GT(nLong, 0) << "the room's name is drawn";
-    SetTextField(pApp->GetMatchExtension().szRoomName, "Cup");
+    SetTextField(app.GetMatchExtension().szRoomName, "Cup");
     bar.DrawTitle();
     const int nShort = engine::test::CountInk(title).nAll;
     EXPECT_GT(nShort, 0);
     EXPECT_LT(nShort, nLong) << "the name the room has, not a text of the bar's own";
-    SetTextField(pApp->GetMatchExtension().szRoomName, "");
+    SetTextField(app.GetMatchExtension().szRoomName, "");
     bar.DrawTitle();
     EXPECT_EQ(engine::test::CountInk(title).nAll, 0) << "the last name does not stay";
     EXPECT_TRUE(bar.GetTitle()->IsShown());
@@ -179,7 +179,7 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
 {
     CMatchListBar& bar = StartBar();
     Rank({MY_USER_ID, 31, 32}, 0);
-    PlayerRecord& seated = *pApp->GetSeatRecord(3);
+    PlayerRecord& seated = *app.GetSeatRecord(3);
     seated.nUserId = 31;
     bar.RebuildRows();
     CMatchList& list = *bar.GetList();
@@ -201,10 +201,10 @@ TEST_F(MatchListBarTest, ThePopupOpensAtTheRowAndCallsOnlyAPlayerAtMyTable)
 
     Send(list, CMatchList::CMD_ROW_MENU, rows[1]->GetId());
     EXPECT_TRUE(pCall->IsInteractive());
-    pApp->GetRoomRecord().nConfig = 0x8;
+    app.GetRoomRecord().nConfig = 0x8;
     Send(list, CMatchList::CMD_ROW_CALL);
     EXPECT_TRUE(connection.calls.empty()) << "a config-0x8 room calls no one";
-    pApp->GetRoomRecord().nConfig = 0;
+    app.GetRoomRecord().nConfig = 0;
     Send(list, CMatchList::CMD_ROW_CALL);
     EXPECT_EQ(connection.calls, (std::vector<i32>{31}));
     EXPECT_FALSE(pPopup->IsShown());
@@ -229,7 +229,7 @@ TEST_F(MatchListBarTest, CopyNamePutsTheRowsNameOnTheClipboardAndClosesThePopup)
 {
     CMatchListBar& bar = StartBar();
     Rank({MY_USER_ID, 31}, 0);
-    SetTextField(pApp->GetMatchRanking().entries[1].szNickname, "玩家<c=1>");
+    SetTextField(app.GetMatchRanking().entries[1].szNickname, "玩家<c=1>");
     bar.RebuildRows();
     CMatchList& list = *bar.GetList();
     const std::vector<CMatchListBlock*> rows = Rows();
@@ -247,7 +247,7 @@ TEST_F(MatchListBarTest, ARowDrawsItsFrameBoldForMeAndOutUnlessTheStatusKeepsThe
 {
     CMatchListBar& bar = StartBar();
     Rank({MY_USER_ID, 2, 3}, 0);
-    MatchRanking& ranking = pApp->GetMatchRanking();
+    MatchRanking& ranking = app.GetMatchRanking();
     ranking.entries[1].nEliminated = 1;
     ranking.entries[2].nEliminated = 1;
     ranking.entries[2].nState = -4;
@@ -264,7 +264,7 @@ TEST_F(MatchListBarTest, ARowDrawsItsFrameBoldForMeAndOutUnlessTheStatusKeepsThe
 
 TEST_F(MatchListBarTest, WithoutItsPictureTheBarHasNoPartsAndEveryOperationSkipsThem)
 {
-    pApp->bMatchMode = true;
+    app.bMatchMode = true;
     StartStage(1060, 640, {{}, false, true});
     ExpectMissingResource(CMatchListBar::BODY_IMAGE);
     auto pBar = std::make_unique<CMatchListBar>();
@@ -294,8 +294,8 @@ class MatchListBarPanelTest : public MatchListBarTest
 
 TEST_F(MatchListBarPanelTest, TheSidePanelOfAMatchRoomMakesTheBarAndHandsItTheMatchCommands)
 {
-    pApp->bMatchMode = true;
-    pApp->GetCommandLineFields().nUserId = MY_USER_ID;
+    app.bMatchMode = true;
+    app.GetCommandLineFields().nUserId = MY_USER_ID;
     TestStageOptions options{{}, true, true, [] { return std::make_unique<CSidePanel>(); }};
     StartStage(1060, 640, std::move(options));
     auto* pPanel = dynamic_cast<CSidePanel*>(GetStage().GetSidePanel());
@@ -316,7 +316,7 @@ TEST_F(MatchListBarPanelTest, TheSidePanelOfAMatchRoomMakesTheBarAndHandsItTheMa
     EXPECT_EQ(pBar->GetElapsedSeconds(), 1);
     send(CSidePanel::CMD_PANEL_MATCH_CLOCK_STOP);
     EXPECT_EQ(pBar->GetClockKey(), 0u);
-    pApp->GetMatchRecord().nSecondsToStart = static_cast<u32>(-60);
+    app.GetMatchRecord().nSecondsToStart = static_cast<u32>(-60);
     pPanel->RefreshMatchList();
     EXPECT_EQ(pBar->GetElapsedSeconds(), 60);
 }

@@ -13,7 +13,7 @@
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -34,12 +34,13 @@ constexpr i32 TITLE = 22;
 constexpr i32 ROW = 26;
 constexpr i32 COLUMN = 70;
 
-class AdvertBarTest : public FrameScreenFixture
+class AdvertBarTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         engine::EngineObject& stage = GetStage();
         stage.SetIntProperty(PROP_LIST_HEADER_HEIGHT, 28);
         stage.SetIntProperty(PROP_LIST_FOOTER_HEIGHT, TITLE);

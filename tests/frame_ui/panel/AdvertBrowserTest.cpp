@@ -9,7 +9,7 @@
 #include "tests/peers/TestHttpServer.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +33,7 @@ std::string Utf8(const char8_t* pText)
     return reinterpret_cast<const char*>(pText);
 }
 
-class AdvertBrowserTest : public FrameScreenFixture
+class AdvertBrowserTest : public StageFixture
 {
 protected:
     void SetUp() override
@@ -41,7 +41,8 @@ protected:
         const char* pDriver = std::getenv("SDL_VIDEODRIVER");
         if (std::getenv("DISPLAY") == nullptr || pDriver == nullptr || std::strcmp(pDriver, "x11") != 0)
             GTEST_SKIP() << "needs an X11 display and SDL_VIDEODRIVER=x11 (the suite's x11 test)";
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         engine::EngineObject& stage = GetStage();
         stage.SetIntProperty(PROP_LIST_HEADER_HEIGHT, 28);
         stage.SetIntProperty(PROP_LIST_FOOTER_HEIGHT, 22);
@@ -80,7 +81,7 @@ protected:
     {
         m_http.Stop();
         if (m_pBar != nullptr)
-            FrameScreenFixture::TearDown();
+            StageFixture::TearDown();
     }
 
     [[nodiscard]] host::EmbeddedBrowser& Browser() const { return m_pView->GetBrowser(); }

@@ -8,7 +8,7 @@
 #include "engine/objects/widgets/RichEdit.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "host/media/VirtualKeys.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,12 +44,13 @@ constexpr i32 SEND_WIDTH = 56;  // the skin's "btnSendChat"
 constexpr i32 QUICK_WIDTH = 56; // "btnQuickChat"
 constexpr i32 BAR_PICTURE_WIDTH = 282;
 
-class InputBarTest : public FrameScreenFixture
+class InputBarTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pBar = AddScreen(std::make_unique<SilverRecordingBar>());
         Place(300);
     }

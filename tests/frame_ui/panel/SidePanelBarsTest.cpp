@@ -5,7 +5,7 @@
 #include "host/Messages.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/FakeBrowser.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ public:
     }
 };
 
-class SidePanelBarsTest : public FrameScreenFixture
+class SidePanelBarsTest : public StageFixture
 {
 protected:
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override
@@ -38,7 +38,8 @@ protected:
 
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pPanel = dynamic_cast<CSidePanel*>(GetStage().GetSidePanel());
         ASSERT_NE(m_pPanel, nullptr);
         m_pPanel->SetRect({500, 40, 750, 640});

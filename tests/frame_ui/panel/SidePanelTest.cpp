@@ -34,7 +34,7 @@
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,14 +118,15 @@ std::vector<u8> WithText(std::vector<u8> head, std::size_t nOffset, std::string_
     return head;
 }
 
-class SidePanelTest : public FrameScreenFixture
+class SidePanelTest : public StageFixture
 {
 protected:
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override { return std::make_unique<TestPanel>(); }
 
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         app.GetCommandLineFields().nUserId = ME;
         SetPlayer(0, ME, "我自己", 0);
         SetPlayer(1, OTHER, "甲<b>", 0);

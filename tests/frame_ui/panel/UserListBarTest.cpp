@@ -13,7 +13,7 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ public:
     std::vector<std::vector<u8>> calls;
 };
 
-class UserListBarTest : public FrameScreenFixture
+class UserListBarTest : public StageFixture
 {
 protected:
     // The bar under test is the only one.
@@ -64,7 +64,8 @@ protected:
 
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pPanel = dynamic_cast<ChatPanel*>(GetStage().GetSidePanel());
         ASSERT_NE(m_pPanel, nullptr);
         m_pPanel->SetSize(300, 400);
@@ -76,7 +77,7 @@ protected:
     void TearDown() override
     {
         app.pNotifyHandler = nullptr;
-        FrameScreenFixture::TearDown();
+        StageFixture::TearDown();
     }
 
     void Me(i32 nChair, bool bOnlooker)
@@ -393,16 +394,16 @@ TEST_F(UserListBarTest, PressesOnEmptyRowsDoNothingAndALeftPressAsksForDetails)
     SendToRows(bar, CUserListBlock::CMD_ROW_MENU, ex, ey);
     EXPECT_EQ(bar.GetRowArea()->GetSelectedRow(), -1);
     EXPECT_FALSE(bar.GetRowArea()->GetPopupMenu()->IsShown());
-    EXPECT_TRUE(GetStage().userInfoRequests.empty());
+    EXPECT_TRUE(GetScreenStage().userInfoRequests.empty());
 
     const auto [x, y] = RowPoint(bar, 1);
     SendToRows(bar, CUserListBlock::CMD_ROW_PRESS, x, y);
     EXPECT_EQ(bar.GetRowArea()->GetSelectedRow(), 1);
-    ASSERT_EQ(GetStage().userInfoRequests.size(), 1u);
-    EXPECT_EQ(GetStage().userInfoRequests[0], std::make_pair(101u, true));
+    ASSERT_EQ(GetScreenStage().userInfoRequests.size(), 1u);
+    EXPECT_EQ(GetScreenStage().userInfoRequests[0], std::make_pair(101u, true));
     // "查看详细" asks again for the selected row.
     SendToRows(bar, CUserListBlock::CMD_ROW_DETAILS);
-    EXPECT_EQ(GetStage().userInfoRequests.size(), 2u);
+    EXPECT_EQ(GetScreenStage().userInfoRequests.size(), 2u);
 }
 
 TEST_F(UserListBarTest, HoverLightsOnlyPeoplesRowsAndLeavingClearsIt)

@@ -3,7 +3,7 @@
 #include "engine/core/InputState.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TextPrimitive.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,12 +44,13 @@ public:
     std::vector<u32> codes;
 };
 
-class UserListScrollBarTest : public FrameScreenFixture
+class UserListScrollBarTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pOwner = AddScreen(std::make_unique<ScrollOwner>());
     }
 

@@ -16,7 +16,7 @@
 #include "platform/frame/MatchRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/frame_ui/replay/RefusedReplayFiles.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -160,12 +160,13 @@ bool IsEnabled(engine::Button* pButton)
 
 // The player on the play view's terms (step time 5000 ms), the notifications going to a
 // recording handler, files written below the program's "replays" folder.
-class ReplayPlayerTest : public FrameScreenFixture
+class ReplayPlayerTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pHandler = std::make_unique<RecordingHandler>(GetRoot());
         app.pNotifyHandler = m_pHandler.get();
         ASSERT_TRUE(host::MakeFolders("replays"));
@@ -174,7 +175,7 @@ protected:
     void TearDown() override
     {
         host::SetFileChooserHook({});
-        FrameScreenFixture::TearDown();
+        StageFixture::TearDown();
     }
 
     template <class Player = CReplayRecorder>
@@ -252,7 +253,7 @@ TEST_F(ReplayPlayerTest, TheBoardHoldsItsPartsInOrderAndOnlyOpenWorksEmpty)
 
 TEST_F(ReplayPlayerTest, OpeningAFileSwitchesReplayModeOnAppliesTheRecorderAndPlaysTheFirstEvent)
 {
-    GetStage().SetMainGame(&GetRecorder());
+    GetScreenStage().SetMainGame(&GetRecorder());
     CReplayBase* pPlayer = AddPlayer();
     const std::string path = Write(RoomFile(EventsAt({0, 12000})));
     ASSERT_TRUE(pPlayer->OpenFile(path));
@@ -488,10 +489,10 @@ TEST_F(ReplayPlayerTest, RefusedFilesLeaveTheBoardEmptyAndTheApplicationAlone)
         app.SetReplayMode(engine::Toggle::Off);
         app.GetCommandLineFields().nUserId = 5;
         Handler().events.clear();
-        GetStage().boxes.clear();
+        GetScreenStage().boxes.clear();
         EXPECT_FALSE(pPlayer->OpenFile(Write("bad.kvrep", test.file)));
-        ASSERT_EQ(GetStage().boxes.size(), 1u);
-        EXPECT_EQ(GetStage().boxes[0].text, test.text);
+        ASSERT_EQ(GetScreenStage().boxes.size(), 1u);
+        EXPECT_EQ(GetScreenStage().boxes[0].text, test.text);
         EXPECT_TRUE(pPlayer->GetStream().empty());
         EXPECT_TRUE(Handler().events.empty());
         EXPECT_FALSE(app.IsReplayMode());
@@ -504,20 +505,20 @@ TEST_F(ReplayPlayerTest, RefusedFilesLeaveTheBoardEmptyAndTheApplicationAlone)
 
     // A file that cannot be read changes nothing.
     ASSERT_TRUE(pPlayer->OpenFile(Write("good.kvrep", good)));
-    GetStage().boxes.clear();
+    GetScreenStage().boxes.clear();
     EXPECT_FALSE(pPlayer->OpenFile("replays\\missing.kvrep"));
-    EXPECT_TRUE(GetStage().boxes.empty());
+    EXPECT_TRUE(GetScreenStage().boxes.empty());
     EXPECT_FALSE(pPlayer->GetStream().empty());
     EXPECT_TRUE(IsEnabled(pPlayer->GetNextButton()));
 
     // Another version warns and plays.
-    GetStage().boxes.clear();
+    GetScreenStage().boxes.clear();
     Handler().events.clear();
     ReplayFile old = RoomFile(EventsAt({0}));
     old.nVersionMajor = 5;
     EXPECT_TRUE(pPlayer->OpenFile(Write("old.kvrep", old.Build())));
-    ASSERT_EQ(GetStage().boxes.size(), 1u);
-    EXPECT_EQ(GetStage().boxes[0].text, "当前游戏版本:6,0，录像版本:5,0,可能出现无法预料的观看错误!");
+    ASSERT_EQ(GetScreenStage().boxes.size(), 1u);
+    EXPECT_EQ(GetScreenStage().boxes[0].text, "当前游戏版本:6,0，录像版本:5,0,可能出现无法预料的观看错误!");
     EXPECT_EQ(Handler().events.size(), 1u);
 }
 

@@ -9,16 +9,14 @@
 #include "host/Clock.h"
 #include "host/Files.h"
 #include "host/GbkText.h"
-#include "host/Paths.h"
 #include "host/Profile.h"
-#include "platform/comm/HallPaths.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/frame_ui/replay/RefusedReplayFiles.h"
 #include "tests/peers/TestFtpServer.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,19 +62,15 @@ public:
 // A recorder screen with the hall's folder in a scratch folder of its own (through the hall's
 // settings file in the configuration folder), me seated at chair 2 with my nickname, and the
 // game's display name.
-class ReplayRecorderTest : public FrameScreenFixture
+class ReplayRecorderTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
-        if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
-            m_savedConfig = pOld;
-        setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
-        ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
+        StageFixture::SetUp();
+        StartScreen();
         m_hall = m_halls.GetPath() + "/hall/";
-        ASSERT_TRUE(
-            host::WriteProfileString("SYSTEM", "ExePath", m_hall + "Hall.exe", GetHallSettingsPath()));
+        PlaceHall(m_hall);
         HallCommandLine& fields = app.GetCommandLineFields();
         fields.nUserId = MY_USER;
         fields.nChair = MY_CHAIR;
@@ -93,11 +87,7 @@ protected:
     void TearDown() override
     {
         StopFtpUploads();
-        FrameScreenFixture::TearDown();
-        if (m_savedConfig)
-            setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        StageFixture::TearDown();
     }
 
     // The folder of my replays on disk, its names in UTF-8.
@@ -130,9 +120,7 @@ protected:
     std::string m_hall;
 
 private:
-    ScratchFolder m_config;
     ScratchFolder m_halls;
-    std::optional<std::string> m_savedConfig;
 };
 
 TEST_F(ReplayRecorderTest, ASavedRoomRecordingLiesBelowTheHallAndLoadsBack)
@@ -163,7 +151,7 @@ TEST_F(ReplayRecorderTest, ASavedRoomRecordingLiesBelowTheHallAndLoadsBack)
     app.GetCommandLineFields().nUserId = 5;
     app.GetCommandLineFields().nChair = 0;
     ASSERT_TRUE(pReader->Load(file));
-    EXPECT_TRUE(GetStage().boxes.empty());
+    EXPECT_TRUE(GetScreenStage().boxes.empty());
     EXPECT_EQ(app.GetMyUserId(), 5) << "only opening the file takes the recording user";
     EXPECT_EQ(app.GetMyChair(), 0);
     const ReplayHeaderFields header = pReader->GetReplayStream().GetHeader();
@@ -267,27 +255,27 @@ TEST_F(ReplayRecorderTest, RefusedFilesGiveTheirNoticeAndLeaveTheApplicationAlon
     for (const RefusedReplayFile& test : cases)
     {
         SCOPED_TRACE(test.name);
-        GetStage().boxes.clear();
+        GetScreenStage().boxes.clear();
         app.GetCommandLineFields().nUserId = 5;
         EXPECT_FALSE(pReader->Load(test.file));
         EXPECT_TRUE(pReader->GetStream().empty());
         EXPECT_EQ(app.GetMyUserId(), 5);
-        ASSERT_EQ(GetStage().boxes.size(), 1u);
-        EXPECT_EQ(GetStage().boxes[0].text, test.text);
-        EXPECT_EQ(GetStage().boxes[0].nCountdown, CReplayBase::NOTICE_COUNTDOWN);
-        EXPECT_FALSE(GetStage().boxes[0].okEvent.has_value());
+        ASSERT_EQ(GetScreenStage().boxes.size(), 1u);
+        EXPECT_EQ(GetScreenStage().boxes[0].text, test.text);
+        EXPECT_EQ(GetScreenStage().boxes[0].nCountdown, CReplayBase::NOTICE_COUNTDOWN);
+        EXPECT_FALSE(GetScreenStage().boxes[0].okEvent.has_value());
     }
-    GetStage().boxes.clear();
+    GetScreenStage().boxes.clear();
     EXPECT_FALSE(pMatchReader->Load(good));
-    ASSERT_EQ(GetStage().boxes.size(), 1u);
-    EXPECT_EQ(GetStage().boxes[0].text, CReplayBase::OTHER_GAME_TEXT);
+    ASSERT_EQ(GetScreenStage().boxes.size(), 1u);
+    EXPECT_EQ(GetScreenStage().boxes[0].text, CReplayBase::OTHER_GAME_TEXT);
 
     std::vector<u8> otherVersion = good;
     otherVersion[20] = 9;
-    GetStage().boxes.clear();
+    GetScreenStage().boxes.clear();
     EXPECT_TRUE(pReader->Load(otherVersion));
-    ASSERT_EQ(GetStage().boxes.size(), 1u);
-    EXPECT_EQ(GetStage().boxes[0].text, "当前游戏版本:6,0，录像版本:9,0,可能出现无法预料的观看错误!");
+    ASSERT_EQ(GetScreenStage().boxes.size(), 1u);
+    EXPECT_EQ(GetScreenStage().boxes[0].text, "当前游戏版本:6,0，录像版本:9,0,可能出现无法预料的观看错误!");
     EXPECT_FALSE(pReader->GetStream().empty());
 }
 
@@ -365,8 +353,14 @@ struct CreateCase
     bool bShown;
 };
 
-class CreateReplayTest : public FrameScreenFixture, public testing::WithParamInterface<CreateCase>
+class CreateReplayTest : public StageFixture, public testing::WithParamInterface<CreateCase>
 {
+protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
 };
 
 TEST_P(CreateReplayTest, TheRecorderIsMadeForRecordingRoomsAndReplayModeAndShownOnlyInReplayMode)

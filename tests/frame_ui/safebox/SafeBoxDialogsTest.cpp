@@ -271,7 +271,7 @@ TEST_F(SafeBoxTest, RefreshShowsTheServersAmountAndKeepsItWhenTheServerFails)
     EXPECT_EQ(pDialog->GetAmount(), 100);
     Send(*pDialog, CSafeBoxDlg::CMD_SAFEBOX_REFRESH);
     EXPECT_EQ(pDialog->GetAmount(), 5000);
-    EXPECT_TRUE(GetStage().boxes.empty());
+    EXPECT_TRUE(GetScreenStage().boxes.empty());
 
     server.QueueAnswer(REQ_OPEN_SAFEBOX, {ERR_MAINTENANCE, {}, 0, false});
     pDialog->Refresh();

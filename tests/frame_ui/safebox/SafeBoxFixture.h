@@ -1,14 +1,11 @@
 #pragma once
 
 #include "host/Files.h"
-#include "host/Paths.h"
-#include "host/Profile.h"
-#include "platform/comm/HallPaths.h"
 #include "platform/frame/GameFrameData.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RoomRecords.h"
 #include "tests/support/ProgramFolderScope.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -26,18 +23,17 @@ constexpr u32 SAFEBOX_ANSWER = 5678;
 // A seated player of "四川麻将" in a silver room that allows the safe box, connected to the test
 // server that keeps his safe box, with the hall's folder and the game's ini in a scratch program
 // folder. The table is set before the stage is made (SetUpTable), so that the side panel sees it.
-class SafeBoxFixture : public FrameScreenFixture
+class SafeBoxFixture : public StageFixture
 {
 protected:
     void SetUp() override
     {
+        StageFixture::SetUp();
         SetUpTable();
-        FrameScreenFixture::SetUp();
+        StartScreen();
         ASSERT_TRUE(ConnectToServer());
-        ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
         ASSERT_TRUE(host::MakeFolders(GetHallFolder() + "users"));
-        ASSERT_TRUE(host::WriteProfileString(HALL_SETTINGS_SECTION, HALL_KEY_EXE_PATH,
-                                             GetHallFolder() + "Hall.exe", GetHallSettingsPath()));
+        PlaceHall(GetHallFolder());
         SetAccount(1000);
     }
 
@@ -78,11 +74,11 @@ protected:
     [[nodiscard]] std::string GetUserFile() const { return GetHallFolder() + "users/501.dat"; }
 
     // The last box the stage was asked for.
-    [[nodiscard]] const StageBox& LastBox()
+    [[nodiscard]] const ShownBox& LastBox()
     {
-        static const StageBox none;
-        EXPECT_FALSE(GetStage().boxes.empty());
-        return GetStage().boxes.empty() ? none : GetStage().boxes.back();
+        static const ShownBox none;
+        EXPECT_FALSE(GetScreenStage().boxes.empty());
+        return GetScreenStage().boxes.empty() ? none : GetScreenStage().boxes.back();
     }
 
     // The requests of the code the server received so far.

@@ -4,7 +4,7 @@
 #include "host/Messages.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StageWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,16 @@
 namespace
 {
 
-using frame::test::FrameScreenFixture;
-
 // Every screen test stands on the game's stage: its chrome drawn from the game's skins, its
 // play-area base, and a window that stays open when the stage asks it to close.
-class FrameScreenStageTest : public FrameScreenFixture
+class FrameScreenStageTest : public StageFixture
 {
+protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        StartScreen();
+    }
 };
 
 TEST_F(FrameScreenStageTest, TheRootIsTheGameStageWithItsChildrenAndChrome)

@@ -5,15 +5,10 @@
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/MainGameView.h"
 #include "host/Files.h"
-#include "host/Paths.h"
-#include "host/Profile.h"
-#include "platform/comm/HallPaths.h"
-#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestImageFiles.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,23 +78,10 @@ protected:
     void SetUp() override
     {
         StageFixture::SetUp();
-        if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
-            m_savedConfig = pOld;
-        setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
-        ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
-        ASSERT_TRUE(host::WriteProfileString(HALL_SETTINGS_SECTION, HALL_KEY_EXE_PATH,
-                                             HallFolder() + "Hall.exe", GetHallSettingsPath()));
-    }
-    void TearDown() override
-    {
-        StageFixture::TearDown();
-        if (m_savedConfig.empty())
-            unsetenv("XDG_CONFIG_HOME");
-        else
-            setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        PlaceHall(HallFolder());
     }
 
-    [[nodiscard]] std::string HallFolder() const { return m_config.GetPath() + "/hall/"; }
+    [[nodiscard]] std::string HallFolder() const { return GetConfigFolder() + "/hall/"; }
     // The hall's picture of the character in that size, in a folder spelt as given.
     void PutCharacterFile(i32 nId, std::string_view fileName,
                           std::string_view folderPath = "Share/Image/Character/")
@@ -115,13 +97,9 @@ protected:
         auto pStage = std::make_unique<RecordingChildrenStage>(TestStageOptions{{}, false, true});
         RecordingChildrenStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
-        pApp->pView = pRaw;
+        app.pView = pRaw;
         return *pRaw;
     }
-
-private:
-    ScratchFolder m_config;
-    std::string m_savedConfig;
 };
 
 TEST_F(StageChildrenTest, ChildrenAreNamedAndRegistered)
@@ -172,7 +150,7 @@ TEST_F(StageChildrenTest, StartOpensBothChildren)
 {
     RecordingChildrenStage& stage = StartRecordingStage();
     // Stand-alone: entering the game asks nothing of a server.
-    pApp->SetStandAloneFlag(engine::Toggle::On);
+    app.SetStandAloneFlag(engine::Toggle::On);
     stage.Start();
     EXPECT_EQ(stage.pPlayChild->nStarts, 1);
     EXPECT_EQ(stage.pPanelChild->nStarts, 1);
@@ -221,7 +199,7 @@ TEST_F(StageChildrenTest, CharacterImageComesFromTheHallAndFallsBackOnCharacterZ
     // The screens ask through the game view, which is the stage.
     EXPECT_EQ(static_cast<CGameViewBase&>(stage).GetCharacterImageName(17, 2), "Character17Type2");
     EXPECT_EQ(static_cast<CGameViewBase&>(stage).GetCharacterImageName(17, 1), "Character0Type1");
-    pApp->pView = nullptr;
+    app.pView = nullptr;
     GetCharacterImageName(name, 17, 2);
     EXPECT_EQ(name, "") << "no stage, no name";
 }
@@ -269,15 +247,15 @@ protected:
 TEST_F(StageBoardTest, RoomConfig8LetsASeatOpenOnlyItsOwnBoard)
 {
     RecordingChildrenStage& stage = StartRecordingStage();
-    pApp->bMatchMode = true;
-    pApp->GetCommandLineFields().nUserId = 5;
+    app.bMatchMode = true;
+    app.GetCommandLineFields().nUserId = 5;
     engine::TextPrimitive* pBoard = MakeBoard(stage, 5);
-    pApp->GetRoomRecord().nConfig = 0x8;
+    app.GetRoomRecord().nConfig = 0x8;
     // User 9 has no match record: were the press taken, the board would go.
     stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_PRESS, 9));
     EXPECT_EQ(stage.GetBoardUser(), 5);
     EXPECT_TRUE(pBoard->IsShown());
-    pApp->GetRoomRecord().nConfig = 0;
+    app.GetRoomRecord().nConfig = 0;
     stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_PRESS, 9));
     EXPECT_EQ(stage.GetBoardUser(), -1);
     EXPECT_EQ(stage.GetBoardClothesId(), -1);

@@ -36,9 +36,9 @@ protected:
         ASSERT_TRUE(hall.Start());
         HallCommandLine fields = TestHall::TableFields(ME, 3, 1);
         fields.nHallNumberA = 41;
-        pApp->SetCommandLine(hall.BuildCommandLine(fields));
-        ASSERT_TRUE(pApp->ParseHallCommandLine());
-        SetTextField(pApp->GetMatchExtension().szAwardUrlBase, "B");
+        app.SetCommandLine(hall.BuildCommandLine(fields));
+        ASSERT_TRUE(app.ParseHallCommandLine());
+        SetTextField(app.GetMatchExtension().szAwardUrlBase, "B");
         StartStage(1050, 600);
         std::array<u8, MATCH_RESULT_SIZE> result{};
         std::memcpy(result.data() + AWARD_ID_OFFSET, &AWARD_ID, sizeof(AWARD_ID));
@@ -105,7 +105,7 @@ TEST_F(StageLinksTest, OnlineTheAwardExchangeAndShopPagesOpenInTheHall)
 TEST_F(StageLinksTest, StandAloneTheShopOpensInTheBrowserAndTheHallGetsNothing)
 {
     const FakeBrowser browser;
-    pApp->SetStandAloneFlag(engine::Toggle::On);
+    app.SetStandAloneFlag(engine::Toggle::On);
     GetStage().OpenShop(-1);
     GetStage().OpenShop(12);
     Command(CGameFrameView::CMD_VIEW_MATCH_AWARD);
@@ -116,7 +116,7 @@ TEST_F(StageLinksTest, StandAloneTheShopOpensInTheBrowserAndTheHallGetsNothing)
               (std::vector<std::vector<std::string>>{{"http://shop.lanvoro.com/?clothesid=12"}}));
 
     // Online again, the first request the hall sees is the one sent now.
-    pApp->SetStandAloneFlag(engine::Toggle::Off);
+    app.SetStandAloneFlag(engine::Toggle::Off);
     GetStage().OpenShop(-1);
     Command(CGameFrameView::CMD_VIEW_MATCH_EXCHANGE);
     EXPECT_EQ(NextHallPage(), "B&act=dj");

@@ -126,7 +126,7 @@ TEST_F(StageLayoutTest, SecondFrameMakerRunMakesNothingTwice)
 
 TEST_F(StageLayoutTest, MatchPartsStandAtTheirShareOfThePlayArea)
 {
-    pApp->bMatchMode = true;
+    app.bMatchMode = true;
     TestStage& stage = Start(1280, 1000);
     stage.PlayCenteredAnimation("animation_WaitArrangeTable");
     stage.Layout();
@@ -159,8 +159,8 @@ TEST_F(StageLayoutTest, MatchPartsStandAtTheirShareOfThePlayArea)
 
 TEST_F(StageLayoutTest, MatchAfterTheStartHasNoCountdownNorFee)
 {
-    pApp->bMatchMode = true;
-    pApp->GetMatchRecord().nState = 500;
+    app.bMatchMode = true;
+    app.GetMatchRecord().nState = 500;
     TestStage& stage = Start(1280, 1000);
     EXPECT_NE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), nullptr);
     EXPECT_NE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), nullptr);
@@ -200,7 +200,7 @@ TEST_F(StageLayoutTest, CentredAnimationIsOneObjectShownAgainAtFullAlpha)
 
 TEST_F(StageLayoutTest, WaitAnimationKindsAndHiding)
 {
-    pApp->bMatchMode = true;
+    app.bMatchMode = true;
     // The game's own waiting animations.
     TestStage& stage = StartStage(1280, 1000, {{}, true, true});
     engine::ImagePrimitive& picture =

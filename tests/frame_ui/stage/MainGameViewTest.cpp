@@ -3,7 +3,7 @@
 #include "engine/objects/ObjectEvents.h"
 #include "frame_ui/controls/FrameAccessors.h"
 #include "platform/frame/RequestCodes.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,14 +29,15 @@ public:
     std::vector<std::vector<u8>> texts;
 };
 
-class MainGameViewTest : public FrameScreenFixture
+class MainGameViewTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         m_pView = AddScreen(std::make_unique<TextRecordingView>());
-        GetStage().SetMainGame(m_pView);
+        GetScreenStage().SetMainGame(m_pView);
     }
 
     // The login reply's idle seconds at byte 56.
@@ -48,7 +49,7 @@ protected:
     [[nodiscard]] std::size_t IdleBoxes() const
     {
         std::size_t n = 0;
-        for (const StageBox& box : const_cast<MainGameViewTest*>(this)->GetStage().boxes)
+        for (const ShownBox& box : const_cast<MainGameViewTest*>(this)->GetScreenStage().boxes)
             n += box.kind == "gameover" ? 1 : 0;
         return n;
     }
@@ -124,7 +125,7 @@ TEST_F(MainGameViewTest, TheIdleTimerAsksThePlayerToLeaveOnceWhenItRunsOut)
     EXPECT_EQ(IdleBoxes(), 0u);
     RunUntil(nStart + 2000 + 2 * PASS_MS);
     ASSERT_EQ(IdleBoxes(), 1u);
-    const StageBox& box = GetStage().boxes.back();
+    const ShownBox& box = GetScreenStage().boxes.back();
     EXPECT_EQ(box.text, "由于您长时间没有开始游戏，系统请您离开游戏");
     EXPECT_EQ(box.nCountdown, 10);
     EXPECT_EQ(box.nStyle, 0x30u);

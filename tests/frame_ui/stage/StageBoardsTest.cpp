@@ -74,7 +74,7 @@ protected:
         auto pStage = std::make_unique<RecordingStage>(bPlayArea, bSidePanel);
         RecordingStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
-        pApp->pView = pRaw;
+        app.pView = pRaw;
         return *pRaw;
     }
 
@@ -96,7 +96,7 @@ TEST_F(StageBoardsTest, TheBoardOpensTowardTheMiddleOfThePlayAreaAndKeepsItsMarg
     stage.PlacePlayerBoard(600, 100, 100);
     EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD), nullptr)
         << "no board, no placing";
-    stage.ShowPlayerDetail(pApp->Seat(0, 600, "x"));
+    stage.ShowPlayerDetail(app.Seat(0, 600, "x"));
     engine::TextPrimitive* pBoard = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD);
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(pBoard->GetWidth(), BOARD_WIDTH);
@@ -177,7 +177,7 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
     // Figures the hall does not have: the default one stands in.
     ExpectMissingResource("Character14Type3");
     ExpectMissingResource("Character3Type3");
-    PlayerRecord& record = pApp->Seat(0, 600, "x");
+    PlayerRecord& record = app.Seat(0, 600, "x");
     record.nCharacterId = 14;
     stage.ShowPlayerDetail(record);
     engine::TextPrimitive* pBoard = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD);
@@ -214,8 +214,8 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
 TEST_F(StageBoardsTest, StandAloneDetailsComeFromTheTableAndOpenAtTheCursor)
 {
     TestStage& stage = StartBoards();
-    pApp->SetStandAloneFlag(engine::Toggle::On);
-    pApp->Seat(2, 600, "x");
+    app.SetStandAloneFlag(engine::Toggle::On);
+    app.Seat(2, 600, "x");
     stage.RequestUserInfo(601, engine::Toggle::Off);
     EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD), nullptr)
         << "no record, no board";
@@ -330,14 +330,14 @@ TEST_F(StageBoardsTest, MatchWelcomeTellsThePointsMissingToTheNextRank)
 {
     StartStage(1060, 640, {{}, false, false});
     RecordingStage& stage = AddRecordingStage();
-    pApp->GetCommandLineFields().nUserId = 42;
+    app.GetCommandLineFields().nUserId = 42;
     stage.ShowMatchWelcome();
     EXPECT_TRUE(stage.pPanelChild->chat.empty()) << "no match record of mine, no line";
-    ServerPlayerRecord& me = *pApp->GetServerRecord(1);
+    ServerPlayerRecord& me = *app.GetServerRecord(1);
     me.nUserId = 42;
     me.nRatingPoints = 320;
     me.nRankLevel = 3;
-    pApp->GetMatchRecord().nNextRankPoints = 500;
+    app.GetMatchRecord().nNextRankPoints = 500;
     stage.ShowMatchWelcome();
     ASSERT_EQ(stage.pPanelChild->chat.size(), 1u);
     EXPECT_EQ(stage.pPanelChild->chat[0],
@@ -409,8 +409,8 @@ TEST_F(StageBoardsTest, RelaysGoToThePlayAreaThenTheSidePanelAndSkipMissingRecei
 TEST_F(StageBoardsTest, AnExitRequestOpensOneBoxPerAskerUntilItIsAnswered)
 {
     TestStage& stage = StartStage(1060, 640, {{}, true, true});
-    pApp->Seat(0, 600, "<c=255>x");
-    pApp->Seat(1, 601, "y");
+    app.Seat(0, 600, "<c=255>x");
+    app.Seat(1, 601, "y");
     const auto request = [](u32 nUserId, std::string_view reason)
     {
         std::vector<u8> bytes(LeaveAskedRecord::REASON_OFFSET, 0);
@@ -456,7 +456,7 @@ TEST_F(StageBoardsTest, MatchEndAndResultAreQueuedOnlyInMatchModeAndAShortRecord
     TearDown();
     SetUp();
 
-    pApp->bMatchMode = true;
+    app.bMatchMode = true;
     TestStage& stage = StartStage(1060, 640, {{}, true, true});
     ASSERT_NE(stage.GetEventSequencer(), nullptr);
     // Shorter than the records: the copies are padded, never read past the notification.
@@ -534,9 +534,9 @@ TEST_F(StageQuitTest, TheForcedExitBoxOpensOnceAndItsOkSendsTheReasonAndCountsTh
         pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
         EXPECT_EQ(stage.GetObjectModule()->GetEventBlockCount(), nBlocks);
         EXPECT_EQ(connection.leaveReasons, std::vector<std::string>{"家里有事"});
-        EXPECT_EQ(pApp->tableData.GetForcedExitRequests(), 1u);
-        EXPECT_GE(pApp->tableData.GetLastLeaveTick() - nBefore, 0u);
-        EXPECT_LT(pApp->tableData.GetLastLeaveTick() - nBefore, 5000u);
+        EXPECT_EQ(app.tableData.GetForcedExitRequests(), 1u);
+        EXPECT_GE(app.tableData.GetLastLeaveTick() - nBefore, 0u);
+        EXPECT_LT(app.tableData.GetLastLeaveTick() - nBefore, 5000u);
         EXPECT_EQ(stage.FindChildNamed<CInputMessageBox>(FRAME_NAME_FORCED_EXIT_BOX), nullptr);
     }
 }

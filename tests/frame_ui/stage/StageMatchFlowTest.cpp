@@ -19,16 +19,13 @@
 #include "tests/peers/frame/TestHall.h"
 #include "tests/peers/frame/TestMatchRecords.h"
 #include "tests/support/RuntimeFolderScope.h"
-#include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,24 +43,18 @@ protected:
     void SetUp() override
     {
         StageFixture::SetUp();
-        if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
-            m_savedConfig = pOld;
-        setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
+        UseOwnConfigFolder();
         ASSERT_TRUE(hall.Start());
-        ASSERT_TRUE(server.Start());
-        pApp->SetCommandLine(hall.BuildCommandLine(TestHall::TableFields(ME, 3, 0)));
-        ASSERT_TRUE(pApp->ParseHallCommandLine());
-        pApp->bMatchMode = true;
+        app.SetCommandLine(hall.BuildCommandLine(TestHall::TableFields(ME, 3, 0)));
+        ASSERT_TRUE(app.ParseHallCommandLine());
+        app.bMatchMode = true;
         // My own record, as the hall's enter data gives it.
-        PlayerRecord& mine = *pApp->GetSeatRecord(0);
+        PlayerRecord& mine = *app.GetSeatRecord(0);
         mine.nUserId = ME;
         SetTextField(mine.szNickname, "我");
-        SetTextField(pApp->GetMatchExtension().szAwardUrlBase, "B");
-        SetTextField(pApp->GetMatchExtension().szRoomName, "测试比赛");
-        connection.SetNotifyThread(&owner);
-        connection.InitCrypt();
-        u32 nProxyFailed = 0;
-        ASSERT_TRUE(connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed));
+        SetTextField(app.GetMatchExtension().szAwardUrlBase, "B");
+        SetTextField(app.GetMatchExtension().szRoomName, "测试比赛");
+        ASSERT_TRUE(ConnectToServer());
     }
 
     void TearDown() override
@@ -72,10 +63,6 @@ protected:
         server.Stop();
         hall.Stop();
         StageFixture::TearDown();
-        if (m_savedConfig)
-            setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
     }
 
     // The next notification the server sent, through the frame's handler.
@@ -99,22 +86,11 @@ protected:
         return std::ranges::any_of(requests, [&](const auto& r) { return r.nCode == nCode; });
     }
 
-    void RunFor(u32 nMs)
-    {
-        const u32 nEnd = Now() + nMs;
-        while (Now() < nEnd)
-            Pass();
-    }
+    void RunFor(u32 nMs) { RunUntil(Now() + nMs); }
 
     RuntimeFolderScope runtime;
     TestHall hall;
-    TestGameServer server;
-    MessageQueueTarget owner;
     CGameNotifyHandler handler;
-
-private:
-    ScratchFolder m_config;
-    std::optional<std::string> m_savedConfig;
 };
 
 TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
@@ -128,8 +104,8 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     match.nSecondsToStart = 100;
     match.nEntrants = 12;
     // Not signed up at first; signed up, the entry lets me in.
-    pApp->GetMatchExtension().nFeeKind = 1;
-    pApp->GetMatchExtension().nFeeAmount = 500;
+    app.GetMatchExtension().nFeeKind = 1;
+    app.GetMatchExtension().nFeeAmount = 500;
     server.QueueAnswer(REQ_ENTER_MATCH_GAME, {ERR_MATCH_NOT_SIGNED_UP, {}});
     server.SetAnswer(REQ_ENTER_MATCH_GAME, {ERR_MATCH_ENTERED, match_records::Entered(me, match)});
     server.SetMatchFollowUps(TestGameServer::MatchFollowUps::On);
@@ -152,12 +128,12 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     EXPECT_FALSE(pSignUp->IsShown()) << "signed up: the wait parts go and the entry is repeated";
     EXPECT_TRUE(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_SYSTEM_BOARD)->IsShown());
     // The countdown runs on the screen.
-    EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 99u);
+    EXPECT_EQ(app.GetMatchRecord().nSecondsToStart, 99u);
     engine::ImageFontText* pCountdown =
         stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT);
     ASSERT_NE(pCountdown, nullptr);
     RunFor(2010);
-    EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 97u);
+    EXPECT_EQ(app.GetMatchRecord().nSecondsToStart, 97u);
     EXPECT_TRUE(pCountdown->IsShown());
     const u32 nTable = PresentedPixel(30, 60);
     EXPECT_NE(PresentedPixel(static_cast<i32>(pCountdown->GetX()), static_cast<i32>(pCountdown->GetY())),

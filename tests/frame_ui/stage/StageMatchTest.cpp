@@ -37,17 +37,17 @@ protected:
     // Only the recording stage is made in match mode: its match parts are the ones found by name.
     RecordingStage& StartMatch(u32 nSeconds)
     {
-        pApp->GetMatchRecord().nSecondsToStart = nSeconds;
-        pApp->GetCommandLineFields().nUserId = MY_USER_ID;
-        pApp->GetCommandLineFields().nChair = MY_CHAIR;
+        app.GetMatchRecord().nSecondsToStart = nSeconds;
+        app.GetCommandLineFields().nUserId = MY_USER_ID;
+        app.GetCommandLineFields().nChair = MY_CHAIR;
         const std::vector<u8> portrait =
             stage_pictures::Package({{"Character3Type2", 64, 64, {PORTRAIT_RGB}}});
         StartStage(1060, 640, {{portrait}, true, true});
-        pApp->bMatchMode = true;
+        app.bMatchMode = true;
         auto pStage = std::make_unique<RecordingStage>(true, true);
         RecordingStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
-        pApp->pView = pRaw;
+        app.pView = pRaw;
         pRaw->Layout();
         return *pRaw;
     }
@@ -59,7 +59,7 @@ protected:
             Pass();
     }
 
-    [[nodiscard]] i32 SecondsLeft() { return static_cast<i32>(pApp->GetMatchRecord().nSecondsToStart); }
+    [[nodiscard]] i32 SecondsLeft() { return static_cast<i32>(app.GetMatchRecord().nSecondsToStart); }
 
     // A result record as the sequencer hands it on: padded to its 224 bytes.
     static std::vector<u8> Result(u32 nUserId, i32 nState, i32 nRank, i32 nAwardId)
@@ -139,7 +139,7 @@ TEST_F(StageMatchTest, AtZeroTheCountdownReadsZeroHoursAndStartsNothing)
 
 TEST_F(StageMatchTest, EnteringTellsThePlayAreaThenThePanelAndClearsTheChat)
 {
-    pApp->GetMatchRecord().nEntrants = 17;
+    app.GetMatchRecord().nEntrants = 17;
     RecordingStage& stage = StartMatch(100);
     stage.log.clear();
     stage.OnEnterGame();
@@ -178,8 +178,8 @@ TEST_F(StageMatchTest, AFinalBoardLoopsItsPictureAndClosesTheGameFifteenSecondsL
 
 TEST_F(StageMatchTest, TheSignUpBoardPutsTheFeeRightOfTheButton)
 {
-    pApp->GetMatchExtension().nFeeKind = 2;
-    pApp->GetMatchExtension().nFeeAmount = 20;
+    app.GetMatchExtension().nFeeKind = 2;
+    app.GetMatchExtension().nFeeAmount = 20;
     struct Case
     {
         const char* label;
@@ -206,7 +206,7 @@ TEST_F(StageMatchTest, TheSignUpBoardPutsTheFeeRightOfTheButton)
     }
     // Without a fee the text is left as it is.
     stage.HideMatchWaitParts();
-    pApp->GetMatchExtension().nFeeAmount = 0;
+    app.GetMatchExtension().nFeeAmount = 0;
     stage.ShowSignUpFee();
     EXPECT_TRUE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON)->IsShown());
     EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT)->IsShown());
@@ -241,7 +241,7 @@ TEST_F(StageMatchTest, TablesPlayingShowsTheCountAndTheServersTextEscapedInTheCh
     EXPECT_EQ(pPicture->GetX(), play.left + (play.right - play.left) / 2);
 
     // After the match nothing changes, not even the chat.
-    pApp->GetMatchRecord().nState = 600;
+    app.GetMatchRecord().nState = 600;
     stage.ShowTablesPlaying(tables(0, 5, 0, "late"));
     EXPECT_EQ(stage.pPanelChild->chat.size(), 2u);
 }
@@ -249,7 +249,7 @@ TEST_F(StageMatchTest, TablesPlayingShowsTheCountAndTheServersTextEscapedInTheCh
 TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfterFifteen)
 {
     RecordingStage& stage = StartMatch(0);
-    pApp->GetEnterRecord().nEliminationRound = 2;
+    app.GetEnterRecord().nEliminationRound = 2;
     stage.ShowEliminationRound();
     EXPECT_TRUE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT)->IsShown());
     EXPECT_EQ(stage.CodesOf("play").back(), CMainGameView::CMD_MATCH_ROUND_STARTED);
@@ -262,8 +262,8 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     EXPECT_EQ(connection.nRoundReadies, 0) << "no game at my table";
 
     // A round of 0 shows no text, but the wait still comes; with a game it says ready.
-    pApp->GetEnterRecord().nEliminationRound = 0;
-    pApp->SetGamePlaying();
+    app.GetEnterRecord().nEliminationRound = 0;
+    app.SetGamePlaying();
     stage.ShowEliminationRound();
     EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT)->IsShown());
     RunFor(15400);
@@ -274,7 +274,7 @@ TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)
 {
     RecordingStage& stage = StartMatch(100);
     stage.OnEnterGame();
-    pApp->GetMatchRecord().nState = 500;
+    app.GetMatchRecord().nState = 500;
     stage.PlayMatchBegin({});
     EXPECT_EQ(stage.CodesOf("panel").back(), CSidePanel::CMD_PANEL_MATCH_BEGIN);
     EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT)->IsShown());
@@ -289,7 +289,7 @@ TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)
 TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlayArea)
 {
     RecordingStage& stage = StartMatch(0);
-    PlayerRecord& me = *pApp->GetSeatRecord(MY_CHAIR);
+    PlayerRecord& me = *app.GetSeatRecord(MY_CHAIR);
     me.nUserId = MY_USER_ID;
     me.nCharacterId = 3;
     stage.log.clear();
@@ -338,7 +338,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
 TEST_F(StageMatchTest, TheResultGoesIntoMyOwnRankingEntryOnly)
 {
     RecordingStage& stage = StartMatch(0);
-    MatchRanking& ranking = pApp->GetMatchRanking();
+    MatchRanking& ranking = app.GetMatchRanking();
     const auto fill = [&](std::initializer_list<u32> ids)
     {
         ranking = {};

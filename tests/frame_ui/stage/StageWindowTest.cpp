@@ -168,7 +168,7 @@ TEST_F(StageWindowTest, FitButtonAndTitleDoubleClickSwitchTheSize)
 
 TEST_F(StageWindowTest, SignUpPressedTwiceWithinFiveSecondsSendsOneRequest)
 {
-    pApp->bMatchMode = true;
+    app.bMatchMode = true;
     TestStage& stage = StartSkinned(1280, 1000);
     engine::Button& signUp = *stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON);
     signUp.Show();

@@ -5,7 +5,7 @@
 #include "platform/comm/HallPaths.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/frame/FrameScreenFixture.h"
+#include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -56,12 +56,13 @@ private:
     bool m_bShown = false;
 };
 
-class GameWebViewTest : public FrameScreenFixture
+class GameWebViewTest : public StageFixture
 {
 protected:
     void SetUp() override
     {
-        FrameScreenFixture::SetUp();
+        StageFixture::SetUp();
+        StartScreen();
         app.GetCommandLineFields().nUserId = 501;
         ASSERT_TRUE(m_view.CreateWith(
             [this](WebViewEvents events)

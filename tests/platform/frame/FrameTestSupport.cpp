@@ -46,7 +46,7 @@ std::vector<u32> RecordingObject::Codes() const
 void RecordingView::ShowSystemBoard(std::string_view text, u32 nColor, int nSize)
 {
     calls.emplace_back("ShowSystemBoard");
-    boxes.push_back({"board", std::string(text), {}, false, nSize, nColor, "", ""});
+    boxes.push_back({"board", std::string(text), {}, {}, nSize, nColor, {}, {}});
 }
 
 void RecordingView::Keep(const char* pszName, std::span<const u8> record)
@@ -80,17 +80,13 @@ int RecordingView::ShowConfirmBox(std::string_view text, const engine::EngineEve
                                   const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
                                   std::string_view emote)
 {
-    ShownBox box{"confirm", std::string(text),  {}, pCancelEvent != nullptr, nCountdown,
-                 nStyle,    std::string(emote), ""};
-    if (pOkEvent != nullptr)
-        box.okEvent = *pOkEvent;
-    boxes.push_back(box);
+    boxes.push_back(MakeConfirmBox(text, pOkEvent, pCancelEvent, nCountdown, nStyle, emote));
     return 1;
 }
 
 int RecordingView::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
 {
-    boxes.push_back({"gameover", std::string(text), {}, false, nCountdown, nStyle, std::string(emote), ""});
+    boxes.push_back(MakeGameOverBox(text, nCountdown, nStyle, emote));
     return 1;
 }
 
@@ -98,8 +94,7 @@ int RecordingView::ShowLinkBox(std::string_view text, std::string_view link, int
                                int nCountdown, u32 nStyle, std::string_view emote,
                                std::string_view /*caption1*/, std::string_view /*caption2*/)
 {
-    boxes.push_back(
-        {"link", std::string(text), {}, false, nCountdown, nStyle, std::string(emote), std::string(link)});
+    boxes.push_back(MakeLinkBox(text, link, nCountdown, nStyle, emote));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "host/media/PixelSection.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/PlayerRecords.h"
+#include "tests/support/app/ShownBox.h"
 #include "tests/support/app/TestFrameApp.h"
 
 #include <optional>
@@ -26,19 +27,6 @@ public:
     std::vector<engine::EngineEvent> events;
     std::vector<std::string> texts;
     std::vector<std::vector<u8>> records;
-};
-
-// One box the stage was asked to show.
-struct ShownBox
-{
-    std::string kind; // "confirm", "gameover" or "link"
-    std::string text;
-    std::optional<engine::EngineEvent> okEvent;
-    bool bHasCancelEvent = false;
-    int nCountdown = 0;
-    u32 nStyle = 0;
-    std::string emote;
-    std::string link;
 };
 
 // The root view as a test double: it keeps the name of every operation called on it, the boxes

@@ -511,7 +511,7 @@ TEST_F(GameFrameAppTest, SilverPromptsOfferATransferOnlyWhereTheSafeBoxMayBeUsed
         EXPECT_EQ(box.text, c.pszText);
         EXPECT_EQ(box.emote, c.pszEmote);
         EXPECT_EQ(box.nCountdown, 10);
-        EXPECT_FALSE(box.bHasCancelEvent);
+        EXPECT_FALSE(box.cancelEvent.has_value());
         if (box.kind == "confirm")
         {
             EXPECT_EQ(box.nStyle, 0x35u);

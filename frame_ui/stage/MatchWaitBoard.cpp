@@ -9,6 +9,7 @@
 #include "frame_ui/controls/NodeVisibility.h"
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "frame_ui/match/MatchTexts.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/StageButton.h"
 #include "host/TextFormat.h"

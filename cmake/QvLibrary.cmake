@@ -52,7 +52,7 @@ endfunction()
 # qv_optimise_checks(<target>): the debug builds (the sanitizer, ThreadSanitizer and fuzz presets)
 # compile the target at -O1. For a library whose loops over pixels or hands the suites run millions
 # of times: unoptimised, the calls of the array and span accessors and the instrumented stack
-# traffic are most of the suites' time, while -O1 keeps every check of the sanitizers.
+# traffic are most of the suites' time; at -O1 the sanitizers still check each access it keeps.
 function(qv_optimise_checks target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1>)
 endfunction()

@@ -195,7 +195,7 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
         [&]
         {
             for (u32 i = 0; i < COUNT; ++i)
-                m_server.SendNotification(FIRST_CODE + i, Pattern(4096), {});
+                m_server.SendNotification(FIRST_CODE + i, SocketPattern(4096), {});
         });
     // A test that fails half-way closes the client, so that a server held back lets go.
     struct SenderEnd
@@ -215,8 +215,8 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
     // A request's reply comes behind what waits: the reading goes on while it is awaited.
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(Request(201001, Pattern(8), reply, nNoReply));
-    EXPECT_EQ(RecordData(reply), Pattern(8));
+    ASSERT_TRUE(Request(201001, SocketPattern(8), reply, nNoReply));
+    EXPECT_EQ(RecordBytes(reply), SocketPattern(8));
     std::size_t nOver = m_owner.GetPendingCount();
     for (u32 i = 0; i < COUNT; ++i)
     {
@@ -227,7 +227,7 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
         MessageQueueTarget::Delivery delivery;
         ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS)) << i;
         ASSERT_EQ(delivery.pRecord->head.nCode, FIRST_CODE + i);
-        ASSERT_EQ(RecordData(*delivery.pRecord), Pattern(4096)) << i;
+        ASSERT_EQ(RecordBytes(*delivery.pRecord), SocketPattern(4096)) << i;
     }
     sender.join();
     ExpectNothingElseDelivered();

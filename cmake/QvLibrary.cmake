@@ -49,6 +49,14 @@ function(qv_library name)
   set(QV_BUILT_LAYERS ${QV_BUILT_LAYERS} ${name} CACHE INTERNAL "")
 endfunction()
 
+# qv_optimise_checks(<target>): the debug builds (the sanitizer, ThreadSanitizer and fuzz presets)
+# compile the target at -O1. For a library whose loops over pixels or hands the suites run millions
+# of times: unoptimised, the calls of the array and span accessors and the instrumented stack
+# traffic are most of the suites' time; at -O1 the sanitizers still check each access it keeps.
+function(qv_optimise_checks target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1>)
+endfunction()
+
 # Checks the files' includes now and again whenever one of them changes, before <target> builds.
 function(qv_check_layering target files allowed uses)
   qv_require_layering(${target} ${PROJECT_SOURCE_DIR} "${files}" "${allowed}" "${uses}")

@@ -7,7 +7,8 @@ scripts/setup.sh
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test
-cmake --preset tsan >/dev/null
+# The ThreadSanitizer build takes the skins the sanitizer build generated.
+cmake --preset tsan -DQV_SKINS_FROM="$PWD/build/test/variant" >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan
 scripts/fuzz.sh

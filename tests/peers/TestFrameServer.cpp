@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr u32 ACCEPT_POLL_MS = 20;
+constexpr u32 LISTEN_POLL_MS = 20;
 constexpr u32 READ_POLL_MS = 10;
 
 std::vector<u8> MakeFrame(const FrameHeader& header, std::span<const u8> data, bool bWithCrc)
@@ -82,7 +82,7 @@ void TestFrameServer::Run()
 {
     while (!m_bStop)
     {
-        const host::SocketHandle hClient = host::AcceptSocket(m_hListen, ACCEPT_POLL_MS);
+        const host::SocketHandle hClient = host::AcceptSocket(m_hListen, LISTEN_POLL_MS);
         if (hClient == host::INVALID_SOCKET_HANDLE)
             continue;
         m_hClient = hClient;

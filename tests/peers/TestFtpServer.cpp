@@ -7,11 +7,11 @@
 namespace
 {
 
-constexpr u32 POLL_MS = 50;
+constexpr u32 CONTROL_POLL_MS = 50;
 constexpr u32 IO_WAIT_MS = 5000;
 constexpr std::size_t MAX_LINE = 1024;
 
-bool SendText(host::SocketHandle hSocket, std::string_view text)
+bool SendControlText(host::SocketHandle hSocket, std::string_view text)
 {
     std::size_t nDone = 0;
     while (nDone < text.size())
@@ -157,7 +157,7 @@ private:
         if (m_server.m_behaviour == Behaviour::StallStore)
         {
             m_server.m_bStalled = true;
-            while (!m_server.IsStopping() && !host::WaitReadable(m_hControl, POLL_MS))
+            while (!m_server.IsStopping() && !host::WaitReadable(m_hControl, CONTROL_POLL_MS))
                 continue;
             CloseData();
             return false;
@@ -185,7 +185,7 @@ private:
         m_hData = host::INVALID_SOCKET_HANDLE;
     }
 
-    bool Reply(const std::string& text) { return SendText(m_hControl, text + "\r\n"); }
+    bool Reply(const std::string& text) { return SendControlText(m_hControl, text + "\r\n"); }
 
     bool ReadLine(std::string& line)
     {
@@ -200,7 +200,7 @@ private:
             }
             if (m_pending.size() > MAX_LINE)
                 return false;
-            if (!host::WaitReadable(m_hControl, POLL_MS))
+            if (!host::WaitReadable(m_hControl, CONTROL_POLL_MS))
             {
                 if (m_server.IsStopping())
                     return false;

@@ -17,18 +17,18 @@ namespace
 
 using namespace engine;
 
-std::vector<u8> Bytes(const std::string& text)
+std::vector<u8> TextBytes(const std::string& text)
 {
     return {text.begin(), text.end()};
 }
 
 std::vector<u8> SampleImage()
 {
-    return tools::BuildPackageImage({{"Button.png", Bytes("PNGDATA")},
-                                     {"SndThrow.wav", Bytes("RIFF....")},
-                                     {"Back.pps", Bytes("PPS")},
+    return tools::BuildPackageImage({{"Button.png", TextBytes("PNGDATA")},
+                                     {"SndThrow.wav", TextBytes("RIFF....")},
+                                     {"Back.pps", TextBytes("PPS")},
                                      {"Empty.png", {}},
-                                     {"Help.txt", Bytes("help")}});
+                                     {"Help.txt", TextBytes("help")}});
 }
 
 void SetWord(std::vector<u8>& image, std::size_t nOffset, u32 nValue)
@@ -70,7 +70,7 @@ TEST_F(PackageReaderTest, FileAndMemoryReadersGiveEveryEntryBack)
         EXPECT_EQ(pReader->GetRecord(0).nTypeCode, MakeTypeCode(".png"));
         std::vector<u8> data;
         ASSERT_TRUE(pReader->LoadEntry(1, data));
-        EXPECT_EQ(data, Bytes("RIFF...."));
+        EXPECT_EQ(data, TextBytes("RIFF...."));
         ASSERT_TRUE(pReader->LoadEntry(3, data));
         EXPECT_TRUE(data.empty());
         EXPECT_FALSE(pReader->LoadEntry(5, data));
@@ -78,7 +78,7 @@ TEST_F(PackageReaderTest, FileAndMemoryReadersGiveEveryEntryBack)
         EXPECT_FALSE(pReader->ReadEntry(0, small)) << "the buffer must hold the whole entry";
         std::vector<u8> exact(7);
         ASSERT_TRUE(pReader->ReadEntry(0, exact));
-        EXPECT_EQ(exact, Bytes("PNGDATA"));
+        EXPECT_EQ(exact, TextBytes("PNGDATA"));
     }
     EXPECT_EQ(fileReader.GetPath().find('/'), std::string::npos);
 }

@@ -92,9 +92,9 @@ protected:
 
 TEST_F(PaintModuleTest, DecodedFormatsGiveTheirRecords)
 {
-    AddResource("dots.png", test::INDEXED_PNG);
-    AddResource("plain.png", test::OPAQUE_INDEXED_PNG);
-    AddResource("anim.gif", test::ANIMATED_GIF);
+    AddResource("dots.png", ::test::INDEXED_PNG);
+    AddResource("plain.png", ::test::OPAQUE_INDEXED_PNG);
+    AddResource("anim.gif", ::test::ANIMATED_GIF);
     ResourceRecord record;
     m_pPaint->GetResourceRecord(record, "dots", 0);
     ASSERT_NE(record.image, nullptr);
@@ -119,7 +119,7 @@ TEST_F(PaintModuleTest, DecodedFormatsGiveTheirRecords)
 TEST_F(PaintModuleTest, UndecodableDataFailsAndIsRetriedOncePerSecond)
 {
     AddResource("broken.png", std::vector<u8>(64, 0x33));
-    AddResource("odd.wmf", test::INDEXED_PNG);
+    AddResource("odd.wmf", ::test::INDEXED_PNG);
     ResourceRecord record;
     m_pPaint->GetResourceRecord(record, "broken", 0);
     EXPECT_EQ(record.image, nullptr);
@@ -129,7 +129,7 @@ TEST_F(PaintModuleTest, UndecodableDataFailsAndIsRetriedOncePerSecond)
     EXPECT_EQ(m_pPaint->GetCachedImageCount(), 0u); // nothing cached for good
 
     // A picture whose image left the cache finds it again, current, when it is back.
-    AddResource("late.png", test::INDEXED_PNG);
+    AddResource("late.png", ::test::INDEXED_PNG);
     m_pPaint->GetResourceRecord(record, "late", 0);
     ASSERT_NE(record.image, nullptr);
     Picture picture;
@@ -138,7 +138,7 @@ TEST_F(PaintModuleTest, UndecodableDataFailsAndIsRetriedOncePerSecond)
     m_pResources->RemoveResourceByName("late.png");
     TickAt(5000);
     EXPECT_EQ(m_pPaint->PrepareImage(picture), 0); // missing: tried and failed
-    AddResource("late.png", test::INDEXED_PNG);
+    AddResource("late.png", ::test::INDEXED_PNG);
     TickAt(5500);
     EXPECT_EQ(m_pPaint->PrepareImage(picture), 0); // less than a second since the attempt
     TickAt(6100);
@@ -149,7 +149,7 @@ TEST_F(PaintModuleTest, UndecodableDataFailsAndIsRetriedOncePerSecond)
 
 TEST_F(PaintModuleTest, RenderedFrameChangesOnlyDirtyAreasAndCommitsToTheScreenDepth)
 {
-    AddResource("dots.png", test::INDEXED_PNG);
+    AddResource("dots.png", ::test::INDEXED_PNG);
     m_pPaint->CreateSurface(16, 16);
     const u8* pWork = m_pPaint->GetWorkBuffer();
     m_pPaint->CreateSurface(16, 16);
@@ -175,7 +175,7 @@ TEST_F(PaintModuleTest, RenderedFrameChangesOnlyDirtyAreasAndCommitsToTheScreenD
 
 TEST_F(PaintModuleTest, CommittingOnlyTheDirtyAreasGivesTheWholeFramesBackBuffer)
 {
-    AddResource("dots.png", test::INDEXED_PNG);
+    AddResource("dots.png", ::test::INDEXED_PNG);
     ResourceRecord record;
     m_pPaint->GetResourceRecord(record, "dots", 0);
     Picture picture;

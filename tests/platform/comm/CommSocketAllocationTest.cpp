@@ -71,7 +71,7 @@ u64 CountWarmAllocations(Step step)
         });
 }
 
-std::vector<u8> Pattern(std::size_t nBytes)
+std::vector<u8> AllocationPattern(std::size_t nBytes)
 {
     std::vector<u8> bytes(nBytes);
     for (std::size_t i = 0; i < nBytes; ++i)
@@ -150,7 +150,7 @@ TEST(CommSocketAllocationTest, SendingEqualMessagesAllocatesNothingOnceWarm)
 
     for (const auto& [nBytes, nZipFlags] : SIZES_AND_COMPRESSION)
     {
-        const RequestRecord request = MakeRequest(Pattern(nBytes));
+        const RequestRecord request = MakeRequest(AllocationPattern(nBytes));
         const MessageContext context;
         bool bSent = true;
         auto send = [&]
@@ -178,7 +178,7 @@ TEST(CommSocketAllocationTest, BuildingEqualMessagesAsAPeerAllocatesNothingOnceW
     CMessageBuilder builder;
     for (const auto& [nBytes, nZipFlags] : SIZES_AND_COMPRESSION)
     {
-        const RequestRecord request = MakeRequest(Pattern(nBytes));
+        const RequestRecord request = MakeRequest(AllocationPattern(nBytes));
         bool bBuilt = true;
         auto build = [&]
         {
@@ -202,7 +202,7 @@ TEST(CommSocketAllocationTest, ReceivingEqualMessagesAllocatesOnlyWhatADeliveryH
     {
         for (const auto& [nBytes, nZipFlags] : SIZES_AND_COMPRESSION)
         {
-            const std::vector<u8> data = Pattern(nBytes);
+            const std::vector<u8> data = AllocationPattern(nBytes);
             TestFrameServer::ReplyOptions options;
             options.nZipFlags = nZipFlags;
             const std::vector<u8> frames = TestFrameServer::BuildFrames(key, nKind, 1, 77, data, options);

@@ -40,7 +40,7 @@ RequestRecord MakeRequest(u32 nCode, std::span<const u8> data)
     return record;
 }
 
-std::vector<u8> Pattern(std::size_t nBytes)
+std::vector<u8> SocketPattern(std::size_t nBytes)
 {
     std::vector<u8> bytes(nBytes);
     for (std::size_t i = 0; i < nBytes; ++i)
@@ -48,7 +48,7 @@ std::vector<u8> Pattern(std::size_t nBytes)
     return bytes;
 }
 
-std::vector<u8> RecordData(const RequestRecord& record)
+std::vector<u8> RecordBytes(const RequestRecord& record)
 {
     if (!record.pData)
         return {};
@@ -131,13 +131,13 @@ TEST_F(CommSocketTest, RequestGetsItsReplyOfOneAndOfSeveralFragments)
     ASSERT_TRUE(ConnectClient());
     for (const std::size_t nBytes : {std::size_t{0}, std::size_t{100}, std::size_t{9000}, std::size_t{30000}})
     {
-        const std::vector<u8> data = Pattern(nBytes);
+        const std::vector<u8> data = SocketPattern(nBytes);
         RequestRecord reply;
         u32 nNoReply = 7;
         ASSERT_TRUE(Request(201001, data, reply, nNoReply)) << nBytes;
         EXPECT_EQ(nNoReply, 0u);
         EXPECT_EQ(reply.head.nCode, 10u);
-        EXPECT_EQ(RecordData(reply), data) << nBytes;
+        EXPECT_EQ(RecordBytes(reply), data) << nBytes;
         TestFrameServer::Request seen;
         ASSERT_TRUE(m_server.WaitRequest(seen, CONDITION_WAIT_MS));
         EXPECT_EQ(seen.nCode, 201001u);
@@ -150,8 +150,8 @@ TEST_F(CommSocketTest, LargeMessageGoesOutAsNumberedFragmentsOfOneId)
     ASSERT_TRUE(ConnectClient());
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(Request(5, Pattern(9000), reply, nNoReply, CONDITION_WAIT_MS, 0));
-    ASSERT_TRUE(Request(6, Pattern(10), reply, nNoReply, CONDITION_WAIT_MS, 0));
+    ASSERT_TRUE(Request(5, SocketPattern(9000), reply, nNoReply, CONDITION_WAIT_MS, 0));
+    ASSERT_TRUE(Request(6, SocketPattern(10), reply, nNoReply, CONDITION_WAIT_MS, 0));
     TestFrameServer::Request first;
     TestFrameServer::Request second;
     ASSERT_TRUE(m_server.WaitRequest(first, CONDITION_WAIT_MS));
@@ -180,7 +180,7 @@ TEST_F(CommSocketTest, RequestWithoutReplyReturnsAtOnceAndLeavesReplyAlone)
     RequestRecord reply;
     reply.head.nCode = 99;
     u32 nNoReply = 5;
-    ASSERT_TRUE(Request(7, Pattern(4), reply, nNoReply, CONDITION_WAIT_MS, 0));
+    ASSERT_TRUE(Request(7, SocketPattern(4), reply, nNoReply, CONDITION_WAIT_MS, 0));
     EXPECT_EQ(nNoReply, 0u);
     EXPECT_EQ(reply.head.nCode, 99u);
 }
@@ -195,7 +195,7 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
         [&]
         {
             for (u32 i = 0; i < COUNT; ++i)
-                m_server.SendNotification(FIRST_CODE + i, Pattern(4096), {});
+                m_server.SendNotification(FIRST_CODE + i, SocketPattern(4096), {});
         });
     // A test that fails half-way closes the client, so that a server held back lets go.
     struct SenderEnd
@@ -215,8 +215,8 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
     // A request's reply comes behind what waits: the reading goes on while it is awaited.
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(Request(201001, Pattern(8), reply, nNoReply));
-    EXPECT_EQ(RecordData(reply), Pattern(8));
+    ASSERT_TRUE(Request(201001, SocketPattern(8), reply, nNoReply));
+    EXPECT_EQ(RecordBytes(reply), SocketPattern(8));
     std::size_t nOver = m_owner.GetPendingCount();
     for (u32 i = 0; i < COUNT; ++i)
     {
@@ -227,7 +227,7 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
         MessageQueueTarget::Delivery delivery;
         ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS)) << i;
         ASSERT_EQ(delivery.pRecord->head.nCode, FIRST_CODE + i);
-        ASSERT_EQ(RecordData(*delivery.pRecord), Pattern(4096)) << i;
+        ASSERT_EQ(RecordBytes(*delivery.pRecord), SocketPattern(4096)) << i;
     }
     sender.join();
     ExpectNothingElseDelivered();
@@ -235,8 +235,8 @@ TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
 
 TEST_F(CommSocketTest, NotificationsInterleavedWithReplyFragmentsReachTheOwner)
 {
-    const std::vector<u8> notice = Pattern(7000);
-    const std::vector<u8> answer = Pattern(6000);
+    const std::vector<u8> notice = SocketPattern(7000);
+    const std::vector<u8> answer = SocketPattern(6000);
     m_server.SetHandler(
         [&](TestFrameServer& server, const TestFrameServer::Request& request)
         {
@@ -256,12 +256,12 @@ TEST_F(CommSocketTest, NotificationsInterleavedWithReplyFragmentsReachTheOwner)
     RequestRecord reply;
     u32 nNoReply = 0;
     ASSERT_TRUE(Request(200110, {}, reply, nNoReply));
-    EXPECT_EQ(RecordData(reply), answer);
+    EXPECT_EQ(RecordBytes(reply), answer);
 
     MessageQueueTarget::Delivery delivery;
     ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 300100u);
-    EXPECT_EQ(RecordData(*delivery.pRecord), notice);
+    EXPECT_EQ(RecordBytes(*delivery.pRecord), notice);
     EXPECT_EQ(delivery.pContext->nMessageId, 40u);
     EXPECT_EQ(delivery.pContext->nSerial, m_socket.GetSerial());
     EXPECT_EQ(delivery.pContext->nSocket, static_cast<u32>(m_socket.GetSocket()));
@@ -271,14 +271,16 @@ TEST_F(CommSocketTest, NewMessageDisplacesAPartialOneAndIsDelivered)
 {
     ASSERT_TRUE(ConnectClient());
     const auto partial =
-        SplitFrames(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 8, 1, Pattern(6000), {}));
+        SplitFrames(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 8, 1, SocketPattern(6000), {}));
     ASSERT_EQ(partial.size(), 2u);
     m_server.SendRawBytes(partial[0]);
-    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 9, 2, Pattern(10), {}));
+    m_server.SendRawBytes(
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 9, 2, SocketPattern(10), {}));
     // Fragment 2 of the displaced message is stale now and ignored.
     m_server.SendRawBytes(partial[1]);
     // A fragment 2 with nothing under way stores nothing and raises nothing.
-    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 11, 3, Pattern(10), {}));
+    m_server.SendRawBytes(
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 11, 3, SocketPattern(10), {}));
 
     MessageQueueTarget::Delivery delivery;
     ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
@@ -292,9 +294,9 @@ TEST_F(CommSocketTest, FramesSplitAcrossReadsAndPackedInOneAreAllDelivered)
 {
     ASSERT_TRUE(ConnectClient());
     std::vector<u8> stream =
-        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 21, Pattern(5000), {});
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 21, SocketPattern(5000), {});
     const std::vector<u8> second =
-        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 22, Pattern(3), {});
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 22, SocketPattern(3), {});
     stream.insert(stream.end(), second.begin(), second.end());
     // Each piece is read before the next is sent, so frames really span reads.
     for (std::size_t nOffset = 0; nOffset < stream.size(); nOffset += 1500)
@@ -327,7 +329,7 @@ TEST_F(CommSocketTest, FilterSettingsChangeWhileTheWorkerDecodesAndKeepTheirOwnK
         });
     constexpr u32 NOTIFICATIONS = 20;
     for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
-        m_server.SendNotification(nCode, Pattern(100), {});
+        m_server.SendNotification(nCode, SocketPattern(100), {});
     for (u32 nCode = 1; nCode <= NOTIFICATIONS; ++nCode)
     {
         MessageQueueTarget::Delivery delivery;
@@ -338,8 +340,8 @@ TEST_F(CommSocketTest, FilterSettingsChangeWhileTheWorkerDecodesAndKeepTheirOwnK
     setter.join();
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(Request(201001, Pattern(40), reply, nNoReply));
-    EXPECT_EQ(RecordData(reply), Pattern(40));
+    ASSERT_TRUE(Request(201001, SocketPattern(40), reply, nNoReply));
+    EXPECT_EQ(RecordBytes(reply), SocketPattern(40));
 }
 
 TEST_F(CommSocketTest, RequestTimesOutWhenNoReplyComes)
@@ -365,8 +367,8 @@ TEST_F(CommSocketTest, SlowReplyWithinTheTimeOutArrives)
     ASSERT_TRUE(ConnectClient());
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(Request(201220, Pattern(5), reply, nNoReply, 1500));
-    EXPECT_EQ(RecordData(reply), Pattern(5));
+    ASSERT_TRUE(Request(201220, SocketPattern(5), reply, nNoReply, 1500));
+    EXPECT_EQ(RecordBytes(reply), SocketPattern(5));
 }
 
 TEST_F(CommSocketTest, ConnectionLostDuringARequestReachesTheOwner)
@@ -389,8 +391,9 @@ TEST_F(CommSocketTest, RequestsOnAConnectionThePeerHasClosedFail)
     // The first bytes may still reach the peer's system, which answers them with a reset.
     RequestRecord reply;
     u32 nNoReply = 0;
-    EXPECT_TRUE(WaitUntil([&] { return !Request(8, Pattern(100), reply, nNoReply, CONDITION_WAIT_MS, 0); }));
-    EXPECT_FALSE(Request(8, Pattern(9000), reply, nNoReply, CONDITION_WAIT_MS, 0));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !Request(8, SocketPattern(100), reply, nNoReply, CONDITION_WAIT_MS, 0); }));
+    EXPECT_FALSE(Request(8, SocketPattern(9000), reply, nNoReply, CONDITION_WAIT_MS, 0));
 }
 
 TEST_F(CommSocketTest, LateReplyIsIgnoredOnceANewerRequestWaits)
@@ -544,7 +547,7 @@ TEST_F(CommSocketTest, RefusedPostsDropTheirRecords)
 {
     ASSERT_TRUE(ConnectClient());
     m_owner.SetRefusing(true);
-    m_server.SendNotification(5, Pattern(10), {});
+    m_server.SendNotification(5, SocketPattern(10), {});
     m_server.DropClient();
     // The notification and the closed record.
     ASSERT_TRUE(WaitUntil([&] { return m_owner.GetRefusedCount() == 2; }));
@@ -569,7 +572,7 @@ TEST_F(CommSocketTest, RecordsQueuedForAnOwnerThreadThatEndsAreFreedWithItsQueue
     for (u32 nCode = 1; nCode <= 3; ++nCode)
     {
         const std::vector<u8> notice =
-            TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, nCode, nCode, Pattern(9000), {});
+            TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, nCode, nCode, SocketPattern(9000), {});
         frames.insert(frames.end(), notice.begin(), notice.end());
     }
     m_server.SendRawBytes(frames);
@@ -607,7 +610,7 @@ TEST_P(CommSocketFaultTest, FaultyReplyEndsInItsRecordNeverAHang)
             TestFrameServer::ReplyOptions options;
             options.fault = param.fault;
             options.nFragmentSize = param.nFragmentSize;
-            server.SendReply(request.nMessageId, 10, Pattern(9000), options);
+            server.SendReply(request.nMessageId, 10, SocketPattern(9000), options);
         });
     ASSERT_TRUE(ConnectClient());
     RequestRecord reply;
@@ -653,19 +656,20 @@ TEST_F(CommSocketTest, RestOfAnOverlongFrameIsSkippedNotReadAsFrames)
     writer.WriteZeros(OVERLONG);
     // Inside it, past what the first send carries, lies what would read as a whole notification.
     const std::vector<u8> smuggled =
-        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 666, Pattern(10), {});
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 666, SocketPattern(10), {});
     constexpr std::size_t FIRST_SEND = 100;
     std::copy(smuggled.begin(), smuggled.end(), refused.begin() + FIRST_SEND);
 
     m_server.SendRawBytes(std::span<const u8>(refused).first(FIRST_SEND));
     ExpectLocalRecord(COMM_CODE_ERROR);
     m_server.SendRawBytes(std::span<const u8>(refused).subspan(FIRST_SEND));
-    m_server.SendRawBytes(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 77, Pattern(3), {}));
+    m_server.SendRawBytes(
+        TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 2, 77, SocketPattern(3), {}));
 
     MessageQueueTarget::Delivery delivery;
     ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 77u);
-    EXPECT_EQ(RecordData(*delivery.pRecord), Pattern(3));
+    EXPECT_EQ(RecordBytes(*delivery.pRecord), SocketPattern(3));
 }
 
 TEST_F(CommSocketTest, ReplyNobodyAwaitsIsAProtocolError)
@@ -680,8 +684,8 @@ TEST_F(CommSocketTest, SkippedFragmentOfANotificationIsIgnoredQuietly)
     ASSERT_TRUE(ConnectClient());
     TestFrameServer::ReplyOptions options;
     options.fault = TestFrameServer::Fault::SkippedFragment;
-    m_server.SendNotification(1, Pattern(9000), options);
-    m_server.SendNotification(2, Pattern(10), {});
+    m_server.SendNotification(1, SocketPattern(9000), options);
+    m_server.SendNotification(2, SocketPattern(10), {});
     MessageQueueTarget::Delivery delivery;
     ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     EXPECT_EQ(delivery.pRecord->head.nCode, 2u);
@@ -715,9 +719,9 @@ TEST(CommSocketConnectTest, ServerGreetingModeWaitsForTheServersFirstBytes)
     context.nWantsReply = 1;
     RequestRecord reply;
     u32 nNoReply = 0;
-    ASSERT_TRUE(
-        socket.SendRequest(context, MakeRequest(9, Pattern(3)), reply, nNoReply, CONDITION_WAIT_MS, 0, 0, 0));
-    EXPECT_EQ(RecordData(reply), Pattern(3));
+    ASSERT_TRUE(socket.SendRequest(context, MakeRequest(9, SocketPattern(3)), reply, nNoReply,
+                                   CONDITION_WAIT_MS, 0, 0, 0));
+    EXPECT_EQ(RecordBytes(reply), SocketPattern(3));
 
     TestFrameServer silent(key);
     ASSERT_TRUE(silent.Start());

@@ -13,7 +13,7 @@ namespace
 constexpr u8 KEY[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
                         0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
 
-std::vector<u8> Pattern(std::size_t nBytes)
+std::vector<u8> FilterPattern(std::size_t nBytes)
 {
     std::vector<u8> bytes(nBytes);
     for (std::size_t i = 0; i < nBytes; ++i)
@@ -54,7 +54,7 @@ TEST(AesHelperTest, KeptContextsFollowKeyAndDirectionAndMayWorkInPlace)
 {
     constexpr u8 OTHER_KEY[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
                                   0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f};
-    const std::vector<u8> input = Pattern(40);
+    const std::vector<u8> input = FilterPattern(40);
     auto run = [&](const CAesHelper& aes, const u8* pKey, u32 nFlags)
     {
         std::vector<u8> out(48);
@@ -98,7 +98,7 @@ TEST(AesHelperTest, JoinedPiecesGiveWhatTheirJoinedBytesGive)
             std::size_t nTotal = 0;
             for (const std::size_t nSize : sizes)
                 nTotal += nSize;
-            bytes = Pattern(nTotal);
+            bytes = FilterPattern(nTotal);
             std::size_t nOffset = 0;
             for (const std::size_t nSize : sizes)
             {
@@ -127,7 +127,7 @@ TEST(AesHelperTest, JoinedPiecesGiveWhatTheirJoinedBytesGive)
 
 TEST(AesHelperTest, BlocksGoFromTheirPlaceIntoAnother)
 {
-    const std::vector<u8> blocks = Pattern(64);
+    const std::vector<u8> blocks = FilterPattern(64);
     const CAesHelper aes;
     std::vector<u8> inPlace = blocks;
     ASSERT_TRUE(aes.ProcessBlocks(KEY, 128, inPlace, FILTER_AES | FILTER_DECODE));
@@ -156,7 +156,7 @@ TEST(PacketFilterTest, JoinedEncodingGivesWhatWholeEncodingGives)
         std::vector<u8> buffer;
         for (const auto& [nHead, nBody] : sizes)
         {
-            const std::vector<u8> bytes = Pattern(nHead + nBody);
+            const std::vector<u8> bytes = FilterPattern(nHead + nBody);
             const std::span<const u8> head = std::span<const u8>(bytes).first(nHead);
             const std::span<const u8> body = std::span<const u8>(bytes).subspan(nHead);
             std::vector<u8> whole = bytes;
@@ -177,9 +177,9 @@ TEST(PacketFilterTest, JoinedEncodingGivesWhatWholeEncodingGives)
     CPacketFilter noKey(nullptr, 128, FILTER_AES, 0);
     std::vector<u8> buffer;
     std::size_t nStart = FILTER_HEAD_ROOM;
-    EXPECT_FALSE(noKey.EncodeJoined(Pattern(28), Pattern(10), buffer, nStart));
+    EXPECT_FALSE(noKey.EncodeJoined(FilterPattern(28), FilterPattern(10), buffer, nStart));
     nStart = FILTER_HEAD_ROOM - 1;
-    EXPECT_FALSE(CPacketFilter(KEY, 128, FILTER_AES, 0).EncodeJoined(Pattern(28), {}, buffer, nStart));
+    EXPECT_FALSE(CPacketFilter(KEY, 128, FILTER_AES, 0).EncodeJoined(FilterPattern(28), {}, buffer, nStart));
 }
 
 TEST(PacketFilterTest, CipherHeaderAndSizesAreThoseOfTheWire)
@@ -188,20 +188,20 @@ TEST(PacketFilterTest, CipherHeaderAndSizesAreThoseOfTheWire)
     for (const auto& [nMessage, nStored] : cases)
     {
         CPacketFilter filter(KEY, 128, FILTER_AES, 0);
-        std::vector<u8> buffer = Pattern(nMessage);
+        std::vector<u8> buffer = FilterPattern(nMessage);
         ASSERT_TRUE(filter.Process(buffer, FILTER_MODE_ENCODE));
         const u32 nPlain = static_cast<u32>(nMessage) + 20;
         EXPECT_EQ(HeaderWords(buffer), (std::vector<u32>{FILTER_AES, nPlain, 0, 0, nStored}));
         ASSERT_EQ(buffer.size(), 20 + nStored);
         ASSERT_TRUE(filter.Process(buffer, FILTER_MODE_DECODE));
-        EXPECT_EQ(buffer, Pattern(nMessage));
+        EXPECT_EQ(buffer, FilterPattern(nMessage));
     }
 }
 
 TEST(PacketFilterTest, WholeBlockInputEndsWithAZeroBlock)
 {
     CPacketFilter filter(KEY, 128, FILTER_AES, 0);
-    std::vector<u8> buffer = Pattern(32);
+    std::vector<u8> buffer = FilterPattern(32);
     ASSERT_TRUE(filter.CipherTransform(buffer, FILTER_ENCODE));
     ASSERT_EQ(buffer.size(), 20u + 48);
     EXPECT_EQ(std::vector<u8>(buffer.end() - 16, buffer.end()), std::vector<u8>(16, 0));
@@ -210,7 +210,7 @@ TEST(PacketFilterTest, WholeBlockInputEndsWithAZeroBlock)
 TEST(PacketFilterTest, DecodingRefusesInconsistentHeaders)
 {
     CPacketFilter filter(KEY, 128, FILTER_AES, 0);
-    std::vector<u8> good = Pattern(40);
+    std::vector<u8> good = FilterPattern(40);
     ASSERT_TRUE(filter.CipherTransform(good, FILTER_ENCODE));
     auto altered = [&](u32 nWord, u32 nValue)
     {
@@ -240,11 +240,11 @@ TEST(PacketFilterTest, DecodingFollowsTheHeadersNotTheFilter)
 {
     // Flags 0 pass the bytes through whatever the filter's own flags.
     CPacketFilter plain(nullptr, 128, 0, 0);
-    std::vector<u8> buffer = Pattern(100);
+    std::vector<u8> buffer = FilterPattern(100);
     ASSERT_TRUE(plain.Process(buffer, FILTER_MODE_ENCODE));
     CPacketFilter aes(KEY, 128, FILTER_AES, FILTER_ZLIB);
     ASSERT_TRUE(aes.Process(buffer, FILTER_MODE_DECODE));
-    EXPECT_EQ(buffer, Pattern(100));
+    EXPECT_EQ(buffer, FilterPattern(100));
 
     // A compressed message reaches a filter made without compression.
     CPacketFilter zip(KEY, 128, FILTER_AES, FILTER_ZLIB);
@@ -262,7 +262,7 @@ TEST(PacketFilterTest, DecodingFollowsTheHeadersNotTheFilter)
 
 TEST(ZipHelperTest, StreamHasNoTrailerAndRoundTrips)
 {
-    const std::vector<u8> data = Pattern(100000);
+    const std::vector<u8> data = FilterPattern(100000);
     std::vector<u8> compressed;
     ASSERT_TRUE(CompressBuffer(data, compressed));
     // A sync flush ends with an empty stored block.
@@ -285,7 +285,7 @@ TEST(ZipHelperTest, KeptStreamsGiveWhatFreshStreamsGiveAfterAnyInput)
     std::vector<u8> compressed;
     std::vector<u8> restored;
     for (const std::vector<u8>& data :
-         {Pattern(100000), std::vector<u8>(5000, 'a'), Pattern(1), Pattern(40000)})
+         {FilterPattern(100000), std::vector<u8>(5000, 'a'), FilterPattern(1), FilterPattern(40000)})
     {
         std::vector<u8> fresh;
         ASSERT_TRUE(CompressBuffer(data, fresh));
@@ -296,7 +296,7 @@ TEST(ZipHelperTest, KeptStreamsGiveWhatFreshStreamsGiveAfterAnyInput)
     }
 
     // A stream that broke off or failed leaves nothing behind for the next one.
-    const std::vector<u8> data = Pattern(30000);
+    const std::vector<u8> data = FilterPattern(30000);
     ASSERT_TRUE(CompressBuffer(data, compressed));
     const std::vector<u8> cut(compressed.begin(),
                               compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2));

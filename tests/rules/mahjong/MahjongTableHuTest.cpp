@@ -5,7 +5,7 @@
 namespace
 {
 
-constexpr i32 T(i32 nSuit, i32 nValue, i32 nCopy)
+constexpr i32 HuTile(i32 nSuit, i32 nValue, i32 nCopy)
 {
     return nSuit * 36 + nCopy * 9 + nValue - 1;
 }
@@ -164,8 +164,8 @@ TEST(MahjongTableJokerFanTest, NoJokersInAHandWithJokersOnIsMarked)
     table.SetDealStartSeat(0);
     table.DealHands();
     HuResult result;
-    EXPECT_EQ(table.TestFanNoJokers(0, T(2, 9, 3), &result, HU_ON_DISCARD), FAN_NO_JOKERS);
-    EXPECT_EQ(table.TestFanJokersNatural(0, T(2, 9, 3), &result, HU_ON_DISCARD), 0u);
+    EXPECT_EQ(table.TestFanNoJokers(0, HuTile(2, 9, 3), &result, HU_ON_DISCARD), FAN_NO_JOKERS);
+    EXPECT_EQ(table.TestFanJokersNatural(0, HuTile(2, 9, 3), &result, HU_ON_DISCARD), 0u);
 }
 
 TEST(MahjongTableJokerFanTest, AJokerStreakIsTheDiscardersUntilHeThrowsAnotherTile)

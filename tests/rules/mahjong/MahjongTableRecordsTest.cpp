@@ -14,11 +14,6 @@ i32 WordAt(const std::vector<u8>& record, std::size_t nByte)
     return nValue;
 }
 
-constexpr i32 T(i32 nSuit, i32 nValue, i32 nCopy)
-{
-    return nSuit * 36 + nCopy * 9 + nValue - 1;
-}
-
 class RecordsTable : public ::testing::Test
 {
 protected:

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr TileId JOKER_FIVE = 4; // every 5 of the first suit is a joker
+constexpr TileId CLAIM_JOKER_FIVE = 4; // every 5 of the first suit is a joker
 
 std::vector<TileId> Slots(std::size_t n, TileId fill = 99)
 {
@@ -85,21 +85,23 @@ TEST(ClaimTestsTest, AnGangSkipsJokersUnlessTheyMeld)
 {
     const TileCounts counts = CountsOf({5, 5, 5, 5, 7, 7, 7, 7});
     TileFace face = 0;
-    EXPECT_EQ(FindAnGangOnCounts(counts, -1, JOKER_FIVE, -1, RULE_JOKERS, face), MJ_GANG);
+    EXPECT_EQ(FindAnGangOnCounts(counts, -1, CLAIM_JOKER_FIVE, -1, RULE_JOKERS, face), MJ_GANG);
     EXPECT_EQ(face, 7);
-    EXPECT_EQ(FindAnGangOnCounts(counts, -1, JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS, face), MJ_GANG);
+    EXPECT_EQ(FindAnGangOnCounts(counts, -1, CLAIM_JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS, face),
+              MJ_GANG);
     EXPECT_EQ(face, 5);
 }
 
 TEST(ClaimTestsTest, AJokerIsClaimedOnlyWhenJokersMeld)
 {
     const TileCounts counts = CountsOf({5, 5, 5, 3, 4});
-    EXPECT_EQ(TestPengOnCounts(counts, 22, JOKER_FIVE, -1, RULE_JOKERS), 0);
-    EXPECT_EQ(TestMingGangOnCounts(counts, 22, JOKER_FIVE, -1, RULE_JOKERS), 0);
-    EXPECT_EQ(TestPengOnCounts(counts, 22, JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS), MJ_PENG);
-    EXPECT_EQ(TestMingGangOnCounts(counts, 22, JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS), MJ_GANG);
-    EXPECT_EQ(TestChiOnCounts(counts, 22, JOKER_FIVE, -1, RULE_JOKERS), 0);
-    EXPECT_EQ(TestChiOnCounts(counts, 22, JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS), MJ_CHI);
+    EXPECT_EQ(TestPengOnCounts(counts, 22, CLAIM_JOKER_FIVE, -1, RULE_JOKERS), 0);
+    EXPECT_EQ(TestMingGangOnCounts(counts, 22, CLAIM_JOKER_FIVE, -1, RULE_JOKERS), 0);
+    EXPECT_EQ(TestPengOnCounts(counts, 22, CLAIM_JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS), MJ_PENG);
+    EXPECT_EQ(TestMingGangOnCounts(counts, 22, CLAIM_JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS),
+              MJ_GANG);
+    EXPECT_EQ(TestChiOnCounts(counts, 22, CLAIM_JOKER_FIVE, -1, RULE_JOKERS), 0);
+    EXPECT_EQ(TestChiOnCounts(counts, 22, CLAIM_JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_MELDS), MJ_CHI);
 }
 
 struct ChiCase
@@ -193,8 +195,9 @@ TEST(ClaimTestsTest, SplitJokersAddsTheTileAndTakesTheJokersOut)
     TileCounts counts = CountsOf({5, 5, 15, 1});
     TileFace face = 0;
     i32 nJokers2 = 99;
-    EXPECT_EQ(SplitJokersFromCounts(counts, 0, JOKER_FIVE, 40, face, RULE_JOKERS, KeepNatural::No, nJokers2),
-              2);
+    EXPECT_EQ(
+        SplitJokersFromCounts(counts, 0, CLAIM_JOKER_FIVE, 40, face, RULE_JOKERS, KeepNatural::No, nJokers2),
+        2);
     EXPECT_EQ(nJokers2, 1);
     EXPECT_EQ(face, 1);
     EXPECT_EQ(counts[1], 2);
@@ -202,7 +205,7 @@ TEST(ClaimTestsTest, SplitJokersAddsTheTileAndTakesTheJokersOut)
     EXPECT_EQ(counts[15], 0);
 
     counts = CountsOf({5, 5, 1});
-    EXPECT_EQ(SplitJokersFromCounts(counts, -1, JOKER_FIVE, -1, face, RULE_JOKERS | RULE_JOKER_MELDS,
+    EXPECT_EQ(SplitJokersFromCounts(counts, -1, CLAIM_JOKER_FIVE, -1, face, RULE_JOKERS | RULE_JOKER_MELDS,
                                     KeepNatural::Yes, nJokers2),
               0);
     EXPECT_EQ(face, 0);
@@ -211,7 +214,7 @@ TEST(ClaimTestsTest, SplitJokersAddsTheTileAndTakesTheJokersOut)
 
     // Without the rule nothing comes out.
     counts = CountsOf({5, 5});
-    EXPECT_EQ(SplitJokersFromCounts(counts, 4, JOKER_FIVE, -1, face, 0, KeepNatural::No, nJokers2), 0);
+    EXPECT_EQ(SplitJokersFromCounts(counts, 4, CLAIM_JOKER_FIVE, -1, face, 0, KeepNatural::No, nJokers2), 0);
     EXPECT_EQ(counts[5], 3);
 }
 
@@ -220,15 +223,16 @@ TEST(ClaimTestsTest, SubstituteTilesCountAsTheJokersOwnFace)
     TileCounts counts = CountsOf({5, 37, 37, 4});
     TileFace face = 0;
     i32 nJokers2 = 0;
-    EXPECT_EQ(SplitJokersFromCounts(counts, -1, JOKER_FIVE, -1, face, RULE_JOKERS | RULE_JOKER_SUBSTITUTE,
-                                    KeepNatural::No, nJokers2),
+    EXPECT_EQ(SplitJokersFromCounts(counts, -1, CLAIM_JOKER_FIVE, -1, face,
+                                    RULE_JOKERS | RULE_JOKER_SUBSTITUTE, KeepNatural::No, nJokers2),
               1);
     EXPECT_EQ(counts[5], 2);
     EXPECT_EQ(counts[37], 0);
 
     // A substitute claimed for a run is read as the joker's face: 37 stands for 5 with 4 and 6.
-    EXPECT_EQ(TestRunOnCounts(CountsOf({4, 5, 6}), 37, JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_SUBSTITUTE),
-              1);
+    EXPECT_EQ(
+        TestRunOnCounts(CountsOf({4, 5, 6}), 37, CLAIM_JOKER_FIVE, -1, RULE_JOKERS | RULE_JOKER_SUBSTITUTE),
+        1);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 namespace
 {
 
-constexpr TileId JOKER_FIVE = 4;  // face 5
-constexpr TileId JOKER_SEVEN = 6; // face 7
+constexpr TileId RESULT_JOKER_FIVE = 4; // face 5
+constexpr TileId JOKER_SEVEN = 6;       // face 7
 
 HuResult WithMeld(u32 kind, TileFace a, TileFace b, TileFace c, TileFace d)
 {
@@ -52,8 +52,8 @@ TEST(HuResultHelpersTest, ARecordWithoutEntriesCountsNothing)
 {
     const HuResult result;
     EXPECT_EQ(CountKongMelds(result), 0);
-    EXPECT_EQ(CountJokerFilledSlots(result, JOKER_FIVE, -1, RULE_JOKERS), 0);
-    EXPECT_EQ(ValidateJokerMelds(result, JOKER_FIVE, -1, RULE_JOKERS), 0);
+    EXPECT_EQ(CountJokerFilledSlots(result, RESULT_JOKER_FIVE, -1, RULE_JOKERS), 0);
+    EXPECT_EQ(ValidateJokerMelds(result, RESULT_JOKER_FIVE, -1, RULE_JOKERS), 0);
 }
 
 TEST(HuResultHelpersTest, CountsKongsAndJokerSlots)
@@ -64,21 +64,24 @@ TEST(HuResultHelpersTest, CountsKongsAndJokerSlots)
     AddMeldToHuResult(result, HU_MELD_PAIR, 9, 9, 0, 0);
     AddMeldToHuResult(result, HU_MELD_KONG, 12, 12, 12, -5);
     EXPECT_EQ(CountKongMelds(result), 2);
-    EXPECT_EQ(CountJokerFilledSlots(result, JOKER_FIVE, -1, RULE_JOKERS), 2);
+    EXPECT_EQ(CountJokerFilledSlots(result, RESULT_JOKER_FIVE, -1, RULE_JOKERS), 2);
 }
 
 TEST(HuResultHelpersTest, JokerMeldsAreValidAsTheJokersOwnFace)
 {
     const HuResult pung = WithMeld(HU_MELD_PUNG, 5, 5, -5, 0);
-    EXPECT_EQ(ValidateJokerMelds(pung, JOKER_FIVE, -1, RULE_JOKERS), 1);
+    EXPECT_EQ(ValidateJokerMelds(pung, RESULT_JOKER_FIVE, -1, RULE_JOKERS), 1);
     const HuResult wrongPung = WithMeld(HU_MELD_PUNG, 5, 5, -7, 0);
     EXPECT_EQ(ValidateJokerMelds(wrongPung, JOKER_SEVEN, -1, RULE_JOKERS), 0);
 
-    EXPECT_EQ(IsMeldShapeValid(WithMeld(HU_MELD_RUN, 4, -5, 6, 0).melds[0], JOKER_FIVE, -1, RULE_JOKERS), 1);
+    EXPECT_EQ(
+        IsMeldShapeValid(WithMeld(HU_MELD_RUN, 4, -5, 6, 0).melds[0], RESULT_JOKER_FIVE, -1, RULE_JOKERS), 1);
     EXPECT_EQ(IsMeldShapeValid(WithMeld(HU_MELD_RUN, 4, -7, 6, 0).melds[0], JOKER_SEVEN, -1, RULE_JOKERS), 0);
     EXPECT_EQ(IsMeldShapeValid(WithMeld(HU_MELD_PAIR, -7, 7, 0, 0).melds[0], JOKER_SEVEN, -1, RULE_JOKERS),
               1);
-    EXPECT_EQ(IsMeldShapeValid(WithMeld(HU_MELD_KONG, 7, 7, 7, -5).melds[0], JOKER_FIVE, -1, RULE_JOKERS), 0);
+    EXPECT_EQ(
+        IsMeldShapeValid(WithMeld(HU_MELD_KONG, 7, 7, 7, -5).melds[0], RESULT_JOKER_FIVE, -1, RULE_JOKERS),
+        0);
     EXPECT_EQ(IsMeldShapeValid(WithMeld(HU_MELD_ALL_SEPARATE, 0, 0, 0, 0).melds[0], -1, -1, 0), 0);
 
     // Entries without jokers are skipped, whatever they hold.
@@ -86,7 +89,7 @@ TEST(HuResultHelpersTest, JokerMeldsAreValidAsTheJokersOwnFace)
     AddMeldToHuResult(mixed, HU_MELD_RUN, 1, 5, 9, 0);
     AddMeldToHuResult(mixed, HU_MELD_PAIR, -5, 5, 0, 0);
     AddMeldToHuResult(mixed, HU_MELD_PUNG, 5, -5, -5, 0);
-    EXPECT_EQ(ValidateJokerMelds(mixed, JOKER_FIVE, -1, RULE_JOKERS), 2);
+    EXPECT_EQ(ValidateJokerMelds(mixed, RESULT_JOKER_FIVE, -1, RULE_JOKERS), 2);
 }
 
 TEST(HuResultHelpersTest, SevenPairsWithOneKongEntry)

@@ -13,8 +13,8 @@
 namespace
 {
 
-constexpr u32 RULES = MJ_OPTIONS_VARIANT;
-constexpr u32 PATTERNS = MJ_FAN_OPTIONS_VARIANT;
+constexpr u32 WAIT_RULES = MJ_OPTIONS_VARIANT;
+constexpr u32 WAIT_PATTERNS = MJ_FAN_OPTIONS_VARIANT;
 
 // Three melds that take no part in the wait.
 const std::vector<TileFace> BODY = {14, 15, 16, 24, 25, 26, 28, 28, 28};
@@ -58,8 +58,9 @@ TEST(HuWaitChecksTest, CheckHuNamesTheWaitTheTileCompleted)
     {
         SCOPED_TRACE(c.name);
         HuResult result;
-        ASSERT_EQ(CheckHu(c.counts, Tile(c.winning), -1, -1, RULES, PATTERNS, result, HU_ON_DISCARD, 0),
-                  MJ_HU);
+        ASSERT_EQ(
+            CheckHu(c.counts, Tile(c.winning), -1, -1, WAIT_RULES, WAIT_PATTERNS, result, HU_ON_DISCARD, 0),
+            MJ_HU);
         EXPECT_EQ(result.dwWait, c.wait);
         EXPECT_EQ(LastEntry(result), c.last);
     }
@@ -91,9 +92,9 @@ TEST(HuWaitChecksTest, EachWaitCheckerHoldsOnlyForItsWait)
             SCOPED_TRACE(testing::Message() << hand.name << " against wait " << row.wait);
             HuResult result;
             const i32 nExpected = row.wait == hand.wait ? MJ_HU : 0;
-            EXPECT_EQ(
-                row.check(hand.counts, Tile(hand.winning), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN),
-                nExpected);
+            EXPECT_EQ(row.check(hand.counts, Tile(hand.winning), -1, -1, WAIT_RULES, WAIT_PATTERNS, result,
+                                HU_SELF_DRAWN),
+                      nExpected);
         }
     }
 }
@@ -110,8 +111,11 @@ TEST(HuWaitChecksTest, NineGatesWinsOnEveryTileOfItsSuit)
     {
         SCOPED_TRACE(face);
         HuResult result;
-        EXPECT_EQ(CheckHuShape(nineGates, Tile(face), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN), MJ_HU);
-        ASSERT_EQ(CheckHu(nineGates, Tile(face), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), MJ_HU);
+        EXPECT_EQ(
+            CheckHuShape(nineGates, Tile(face), -1, -1, WAIT_RULES, WAIT_PATTERNS, result, HU_SELF_DRAWN),
+            MJ_HU);
+        ASSERT_EQ(CheckHu(nineGates, Tile(face), -1, -1, WAIT_RULES, WAIT_PATTERNS, result, HU_SELF_DRAWN, 0),
+                  MJ_HU);
         EXPECT_EQ(result.dwWait, wait);
         i32 nTiles = 0;
         for (i32 i = 0; i < result.nMeldCount; ++i)
@@ -126,7 +130,8 @@ TEST(HuWaitChecksTest, NineGatesWinsOnEveryTileOfItsSuit)
     for (const TileFace other : {11, 19, 21, 31})
     {
         HuResult result;
-        EXPECT_EQ(CheckHu(nineGates, Tile(other), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), 0)
+        EXPECT_EQ(
+            CheckHu(nineGates, Tile(other), -1, -1, WAIT_RULES, WAIT_PATTERNS, result, HU_SELF_DRAWN, 0), 0)
             << other;
     }
 }
@@ -135,9 +140,9 @@ TEST(HuWaitChecksTest, NineGatesWinsOnEveryTileOfItsSuit)
 
 constexpr TileId JOKER = 114;       // every last dragon is a joker
 constexpr TileId OTHER_JOKER = 121; // another copy of it
-constexpr TileFace JOKER_FACE = 37;
+constexpr TileFace WAIT_JOKER_FACE = 37;
 
-const TileCounts NEEDS_PAIR = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, JOKER_FACE});
+const TileCounts NEEDS_PAIR = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, WAIT_JOKER_FACE});
 
 TEST(HuWaitChecksTest, AJokerPairsWithTheWinningTile)
 {
@@ -146,7 +151,7 @@ TEST(HuWaitChecksTest, AJokerPairsWithTheWinningTile)
         CheckHuWithJokerPairWait(NEEDS_PAIR, Tile(25), JOKER, -1, RULE_JOKERS, 0, result, HU_SELF_DRAWN),
         MJ_HU);
     EXPECT_EQ(result.dwWait, WAIT_JOKER_PAIR);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {25, -JOKER_FACE, 0, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {25, -WAIT_JOKER_FACE, 0, 0}}));
 
     // Not on another seat's tile; the plain pair wait still holds there.
     EXPECT_EQ(
@@ -154,7 +159,7 @@ TEST(HuWaitChecksTest, AJokerPairsWithTheWinningTile)
     ASSERT_EQ(CheckHuWithPairWait(NEEDS_PAIR, Tile(25), JOKER, -1, RULE_JOKERS, 0, result, HU_ON_DISCARD),
               MJ_HU);
     EXPECT_EQ(result.dwWait, WAIT_PAIR);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {25, -JOKER_FACE, 0, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {25, -WAIT_JOKER_FACE, 0, 0}}));
 
     EXPECT_EQ(CheckHuWithPairWait(NEEDS_PAIR, Tile(25), JOKER, -1, RULE_JOKERS | RULE_JOKER_PAIR_SELF_DRAWN,
                                   0, result, HU_ON_DISCARD),
@@ -178,12 +183,12 @@ TEST(HuWaitChecksTest, AWinningJokerIsWildOnlyWhenSelfDrawn)
 
 TEST(HuWaitChecksTest, AJokerPairedWithTheWinningJoker)
 {
-    const TileCounts lone = CountsOf({JOKER_FACE});
+    const TileCounts lone = CountsOf({WAIT_JOKER_FACE});
     HuResult result;
     ASSERT_EQ(CheckHuWithPairWait(lone, OTHER_JOKER, JOKER, -1, RULE_JOKERS, 0, result, HU_SELF_DRAWN),
               MJ_HU);
     ASSERT_EQ(result.nMeldCount, 1);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {0, -JOKER_FACE, 0, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PAIR, {0, -WAIT_JOKER_FACE, 0, 0}}));
 }
 
 TEST(HuWaitChecksTest, JokersMeldNaturallyOnAnotherSeatsJoker)
@@ -211,30 +216,30 @@ TEST(HuWaitChecksTest, JokersMeldNaturallyOnAnotherSeatsJoker)
 
 TEST(HuWaitChecksTest, AJokerFillsTheOtherSideOfARun)
 {
-    const TileCounts hand = WithBody({4, 1, 1, JOKER_FACE});
+    const TileCounts hand = WithBody({4, 1, 1, WAIT_JOKER_FACE});
     HuResult result;
     ASSERT_EQ(CheckHu(hand, Tile(5), JOKER, -1, RULE_JOKERS, 0, result, HU_ON_DISCARD, 0), MJ_HU);
     EXPECT_EQ(result.dwWait, WAIT_CLOSED);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {4, 5, -JOKER_FACE, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {4, 5, -WAIT_JOKER_FACE, 0}}));
 
     // A closed wait by joker only when self-drawn: the two-sided reading takes over.
     ASSERT_EQ(CheckHu(hand, Tile(5), JOKER, -1, RULE_JOKERS | RULE_JOKER_CLOSED_SELF_DRAWN, 0, result,
                       HU_ON_DISCARD, 0),
               MJ_HU);
     EXPECT_EQ(result.dwWait, WAIT_TWO_SIDED);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {-JOKER_FACE, 4, 5, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {-WAIT_JOKER_FACE, 4, 5, 0}}));
 }
 
 TEST(HuWaitChecksTest, AJokerCompletesAPungOrAnEdge)
 {
     HuResult result;
-    const TileCounts onePair = WithBody({5, 5, 9, JOKER_FACE});
+    const TileCounts onePair = WithBody({5, 5, 9, WAIT_JOKER_FACE});
     ASSERT_EQ(CheckHuWithPungWait(onePair, Tile(9), JOKER, -1, RULE_JOKERS, 0, result, HU_SELF_DRAWN), MJ_HU);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PUNG, {9, 9, -JOKER_FACE, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_PUNG, {9, 9, -WAIT_JOKER_FACE, 0}}));
 
-    const TileCounts edge = WithBody({2, 5, 5, JOKER_FACE});
+    const TileCounts edge = WithBody({2, 5, 5, WAIT_JOKER_FACE});
     ASSERT_EQ(CheckHuWithEdgeWait(edge, Tile(3), JOKER, -1, RULE_JOKERS, 0, result, HU_SELF_DRAWN), MJ_HU);
-    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {-JOKER_FACE, 2, 3, 0}}));
+    EXPECT_EQ(LastEntry(result), (MeldEntry{HU_MELD_RUN, {-WAIT_JOKER_FACE, 2, 3, 0}}));
     EXPECT_EQ(CheckHuWithEdgeWait(edge, Tile(3), JOKER, -1, RULE_JOKERS | RULE_JOKER_EDGE_SELF_DRAWN, 0,
                                   result, HU_ON_DISCARD),
               0);

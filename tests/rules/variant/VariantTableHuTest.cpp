@@ -15,8 +15,8 @@ namespace
 constexpr i32 RANDOM_PARTS = 5;
 constexpr i32 RANDOM_HANDS = 100000 / RANDOM_PARTS;
 
-constexpr TileFace SUIT_BASES[] = {0, 10, 20};
-constexpr TileFace TWO_SUITS[] = {0, 20};
+constexpr TileFace HU_SUIT_BASES[] = {0, 10, 20};
+constexpr TileFace HU_TWO_SUITS[] = {0, 20};
 
 std::string Describe(const TileCounts& counts, u32 nContext)
 {
@@ -143,7 +143,7 @@ TEST_P(VariantWinningTilesTwoSuits, RandomHands)
 {
     CWinningTilesPair pair;
     HandSampler sampler(static_cast<u32>(2301 + GetParam()));
-    const std::vector<TileFace> faces = FacesOf(TWO_SUITS);
+    const std::vector<TileFace> faces = FacesOf(HU_TWO_SUITS);
     // Drawn hands, and ready ones, whose every win the search scores; the views' context, a
     // self-drawn tile and the plain count.
     constexpr u32 CONTEXTS[] = {0, HU_SELF_DRAWN, HU_PLAIN_COUNT};
@@ -152,8 +152,9 @@ TEST_P(VariantWinningTilesTwoSuits, RandomHands)
                       {
                           for (i32 i = 0; i < RANDOM_HANDS; ++i)
                           {
-                              const TileCounts counts = i % 2 == 0 ? sampler.DrawHand(13, faces)
-                                                                   : sampler.DrawReadyHand(TWO_SUITS).counts;
+                              const TileCounts counts = i % 2 == 0
+                                                            ? sampler.DrawHand(13, faces)
+                                                            : sampler.DrawReadyHand(HU_TWO_SUITS).counts;
                               judge(counts, CONTEXTS[static_cast<std::size_t>(i % 3)]);
                           }
                       });
@@ -168,7 +169,7 @@ TEST(VariantWinningTilesExact, HonoursShortHandsAndOtherRuleWords)
     // Honours (only pungs and the pair), hands shorter after laid-out melds, three suits, and
     // rule words under which the fast path steps aside.
     constexpr TileFace HONOURS[] = {31, 32, 35, 37};
-    const std::vector<TileFace> faces = FacesOf(SUIT_BASES, HONOURS);
+    const std::vector<TileFace> faces = FacesOf(HU_SUIT_BASES, HONOURS);
     const u32 options[] = {MJ_OPTIONS_VARIANT, MJ_OPTIONS_VARIANT | RULE_HONOUR_RUNS,
                            MJ_OPTIONS_VARIANT | RULE_SELF_DRAWN_ONLY};
     for (const u32 nOptions : options)

@@ -18,15 +18,15 @@ namespace engine::test
 namespace
 {
 
-constexpr u32 CMD_CLICKED = 80000001;
-constexpr u32 CMD_OTHER = 80000002;
+constexpr u32 CMD_BODY_CLICKED = 80000001;
+constexpr u32 CMD_BODY_OTHER = 80000002;
 // Either kind of button is 40 x 20 centred at (100, 100): its body covers 80..119 x 90..109.
-constexpr i32 CX = 100;
-constexpr i32 CY = 100;
-constexpr i32 IN_X = 110;
-constexpr i32 IN_Y = 105;
-constexpr i32 OUT_X = 200;
-constexpr i32 OUT_Y = 200;
+constexpr i32 BODY_CX = 100;
+constexpr i32 BODY_CY = 100;
+constexpr i32 BODY_IN_X = 110;
+constexpr i32 BODY_IN_Y = 105;
+constexpr i32 BODY_OUT_X = 200;
+constexpr i32 BODY_OUT_Y = 200;
 
 // What the press, hover and enable steps do is the same for both kinds of button; each test
 // runs over both.
@@ -41,7 +41,7 @@ protected:
     }
 
     // A shown button whose click event carries nClickCode to the owner (0: no click event).
-    TButton* MakeButton(u32 nClickCode = CMD_CLICKED)
+    TButton* MakeButton(u32 nClickCode = CMD_BODY_CLICKED)
     {
         auto* pButton = Add(std::make_unique<TButton>());
         const EngineEvent click = MakeEngineEvent(m_pOwner->GetId(), nClickCode);
@@ -55,7 +55,7 @@ protected:
         {
             pButton->Create("Go", BUTTON_W, BUTTON_H, 12, 0x808080, 0x203040, &click);
         }
-        pButton->MoveTo(CX, CY);
+        pButton->MoveTo(BODY_CX, BODY_CY);
         pButton->Show();
         pButton->Invalidate();
         Pass();
@@ -65,7 +65,7 @@ protected:
     void RemoveButton(TButton* pButton)
     {
         GetRoot().RemoveObject(pButton, EngineObject::Removal::Now);
-        MouseTo(OUT_X, OUT_Y);
+        MouseTo(BODY_OUT_X, BODY_OUT_Y);
         m_pOwner->received.clear();
     }
 
@@ -95,18 +95,18 @@ TYPED_TEST(PressableControlTest, APressAndReleaseClicksOnlyOverAnEnabledButtonWi
         std::size_t nEvents;
     };
     const Case cases[] = {
-        {"released over it", Toggle::On, CMD_CLICKED, IN_X, IN_Y, 1},
-        {"released away from it", Toggle::On, CMD_CLICKED, OUT_X, OUT_Y, 0},
-        {"disabled", Toggle::Off, CMD_CLICKED, IN_X, IN_Y, 0},
-        {"without a click event", Toggle::On, 0, IN_X, IN_Y, 0},
+        {"released over it", Toggle::On, CMD_BODY_CLICKED, BODY_IN_X, BODY_IN_Y, 1},
+        {"released away from it", Toggle::On, CMD_BODY_CLICKED, BODY_OUT_X, BODY_OUT_Y, 0},
+        {"disabled", Toggle::Off, CMD_BODY_CLICKED, BODY_IN_X, BODY_IN_Y, 0},
+        {"without a click event", Toggle::On, 0, BODY_IN_X, BODY_IN_Y, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         TypeParam* pButton = this->MakeButton(c.nClickCode);
         pButton->Enable(c.enabled);
-        this->MouseTo(IN_X, IN_Y);
-        this->Press(IN_X, IN_Y);
+        this->MouseTo(BODY_IN_X, BODY_IN_Y);
+        this->Press(BODY_IN_X, BODY_IN_Y);
         this->MouseTo(c.releaseX, c.releaseY);
         this->Release(c.releaseX, c.releaseY);
         const u32 nRelease = this->Now();
@@ -114,7 +114,7 @@ TYPED_TEST(PressableControlTest, APressAndReleaseClicksOnlyOverAnEnabledButtonWi
         ASSERT_EQ(this->m_pOwner->received.size(), c.nEvents);
         if (c.nEvents != 0)
         {
-            EXPECT_EQ(this->m_pOwner->received[0].event.nCode, CMD_CLICKED);
+            EXPECT_EQ(this->m_pOwner->received[0].event.nCode, CMD_BODY_CLICKED);
             EXPECT_EQ(this->m_pOwner->received[0].time, nRelease) << "sent in the pass of the release";
         }
         this->RemoveButton(pButton);
@@ -126,14 +126,14 @@ TYPED_TEST(PressableControlTest, AClickSentStraightToTheButtonCountsOnlyOverItsB
 {
     TypeParam* pButton = this->MakeButton();
     pButton->SendEvent(MakeEngineEvent(pButton->GetId(), EV_LBUTTON_CLICK)); // no input state
-    this->SendInput(*pButton, EV_LBUTTON_CLICK, OUT_X, OUT_Y);
+    this->SendInput(*pButton, EV_LBUTTON_CLICK, BODY_OUT_X, BODY_OUT_Y);
     EXPECT_TRUE(this->m_pOwner->received.empty());
-    this->SendInput(*pButton, EV_LBUTTON_CLICK, IN_X, IN_Y);
-    EXPECT_EQ(this->m_pOwner->Codes(), std::vector<u32>{CMD_CLICKED});
+    this->SendInput(*pButton, EV_LBUTTON_CLICK, BODY_IN_X, BODY_IN_Y);
+    EXPECT_EQ(this->m_pOwner->Codes(), std::vector<u32>{CMD_BODY_CLICKED});
     pButton->Enable(Toggle::Off);
-    this->SendInput(*pButton, EV_LBUTTON_CLICK, IN_X, IN_Y);
-    this->SendInput(*pButton, EV_LBUTTON_DOWN, IN_X, IN_Y);
-    EXPECT_EQ(this->m_pOwner->Codes(), std::vector<u32>{CMD_CLICKED}) << "a disabled button drops it";
+    this->SendInput(*pButton, EV_LBUTTON_CLICK, BODY_IN_X, BODY_IN_Y);
+    this->SendInput(*pButton, EV_LBUTTON_DOWN, BODY_IN_X, BODY_IN_Y);
+    EXPECT_EQ(this->m_pOwner->Codes(), std::vector<u32>{CMD_BODY_CLICKED}) << "a disabled button drops it";
 }
 
 TYPED_TEST(PressableControlTest, TheHandCursorFollowsEnterAndLeaveOnlyWhenOnAndEnabled)
@@ -163,12 +163,12 @@ TYPED_TEST(PressableControlTest, TheHandCursorFollowsEnterAndLeaveOnlyWhenOnAndE
         pButton->SetHandCursor(c.hand);
         EXPECT_EQ(pButton->GetHandCursor(), c.hand == Toggle::On);
         pButton->Enable(c.enabled);
-        this->MouseTo(IN_X, IN_Y);
+        this->MouseTo(BODY_IN_X, BODY_IN_Y);
         if (c.bStraight)
-            this->SendInput(*pButton, EV_MOUSE_ENTER, IN_X, IN_Y);
-        this->MouseTo(OUT_X, OUT_Y);
+            this->SendInput(*pButton, EV_MOUSE_ENTER, BODY_IN_X, BODY_IN_Y);
+        this->MouseTo(BODY_OUT_X, BODY_OUT_Y);
         if (c.bStraight)
-            this->SendInput(*pButton, EV_MOUSE_LEAVE, OUT_X, OUT_Y);
+            this->SendInput(*pButton, EV_MOUSE_LEAVE, BODY_OUT_X, BODY_OUT_Y);
         std::vector<u32> requests = pCursor->Codes();
         std::erase_if(requests,
                       [](u32 nCode) { return nCode != EV_CURSOR_HAND && nCode != EV_CURSOR_ARROW; });
@@ -181,14 +181,14 @@ TYPED_TEST(PressableControlTest, ANullClickEventKeepsTheOneThereIs)
 {
     TypeParam* pButton = this->MakeButton();
     pButton->SetClickEvent(nullptr);
-    EXPECT_EQ(pButton->GetClickEvent().nCode, CMD_CLICKED);
-    const EngineEvent other = MakeEngineEvent(this->m_pOwner->GetId(), CMD_OTHER);
+    EXPECT_EQ(pButton->GetClickEvent().nCode, CMD_BODY_CLICKED);
+    const EngineEvent other = MakeEngineEvent(this->m_pOwner->GetId(), CMD_BODY_OTHER);
     pButton->SetClickEvent(&other);
-    EXPECT_EQ(pButton->GetClickEvent().nCode, CMD_OTHER);
-    this->MouseTo(IN_X, IN_Y);
-    this->Press(IN_X, IN_Y);
-    this->Release(IN_X, IN_Y);
-    EXPECT_EQ(this->m_pOwner->Codes(), std::vector<u32>{CMD_OTHER});
+    EXPECT_EQ(pButton->GetClickEvent().nCode, CMD_BODY_OTHER);
+    this->MouseTo(BODY_IN_X, BODY_IN_Y);
+    this->Press(BODY_IN_X, BODY_IN_Y);
+    this->Release(BODY_IN_X, BODY_IN_Y);
+    EXPECT_EQ(this->m_pOwner->Codes(), std::vector<u32>{CMD_BODY_OTHER});
 }
 
 } // namespace

@@ -28,7 +28,7 @@ constexpr i32 OUT_Y = 20;
 constexpr u32 BACK = 0x808080;
 constexpr u32 BORDER = 0x203040;
 constexpr u32 INVERSE = 0xDFCFBF;
-constexpr u32 WHITE = 0xFFFFFF;
+constexpr u32 TEXT_WHITE = 0xFFFFFF;
 
 // The canvas pixels (0x00BBGGRR) at the border, inside it and on a pixel of the caption.
 struct LookPixels
@@ -57,7 +57,7 @@ protected:
         const EngineEvent click = MakeEngineEvent(m_pOwner->GetId(), CMD_CLICKED);
         m_pCanvas = m_pButton->Create("Go", WIDTH, HEIGHT, 14, BACK, BORDER, &click);
         ASSERT_NE(m_pCanvas, nullptr);
-        m_pButton->SetTextColor(WHITE);
+        m_pButton->SetTextColor(TEXT_WHITE);
         m_pButton->MoveTo(CX, CY);
         m_pButton->Show();
         m_pButton->Invalidate();

@@ -229,3 +229,16 @@ TEST(ClipboardTest, TextRoundTripsAsGbk)
 
 } // namespace
 } // namespace host
+
+TEST_F(HostWindowTest, ScreenSizeSetByATestIsAnsweredUntilCleared)
+{
+    const host::ScreenMetrics own = host::GetScreenMetrics();
+    host::SetScreenMetrics({1024, 768});
+    const host::ScreenMetrics set = host::GetScreenMetrics();
+    EXPECT_EQ(set.nWidth, 1024);
+    EXPECT_EQ(set.nHeight, 768);
+    EXPECT_EQ(set.nCaptionHeight, own.nCaptionHeight);
+    host::SetScreenMetrics({0, 0});
+    EXPECT_EQ(host::GetScreenMetrics().nWidth, own.nWidth);
+    EXPECT_EQ(host::GetScreenMetrics().nHeight, own.nHeight);
+}

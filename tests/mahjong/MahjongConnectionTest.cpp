@@ -4,13 +4,10 @@
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/mahjong/MahjongTestApp.h"
-#include "tests/peers/MessageQueueTarget.h"
-#include "tests/peers/frame/TestGameServer.h"
-#include "tests/support/ProgramFolderScope.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/platform/frame/ConnectionFixture.h"
+#include "tests/support/DayLogLines.h"
 #include "tests/support/WaitUntil.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,16 +29,12 @@ constexpr i32 WATCHED_CHAIR = 1;
 
 // The test game server and a mahjong application connected to it, with the day log in the
 // program folder.
-class MahjongConnectionTest : public ::testing::Test
+class MahjongConnectionTest : public BasicConnectionFixture<TestMahjongApp>
 {
 protected:
     void SetUp() override
     {
-        if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
-            m_savedConfig = pOld;
-        setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
-        ASSERT_TRUE(server.Start());
-        app.connection.SetNotifyThread(&owner);
+        BasicConnectionFixture::SetUp();
         InitCommLog(LOG_PREFIX, COMMLOG_FLAG_FILE | COMMLOG_FLAG_CRLF);
         Sit(false);
     }
@@ -49,21 +42,10 @@ protected:
     void TearDown() override
     {
         FreeCommLog();
-        app.connection.Close();
-        if (m_savedConfig.empty())
-            unsetenv("XDG_CONFIG_HOME");
-        else
-            setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        BasicConnectionFixture::TearDown();
     }
 
     void Sit(bool bLookOn) { app.SitAt(bLookOn ? WATCHED_CHAIR : MY_CHAIR, bLookOn); }
-
-    [[nodiscard]] bool Connect()
-    {
-        u32 nProxyFailed = 7;
-        app.connection.InitCrypt();
-        return app.connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed);
-    }
 
     TestGameServer::Request Next()
     {
@@ -74,30 +56,10 @@ protected:
 
     [[nodiscard]] std::vector<std::string> LogLines() const
     {
-        std::vector<std::string> lines;
-        for (const std::string& name : host::ListFolder(folder.GetPath()))
-        {
-            std::vector<u8> bytes;
-            if (name.rfind(LOG_PREFIX, 0) != 0 || !host::ReadWholeFile(folder.GetPath() + "/" + name, bytes))
-                continue;
-            const std::string text(bytes.begin(), bytes.end());
-            for (std::size_t nStart = 0, nEnd = 0; (nEnd = text.find("\r\n", nStart)) != std::string::npos;
-                 nStart = nEnd + 2)
-                lines.push_back(text.substr(nStart, nEnd - nStart));
-        }
-        return lines;
+        return ReadDayLogLines(folder.GetPath(), LOG_PREFIX);
     }
 
     static constexpr const char* LOG_PREFIX = "Mahjong";
-
-    ProgramFolderScope folder;
-    TestGameServer server;
-    MessageQueueTarget owner;
-    TestMahjongApp app;
-
-private:
-    ScratchFolder m_config;
-    std::string m_savedConfig;
 };
 
 // The head every table request starts with, as the server should see it.
@@ -130,6 +92,15 @@ TEST_F(MahjongConnectionTest, EachRequestSendsItsRecordSeatedAndLookingOn)
     hu.nTile = 40;
     hu.nKind = HU_ON_OFFERED_ACTION;
     hu.nActionKind = 2;
+    HuRecord huOnTile = hu;
+    huOnTile.nKind = HU_ON_OFFERED_TILE;
+    huOnTile.nActionKind = 0;
+    HuRecord huSelf = huOnTile;
+    huSelf.nSourceChair = 9;
+    huSelf.nKind = HU_SELF_DRAWN;
+    ClaimRecord gangOnDiscard = claim;
+    gangOnDiscard.aHandTiles[2] = 24;
+    gangOnDiscard.nGangKind = GANG_CLAIM_ON_DISCARD;
     FlowerRecord flower;
     flower.nFlowerTile = 140;
 
@@ -176,6 +147,13 @@ TEST_F(MahjongConnectionTest, EachRequestSendsItsRecordSeatedAndLookingOn)
          claimTail},
         {REQ_HU, true, [&](auto& c, auto& h) { EXPECT_EQ(c.SendHu(text, withHead(hu, h)), ERR_OK); },
          Join(Words({3, 40, HU_ON_OFFERED_ACTION, 2}), std::vector<u8>(16))},
+        {REQ_HU, true, [&](auto& c, auto& h) { EXPECT_EQ(c.SendHu(text, withHead(huOnTile, h)), ERR_OK); },
+         Join(Words({3, 40, HU_ON_OFFERED_TILE, 0}), std::vector<u8>(16))},
+        {REQ_HU, true, [&](auto& c, auto& h) { EXPECT_EQ(c.SendHu(text, withHead(huSelf, h)), ERR_OK); },
+         Join(Words({9, 40, HU_SELF_DRAWN, 0}), std::vector<u8>(16))},
+        {REQ_CLAIM_GANG, true,
+         [&](auto& c, auto& h) { EXPECT_TRUE(c.SendGangClaim(text, withHead(gangOnDiscard, h), gangClaim)); },
+         Join(Words({3, 21, 22, 23, 24, GANG_CLAIM_ON_DISCARD}), std::vector<u8>(24))},
         {REQ_REPLACE_FLOWER, true,
          [&](auto& c, auto& h) { (void)c.SendFlowerReplace(text, withHead(flower, h), draw); },
          Join(Words({140}), std::vector<u8>(24))},

@@ -59,6 +59,7 @@ TEST_F(MahjongNotifyHandlerTest, EachTableCodeReachesItsReactionWithItsFields)
     thrown.nTileCount = 2;
     thrown.aTiles[0] = 11;
     thrown.aTiles[1] = 12;
+    thrown.aClaimFlags[3] = CLAIM_FLAG_HU;
     DrawnNotice drawn{3, 17, 4};
     WinChanceNotice chance{0, 2, 19, 0, {0, 0, 0, CLAIM_FLAG_HU}};
     FlowerRecord flower;
@@ -85,7 +86,7 @@ TEST_F(MahjongNotifyHandlerTest, EachTableCodeReachesItsReactionWithItsFields)
         {NTF_PLAYER_READY, Bytes(ready), {"ready 2"}},
         {NTF_PLAYER_OFFLINE, Words({600}), {"offline 600"}},
         {NTF_REFRESH_SEATS, {}, {"seats"}},
-        {NTF_TILES_THROWN, Bytes(thrown, offsetof(ThrownNotice, aTiles) + 8), {"thrown 2 2 11 12"}},
+        {NTF_TILES_THROWN, Bytes(thrown, offsetof(ThrownNotice, aTiles) + 8), {"thrown 2 2 11 12 flags 8"}},
         {NTF_TILE_DRAWN, Bytes(drawn), {"drawn 3 17 4"}},
         {NTF_PASS_DONE, Words({1, 2}), {"pass 8"}},
         {NTF_PENG_CLAIMED, Bytes(Claim(2, 0, 21)), {"peng? 2"}},

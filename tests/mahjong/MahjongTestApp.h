@@ -74,7 +74,7 @@ public:
         std::string line = "thrown " + std::to_string(n.nChair) + " " + std::to_string(n.nTileCount);
         for (u32 i = 0; i < n.nTileCount; ++i)
             line += " " + std::to_string(n.aTiles[i]);
-        Add(line);
+        Add(line + " flags " + std::to_string(n.aClaimFlags[3]));
     }
     void OnTileDrawn(const DrawnNotice& n) override
     {

@@ -10,6 +10,7 @@
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/platform/frame/ConnectionFixture.h"
+#include "tests/support/DayLogLines.h"
 #include "tests/support/WaitUntil.h"
 
 #include <cstring>
@@ -828,18 +829,7 @@ protected:
 
     [[nodiscard]] std::vector<std::string> LogLines() const
     {
-        std::vector<std::string> lines;
-        for (const std::string& name : host::ListFolder(folder.GetPath()))
-        {
-            std::vector<u8> bytes;
-            if (name.rfind(LOG_PREFIX, 0) != 0 || !host::ReadWholeFile(folder.GetPath() + "/" + name, bytes))
-                continue;
-            const std::string text(bytes.begin(), bytes.end());
-            for (std::size_t nStart = 0, nEnd = 0; (nEnd = text.find("\r\n", nStart)) != std::string::npos;
-                 nStart = nEnd + 2)
-                lines.push_back(text.substr(nStart, nEnd - nStart));
-        }
-        return lines;
+        return ReadDayLogLines(folder.GetPath(), LOG_PREFIX);
     }
 
     static constexpr const char* LOG_PREFIX = "Sends";

@@ -57,7 +57,7 @@ void FileCloser::operator()(std::FILE* pFile) const
     std::fclose(pFile);
 }
 
-bool ReadWholeFile(std::string_view path, std::vector<u8>& out)
+bool ReadWholeFile(std::string_view path, std::vector<u8>& out, std::size_t nMaxBytes)
 {
     out.clear();
     const int nFd = OpenRegularFile(path);
@@ -74,6 +74,11 @@ bool ReadWholeFile(std::string_view path, std::vector<u8>& out)
             bOk = false;
         if (nRead <= 0)
             break;
+        if (static_cast<std::size_t>(nRead) > nMaxBytes - out.size())
+        {
+            bOk = false;
+            break;
+        }
         out.insert(out.end(), buffer, buffer + nRead);
     }
     close(nFd);

@@ -3,6 +3,7 @@
 #include "host/Types.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,8 +21,10 @@ struct FileCloser
 };
 using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
 
-// Only regular files are read: a folder, a FIFO or a device is refused without waiting on it.
-[[nodiscard]] bool ReadWholeFile(std::string_view path, std::vector<u8>& out);
+// Only regular files are read: a folder, a FIFO or a device is refused without waiting on it. A
+// file that holds more than nMaxBytes is refused too, with no more than that read.
+[[nodiscard]] bool ReadWholeFile(std::string_view path, std::vector<u8>& out,
+                                 std::size_t nMaxBytes = std::numeric_limits<std::size_t>::max());
 
 // A regular file opened for binary reading; null for anything else or when it cannot be opened.
 [[nodiscard]] FilePointer OpenFileForReading(std::string_view path);

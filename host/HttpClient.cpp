@@ -19,12 +19,21 @@ struct Transfer
     const HttpBodyReceiver* pReceiver = nullptr;
     const std::atomic<bool>* pCancel = nullptr;
     bool bStopped = false;
+    u64 nBodyLeft = 0; // what the body's cap still allows
+    bool bTooLarge = false;
 };
 
 std::size_t OnBody(char* pData, std::size_t nSize, std::size_t nCount, void* pUser)
 {
     auto& transfer = *static_cast<Transfer*>(pUser);
     const std::size_t nBytes = nSize * nCount;
+    // A body without a length, or with a false one, is held to the cap as it comes.
+    if (nBytes > transfer.nBodyLeft)
+    {
+        transfer.bTooLarge = true;
+        return 0;
+    }
+    transfer.nBodyLeft -= nBytes;
     if (!(*transfer.pReceiver)({reinterpret_cast<const u8*>(pData), nBytes}))
     {
         transfer.bStopped = true;
@@ -103,7 +112,8 @@ bool StartCurl()
 
 } // namespace
 
-HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver, const std::atomic<bool>* pCancel)
+HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver, const HttpLimits& limits,
+                   const std::atomic<bool>* pCancel)
 {
     if (!StartCurl())
         return HttpResult::Failed;
@@ -111,10 +121,12 @@ HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver, const
     if (!pCurl)
         return HttpResult::Failed;
     const std::string address(url);
-    Transfer transfer{&receiver, pCancel, false};
+    Transfer transfer{&receiver, pCancel, false, limits.nMaxBodyBytes, false};
     CURL* pEasy = pCurl.get();
     curl_easy_setopt(pEasy, CURLOPT_URL, address.c_str());
-    SetCommonOptions(pEasy, "http,https", HTTP_TRANSFER_TIMEOUT_SECONDS, transfer);
+    SetCommonOptions(pEasy, "http,https", limits.nTransferSeconds, transfer);
+    // A body that announces more is refused before any of it comes.
+    curl_easy_setopt(pEasy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.nMaxBodyBytes));
     curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(pEasy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
@@ -123,6 +135,8 @@ HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver, const
     const CURLcode result = curl_easy_perform(pEasy);
     if (result == CURLE_OK)
         return HttpResult::Complete;
+    if (transfer.bTooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        return HttpResult::TooLarge;
     return transfer.bStopped ? HttpResult::Stopped : HttpResult::Failed;
 }
 
@@ -156,7 +170,7 @@ HttpResult UploadFile(std::string_view url, const std::string& localPath, const 
     const std::unique_ptr<CURL, EasyFree> pCurl(curl_easy_init());
     if (!pCurl)
         return HttpResult::Failed;
-    Transfer transfer{nullptr, pCancel, false};
+    Transfer transfer{nullptr, pCancel, false, 0, false};
     CURL* pEasy = pCurl.get();
     curl_easy_setopt(pEasy, CURLOPT_CURLU, pUrl.get());
     SetCommonOptions(pEasy, "ftp,ftps,http,https", UPLOAD_TRANSFER_TIMEOUT_SECONDS, transfer);

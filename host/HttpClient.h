@@ -17,7 +17,8 @@ enum class HttpResult
 {
     Complete, // the whole body went to the receiver, or the whole file to the server
     Stopped,  // the receiver or the cancel flag stopped it
-    Failed    // no connection, an error answer, a refused address or a broken transfer
+    TooLarge, // the body passed its cap: what came before it went to the receiver
+    Failed    // no connection, an error answer, a refused address, a broken transfer or time-out
 };
 
 constexpr u32 HTTP_CONNECT_TIMEOUT_SECONDS = 10;
@@ -27,9 +28,16 @@ constexpr u32 UPLOAD_TRANSFER_TIMEOUT_SECONDS = 120;
 // The body's pieces as they arrive; the receiver answers false to stop.
 using HttpBodyReceiver = std::function<bool(std::span<const u8> piece)>;
 
+// What a download may take: at most so many bytes of body, in at most so many seconds.
+struct HttpLimits
+{
+    u64 nMaxBodyBytes = 0; // 0 takes no body
+    u32 nTransferSeconds = HTTP_TRANSFER_TIMEOUT_SECONDS;
+};
+
 // Runs on the calling thread until the transfer ends; a set cancel flag stops it soon after.
 [[nodiscard]] HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver,
-                                 const std::atomic<bool>* pCancel);
+                                 const HttpLimits& limits, const std::atomic<bool>* pCancel);
 
 // Who opens the data connection of an FTP transfer.
 enum class FtpMode

@@ -191,6 +191,19 @@ std::string ToHostPath(std::string_view path)
     return result.empty() ? std::string("/") : result;
 }
 
+std::size_t FindLastPathSeparator(std::string_view path)
+{
+    std::size_t nLast = std::string_view::npos;
+    for (std::size_t i = 0; i < path.size(); ++i)
+    {
+        if (path[i] == '/' || path[i] == '\\')
+            nLast = i;
+        else if (static_cast<unsigned char>(path[i]) >= 0x81)
+            ++i;
+    }
+    return nLast;
+}
+
 std::string ToSystemName(std::string_view name)
 {
     const bool bAscii =

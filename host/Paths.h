@@ -26,6 +26,10 @@ void SetOwnProgramPath(std::string_view path);
 // found whatever the case of its name; components that do not exist keep the case given.
 [[nodiscard]] std::string ToHostPath(std::string_view path);
 
+// Where the last '/' or '\\' of one of the system's paths stands, npos without one; a byte that
+// is the second of a GBK character (it may be 0x5C) is not a separator.
+[[nodiscard]] std::size_t FindLastPathSeparator(std::string_view path);
+
 // A name on disk as the system's GBK text when it is UTF-8 that GBK can hold whole, so that
 // ToHostPath finds it again; any other name keeps its bytes.
 [[nodiscard]] std::string ToSystemName(std::string_view name);

@@ -1,3 +1,5 @@
+#include "bench/rules/HuAnchors.h"
+#include "bench/rules/HuBenchSets.h"
 #include "bench/rules/PathRatios.h"
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HandDecomposition.h"
@@ -82,24 +84,6 @@ struct PreparedHand
     TileId tile = TILE_NONE;
 };
 
-std::vector<PreparedHand> Prepare(int set)
-{
-    std::vector<PreparedHand> prepared;
-    for (const BenchHand& hand : HandsOf(set))
-    {
-        PreparedHand p;
-        for (const TileFace f : hand.hand)
-        {
-            ++p.counts[static_cast<std::size_t>(f)];
-        }
-        p.tile = FindTileOfFace(hand.winning, 0);
-        p.withTile = p.counts;
-        ++p.withTile[static_cast<std::size_t>(hand.winning)];
-        prepared.push_back(p);
-    }
-    return prepared;
-}
-
 void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
 {
     const auto nProcessed = static_cast<i64>(state.iterations()) * static_cast<i64>(nHands);
@@ -109,71 +93,99 @@ void ReportHands(benchmark::State& state, std::size_t nHands, i64 nWins)
     state.counters["wins_per_pass"] = static_cast<double>(nWins) / static_cast<double>(state.iterations());
 }
 
-// Ready hands of the three suits with the tile each wins on, the same ones every run.
-std::vector<PreparedHand> RandomReadyHands()
+using hu_bench::Path;
+
+PreparedHand PrepareDrawn(const HandSampler::ReadyHand& ready)
 {
-    constexpr i32 READY_HANDS = 10000;
-    constexpr TileFace BASES[] = {0, 10, 20};
-    HandSampler sampler(2024);
+    PreparedHand p;
+    p.counts = ready.counts;
+    p.tile = FindTileOfFace(ready.winning, 0);
+    p.withTile = p.counts;
+    ++p.withTile[static_cast<std::size_t>(ready.winning)];
+    return p;
+}
+
+std::vector<PreparedHand> Prepare(int set)
+{
     std::vector<PreparedHand> prepared;
-    for (i32 i = 0; i < READY_HANDS; ++i)
+    for (const BenchHand& hand : HandsOf(set))
     {
-        const HandSampler::ReadyHand ready = sampler.DrawReadyHand(BASES);
-        PreparedHand p;
-        p.counts = ready.counts;
-        p.tile = FindTileOfFace(ready.winning, 0);
-        p.withTile = p.counts;
-        ++p.withTile[static_cast<std::size_t>(ready.winning)];
-        prepared.push_back(p);
+        HandSampler::ReadyHand ready;
+        ready.winning = hand.winning;
+        for (const TileFace f : hand.hand)
+            ++ready.counts[static_cast<std::size_t>(f)];
+        prepared.push_back(PrepareDrawn(ready));
     }
     return prepared;
 }
 
-enum class CheckPath
+// Random hands come from every face, honours too.
+std::vector<PreparedHand> DrawHands(hu_bench::Drawn kind)
 {
-    Reference, // every checker in turn, each with its own shape check
-    Fast,
-};
+    const std::vector<TileFace> faces = FacesOf(hu_bench::BASES, hu_bench::HONOURS);
+    std::vector<PreparedHand> hands;
+    for (const HandSampler::ReadyHand& ready : hu_bench::DrawHands(kind, faces))
+        hands.push_back(PrepareDrawn(ready));
+    return hands;
+}
 
-// One hand per iteration, round the set.
-void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, CheckPath path)
+i32 CheckOnPath(const PreparedHand& hand, Path path, HuResult& result)
+{
+    switch (path)
+    {
+    case Path::Reference:
+        return CheckHuInTurn(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                             MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+    case Path::Fast:
+        return CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
+                       MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+    case Path::Table:
+        return hu_anchor::IsWinByTable(hand.withTile, hu_anchor::Melds::WithKongs) ? MJ_HU : 0;
+    case Path::Recursion:
+        return hu_anchor::IsWinByRecursion(hand.withTile, hu_anchor::Melds::WithKongs) ? MJ_HU : 0;
+    }
+    return 0;
+}
+
+// One hand per iteration, round the set. The anchors must answer as CheckHu does, or they
+// measure another question.
+void CheckHuOn(benchmark::State& state, const std::vector<PreparedHand>& hands, Path path)
 {
     HuResult result;
+    for (const PreparedHand& hand : hands)
+    {
+        if (CheckOnPath(hand, path, result) != CheckOnPath(hand, Path::Fast, result))
+        {
+            state.SkipWithError(("answers otherwise than CheckHu on" + FacesText(hand.withTile)).c_str());
+            return;
+        }
+    }
     i64 nHands = 0;
     for (auto _ : state)
     {
         const PreparedHand& hand = hands[static_cast<std::size_t>(nHands++ % static_cast<i64>(hands.size()))];
-        const i32 nAnswer =
-            path == CheckPath::Fast
-                ? CheckHu(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
-                          MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0)
-                : CheckHuInTurn(hand.counts, hand.tile, TILE_NONE, TILE_NONE, MJ_OPTIONS_VARIANT,
-                                MJ_FAN_OPTIONS_VARIANT, result, HU_SELF_DRAWN, 0);
+        const i32 nAnswer = CheckOnPath(hand, path, result);
         benchmark::DoNotOptimize(nAnswer);
         benchmark::DoNotOptimize(result);
     }
     CountPerSecond(state, static_cast<double>(nHands));
 }
 
-void RegisterCheckHuPairs()
+void RegisterCheckHuSets()
 {
-    static const std::vector<std::pair<std::string, std::vector<PreparedHand>>> sets = {
-        {"wins", Prepare(SET_WINS)},
-        {"non-wins", Prepare(SET_NON_WINS)},
-        {"seven pairs", Prepare(SET_SEVEN_PAIRS)},
-        {"10000 random ready hands", RandomReadyHands()},
-    };
-    for (const auto& [name, hands] : sets)
+    (void)hu_anchor::Table();
+    static const std::vector<std::pair<std::string, std::vector<PreparedHand>>> sets = []
     {
-        for (const auto& [pszPath, path] :
-             {std::pair{"reference", CheckPath::Reference}, std::pair{"fast", CheckPath::Fast}})
-        {
-            const std::vector<PreparedHand>* pHands = &hands;
-            benchmark::RegisterBenchmark(("CheckHu/" + name + "/" + pszPath).c_str(),
-                                         [pHands, path](benchmark::State& state)
-                                         { CheckHuOn(state, *pHands, path); });
-        }
-    }
+        std::vector<std::pair<std::string, std::vector<PreparedHand>>> all = {
+            {"wins", Prepare(SET_WINS)},
+            {"non-wins", Prepare(SET_NON_WINS)},
+            {"seven pairs", Prepare(SET_SEVEN_PAIRS)},
+        };
+        for (const auto& [pszName, kind] : hu_bench::DRAWN_SETS)
+            all.emplace_back(pszName, DrawHands(kind));
+        return all;
+    }();
+    hu_bench::RegisterPathSets("CheckHu", sets, CheckHuOn);
 }
 
 void BM_CheckHuShape(benchmark::State& state)
@@ -220,6 +232,6 @@ BENCHMARK(BM_DecomposeHand)->Arg(SET_WINS)->Arg(SET_NON_WINS)->Arg(SET_SEVEN_PAI
 
 int main(int argc, char** argv)
 {
-    RegisterCheckHuPairs();
+    RegisterCheckHuSets();
     return RunWithPathRatios(argc, argv);
 }

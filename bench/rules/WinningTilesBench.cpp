@@ -1,3 +1,5 @@
+#include "bench/rules/HuAnchors.h"
+#include "bench/rules/HuBenchSets.h"
 #include "bench/rules/PathRatios.h"
 #include "rules/variant/VariantTable.h"
 #include "tests/rules/tiles/HandSamples.h"
@@ -21,8 +23,6 @@ const std::vector<std::vector<TileFace>> HANDS = {
     {1, 1, 2, 2, 3, 3, 14, 14, 15, 15, 16, 16, 29},  {2, 3, 4, 4, 5, 6, 12, 12, 12, 13, 14, 27, 28},
 };
 
-constexpr i32 READY_HANDS = 10000;
-
 std::vector<TileCounts> BenchmarkHands()
 {
     std::vector<TileCounts> hands;
@@ -36,16 +36,16 @@ std::vector<TileCounts> BenchmarkHands()
     return hands;
 }
 
-// Ready hands of the three suits, the same ones every run.
-std::vector<TileCounts> RandomReadyHands()
+// Random hands come from the suits alone, as the variant deals them.
+std::vector<TileCounts> DrawHands(hu_bench::Drawn kind)
 {
-    constexpr TileFace BASES[] = {0, 10, 20};
-    HandSampler sampler(2024);
     std::vector<TileCounts> hands;
-    for (i32 i = 0; i < READY_HANDS; ++i)
-        hands.push_back(sampler.DrawReadyHand(BASES).counts);
+    for (const HandSampler::ReadyHand& ready : hu_bench::DrawHands(kind, FacesOf(hu_bench::BASES)))
+        hands.push_back(ready.counts);
     return hands;
 }
+
+using FindPath = hu_bench::Path;
 
 void SetUpTemporary(CVariantTable& table, Path path)
 {
@@ -54,11 +54,58 @@ void SetUpTemporary(CVariantTable& table, Path path)
     table.SetHuSearchPath(path);
 }
 
-// One call per hand per pass on the views' temporary table (fan minimum 0, cap 20).
-void FindOnHands(benchmark::State& state, const std::vector<TileCounts>& hands, Path path)
+// The faces of the tiles the table's search finds, as the anchors give them: bit i for the
+// i-th suit face, none the hand holds four of.
+u32 FacesOfTiles(const std::vector<TileId>& tiles, const TileCounts& counts)
+{
+    u32 faces = 0;
+    for (const TileId tile : tiles)
+    {
+        // The candidates are the first tiles of each suit, one per value.
+        const TileFace face = tile / 36 * 10 + tile % 36 + 1;
+        if (counts[static_cast<std::size_t>(face)] < 4)
+            faces |= 1u << ((face / 10) * SUIT_SIZE + face % 10 - 1);
+    }
+    return faces;
+}
+
+u32 FastFaces(CVariantTable& table, const TileCounts& counts)
+{
+    table.SetSeatCounts(0, counts);
+    std::vector<TileId> tiles;
+    HuResult best;
+    (void)table.FindWinningTiles(0, &best, &tiles, 0);
+    return FacesOfTiles(tiles, counts);
+}
+
+// One call per hand per pass on the views' temporary table (fan minimum 0, cap 20). The anchors
+// must find the tiles the search finds, or they measure another question.
+void FindOnHands(benchmark::State& state, const std::vector<TileCounts>& hands, FindPath path)
 {
     CVariantTable table;
-    SetUpTemporary(table, path);
+    SetUpTemporary(table, path == FindPath::Reference ? Path::Reference : Path::Fast);
+    if (path == FindPath::Table || path == FindPath::Recursion)
+    {
+        const hu_anchor::Judge judge =
+            path == FindPath::Table ? hu_anchor::Judge::Table : hu_anchor::Judge::Recursion;
+        for (const TileCounts& counts : hands)
+        {
+            if (hu_anchor::WinningFaces(counts, judge) != FastFaces(table, counts))
+            {
+                state.SkipWithError(("finds other tiles than the search on" + FacesText(counts)).c_str());
+                return;
+            }
+        }
+        i64 nCalls = 0;
+        for (auto _ : state)
+        {
+            const TileCounts& counts =
+                hands[static_cast<std::size_t>(nCalls++ % static_cast<i64>(hands.size()))];
+            benchmark::DoNotOptimize(hu_anchor::WinningFaces(counts, judge));
+        }
+        CountPerSecond(state, static_cast<double>(nCalls));
+        return;
+    }
     std::vector<TileId> tiles;
     i64 nCalls = 0;
     for (auto _ : state)
@@ -88,23 +135,24 @@ void FindOnFreshTable(benchmark::State& state, const TileCounts& counts, Path pa
     CountPerSecond(state, static_cast<double>(state.iterations()));
 }
 
-void RegisterPairs()
+void RegisterSets()
 {
-    static const std::vector<TileCounts> benchmarkHands = BenchmarkHands();
-    static const std::vector<TileCounts> readyHands = RandomReadyHands();
+    (void)hu_anchor::Table();
+    static const std::vector<std::pair<std::string, std::vector<TileCounts>>> sets = []
+    {
+        std::vector<std::pair<std::string, std::vector<TileCounts>>> all = {
+            {"benchmark hands", BenchmarkHands()}};
+        for (const auto& [pszName, kind] : hu_bench::DRAWN_SETS)
+            all.emplace_back(pszName, DrawHands(kind));
+        return all;
+    }();
+    hu_bench::RegisterPathSets("FindWinningTiles", sets, FindOnHands);
     for (const auto& [pszPath, path] :
          {std::pair{"reference", Path::Reference}, std::pair{"fast", Path::Fast}})
     {
-        const std::string suffix = std::string("/") + pszPath;
-        benchmark::RegisterBenchmark(("FindWinningTiles/benchmark hands" + suffix).c_str(),
-                                     [path](benchmark::State& state)
-                                     { FindOnHands(state, benchmarkHands, path); });
-        benchmark::RegisterBenchmark(("FindWinningTiles/10000 random ready hands" + suffix).c_str(),
-                                     [path](benchmark::State& state)
-                                     { FindOnHands(state, readyHands, path); });
-        benchmark::RegisterBenchmark(("FindWinningTiles/fresh table, two waits" + suffix).c_str(),
-                                     [path](benchmark::State& state)
-                                     { FindOnFreshTable(state, benchmarkHands[1], path); });
+        benchmark::RegisterBenchmark(
+            (std::string("FindWinningTiles/fresh table, two waits/") + pszPath).c_str(),
+            [path](benchmark::State& state) { FindOnFreshTable(state, sets[0].second[1], path); });
     }
 }
 
@@ -112,6 +160,6 @@ void RegisterPairs()
 
 int main(int argc, char** argv)
 {
-    RegisterPairs();
+    RegisterSets();
     return RunWithPathRatios(argc, argv);
 }

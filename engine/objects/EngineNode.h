@@ -75,7 +75,9 @@ public:
     void ForwardEvent(const EngineEvent& event);
     [[nodiscard]] u32 GetChildCount() const { return static_cast<u32>(m_links.size()); }
 
+    // An empty name changes nothing; ClearName takes the name away.
     void SetName(std::string_view name);
+    void ClearName() { m_name.clear(); }
     [[nodiscard]] const char* GetName() const { return m_name.empty() ? nullptr : m_name.c_str(); }
     virtual void SetInteractive(Toggle on);
     virtual void SetDraggable(Toggle on);

@@ -10,6 +10,7 @@
 #include "frame_ui/panel/AdvertBar.h"
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "frame_ui/stage/StageBoards.h"
 #include "host/TextFormat.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameConnection.h"
@@ -20,7 +21,6 @@ namespace
 
 constexpr double SLIDE_IN_MARGIN = 4.0;
 constexpr double SLIDE_IN_SPEED = 15.0;
-constexpr double BOARD_FADE_STEP = 0.2;
 
 [[nodiscard]] CGameFrameView* FindStage()
 {
@@ -117,9 +117,7 @@ void CGameFrameView::OnGameStartClicked()
 
 void CGameFrameView::SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId)
 {
-    m_pPlayerBoard = pBoard;
-    m_nBoardUser = nUserId;
-    m_nBoardClothesId = nClothesId;
+    m_pBoards->SetPlayerBoard(pBoard, nUserId, nClothesId);
 }
 
 void CGameFrameView::ShowPlayerBoard(i32 nUserId, i32 /*x*/, i32 /*y*/)
@@ -138,13 +136,7 @@ void CGameFrameView::ShowPlayerBoard(i32 nUserId, i32 /*x*/, i32 /*y*/)
     const ServerPlayerRecord* pServer = pApp->FindMatchPlayer(nUserId);
     if (pServer == nullptr)
     {
-        m_nBoardUser = -1;
-        m_nBoardClothesId = -1;
-        if (m_pPlayerBoard != nullptr)
-        {
-            m_pPlayerBoard->Hide();
-            m_pPlayerBoard->Invalidate();
-        }
+        m_pBoards->ClearPlayerBoard();
         return;
     }
     ShowMatchPlayerDetail(MakeMatchPlayerDetail(*pServer));
@@ -152,19 +144,15 @@ void CGameFrameView::ShowPlayerBoard(i32 nUserId, i32 /*x*/, i32 /*y*/)
 
 void CGameFrameView::HidePlayerBoardOf(i32 nUserId)
 {
-    if (m_pPlayerBoard == nullptr || m_nBoardUser != nUserId)
-        return;
-    CancelObjectActions(m_pPlayerBoard->GetId());
-    const engine::EngineEvent hide = engine::MakeEngineEvent(m_pPlayerBoard->GetId(), engine::EV_HIDE);
-    static_cast<void>(StartFade(m_pPlayerBoard, -BOARD_FADE_STEP, 0.0, 0, &hide));
+    m_pBoards->FadeOutPlayerBoardOf(nUserId);
 }
 
 void CGameFrameView::OnPlayerBoardAction()
 {
-    if (m_pPlayerBoard == nullptr || !m_pPlayerBoard->IsShown())
+    if (!m_pBoards->IsBoardShown())
         return;
     if (CGameConnection* pConnection = GetConnection())
-        pConnection->MatchListAction(static_cast<u32>(m_nBoardUser));
+        pConnection->MatchListAction(static_cast<u32>(m_pBoards->GetBoardUser()));
 }
 
 void CGameFrameView::OnMatchPlayerInfo(std::span<const u8> record)
@@ -238,4 +226,19 @@ void GetCharacterImageName(std::string& out, i32 nCharacterId, i32 nType)
     out.clear();
     if (CGameFrameView* pStage = FindStage())
         pStage->LoadCharacterImage(out, nCharacterId, nType);
+}
+
+i32 CGameFrameView::GetBoardUser() const
+{
+    return m_pBoards->GetBoardUser();
+}
+
+i32 CGameFrameView::GetBoardClothesId() const
+{
+    return m_pBoards->GetBoardClothesId();
+}
+
+i32 CGameFrameView::IsBoardPinned() const
+{
+    return m_pBoards->IsBoardPinned();
 }

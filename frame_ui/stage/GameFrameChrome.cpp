@@ -1,116 +1,21 @@
-#include "engine/core/DefaultFont.h"
-#include "engine/core/InputEvents.h"
 #include "engine/core/PaintModule.h"
-#include "engine/objects/LinkFlags.h"
-#include "engine/objects/TextPrimitive.h"
-#include "engine/objects/widgets/Button.h"
-#include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
-#include "platform/frame/GameFrameApp.h"
+#include "frame_ui/stage/StageChrome.h"
 
 #include <algorithm>
-#include <memory>
-
-namespace
-{
-
-// The title text follows the title strip in all but alpha, scale, rectangle and events.
-constexpr u32 TITLE_TEXT_LINK = engine::LINK_OWNED | engine::LINK_ROTATE | engine::LINK_INVALIDATE |
-                                engine::LINK_SIZE | engine::LINK_Z | engine::LINK_MOVE | engine::LINK_SHOW |
-                                engine::LINK_HIDE;
-static_assert(TITLE_TEXT_LINK == 0x1980a3);
-constexpr i32 TITLE_ICON_LEFT = 10;
-constexpr i32 TITLE_NAME_GAP = 15;
-constexpr i32 TITLE_NAME_RISE = 7;
-constexpr double BUTTON_MARGIN = 4.0;
-
-// The size a piece takes: the picture's, or the default when the picture has none.
-[[nodiscard]] i32 SizeOr(i32 nSize, i32 nDefault)
-{
-    return nSize != 0 ? nSize : nDefault;
-}
-
-[[nodiscard]] u32 StripBackColor(const engine::ResourceRecord& record)
-{
-    return record.image != nullptr ? engine::TextPrimitive::TRANSPARENT_COLOR
-                                   : CGameFrameView::FALLBACK_STRIP_COLOR;
-}
-
-[[nodiscard]] double WidthOf(const engine::Button* pButton)
-{
-    return pButton != nullptr ? pButton->GetWidth() : 0.0;
-}
-
-} // namespace
-
-engine::Button* CGameFrameView::CreateFrameButton(std::string_view image, u32 nCommand)
-{
-    auto* pButton = AddObject(std::make_unique<engine::Button>());
-    if (pButton == nullptr)
-        return nullptr;
-    const engine::ResourceRecord record = FindResource(image, 0);
-    const engine::EngineEvent click = engine::MakeEngineEvent(GetId(), nCommand);
-    pButton->Create(&record, &click, 0, 0);
-    pButton->SetSound(engine::Button::SOUND_ENTER, "SndTouchButton");
-    pButton->SetSound(engine::Button::SOUND_PRESS, "SndHitButton");
-    return pButton;
-}
 
 void CGameFrameView::CreateFrameButtons()
 {
-    const engine::ResourceRecord top = FindResource("Frame_Top", 0);
-    const engine::ResourceRecord bottom = FindResource("Frame_Bottom", 0);
-    const engine::ResourceRecord left = FindResource("Frame_Left", 0);
-    const engine::ResourceRecord right = FindResource("Frame_Right", 0);
-    const i32 w = GetScreenWidth();
-    const i32 h = GetScreenHeight();
-    const i32 nTitleHeight = SizeOr(top.height, m_nDefaultTitleHeight);
-    const i32 nBottomHeight = SizeOr(bottom.height, m_nDefaultBottomHeight);
-
-    if (m_pTopStrip == nullptr)
-    {
-        m_pTopStrip = CreateText(w, nTitleHeight, StripBackColor(top));
-        // A press on the title strip drags the window, a double click switches its size.
-        if (m_pTopStrip != nullptr)
-        {
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DBLCLK, GetId(), CMD_FRAME_MAXIMIZE, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DRAG, GetId(), CMD_FRAME_DRAG, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_DOWN, GetId(), CMD_FRAME_DRAG_BEGIN, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_LBUTTON_UP, GetId(), CMD_FRAME_DRAG_END, 0, 0);
-            m_pTopStrip->BindEvent(engine::EV_FOCUS_LOST, GetId(), CMD_FRAME_DRAG_END, 0, 0);
-        }
-    }
-    if (m_pLeftStrip == nullptr)
-        m_pLeftStrip = CreateText(SizeOr(left.width, m_nDefaultSideWidth), h, StripBackColor(left));
-    if (m_pRightStrip == nullptr)
-        m_pRightStrip = CreateText(SizeOr(right.width, m_nDefaultSideWidth), h, StripBackColor(right));
-    if (m_pBottomStrip == nullptr)
-        m_pBottomStrip = CreateText(w, nBottomHeight, StripBackColor(bottom));
-
-    if (m_pCloseButton == nullptr)
-        m_pCloseButton = CreateFrameButton("btnFrameClose", CMD_FRAME_CLOSE);
-    if (m_pFitButton == nullptr)
-        m_pFitButton = CreateFrameButton("btnFrameFit", CMD_FRAME_MAXIMIZE);
-    if (m_pMinimizeButton == nullptr)
-        m_pMinimizeButton = CreateFrameButton("btnFrameMin", CMD_FRAME_MINIMIZE);
-    if (m_pSettingsButton == nullptr)
-        m_pSettingsButton = CreateFrameButton("btnSet2", CMD_FRAME_SETTINGS);
-    if (m_pHelpButton == nullptr)
-        m_pHelpButton = CreateFrameButton("btnHelp2", CMD_FRAME_HELP);
-    if (m_pShopButton == nullptr)
-        m_pShopButton = CreateFrameButton("btnShop2", CMD_FRAME_SHOP);
-    if (m_pSplitter == nullptr)
-        m_pSplitter = AddObject(std::make_unique<CSplitterBar>());
-
+    m_pChrome->CreateParts();
     if (GetWorkAreaWidth() <= SMALL_WORK_AREA && IsSplitterExpanded())
         CollapseSplitter();
 }
 
 void CGameFrameView::CollapseSplitter()
 {
-    if (m_pSplitter != nullptr)
-        m_pSplitter->SetCollapsed(1);
+    if (CSplitterBar* pSplitter = m_pChrome->GetSplitter())
+        pSplitter->SetCollapsed(1);
     SetSidePanelSpace(0);
 }
 
@@ -159,160 +64,25 @@ void CGameFrameView::CreateTableDecoration()
 
 void CGameFrameView::CreateTitleBar()
 {
-    const engine::ResourceRecord top = FindResource("Frame_Top", 0);
-    const engine::ResourceRecord patternLeft = FindResource("FramePatternLeft", 0);
-    const engine::ResourceRecord patternRight = FindResource("FramePatternRight", 0);
-    const engine::ResourceRecord patternMiddle = FindResource("FramePatternMiddle", 0);
-    const i32 T = SizeOr(top.height, m_nDefaultTitleHeight);
-    const i32 w = GetScreenWidth();
-    if (m_pTopStrip != nullptr)
-    {
-        engine::TextPrimitive& strip = *m_pTopStrip;
-        strip.ResizeCanvas(w, T);
-        strip.Resize(w, T);
-        strip.Clear();
-        if (strip.GetWidth() > 0 && top.width > 0)
-            for (i32 x = 0; x < strip.GetWidth(); x += top.width)
-                strip.DrawPicture(top, x, 0, top.width, T);
-        strip.DrawPicture(patternLeft, 0, 0, patternLeft.width, patternLeft.height);
-        strip.DrawPicture(patternRight, w - patternRight.width, 0, patternRight.width, patternRight.height);
-        strip.DrawPicture(patternMiddle, w / 2 - patternMiddle.width / 2, 0, patternMiddle.width,
-                          patternMiddle.height);
-        strip.SetZ(TITLE_STRIP_Z);
-        strip.MoveTo(w / 2, (T + 1) / 2);
-        strip.Show();
-        strip.Invalidate();
-    }
-    PlaceFrameButtons(T);
-    CreateOrMoveTitleText(T);
-}
-
-void CGameFrameView::PlaceFrameButtons(i32 nTitleHeight)
-{
-    const double w = GetScreenWidth();
-    const double y = (nTitleHeight + 1) / 2;
-    const auto place = [y](engine::Button* pButton, double x)
-    {
-        if (pButton == nullptr)
-            return;
-        pButton->MoveTo(x, y);
-        pButton->Show();
-        pButton->Invalidate();
-    };
-    const double fClose = WidthOf(m_pCloseButton);
-    const double fFit = WidthOf(m_pFitButton);
-    const double fMinimize = WidthOf(m_pMinimizeButton);
-    place(m_pCloseButton, w - fClose * 0.5 - BUTTON_MARGIN);
-    place(m_pFitButton, w - fClose - fFit * 0.5 - BUTTON_MARGIN);
-    place(m_pMinimizeButton, w - fClose - fFit - fMinimize * 0.5 - BUTTON_MARGIN);
-    // The text buttons stand left of the three, touching each other.
-    auto p = static_cast<i32>(w - fClose - fFit - fMinimize - BUTTON_MARGIN);
-    for (engine::Button* pButton : {m_pHelpButton, m_pSettingsButton, m_pShopButton})
-    {
-        if (pButton == nullptr)
-            continue;
-        place(pButton, p - pButton->GetWidth() * 0.5);
-        p = static_cast<i32>(p - pButton->GetWidth());
-    }
-}
-
-void CGameFrameView::CreateOrMoveTitleText(i32 nTitleHeight)
-{
-    if (m_pTopStrip == nullptr)
-        return;
-    if (m_pTitleText == nullptr)
-    {
-        m_pTitleText = CreateText(TITLE_TEXT_WIDTH, nTitleHeight, engine::TextPrimitive::TRANSPARENT_COLOR);
-        if (m_pTitleText == nullptr)
-            return;
-        const CGameFrameApp* pApp = GetFrameApp();
-        const engine::ResourceRecord icon = FindResource("GameIcon", 0);
-        const i32 nMiddle = (nTitleHeight + 1) / 2;
-        m_pTitleText->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
-        m_pTitleText->SetPenColor(pApp != nullptr ? pApp->GetTitleTextColor() : 0, 1.0);
-        m_pTitleText->DrawPicture(icon, TITLE_ICON_LEFT, nMiddle - icon.height / 2, icon.width, icon.height);
-        m_pTitleText->DrawText(icon.width + TITLE_NAME_GAP, nMiddle - TITLE_NAME_RISE,
-                               pApp != nullptr ? pApp->GetGameName() : std::string());
-        m_pTitleText->MoveTo(m_pTopStrip->GetLeft() + m_pTitleText->GetWidth() / 2, m_pTopStrip->GetY());
-        m_pTitleText->Show();
-        m_pTitleText->SetZ(m_pTopStrip->GetZ() + TITLE_TEXT_Z_OFFSET);
-        static_cast<void>(m_pTopStrip->AttachChild(m_pTitleText, TITLE_TEXT_LINK));
-        return;
-    }
-    m_pTitleText->MoveTo(m_pTopStrip->GetLeft() + m_pTitleText->GetWidth() / 2, m_pTopStrip->GetY());
-    m_pTitleText->Invalidate();
+    m_pChrome->DrawTitleStrip();
 }
 
 void CGameFrameView::CreateFrameLeft()
 {
-    if (m_pLeftStrip == nullptr)
-        return;
-    const engine::ResourceRecord left = FindResource("Frame_Left", 0);
-    const i32 B = SizeOr(left.width, m_nDefaultSideWidth);
-    const i32 h = GetScreenHeight();
-    m_pLeftStrip->ResizeCanvas(B, h);
-    m_pLeftStrip->Resize(B, h);
-    m_pLeftStrip->Clear();
-    m_pLeftStrip->DrawPicture(left, 0, 0, 0, 0);
-    m_pLeftStrip->SetZ(SIDE_BORDER_Z);
-    m_pLeftStrip->MoveTo(B / 2, h / 2);
-    m_pLeftStrip->Show();
-    m_pLeftStrip->Invalidate();
+    m_pChrome->DrawLeftStrip();
 }
 
 void CGameFrameView::CreateFrameRight()
 {
-    if (m_pRightStrip == nullptr)
-        return;
-    const engine::ResourceRecord right = FindResource("Frame_Right", 0);
-    const i32 B = SizeOr(right.width, m_nDefaultSideWidth);
-    const i32 w = GetScreenWidth();
-    const i32 h = GetScreenHeight();
-    m_pRightStrip->ResizeCanvas(B, h);
-    m_pRightStrip->Resize(B, h);
-    m_pRightStrip->Clear();
-    m_pRightStrip->DrawPicture(right, 0, 0, 0, 0);
-    m_pRightStrip->SetZ(SIDE_BORDER_Z);
-    m_pRightStrip->MoveTo(w - B / 2, h / 2);
-    m_pRightStrip->Show();
-    m_pRightStrip->Invalidate();
+    m_pChrome->DrawRightStrip();
 }
 
 void CGameFrameView::CreateFrameBottom()
 {
-    if (m_pBottomStrip == nullptr)
-        return;
-    const engine::ResourceRecord bottom = FindResource("Frame_Bottom", 0);
-    const i32 B = SizeOr(bottom.height, m_nDefaultBottomHeight);
-    const i32 w = GetScreenWidth();
-    const i32 h = GetScreenHeight();
-    m_pBottomStrip->ResizeCanvas(w, B);
-    m_pBottomStrip->Resize(w, B);
-    m_pBottomStrip->Clear();
-    m_pBottomStrip->DrawPicture(bottom, 0, 0, 0, 0);
-    // The bottom strip carries both side borders into its ends.
-    const engine::ResourceRecord left = FindResource("Frame_Left", 0);
-    if (left.width > 0)
-        m_pBottomStrip->DrawPicture(left, 0, 0, left.width, bottom.height - 1);
-    const engine::ResourceRecord right = FindResource("Frame_Right", 0);
-    if (right.width > 0)
-        m_pBottomStrip->DrawPicture(right, w - right.width, 0, right.width, bottom.height - 1);
-    m_pBottomStrip->SetZ(BOTTOM_BORDER_Z);
-    m_pBottomStrip->MoveTo(w / 2, h - B / 2);
-    m_pBottomStrip->Show();
-    m_pBottomStrip->Invalidate();
+    m_pChrome->DrawBottomStrip();
 }
 
 void CGameFrameView::PlaceSplitter()
 {
-    if (m_pSplitter == nullptr)
-        return;
-    const i32 w = FindResource("左右分隔条_bg", 0).width;
-    const engine::Rect r = GetPlayAreaRect();
-    const i32 nHeight = r.bottom - r.top;
-    m_pSplitter->Resize(w, nHeight);
-    m_pSplitter->MoveTo(r.right + w / 2, r.top + (nHeight + 1) / 2);
-    m_pSplitter->Show();
-    m_pSplitter->Invalidate();
-    m_pSplitter->Layout();
+    m_pChrome->PlaceSplitter();
 }

@@ -5,7 +5,6 @@
 #include "host/Types.h"
 #include "platform/frame/GameViewBase.h"
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,12 +14,8 @@
 
 namespace engine
 {
-class Button;
 class EventSequencer;
-class ImageFontText;
 class ImagePrimitive;
-class NumberText;
-class RichText;
 class TextPrimitive;
 } // namespace engine
 
@@ -30,9 +25,11 @@ class HostWindow;
 }
 
 class CInputMessageBox;
-class CSplitterBar;
+class CMatchResultDialog;
+class CMatchWaitBoard;
+class CStageBoards;
+class CStageChrome;
 struct MatchPlayerDetailRecord;
-struct MatchResultRecord;
 struct PlayerRecord;
 
 // The stage of the game frame: the root engine object of the main window. It draws the window's
@@ -46,6 +43,45 @@ struct PlayerRecord;
 class CGameFrameView : public CGameViewBase
 {
 public:
+    // The codes the stage's own buttons, boards and actions send it ({stage id, code, p1, p2});
+    // CMD_VIEW_LEAVE_NOW, which the frame core sends too, is the frame's (FrameCommands.h).
+    enum Command : u32
+    {
+        CMD_VIEW_MATCH_BEGIN_DONE = 80000006,
+        // p1: the reason text.
+        CMD_VIEW_FORCED_EXIT_SEND = 80000008,
+        CMD_VIEW_FORCED_EXIT_CANCEL = 80000009,
+        // p1: the asking player's user id; p2: 1 agree, 0 refuse.
+        CMD_VIEW_ANSWER_EXIT_REQUEST = 80000010,
+        CMD_VIEW_MATCH_ROUND_WAIT = 80000024,
+        // p1: the sequencer's copy of the record, p2 its length; the stage frees it.
+        CMD_VIEW_MATCH_END = 80000027,
+        CMD_VIEW_MATCH_RESULT = 80000029,
+        CMD_VIEW_SIGNUP = 80000039,
+        CMD_VIEW_GIVEUP = 80000040,
+        CMD_VIEW_BUY_CHARACTER = 80000041,
+        CMD_VIEW_BOARD_USER = 80000042,
+        CMD_VIEW_MATCH_COUNTDOWN = 80000045,
+        // p1: the user id; p2: the input state of the press.
+        CMD_VIEW_PLAYER_PRESS = 80000047,
+        CMD_VIEW_PLAYER_RPRESS = 80000048,
+        CMD_VIEW_BOARD_FADE_IN = 80000049,
+        CMD_VIEW_BOARD_LEAVE = 80000050,
+        CMD_VIEW_BOARD_CLOSE = 80000051,
+        CMD_FRAME_SETTINGS = 80000078,
+        CMD_FRAME_HELP = 80000079,
+        CMD_FRAME_SHOP = 80000080,
+        CMD_FRAME_CLOSE = 80000081,
+        CMD_VIEW_EXIT_GAME = 80000083,
+        CMD_FRAME_MAXIMIZE = 80000086,
+        CMD_FRAME_MINIMIZE = 80000087,
+        CMD_FRAME_DRAG = 80000088,
+        CMD_FRAME_DRAG_BEGIN = 80000089,
+        CMD_FRAME_DRAG_END = 80000090,
+        CMD_VIEW_MATCH_AWARD = 80000091,
+        CMD_VIEW_MATCH_EXCHANGE = 80000092
+    };
+
     // Layout of the table screen.
     static constexpr i32 LAYOUT_TOP = 25;
     static constexpr i32 LAYOUT_MARGIN = 4;
@@ -72,6 +108,7 @@ public:
     static constexpr u32 BUTTON_PAUSE_MS = 5000;
 
     CGameFrameView();
+    ~CGameFrameView() override;
 
     void Create() override;
     int OnEvent(const engine::EngineEvent& event) override;
@@ -188,12 +225,9 @@ public:
     void PlayCenteredAnimation(std::string_view imageName);
     void StopCenteredAnimation();
     void HideMatchWaitParts();
-    // One countdown runs at a time: a running one is cancelled first.
-    void StartMatchCountdown();
-    void TickMatchCountdown();
-    void StopMatchCountdown();
-    void OnRoundWaitTimer();
 
+    // The main window: the engine window the stage is the root of; null before registration.
+    [[nodiscard]] host::HostWindow* GetMainWindow() const;
     // Window size and web links.
     i32 UpdateFitState();
     void OpenAwardPage();
@@ -218,77 +252,22 @@ public:
     [[nodiscard]] i32 GetFit() const { return m_nFit; }
     [[nodiscard]] i32 GetNormalX() const { return m_nNormalX; }
     [[nodiscard]] i32 GetNormalY() const { return m_nNormalY; }
-    [[nodiscard]] CSplitterBar* GetSplitter() const { return m_pSplitter; }
-    [[nodiscard]] engine::TextPrimitive* GetTopStrip() const { return m_pTopStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetLeftStrip() const { return m_pLeftStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetRightStrip() const { return m_pRightStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetBottomStrip() const { return m_pBottomStrip; }
-    [[nodiscard]] engine::TextPrimitive* GetTitleText() const { return m_pTitleText; }
-    [[nodiscard]] engine::Button* GetCloseButton() const { return m_pCloseButton; }
-    [[nodiscard]] engine::Button* GetFitButton() const { return m_pFitButton; }
-    [[nodiscard]] engine::Button* GetMinimizeButton() const { return m_pMinimizeButton; }
-    [[nodiscard]] engine::Button* GetSettingsButton() const { return m_pSettingsButton; }
-    [[nodiscard]] engine::Button* GetHelpButton() const { return m_pHelpButton; }
-    [[nodiscard]] engine::Button* GetShopButton() const { return m_pShopButton; }
-    [[nodiscard]] engine::Button* GetSignUpButton() const { return m_pSignUpButton; }
-    [[nodiscard]] engine::Button* GetGiveUpButton() const { return m_pGiveUpButton; }
-    [[nodiscard]] engine::ImagePrimitive* GetCentredAnimation() const { return m_pCentredAnimation; }
-    [[nodiscard]] engine::ImagePrimitive* GetWaitingPicture() const { return m_pWaitingPicture; }
-    [[nodiscard]] engine::ImagePrimitive* GetAutoPlayAnimation() const { return m_pAutoPlayAnimation; }
-    [[nodiscard]] engine::TextPrimitive* GetResultDialog() const { return m_pResultDialog; }
-    [[nodiscard]] engine::TextPrimitive* GetResultMask() const { return m_pResultMask; }
-    [[nodiscard]] engine::RichText* GetResultText() const { return m_pResultText; }
-    [[nodiscard]] engine::Button* GetResultCloseButton() const { return m_pResultClose; }
-    [[nodiscard]] engine::Button* GetResultPageButton() const { return m_pResultPage; }
-    [[nodiscard]] u64 GetCountdownKey() const { return m_nCountdownKey; }
-    [[nodiscard]] u64 GetBeginGroup() const { return m_nBeginGroup; }
-    [[nodiscard]] i32 GetBoardCloseDelay() const { return m_nBoardCloseDelay; }
+    [[nodiscard]] u64 GetCountdownKey() const;
     [[nodiscard]] engine::EventSequencer* GetEventSequencer() const override { return m_pSequencer; }
-    [[nodiscard]] engine::ImageFontText* GetFeeText() const { return m_pFeeText; }
-    [[nodiscard]] engine::ImageFontText* GetCountdownText() const { return m_pCountdownText; }
-    [[nodiscard]] engine::ImageFontText* GetRoundText() const { return m_pRoundText; }
-    [[nodiscard]] engine::ImageFontText* GetTablesText() const { return m_pTablesText; }
-    [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
-    [[nodiscard]] i32 GetBoardUser() const { return m_nBoardUser; }
-    [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
-    [[nodiscard]] i32 IsBoardPinned() const { return m_nBoardPinned; }
-    [[nodiscard]] CInputMessageBox* GetForcedExitBox() const { return m_pForcedExitBox; }
-    [[nodiscard]] engine::TextPrimitive* GetQuitBoard() const { return m_pQuitBoard; }
-    [[nodiscard]] engine::TextPrimitive* GetSystemBoard() const { return m_pSystemBoard; }
+    [[nodiscard]] i32 GetBoardUser() const;
+    [[nodiscard]] i32 GetBoardClothesId() const;
+    [[nodiscard]] i32 IsBoardPinned() const;
 
 protected:
     // The screens a derived stage makes in its replacements.
     void SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId);
-    void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation) { m_pAutoPlayAnimation = pAnimation; }
-    void SetResultDialog(engine::TextPrimitive* pDialog) { m_pResultDialog = pDialog; }
-    void SetForcedExitBox(CInputMessageBox* pBox) { m_pForcedExitBox = pBox; }
-    // The main window: the engine window the stage is the root of; null before registration.
-    [[nodiscard]] host::HostWindow* GetMainWindow() const;
+    void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation);
+    void SetResultDialog(engine::TextPrimitive* pDialog);
+    void SetForcedExitBox(CInputMessageBox* pBox);
 
 private:
-    void CreateMatchParts();
-    // A new image-font text of the waiting screen with the characters mapped to the frames of
-    // the word picture and the digits to those of the digit picture.
-    engine::ImageFontText* CreateMatchText(std::string_view characters, std::string_view wordPicture);
-    [[nodiscard]] engine::Button* CreateFrameButton(std::string_view image, u32 nCommand);
-    void PlaceFrameButtons(i32 nTitleHeight);
-    void CreateOrMoveTitleText(i32 nTitleHeight);
     void PlaceMatchParts();
-    // The waiting picture shows the picture, its frames in an endless loop.
-    void LoopWaitingPicture(std::string_view pictureName);
-    void ShowFinalStateBoard(std::string_view pictureName);
-    void CancelCountdownAction();
-    // The sign-up button under the waiting picture and the fee this far right of it.
-    void ShowSignUpBoard(std::string_view pictureName, i32 nFeeGap);
-    // The result dialog's parts, made on the first result.
-    void CreateResultDialog();
-    void DrawResultPortrait();
-    void FillResultText(const MatchResultRecord& result);
-    // The page button: the award page when there is an award, else the exchange page.
-    void ShowResultButtons(i32 nAwardId);
-    void ShowResultMask();
-    // Disables the button and gives it back 5 seconds later.
-    void PauseButton(engine::Button* pButton);
+    void OnRoundWaitTimer();
     // The hall opens the page (or the browser, for the links that go there in stand-alone mode).
     void RequestHallPage(std::string_view text);
     void OpenInBrowser(std::string_view url);
@@ -299,13 +278,6 @@ private:
     [[nodiscard]] i32 GetWorkAreaWidth() const;
     [[nodiscard]] bool IsSplitterExpanded() const;
     void CollapseSplitter();
-    // The detail board, made on first use with the buttons of the form that made it, and
-    // cleared to its background.
-    [[nodiscard]] engine::TextPrimitive* PrepareDetailBoard(i32 nUserId, i32 nClothesId, bool bMatchForm);
-    // The player's 135 x 270 figure, when there is one.
-    void DrawFigure(engine::TextPrimitive& board, i32 nCharacterId);
-    [[nodiscard]] engine::Button* CreateBoardButton(engine::EngineNode& board, std::string_view image,
-                                                    const engine::EngineEvent& click, double x, double y);
     // The stage's message box with the next counter depth.
     void PresentBox(engine::EngineNode& box);
     // Hands {0, code, p1, p2} to the play area, then the side panel, and asks the side panel to
@@ -324,47 +296,10 @@ private:
     i32 m_nSidePanelWidth = 0;
     i32 m_nSidePanelSpace = 0;
     // The play area and the side panel are CGameViewBase's.
-    engine::TextPrimitive* m_pTopStrip = nullptr;
-    engine::TextPrimitive* m_pLeftStrip = nullptr;
-    engine::TextPrimitive* m_pRightStrip = nullptr;
-    engine::TextPrimitive* m_pBottomStrip = nullptr;
-    engine::TextPrimitive* m_pTitleText = nullptr;
-    i32 m_nDefaultTitleHeight = 25;
-    i32 m_nDefaultSideWidth = 3;
-    i32 m_nDefaultBottomHeight = 3;
-    engine::Button* m_pCloseButton = nullptr;
-    engine::Button* m_pFitButton = nullptr;
-    engine::Button* m_pMinimizeButton = nullptr;
-    engine::Button* m_pSettingsButton = nullptr;
-    engine::Button* m_pHelpButton = nullptr;
-    engine::Button* m_pShopButton = nullptr;
-    CSplitterBar* m_pSplitter = nullptr;
-    engine::NumberText* m_pRankDigits = nullptr;
-    engine::RichText* m_pResultText = nullptr;
-    engine::TextPrimitive* m_pResultDialog = nullptr;
-    engine::ImagePrimitive* m_pCentredAnimation = nullptr;
-    engine::ImagePrimitive* m_pWaitingPicture = nullptr;
-    engine::ImagePrimitive* m_pAutoPlayAnimation = nullptr;
-    engine::TextPrimitive* m_pQuitBoard = nullptr;
-    engine::TextPrimitive* m_pSystemBoard = nullptr;
-    engine::Button* m_pSignUpButton = nullptr;
-    engine::Button* m_pGiveUpButton = nullptr;
-    u64 m_nBeginGroup = 0;
-    i32 m_nBoardCloseDelay = 15;
-    engine::ImageFontText* m_pFeeText = nullptr;
-    engine::ImageFontText* m_pCountdownText = nullptr;
-    engine::ImageFontText* m_pRoundText = nullptr;
-    engine::ImageFontText* m_pTablesText = nullptr;
-    u64 m_nCountdownKey = 0;
-    std::array<u8, 172> m_lastMatchResult{};
-    engine::TextPrimitive* m_pResultMask = nullptr;
-    engine::Button* m_pResultClose = nullptr;
-    engine::Button* m_pResultPage = nullptr;
-    engine::TextPrimitive* m_pPlayerBoard = nullptr;
-    i32 m_nBoardUser = -1;
-    i32 m_nBoardClothesId = -1;
-    i32 m_nBoardPinned = 0;
-    CInputMessageBox* m_pForcedExitBox = nullptr;
+    std::unique_ptr<CStageChrome> m_pChrome;
+    std::unique_ptr<CMatchWaitBoard> m_pWaitBoard;
+    std::unique_ptr<CMatchResultDialog> m_pResultDialog;
+    std::unique_ptr<CStageBoards> m_pBoards;
     // The open exit-request boxes by asker, forgotten when their answer comes.
     std::vector<std::pair<u32, u32>> m_exitRequestBoxes;
     i32 m_nFit = 1;

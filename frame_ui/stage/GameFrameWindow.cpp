@@ -1,21 +1,11 @@
-#include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/FrameSettings.h"
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
-#include "frame_ui/stage/SplitterBar.h"
+#include "frame_ui/stage/MatchResultDialog.h"
+#include "frame_ui/stage/StageChrome.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/GameFrameApp.h"
-
-#include <cstring>
-
-namespace
-{
-
-// The award id's place in a match result record.
-constexpr std::size_t AWARD_ID_OFFSET = 36;
-
-} // namespace
 
 i32 CGameFrameView::GetWorkAreaWidth() const
 {
@@ -73,9 +63,7 @@ void CGameFrameView::ToggleFit()
             pWindow->SetClientSize(nWidth, GetMinFrameHeight());
         }
         m_nFitted = 0;
-        if (m_pFitButton != nullptr)
-            m_pFitButton->SetPicture(FindResource("btnFrameMax", 0),
-                                     engine::ImagePrimitive::SizeMode::FromRecord);
+        m_pChrome->SetFitPicture("btnFrameMax");
         return;
     }
     m_nFit = 1;
@@ -91,9 +79,7 @@ void CGameFrameView::ToggleFit()
         pWindow->SetClientSize(area.right - area.left, area.bottom - area.top);
     }
     m_nFitted = 1;
-    if (m_pFitButton != nullptr)
-        m_pFitButton->SetPicture(FindResource("btnFrameFit", 0),
-                                 engine::ImagePrimitive::SizeMode::FromRecord);
+    m_pChrome->SetFitPicture("btnFrameFit");
 }
 
 void CGameFrameView::Minimize()
@@ -171,16 +157,9 @@ void CGameFrameView::OpenShop(i32 nClothesId)
         RequestHallPage(url);
 }
 
-void CGameFrameView::SetLastMatchResult(std::span<const u8> record)
-{
-    m_lastMatchResult.fill(0);
-    std::memcpy(m_lastMatchResult.data(), record.data(), std::min(record.size(), m_lastMatchResult.size()));
-}
-
 void CGameFrameView::OpenAwardPage()
 {
-    i32 nAwardId = 0;
-    std::memcpy(&nAwardId, m_lastMatchResult.data() + AWARD_ID_OFFSET, sizeof(nAwardId));
+    const i32 nAwardId = m_pResultDialog->GetLastAwardId();
     const CGameFrameApp* pApp = GetFrameApp();
     const std::string base = pApp != nullptr ? pApp->GetAwardUrlBase() : std::string();
     RequestHallPage(host::FormatText("%s&act=lj&awardid=%d", base.c_str(), nAwardId));

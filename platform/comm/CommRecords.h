@@ -2,6 +2,7 @@
 
 #include "host/Messages.h"
 #include "host/Types.h"
+#include "platform/comm/DeliveryCount.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,12 +33,14 @@ struct RequestHead
 };
 static_assert(sizeof(RequestHead) == 24 && std::is_trivially_copyable_v<RequestHead>);
 
-// A request, a reply or a notification with its data block, which the record owns.
+// A request, a reply or a notification with its data block, which the record owns. A record a
+// socket delivered counts against its bound until it goes.
 struct RequestRecord
 {
     RequestHead head;
     u32 nLength = 0;
     std::unique_ptr<u8[]> pData;
+    CDeliveryTicket ticket;
 };
 
 // Gives target a copy of source with its own data block.

@@ -24,6 +24,9 @@ constexpr int WORKER_PING_TRIES = 51;
 constexpr u32 WORKER_PING_PAUSE_MS = 100;
 constexpr u32 WORKER_READY_WAIT_MS = 100;
 constexpr u32 SEND_WAIT_MS = 1000;
+// How often a worker that waits for its receiver looks whether the socket closes or a reply is
+// awaited.
+constexpr u32 RECEIVER_WAIT_SLICE_MS = 50;
 constexpr int CLOSE_BUSY_POLLS = 30;
 constexpr u32 CONTEXT_SIZE = sizeof(MessageContext);
 
@@ -381,6 +384,8 @@ bool CCommSocket::OnRead()
             m_nTotalReceived += static_cast<u64>(nDropped);
             continue;
         }
+        if (!WaitForReceiver(*pRecord))
+            return true;
         // The read goes straight into room behind the bytes the record holds.
         std::vector<u8>& buffer = pRecord->receiveBuffer;
         const std::size_t nHeld = buffer.size();
@@ -405,6 +410,21 @@ bool CCommSocket::OnRead()
         if (!ProcessReceiveBuffer(*pRecord))
             return false;
     }
+}
+
+bool CCommSocket::WaitForReceiver(ConnectionRecord& record)
+{
+    // TCP holds the server back meanwhile. A request's reply comes behind what waits, so while
+    // one is awaited the reading goes on: its sender does not take what waits until then.
+    while (!m_pUndelivered->WaitBelow(MAX_UNDELIVERED_RECORDS, RECEIVER_WAIT_SLICE_MS))
+    {
+        if (m_stopEvent.Wait(0))
+            return false;
+        const std::lock_guard lock(record.replyLock);
+        if (record.nAwaitedReply != 0)
+            return true;
+    }
+    return true;
 }
 
 int CCommSocket::OnRawData(ConnectionRecord&, std::span<const u8>)
@@ -468,6 +488,7 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
         pTarget = m_pOwnerThread.load();
     if (pTarget == nullptr)
         return;
+    pRecord->ticket = CDeliveryTicket(m_pUndelivered);
     if (pTarget->PostMessage(WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.get()),
                              reinterpret_cast<uintptr_t>(pRecord.get()), ReleaseCommData))
     {

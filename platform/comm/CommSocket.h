@@ -35,6 +35,8 @@ class CCommSocket
 {
 public:
     static constexpr u32 RECEIVE_CHUNK_SIZE = 4096;
+    // So many delivered records may wait for their receiver before the worker stops reading.
+    static constexpr u32 MAX_UNDELIVERED_RECORDS = 512;
 
     CCommSocket(const u8* pKey, u32 nKeyBits, u32 nCipherFlags, u32 nZipFlags, u32 nAlwaysCrc,
                 u32 nMaxFragment);
@@ -153,6 +155,8 @@ private:
     [[nodiscard]] bool WriteFrame(std::span<u8> frame, FrameHeader& header, u32 nForceCrc);
     void PostLocalRecord(u32 nCode);
     void PostCommData(std::unique_ptr<MessageContext> pContext, std::unique_ptr<RequestRecord> pRecord);
+    // False when the socket closes while the receiver is behind.
+    [[nodiscard]] bool WaitForReceiver(ConnectionRecord& record);
     void DispatchSocketMessage(const host::QueuedMessage& message);
 
     std::atomic<host::SocketHandle> m_hSocket{host::INVALID_SOCKET_HANDLE};
@@ -166,6 +170,7 @@ private:
     GreetingMode m_greetingMode = GreetingMode::ClientSends;
     std::atomic<IMessageTarget*> m_pOwnerWindow{nullptr};
     std::atomic<IMessageTarget*> m_pOwnerThread{nullptr};
+    std::shared_ptr<CDeliveryCount> m_pUndelivered = std::make_shared<CDeliveryCount>();
     std::thread m_worker;
     host::SyncEvent m_stopEvent{host::EventReset::Manual};
     host::SyncEvent m_writableEvent{host::EventReset::Automatic};

@@ -46,7 +46,7 @@ std::string SplitPath(std::string_view path, u32 nParts)
         drive = path.substr(0, 2);
         path.remove_prefix(2);
     }
-    const std::size_t nSlash = path.find_last_of("\\/");
+    const std::size_t nSlash = host::FindLastPathSeparator(path);
     const std::size_t nNameStart = nSlash == std::string_view::npos ? 0 : nSlash + 1;
     const std::string_view folder = path.substr(0, nNameStart);
     const std::string_view file = path.substr(nNameStart);

@@ -233,9 +233,9 @@ bool CGameFrameApp::CreateMainWindow()
     }
     m_pMainWindow->Init(CreateGameView(), nullptr);
     host::HostWindow& window = *m_pMainWindow->GetWindow();
-    m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle());
+    m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle(), GetMainWindowIntake());
     if (!m_pMainWindowLink)
-        CommLog("main window not published: the hall cannot reach it");
+        LogUnpublishedWindow("the main window (the hall cannot reach it)");
     window.Show(true);
     // In front of the others: what setting it topmost and at once not topmost did.
     window.SetFocus();

@@ -506,7 +506,8 @@ void CGameFrameWnd::OnNoticeDownloaded(std::intptr_t lParam)
         return;
     }
     std::vector<u8> bytes;
-    const bool bRead = host::ReadWholeFile(path, bytes);
+    // The file lies in our temp folder, where another program could have put something longer.
+    const bool bRead = host::ReadWholeFile(path, bytes, CNoticeDownload::MAX_BYTES);
     (void)host::RemoveFile(path);
     engine::EngineObject* pPanel = GetFrameApp()->GetSidePanel();
     if (!bRead || pPanel == nullptr)

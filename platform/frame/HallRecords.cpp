@@ -1,6 +1,7 @@
 #include "platform/frame/HallRecords.h"
 
 #include "platform/comm/AesHelper.h"
+#include "platform/comm/CommLog.h"
 
 namespace
 {
@@ -36,4 +37,33 @@ bool EncipherCopyData(std::span<const u8> in, std::vector<u8>& out, const CryptK
 bool DecipherCopyData(std::span<const u8> in, std::vector<u8>& out, const CryptKey& key)
 {
     return ProcessCopyData(in, out, key, FILTER_DECODE);
+}
+
+namespace
+{
+
+host::RemoteIntake IntakeOfKinds(std::vector<u32> kinds)
+{
+    return {{}, std::move(kinds), [](const std::string& line) { CommLog("%s", line.c_str()); }};
+}
+
+} // namespace
+
+host::RemoteIntake GetMainWindowIntake()
+{
+    return IntakeOfKinds({COPYDATA_ENTER_DATA, COPYDATA_ONLOOKER_ENTERED, COPYDATA_PLAYER_LEFT,
+                          COPYDATA_USER_DETAILS, COPYDATA_HALL_UNUSED});
+}
+
+host::RemoteIntake GetWaitWindowIntake()
+{
+    return IntakeOfKinds({COPYDATA_WEB_SIGN});
+}
+
+void LogUnpublishedWindow(std::string_view what)
+{
+    std::string reason = host::ExplainHallLinkFolder();
+    if (reason.empty())
+        reason = "no token or socket could be had";
+    CommLog("%.*s not published: %s", static_cast<int>(what.size()), what.data(), reason.c_str());
 }

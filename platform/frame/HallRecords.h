@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HallLink.h"
 #include "host/MessageIds.h"
 #include "host/Types.h"
 #include "platform/comm/CryptKeys.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -32,6 +34,13 @@ constexpr u32 COPYDATA_USER_DETAILS = 7;
 constexpr u32 COPYDATA_HALL_REQUEST = 11;
 constexpr u32 COPYDATA_HALL_UNUSED = 13;
 constexpr u32 COPYDATA_WEB_SIGN = 14;
+
+// What the hall may hand the main window (its records of the table) and the wait window (web
+// signs); refusals go to the day log.
+[[nodiscard]] host::RemoteIntake GetMainWindowIntake();
+[[nodiscard]] host::RemoteIntake GetWaitWindowIntake();
+// Writes to the day log that the window could not be published, and why.
+void LogUnpublishedWindow(std::string_view what);
 
 // A hall request's code: open the URL in its text in the hall.
 constexpr u32 HALL_REQUEST_OPEN_URL = 1;

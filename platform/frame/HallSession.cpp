@@ -65,9 +65,9 @@ void CHallSession::ReportToHall(host::MessageHandle hWindow)
     report.nNewerMinor = m_app.GetNewerVersionMinor();
     const u32 nKind =
         m_app.IsDisconnectedDuringGame() ? COPYDATA_EXIT_REPORT_DISCONNECTED : COPYDATA_EXIT_REPORT;
-    // A hall that does not answer in time has the report all the same; it only delays us.
+    // A hall that does not take it in time has the report all the same; it only delays us.
     (void)host::SendRemoteCopyData(m_app.GetHallWindow(), token, nKind, RecordBytes(report),
-                                   HALL_SEND_TIMEOUT_MS, nullptr);
+                                   HALL_SEND_TIMEOUT_MS);
 }
 
 bool CHallSession::SendHallRequest(std::string_view text, u32 nCode)
@@ -85,7 +85,7 @@ bool CHallSession::SendHallRequest(std::string_view text, u32 nCode)
     if (!EncipherCopyData(RecordBytes(request), enciphered, m_app.GetProgramFiles().GetHallKey()))
         return false;
     (void)host::SendRemoteCopyData(m_app.GetHallWindow(), request.nMainWindow, COPYDATA_HALL_REQUEST,
-                                   enciphered, HALL_SEND_TIMEOUT_MS, nullptr);
+                                   enciphered, HALL_SEND_TIMEOUT_MS);
     return true;
 }
 

@@ -99,7 +99,10 @@ void CNoticeDownload::Run()
         CommLog("notice file %s not written", m_localFile.c_str());
     CNoticeBody body(path);
     const host::HttpResult result = host::HttpGet(
-        m_url, [&body](std::span<const u8> piece) { return body.Write(piece); }, &m_bCancel);
+        m_url, [&body](std::span<const u8> piece) { return body.Write(piece); },
+        {MAX_BYTES, TRANSFER_SECONDS}, &m_bCancel);
+    if (result == host::HttpResult::TooLarge)
+        CommLog("notice from %s refused: longer than %u bytes", m_url.c_str(), MAX_BYTES);
     m_bComplete = result == host::HttpResult::Complete && body.Finish();
     // A window that went no longer takes it; it has freed the job only after this thread ended.
     (void)host::PostMessage(m_hWindow, host::WM_NOTICE_DOWNLOADED, 0, reinterpret_cast<std::intptr_t>(this));

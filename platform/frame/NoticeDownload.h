@@ -39,6 +39,12 @@ private:
 class CNoticeDownload
 {
 public:
+    // A notice is a few lines of markup: a longer body is refused as it comes, and the window
+    // reads no more than this of the file, so neither the disk nor the chat's layout on the UI
+    // thread takes what a notice host or someone on the path sends without end.
+    static constexpr u32 MAX_BYTES = 64 * 1024;
+    static constexpr u32 TRANSFER_SECONDS = 20;
+
     CNoticeDownload(host::MessageHandle hWindow, std::string url, std::string localFile);
     ~CNoticeDownload();
     CNoticeDownload(const CNoticeDownload&) = delete;

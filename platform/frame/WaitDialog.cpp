@@ -62,9 +62,9 @@ CWaitDialog::CWaitDialog(std::string_view skinIniPath) : m_indicator([this] { Re
 {
     m_hWindow = host::CreateMessageHandle([this](u32 message, std::uintptr_t wParam, std::intptr_t lParam)
                                           { return WindowProc(message, wParam, lParam); });
-    m_pLink = host::PublishedHandle::Publish(m_hWindow);
+    m_pLink = host::PublishedHandle::Publish(m_hWindow, GetWaitWindowIntake());
     if (!m_pLink)
-        CommLog("wait window not published: web signs will not be answered");
+        LogUnpublishedWindow("the wait window (web signs will not be answered)");
     (void)m_renderer.Create();
     (void)m_frame.Resize(WIDTH, HEIGHT);
     m_indicator.Start(BUSY_PERIOD_MS);

@@ -346,7 +346,7 @@ i32 RecordPlainSplit(const PlainHandSplits& splits, HuResult& result)
     // Recorded as the search records them, the last meld found first.
     for (i32 i = nMelds - 1; i >= 0; --i)
     {
-        AddMeldUsingJokers(result, melds[i].kind, melds[i].face, 0, 0, FACE_NONE, FACE_NONE, 0, 0);
+        AddNaturalMeld(result, melds[i].kind, melds[i].face);
     }
     return MJ_HU;
 }

@@ -168,16 +168,6 @@ bool IsTableQuestion(u32 ruleFlags, u32 patternFlags, u32 context)
            (patternFlags & WHOLE_HAND_SHAPES & ~HU_SEVEN_PAIRS) == 0 && (context & WHOLE_HAND_SHAPES) == 0;
 }
 
-i64 CountTiles(const TileCounts& counts)
-{
-    i64 nTiles = 0;
-    for (const i32 n : counts)
-    {
-        nTiles += n;
-    }
-    return nTiles;
-}
-
 // The splits of the hand, without the tile, for such a question: the wait checks take their
 // tiles out of them. None for a hand the tables do not judge.
 std::optional<PlainHandSplits> TableHandOf(const TileCounts& counts, u32 ruleFlags, u32 patternFlags,
@@ -188,18 +178,27 @@ std::optional<PlainHandSplits> TableHandOf(const TileCounts& counts, u32 ruleFla
         return std::nullopt;
     }
     std::optional<PlainHandSplits> splits = PlainHandSplits::Of(counts, SplitMelds::WithKongs);
-    if (splits.has_value() && CountTiles(counts) > PLAIN_SPLIT_TILES)
+    if (splits.has_value() && splits->Tiles() > PLAIN_SPLIT_TILES)
     {
         return std::nullopt;
     }
     return splits;
 }
 
+// CheckHuShape's answer where the suit tables give it, and whether its decomposition would have
+// run at all (not refused, no flower), which clears the record before it looks at the hand.
+struct TableShapeAnswer
+{
+    i32 nAnswer = 0;
+    bool bDecomposes = false;
+};
+
 // CheckHuShape's answer where the suit tables give it. Its record is never what CheckHu leaves
 // (a wait checker or a shape checker writes that), so only the answer is needed.
-std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
-                                       u32 ruleFlags, u32 patternFlags, u32 context,
-                                       const std::optional<PlainHandSplits>& handSplits)
+std::optional<TableShapeAnswer> ShapeAnswerByTables(const TileCounts& counts, TileId tile, TileId joker1,
+                                                    TileId joker2, u32 ruleFlags, u32 patternFlags,
+                                                    u32 context,
+                                                    const std::optional<PlainHandSplits>& handSplits)
 {
     if (!IsTableQuestion(ruleFlags, patternFlags, context))
     {
@@ -208,7 +207,7 @@ std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, Ti
     if (((ruleFlags & RULE_SELF_DRAWN_ONLY) != 0 && (context & HU_ON_DISCARD) != 0) ||
         ((ruleFlags & RULE_NO_ROB_KONG) != 0 && (context & HU_ROB_KONG) != 0))
     {
-        return 0;
+        return TableShapeAnswer{};
     }
     TileCounts hand = counts;
     const std::optional<TileFace> face = GetAddedTileFace(tile, ruleFlags);
@@ -218,7 +217,7 @@ std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, Ti
     }
     if (CountFlowersInCounts(hand, joker1, joker2, ruleFlags) > 0)
     {
-        return 0;
+        return TableShapeAnswer{};
     }
     // The hand's own splits answer for it with one tile more, short of a fifth tile.
     bool bSplits = false;
@@ -240,11 +239,8 @@ std::optional<i32> ShapeAnswerByTables(const TileCounts& counts, TileId tile, Ti
         }
         bSplits = splits->CanSplit(SplitPair::AtMostOne);
     }
-    if (bSplits)
-    {
-        return MJ_HU;
-    }
-    return IsSevenPairsCounts(hand, 0, patternFlags) ? MJ_HU : 0;
+    const bool bWins = bSplits || IsSevenPairsCounts(hand, 0, patternFlags);
+    return TableShapeAnswer{bWins ? MJ_HU : 0, true};
 }
 
 } // namespace
@@ -286,9 +282,21 @@ i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
     // Every wait checker starts with the same shape check: made once, it answers for all six,
     // and from the suit tables where they can give its answer; they judge the waits' rests too.
     std::optional<PlainHandSplits> handSplits = TableHandOf(counts, ruleFlags, patternFlags, context);
-    const std::optional<i32> byTables =
+    const std::optional<TableShapeAnswer> byTables =
         ShapeAnswerByTables(counts, tile, joker1, joker2, ruleFlags, patternFlags, context, handSplits);
-    const i32 nShapeCheck = byTables.has_value() ? *byTables
+    if (byTables.has_value() && byTables->nAnswer == 0)
+    {
+        // No shape holds: the pattern word allows none but seven pairs, which needs a hand that
+        // decomposes, so of the shape checkers only the last is made; it decomposes (when
+        // nothing refuses it first) into a shape the word does not allow, leaving the record
+        // cleared.
+        if (byTables->bDecomposes)
+        {
+            ClearHuResult(result);
+        }
+        return 0;
+    }
+    const i32 nShapeCheck = byTables.has_value() ? byTables->nAnswer
                                                  : CheckHuShape(counts, tile, joker1, joker2, ruleFlags,
                                                                 patternFlags, result, context);
     if (nShapeCheck != 0 &&

@@ -97,15 +97,7 @@ i32 AddMeldUsingJokers(HuResult& result, u32 kind, TileFace face, i32 used1, i32
     // Natural tiles in a plain run or set, the most common entry: the faces follow at once.
     if (nJokers == 0 && honourGap == 0 && HasFreeEntry(result))
     {
-        HuMeld& meld = result.melds[result.nMeldCount++];
-        meld = HuMeld{};
-        meld.dwKind = kind;
-        const i32 nStep = kind == HU_MELD_RUN ? 1 : 0;
-        for (i32 i = 0; i < nSize; ++i)
-        {
-            meld.nFace[i] = face + i * nStep;
-        }
-        return result.nMeldCount;
+        return AddNaturalMeld(result, kind, face);
     }
     const FacePattern pattern =
         kind == HU_MELD_RUN ? RunPattern(nJokers, jokerPos, honourGap) : SetPattern(nSize, nJokers);

@@ -78,6 +78,27 @@ static_assert(std::is_standard_layout_v<HuResult>);
 
 void ClearHuResult(HuResult& result);
 
+// Appends an entry of natural tiles from face (a run's faces follow it), as AddMeldUsingJokers
+// does without jokers: the entry every plain split is made of, written in place. Returns the new
+// meld count; a full record is left as it is.
+inline i32 AddNaturalMeld(HuResult& result, u32 kind, TileFace face)
+{
+    if (result.nMeldCount < 0 || result.nMeldCount >= HU_MAX_MELDS)
+    {
+        return result.nMeldCount;
+    }
+    HuMeld& meld = result.melds[result.nMeldCount++];
+    const TileFace step = kind == HU_MELD_RUN ? 1 : 0;
+    const i32 nSize = MeldSize(kind);
+    meld = HuMeld{};
+    meld.dwKind = kind;
+    for (i32 i = 0; i < nSize; ++i)
+    {
+        meld.nFace[i] = face + i * step;
+    }
+    return result.nMeldCount;
+}
+
 // Appends an entry of kind from face with used1 + used2 jokers (joker slots take the faces of
 // the pool with fewer jokers first); jokerPos and honourGap place a run's joker and name
 // the wind runs that skip a face. Returns the new meld count.

@@ -202,14 +202,23 @@ bool DecomposeTableRest(const WaitInput& w, std::span<const TileFace> aside)
     bool bDecomposes = false;
     if (IsRestSevenPairs(w, aside))
     {
+        // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong
+        // for four, in face order.
         ClearHuResult(w.result);
         TileCounts rest = w.counts;
         for (const TileFace f : aside)
         {
             --rest[static_cast<std::size_t>(f)];
         }
-        bDecomposes = CheckSevenPairsShape(rest, 0, 0, w.jokerFace1, w.jokerFace2, w.face, w.ruleFlags,
-                                           w.patternFlags, w.result) != 0;
+        for (TileFace f = 1; f < TILE_FACE_SLOTS; ++f)
+        {
+            const i32 n = rest[static_cast<std::size_t>(f)];
+            if (n > 0)
+            {
+                AddNaturalMeld(w.result, n <= 2 ? HU_MELD_PAIR : HU_MELD_KONG, f);
+            }
+        }
+        bDecomposes = true;
     }
     else if (hand.CanSplit(SplitPair::AtMostOne))
     {
@@ -821,6 +830,60 @@ bool HasWinningTile(const WaitInput& w)
     return w.face > 0 && IsCountsFace(w.face);
 }
 
+// A table question's winning tile as the library's own tile functions read it: a suit face of
+// its own value, or an honour; no flower. Its waits set aside tiles of its own part alone.
+bool IsPlainWinningTile(const WaitInput& w)
+{
+    if (w.IsFlower())
+    {
+        return false;
+    }
+    if (w.face < FACE_HONOUR_FIRST)
+    {
+        return w.face % 10 != 0 && w.value == w.face % 10 && !w.IsHonour();
+    }
+    return w.face >= FACE_WIND_FIRST && w.face <= FACE_DRAGON_LAST && w.IsHonour();
+}
+
+// The wait checkers of a table question in CheckHu's order, as they run without jokers, each
+// rest judged from the hand's splits with the wait's tiles taken out: an honour waits only as a
+// pair or a pung (no runs of honours without RULE_HONOUR_RUNS), a suit tile also in a run.
+i32 PlainTableWaits(const WaitInput& w)
+{
+    const TileFace f = w.face;
+    const i32 v = w.value;
+    const auto wins = [&](std::initializer_list<TileFace> aside, u32 kind, TileFace from, u32 wait)
+    {
+        if (!DecomposeTableRest(w, std::span<const TileFace>(aside.begin(), aside.size())))
+        {
+            return false;
+        }
+        (void)Record(w, kind, from);
+        w.result.dwWait |= wait;
+        return true;
+    };
+    if ((Has(w.counts, f) && wins({f}, HU_MELD_PAIR, f, WAIT_PAIR)) ||
+        (Has(w.counts, f, 2) && wins({f, f}, HU_MELD_PUNG, f, WAIT_PUNG)))
+    {
+        return MJ_HU;
+    }
+    if (f > FACE_HONOUR_FIRST)
+    {
+        return 0;
+    }
+    const bool bBelow = Has(w.counts, f - 1);
+    const bool bAbove = Has(w.counts, f + 1);
+    const bool bTwoBelow = bBelow && v >= 3 && Has(w.counts, f - 2);
+    const bool bTwoAbove = bAbove && v <= 7 && Has(w.counts, f + 2);
+    const bool bWins =
+        (v != 1 && v != 9 && bBelow && bAbove && wins({f - 1, f + 1}, HU_MELD_RUN, f - 1, WAIT_CLOSED)) ||
+        (v == 3 && bTwoBelow && wins({f - 2, f - 1}, HU_MELD_RUN, f - 2, WAIT_EDGE)) ||
+        (v == 7 && bTwoAbove && wins({f + 1, f + 2}, HU_MELD_RUN, f, WAIT_EDGE)) ||
+        (v >= 4 && bTwoBelow && wins({f - 2, f - 1}, HU_MELD_RUN, f - 2, WAIT_TWO_SIDED)) ||
+        (v <= 6 && bTwoAbove && wins({f + 1, f + 2}, HU_MELD_RUN, f, WAIT_TWO_SIDED));
+    return bWins ? MJ_HU : 0;
+}
+
 using WaitRule = i32 (*)(const WaitInput&);
 
 i32 RunWaitCheck(WaitRule rule, u32 wait, const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
@@ -898,15 +961,16 @@ i32 CheckHuWaitsOfShape(const TileCounts& counts, TileId tile, TileId joker1, Ti
     if (pHand != nullptr && !w.HasJokers())
     {
         w.pHand = pHand;
-        for (const i32 n : counts)
-        {
-            w.nHandTiles += n;
-            w.nOddFaces += n % 2 != 0 ? 1 : 0;
-        }
+        w.nHandTiles = pHand->Tiles();
+        w.nOddFaces = pHand->OddFaces();
     }
     if (!HasWinningTile(w))
     {
         return 0;
+    }
+    if (w.pHand != nullptr && IsPlainWinningTile(w))
+    {
+        return PlainTableWaits(w);
     }
     // The joker pair stands on the pair wait; when it fails, the pair wait checker that comes
     // next would find the very record the pair wait left.

@@ -180,15 +180,22 @@ std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, Spl
     // Counted without a branch per face, so that the loop runs on vectors: most hands asked
     // about are plain. A negative count compares as a large one.
     u32 nOutside = 0;
+    u32 nTiles = 0;
+    u32 nOdd = 0;
     for (std::size_t face = 0; face < counts.size(); ++face)
     {
-        nOutside += static_cast<u32>(counts[face]) > static_cast<u32>(PLAIN_MAXIMA[face]) ? 1 : 0;
+        const auto n = static_cast<u32>(counts[face]);
+        nOutside += n > static_cast<u32>(PLAIN_MAXIMA[face]) ? 1 : 0;
+        nTiles += n;
+        nOdd += n & 1;
     }
     if (nOutside != 0)
     {
         return std::nullopt;
     }
     PlainHandSplits splits(melds);
+    splits.m_nTiles = static_cast<i32>(nTiles);
+    splits.m_nOddFaces = static_cast<i32>(nOdd);
     for (int nSuit = 0; nSuit < SUITS; ++nSuit)
     {
         splits.m_aPattern[nSuit] = SuitPatternOf(counts, nSuit * 10);
@@ -200,19 +207,11 @@ std::optional<PlainHandSplits> PlainHandSplits::Of(const TileCounts& counts, Spl
             static_cast<u32>(counts[static_cast<std::size_t>(FACE_WIND_FIRST + nPart - SUITS)]);
     }
     const SuitSplitTable& table = Table();
-    // Tallied in registers, one sum per kind: increments of the tally in memory would wait for
-    // one another.
-    std::array<i32, 4> anParts{};
     for (int nPart = 0; nPart < PARTS; ++nPart)
     {
         splits.m_aSplits[nPart] = table.Get(splits.m_aPattern[nPart]);
-        const auto kind = static_cast<std::size_t>(splits.KindOf(splits.m_aSplits[nPart]));
-        for (std::size_t k = 0; k < anParts.size(); ++k)
-        {
-            anParts[k] += kind == k ? 1 : 0;
-        }
+        splits.m_tally.Add(splits.KindOf(splits.m_aSplits[nPart]));
     }
-    std::copy(anParts.begin(), anParts.end(), splits.m_tally.anParts);
     return splits;
 }
 
@@ -225,8 +224,8 @@ bool PlainHandSplits::CanSplitWith(TileFace face, SplitPair pair) const
 {
     const int nPart = PartOf(face);
     Tally tally = m_tally;
-    --tally.anParts[static_cast<int>(KindOf(m_aSplits[nPart]))];
-    ++tally.anParts[static_cast<int>(KindOf(Table().Get(m_aPattern[nPart] + UnitOf(face))))];
+    tally.Remove(KindOf(m_aSplits[nPart]));
+    tally.Add(KindOf(Table().Get(m_aPattern[nPart] + UnitOf(face))));
     return Judge(tally, pair);
 }
 
@@ -253,8 +252,8 @@ PlainHandSplits::PartState PlainHandSplits::Take(std::span<const TileFace> faces
 
 void PlainHandSplits::Restore(const PartState& state)
 {
-    --m_tally.anParts[static_cast<int>(KindOf(m_aSplits[state.nPart]))];
-    ++m_tally.anParts[static_cast<int>(KindOf(state.splits))];
+    m_tally.Remove(KindOf(m_aSplits[state.nPart]));
+    m_tally.Add(KindOf(state.splits));
     m_aPattern[state.nPart] = state.pattern;
     m_aSplits[state.nPart] = state.splits;
 }
@@ -264,8 +263,8 @@ PlainHandSplits::PartState PlainHandSplits::SetPattern(int nPart, u32 pattern)
     const PartState before{nPart, m_aPattern[nPart], m_aSplits[nPart]};
     m_aPattern[nPart] = pattern;
     m_aSplits[nPart] = Table().Get(pattern);
-    --m_tally.anParts[static_cast<int>(KindOf(before.splits))];
-    ++m_tally.anParts[static_cast<int>(KindOf(m_aSplits[nPart]))];
+    m_tally.Remove(KindOf(before.splits));
+    m_tally.Add(KindOf(m_aSplits[nPart]));
     return before;
 }
 
@@ -435,8 +434,8 @@ PlainHandSplits::PartKind PlainHandSplits::KindOf(u8 splits) const
 // part, or one that splits either way.
 bool PlainHandSplits::Judge(const Tally& tally, SplitPair pair)
 {
-    const i32 nPairOnly = tally.anParts[static_cast<int>(PartKind::PairOnly)];
-    if (tally.anParts[static_cast<int>(PartKind::NoSplit)] != 0 || nPairOnly > 1)
+    const i32 nPairOnly = tally.Count(PartKind::PairOnly);
+    if (tally.Count(PartKind::NoSplit) != 0 || nPairOnly > 1)
     {
         return false;
     }
@@ -447,7 +446,7 @@ bool PlainHandSplits::Judge(const Tally& tally, SplitPair pair)
     case SplitPair::AtMostOne:
         return true;
     case SplitPair::ExactlyOne:
-        return nPairOnly == 1 || tally.anParts[static_cast<int>(PartKind::Either)] > 0;
+        return nPairOnly == 1 || tally.Count(PartKind::Either) > 0;
     }
     return false;
 }

@@ -61,6 +61,10 @@ public:
     // Whether faces (0 for none) all belong to one part: one suit, or one honour face.
     [[nodiscard]] static bool AreOnePart(std::span<const TileFace> faces);
 
+    // The hand's tiles, and its faces held an odd number of times, as they were counted.
+    [[nodiscard]] i32 Tiles() const { return m_nTiles; }
+    [[nodiscard]] i32 OddFaces() const { return m_nOddFaces; }
+
     // Whether its tiles split into runs of a suit, pungs (and kongs) with the pair as asked;
     // honours only in pungs, kongs and the pair.
     [[nodiscard]] bool CanSplit(SplitPair pair) const;
@@ -92,9 +96,17 @@ private:
         PairOnly,
         Either,
     };
+    // One byte per kind in a word, so that a part's change is one addition in a register.
     struct Tally
     {
-        i32 anParts[4] = {};
+        u32 packed = 0;
+
+        [[nodiscard]] i32 Count(PartKind kind) const
+        {
+            return static_cast<i32>(packed >> (8 * static_cast<u32>(kind)) & 0xFF);
+        }
+        void Add(PartKind kind) { packed += 1u << (8 * static_cast<u32>(kind)); }
+        void Remove(PartKind kind) { packed -= 1u << (8 * static_cast<u32>(kind)); }
     };
 
     explicit PlainHandSplits(SplitMelds melds) : m_melds(melds) {}
@@ -130,4 +142,6 @@ private:
     u32 m_aPattern[PARTS] = {};
     u8 m_aSplits[PARTS] = {};
     Tally m_tally;
+    i32 m_nTiles = 0;
+    i32 m_nOddFaces = 0;
 };

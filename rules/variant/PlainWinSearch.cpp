@@ -74,12 +74,14 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         m_aPatterns[suit] = SuitPatternOf(m_counts, nSuit * 10);
         m_aSplits[suit] = GetSuitDecompositions(m_aPatterns[suit]);
     }
+    std::array<i32, SUITS> anSizes{};
     for (std::size_t face = 1; face < FACE_HONOUR_FIRST; ++face)
     {
         const i32 n = m_counts[face];
         if (n == 0)
             continue;
         m_nTiles += n;
+        anSizes[face / 10] += n;
         m_nSuitsHeld |= 1u << (face / 10);
         m_bAllTerminals = m_bAllTerminals && IsTerminalValue(static_cast<i32>(face % 10));
         m_nFours += n == MAX_COPIES ? 1 : 0;
@@ -88,6 +90,20 @@ PlainWinSearch::PlainWinSearch(const Question& question)
             ++m_nOddFaces;
             m_oddFace = static_cast<TileFace>(face);
         }
+    }
+    // A split of melds and one pair leaves every suit a multiple of three tiles but the pair's,
+    // two more than one: a tile can only complete a split in the suit it brings to that.
+    for (int nSuit = 0; nSuit < SUITS; ++nSuit)
+    {
+        i32 nPairs = 0;
+        bool bSplits = true;
+        for (int nOther = 0; nOther < SUITS; ++nOther)
+        {
+            const i32 nRest = (anSizes[static_cast<std::size_t>(nOther)] + (nOther == nSuit ? 1 : 0)) % 3;
+            bSplits = bSplits && nRest != 1;
+            nPairs += nRest == 2 ? 1 : 0;
+        }
+        m_nSplitSuits |= bSplits && nPairs == 1 ? 1u << nSuit : 0;
     }
 }
 
@@ -103,8 +119,20 @@ std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
         answer.bSevenPairs = true;
         answer.nFan = Capped(TotalOf(CandidateRowsOf(face, true), SevenPairsRowsOf(face)));
     }
+    if (!CanSplitWith(face))
+        return answer;
     const Answer split = BestSplit(face);
     return split.nFan > answer.nFan ? split : answer;
+}
+
+bool PlainWinSearch::MayWin(TileFace face) const
+{
+    return m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES || CanSplitWith(face) || IsSevenPairs(face);
+}
+
+bool PlainWinSearch::CanSplitWith(TileFace face) const
+{
+    return (m_nSplitSuits & 1u << (face / 10)) != 0;
 }
 
 void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const

@@ -46,6 +46,9 @@ public:
     // The candidate of a suit face, judged as the table's evaluation judges it; none for a face
     // the hand holds four of.
     [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
+    // Whether a candidate may win at all: false only for one that Judge answers with no fan,
+    // its suit left a size that splits into no melds and one pair, and no seven pairs.
+    [[nodiscard]] bool MayWin(TileFace face) const;
     // The evaluation's result for a winning answer.
     void WriteResult(const Answer& answer, HuResult& result) const;
 
@@ -80,6 +83,7 @@ private:
     // The fan counting's answer for a total: 0 below the minimum, at most the cap.
     [[nodiscard]] i32 Capped(i32 nTotal) const;
     [[nodiscard]] bool IsSevenPairs(TileFace face) const;
+    [[nodiscard]] bool CanSplitWith(TileFace face) const;
     // The split the search keeps: the first in its order with the highest fan.
     [[nodiscard]] Answer BestSplit(TileFace face) const;
     void WriteSplit(const Answer& split, HuResult& result) const;
@@ -96,6 +100,7 @@ private:
     i32 m_nOddFaces = 0;
     TileFace m_oddFace = FACE_NONE;
     i32 m_nFours = 0;
-    u32 m_nSuitsHeld = 0; // bit s: the hand holds a tile of suit s
+    u32 m_nSuitsHeld = 0;  // bit s: the hand holds a tile of suit s
+    u32 m_nSplitSuits = 0; // bit s: a tile of suit s leaves each suit a size that splits
     bool m_bAllTerminals = true;
 };

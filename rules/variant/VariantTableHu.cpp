@@ -47,8 +47,15 @@ bool AllZero(const TileCounts& counts)
     return true;
 }
 
+// 2^(nFans - 1) + 0.1 truncated; the values below one truncate to 0 and the powers a 32-bit
+// value holds are a shift, so that only larger totals are computed in floating point.
 i32 WinValue(i32 nFans)
 {
+    constexpr i32 SHIFTED_FANS = 31;
+    if (nFans <= 0)
+        return 0;
+    if (nFans <= SHIFTED_FANS)
+        return static_cast<i32>(1u << (nFans - 1));
     return static_cast<i32>(std::pow(2.0, nFans - 1) + 0.1);
 }
 
@@ -476,6 +483,8 @@ i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vect
     i32 nBest = 0;
     for (std::size_t i = 0; i < CANDIDATES.size(); ++i)
     {
+        if (!search.MayWin(CANDIDATE_FACES[i]))
+            continue;
         i32 nFan = 0;
         if (const std::optional<PlainWinSearch::Answer> answer = search.Judge(CANDIDATE_FACES[i]))
         {

@@ -54,6 +54,12 @@ TEST_F(ObjectModuleTest, FindsByNameAndFocusableOwner)
     pPanel->SetName("object_cursor");
     EXPECT_EQ(pModule->FindObjectByName("object_cursor"), pPanel);
     EXPECT_EQ(pModule->FindObjectByName("Object_cursor"), nullptr);
+    // An empty name leaves the name; clearing it takes the object out of the lookup.
+    pPanel->SetName({});
+    EXPECT_EQ(pModule->FindObjectByName("object_cursor"), pPanel);
+    pPanel->ClearName();
+    EXPECT_EQ(pModule->FindObjectByName("object_cursor"), nullptr);
+    EXPECT_EQ(pPanel->GetName(), nullptr);
     EXPECT_EQ(pModule->FindFocusable(pEdit->GetId()), 0u);
     pPanel->SetFocusable(Toggle::On);
     EXPECT_EQ(pModule->FindFocusable(pEdit->GetId()), pPanel->GetId());

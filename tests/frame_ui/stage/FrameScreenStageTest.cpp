@@ -3,6 +3,7 @@
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/MainGameView.h"
 #include "host/Messages.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/frame/FrameScreenFixture.h"
 #include "tests/support/stage/StageWindow.h"
@@ -24,11 +25,13 @@ TEST_F(FrameScreenStageTest, TheRootIsTheGameStageWithItsChildrenAndChrome)
 {
     EXPECT_NE(dynamic_cast<CMainGameView*>(GetStage().GetMainGame()), nullptr);
     EXPECT_NE(GetStage().GetSidePanel(), nullptr);
-    ASSERT_NE(GetStage().GetCloseButton(), nullptr);
-    EXPECT_GT(GetStage().GetCloseButton()->GetWidth(), 0.0) << "the skins were there when the stage was made";
+    ASSERT_NE(GetStage().FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON), nullptr);
+    EXPECT_GT(GetStage().FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON)->GetWidth(), 0.0)
+        << "the skins were there when the stage was made";
 
     auto& window = static_cast<StageWindow&>(GetWindow());
-    static_cast<void>(GetStage().OnEvent(engine::MakeEngineEvent(GetStage().GetId(), CMD_VIEW_EXIT_GAME)));
+    static_cast<void>(
+        GetStage().OnEvent(engine::MakeEngineEvent(GetStage().GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME)));
     EXPECT_TRUE(WaitUntil(
         [&]
         {

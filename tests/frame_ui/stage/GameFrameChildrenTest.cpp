@@ -273,11 +273,11 @@ TEST_F(StageBoardTest, RoomConfig8LetsASeatOpenOnlyItsOwnBoard)
     engine::TextPrimitive* pBoard = MakeBoard(stage, 5);
     pApp->GetRoomRecord().nConfig = 0x8;
     // User 9 has no match record: were the press taken, the board would go.
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_PRESS, 9));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_PRESS, 9));
     EXPECT_EQ(stage.GetBoardUser(), 5);
     EXPECT_TRUE(pBoard->IsShown());
     pApp->GetRoomRecord().nConfig = 0;
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_PRESS, 9));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_PRESS, 9));
     EXPECT_EQ(stage.GetBoardUser(), -1);
     EXPECT_EQ(stage.GetBoardClothesId(), -1);
     EXPECT_FALSE(pBoard->IsShown());
@@ -294,15 +294,15 @@ TEST_F(StageBoardTest, PinnedBoardIgnoresFadeInUntilClosed)
     // Placed beside the list, shown; a faded-out board stays faded while pinned.
     EXPECT_TRUE(pBoard->IsShown());
     pBoard->SetAlpha(0.0);
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_FADE_IN));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_FADE_IN));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 0.0);
 
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_CLOSE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_CLOSE));
     EXPECT_EQ(stage.IsBoardPinned(), 0);
     EXPECT_FALSE(pBoard->IsShown());
     pBoard->Show();
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_FADE_IN));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_FADE_IN));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 1.0);
 }
@@ -335,12 +335,12 @@ TEST_F(StageBoardTest, RightPressOverTheBoardKeepsIt)
     engine::TextPrimitive* pBoard = MakeBoard(stage, 7);
     engine::InputState input;
     input.hoverId = pBoard->GetId();
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_RPRESS, 7,
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_RPRESS, 7,
                                           reinterpret_cast<std::uintptr_t>(&input)));
     RunFor(400);
     EXPECT_EQ(pBoard->GetAlpha(), 1.0);
     input.hoverId = 0;
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_PLAYER_RPRESS, 7,
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_PLAYER_RPRESS, 7,
                                           reinterpret_cast<std::uintptr_t>(&input)));
     RunFor(400);
     EXPECT_FALSE(pBoard->IsShown());

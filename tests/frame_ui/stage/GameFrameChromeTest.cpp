@@ -3,6 +3,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
@@ -41,9 +42,12 @@ TEST_F(StageChromeTest, TitleButtonsStandRightToLeftAndTouch)
         double x;
     };
     const Case cases[] = {
-        {"close", stage.GetCloseButton(), 981},       {"fit", stage.GetFitButton(), 951},
-        {"minimise", stage.GetMinimizeButton(), 921}, {"help", stage.GetHelpButton(), 886},
-        {"settings", stage.GetSettingsButton(), 846}, {"shop", stage.GetShopButton(), 806},
+        {"close", stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON), 981},
+        {"fit", stage.FindChildNamed<engine::Button>(FRAME_NAME_FIT_BUTTON), 951},
+        {"minimise", stage.FindChildNamed<engine::Button>(FRAME_NAME_MINIMIZE_BUTTON), 921},
+        {"help", stage.FindChildNamed<engine::Button>(FRAME_NAME_HELP_BUTTON), 886},
+        {"settings", stage.FindChildNamed<engine::Button>(FRAME_NAME_SETTINGS_BUTTON), 846},
+        {"shop", stage.FindChildNamed<engine::Button>(FRAME_NAME_SHOP_BUTTON), 806},
     };
     for (const Case& c : cases)
     {
@@ -54,7 +58,7 @@ TEST_F(StageChromeTest, TitleButtonsStandRightToLeftAndTouch)
     }
     // A wider screen moves the close button by as much as the screen grew.
     ResizeTo(1100, 700);
-    EXPECT_EQ(stage.GetCloseButton()->GetX(), 1081);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON)->GetX(), 1081);
 }
 
 TEST_F(StageChromeTest, StripsCoverTheEdgesAboveEverything)
@@ -67,10 +71,14 @@ TEST_F(StageChromeTest, StripsCoverTheEdgesAboveEverything)
         double x, y, w, h, z;
     };
     const Case cases[] = {
-        {"top", stage.GetTopStrip(), 500, 13, 1000, 25, 100100.0},
-        {"left", stage.GetLeftStrip(), 2, 350, 4, 700, 100000.0},
-        {"right", stage.GetRightStrip(), 998, 350, 4, 700, 100000.0},
-        {"bottom", stage.GetBottomStrip(), 500, 696, 1000, BOTTOM_HEIGHT, 100001.0},
+        {"top", stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TOP_STRIP), 500, 13, 1000, 25,
+         100100.0},
+        {"left", stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_LEFT_STRIP), 2, 350, 4, 700,
+         100000.0},
+        {"right", stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RIGHT_STRIP), 998, 350, 4, 700,
+         100000.0},
+        {"bottom", stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_BOTTOM_STRIP), 500, 696, 1000,
+         BOTTOM_HEIGHT, 100001.0},
     };
     for (const Case& c : cases)
     {
@@ -82,7 +90,7 @@ TEST_F(StageChromeTest, StripsCoverTheEdgesAboveEverything)
         EXPECT_EQ(c.pStrip->GetZ(), c.z) << c.name;
     }
     // The title text rides on the strip, just above it, at its left end.
-    engine::TextPrimitive* pTitle = stage.GetTitleText();
+    engine::TextPrimitive* pTitle = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TITLE_TEXT);
     ASSERT_NE(pTitle, nullptr);
     EXPECT_EQ(pTitle->GetX(), 100);
     EXPECT_DOUBLE_EQ(pTitle->GetZ(), 100100.0 + CGameFrameView::TITLE_TEXT_Z_OFFSET);
@@ -128,8 +136,8 @@ TEST_F(StageChromeTest, MissingTitlePictureGivesASolidStripOfTheDefaultHeight)
                     false,
                     true});
     Pass();
-    EXPECT_EQ(stage.GetTopStrip()->GetCanvasHeight(), 25);
-    EXPECT_EQ(stage.GetCloseButton()->GetY(), 13);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TOP_STRIP)->GetCanvasHeight(), 25);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON)->GetY(), 13);
     EXPECT_TRUE(IsNear(ScreenPixel(300, 5), 0x22B14C)) << std::hex << ScreenPixel(300, 5);
 }
 
@@ -137,7 +145,7 @@ TEST_F(StageChromeTest, NarrowWorkAreaStartsWithTheSidePanelHidden)
 {
     host::SetWorkArea({0, 0, 800, 600});
     TestStage& stage = StartStage(800, 600, {{Package(Chrome())}, false, true});
-    EXPECT_EQ(stage.GetSplitter()->IsCollapsed(), 1);
+    EXPECT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->IsCollapsed(), 1);
     engine::Rect panel;
     stage.GetPanel()->GetRect(panel);
     EXPECT_EQ(panel.left, 800);

@@ -89,9 +89,9 @@ TEST_F(StageLinksTest, OnlineTheAwardExchangeAndShopPagesOpenInTheHall)
         std::string page;
     };
     const std::vector<Case> cases = {
-        {"award link", [this] { Command(CMD_VIEW_MATCH_AWARD); }, "B&act=lj&awardid=-3"},
-        {"exchange link", [this] { Command(CMD_VIEW_MATCH_EXCHANGE); }, "B&act=dj"},
-        {"shop button", [this] { Command(CMD_FRAME_SHOP); }, std::string(DEFAULT_SHOP_HOST)},
+        {"award link", [this] { Command(CGameFrameView::CMD_VIEW_MATCH_AWARD); }, "B&act=lj&awardid=-3"},
+        {"exchange link", [this] { Command(CGameFrameView::CMD_VIEW_MATCH_EXCHANGE); }, "B&act=dj"},
+        {"shop button", [this] { Command(CGameFrameView::CMD_FRAME_SHOP); }, std::string(DEFAULT_SHOP_HOST)},
         {"character's shop page", [this] { GetStage().OpenShop(12); },
          "http://shop.lanvoro.com/?clothesid=12"},
     };
@@ -109,9 +109,9 @@ TEST_F(StageLinksTest, StandAloneTheShopOpensInTheBrowserAndTheHallGetsNothing)
     pApp->SetStandAloneFlag(engine::Toggle::On);
     GetStage().OpenShop(-1);
     GetStage().OpenShop(12);
-    Command(CMD_VIEW_MATCH_AWARD);
-    Command(CMD_VIEW_MATCH_EXCHANGE);
-    Command(CMD_FRAME_SHOP);
+    Command(CGameFrameView::CMD_VIEW_MATCH_AWARD);
+    Command(CGameFrameView::CMD_VIEW_MATCH_EXCHANGE);
+    Command(CGameFrameView::CMD_FRAME_SHOP);
     ASSERT_TRUE(browser.WaitForCalls(1));
     EXPECT_EQ(browser.GetArgumentLists(),
               (std::vector<std::vector<std::string>>{{"http://shop.lanvoro.com/?clothesid=12"}}));
@@ -119,7 +119,7 @@ TEST_F(StageLinksTest, StandAloneTheShopOpensInTheBrowserAndTheHallGetsNothing)
     // Online again, the first request the hall sees is the one sent now.
     pApp->SetStandAloneFlag(engine::Toggle::Off);
     GetStage().OpenShop(-1);
-    Command(CMD_VIEW_MATCH_EXCHANGE);
+    Command(CGameFrameView::CMD_VIEW_MATCH_EXCHANGE);
     EXPECT_EQ(NextHallPage(), "B&act=dj");
     EXPECT_EQ(browser.GetCalls().size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include "engine/objects/widgets/ImageFontText.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
@@ -37,20 +38,21 @@ TEST_F(StageLayoutTest, SidePanelAndPlayAreaShareTheScreenAroundTheSplitter)
 {
     TestStage& stage = Start(1280, 1000);
     ASSERT_EQ(stage.GetSidePanelWidth(), 282);
-    ASSERT_EQ(stage.GetSplitter()->GetWidth(), stage_pictures::SPLITTER_WIDTH);
+    ASSERT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->GetWidth(),
+              stage_pictures::SPLITTER_WIDTH);
     EXPECT_EQ(RectOf(stage.GetPanel()), (engine::Rect{994, 25, 1276, 996}));
     EXPECT_EQ(RectOf(stage.GetPlayArea()), (engine::Rect{4, 25, 988, 996}));
     EXPECT_EQ(GetMainGameRect(), (engine::Rect{4, 25, 988, 996}));
     EXPECT_EQ(GetSubSystemRect(), (engine::Rect{994, 25, 1276, 996}));
     // The splitter stands just right of the play area, as high as it.
-    EXPECT_EQ(stage.GetSplitter()->GetX(), 991);
-    EXPECT_EQ(stage.GetSplitter()->GetHeight(), 971);
+    EXPECT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->GetX(), 991);
+    EXPECT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->GetHeight(), 971);
 }
 
 TEST_F(StageLayoutTest, CollapsedSplitterPutsThePanelPastTheRightEdge)
 {
     TestStage& stage = Start(1280, 1000);
-    stage.GetSplitter()->SetCollapsed(1);
+    stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->SetCollapsed(1);
     stage.Layout();
     EXPECT_EQ(RectOf(stage.GetPanel()).left, 1280);
     EXPECT_EQ(RectOf(stage.GetPlayArea()).right, 1270);
@@ -62,7 +64,7 @@ TEST(StageLayout, ZeroScreenSizeMovesNothing)
     TestStage stage;
     stage.SetSidePanelSpace(100);
     stage.Layout();
-    EXPECT_EQ(stage.GetTopStrip(), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TOP_STRIP), nullptr);
     EXPECT_EQ(stage.GetSidePanelSpace(), 100);
 }
 
@@ -73,7 +75,7 @@ TEST_F(StageLayoutTest, StageWithoutChildrenLaysOutWhatItHas)
     EXPECT_EQ(GetMainGameRect(), engine::Rect{});
     // The chrome still follows a resize.
     ResizeTo(1100, 700);
-    EXPECT_EQ(stage.GetCloseButton()->GetX(), 1100 - 15 - 4);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON)->GetX(), 1100 - 15 - 4);
 }
 
 // A derived stage whose frame makes no splitter.
@@ -93,24 +95,28 @@ TEST_F(StageLayoutTest, StageWithoutSplitterGivesThePlayAreaTheRoomUpToThePanel)
     NoSplitterStage* pRaw = pStage.get();
     ASSERT_NE(stage.AddObject(std::move(pStage)), nullptr);
     pRaw->Layout();
-    EXPECT_EQ(pRaw->GetSplitter(), nullptr);
+    // The one splitter of the module is the plain engine's stage's: the derived stage made none.
+    u32 nSplitters = 0;
+    for (u32 nId = stage.GetId(); nId < stage.GetId() + 1000; ++nId)
+        nSplitters += pRaw->FindChild<CSplitterBar>(nId) != nullptr ? 1 : 0;
+    EXPECT_EQ(nSplitters, 1u);
     EXPECT_EQ(RectOf(pRaw->GetPlayArea()), (engine::Rect{4, 25, 994, 996}));
 }
 
 TEST_F(StageLayoutTest, SecondFrameMakerRunMakesNothingTwice)
 {
     TestStage& stage = Start(1000, 700);
-    engine::TextPrimitive* pTop = stage.GetTopStrip();
-    engine::Button* pClose = stage.GetCloseButton();
-    CSplitterBar* pSplitter = stage.GetSplitter();
-    engine::TextPrimitive* pTitle = stage.GetTitleText();
+    engine::TextPrimitive* pTop = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TOP_STRIP);
+    engine::Button* pClose = stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON);
+    CSplitterBar* pSplitter = stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
+    engine::TextPrimitive* pTitle = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TITLE_TEXT);
     const u32 nObjects = GetObjects().GetObjectCount();
     stage.CreateFrameButtons();
     stage.CreateTitleBar();
-    EXPECT_EQ(stage.GetTopStrip(), pTop);
-    EXPECT_EQ(stage.GetCloseButton(), pClose);
-    EXPECT_EQ(stage.GetSplitter(), pSplitter);
-    EXPECT_EQ(stage.GetTitleText(), pTitle);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TOP_STRIP), pTop);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON), pClose);
+    EXPECT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR), pSplitter);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_TITLE_TEXT), pTitle);
     EXPECT_EQ(GetObjects().GetObjectCount(), nObjects);
     // The strip keeps one binding per trigger: a double click switches the size once.
     u32 nIndex = 0;
@@ -132,11 +138,13 @@ TEST_F(StageLayoutTest, MatchPartsStandAtTheirShareOfThePlayArea)
         double y;
     };
     const Case cases[] = {
-        {"centred animation", stage.GetCentredAnimation(), 496, 348},
-        {"waiting picture", stage.GetWaitingPicture(), 496, 510},
-        {"countdown", stage.GetCountdownText(), 496, 510},
-        {"round", stage.GetRoundText(), 496, 510},
-        {"sign-up button", stage.GetSignUpButton(), 496, 672},
+        {"centred animation", stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_CENTRED_ANIMATION), 496,
+         348},
+        {"waiting picture", stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), 496,
+         510},
+        {"countdown", stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT), 496, 510},
+        {"round", stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT), 496, 510},
+        {"sign-up button", stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), 496, 672},
     };
     for (const Case& c : cases)
     {
@@ -144,7 +152,7 @@ TEST_F(StageLayoutTest, MatchPartsStandAtTheirShareOfThePlayArea)
         EXPECT_EQ(c.pNode->GetX(), c.x) << c.part;
         EXPECT_EQ(c.pNode->GetY(), c.y) << c.part;
     }
-    engine::Button* pGiveUp = stage.GetGiveUpButton();
+    engine::Button* pGiveUp = stage.FindChildNamed<engine::Button>(FRAME_NAME_GIVE_UP_BUTTON);
     EXPECT_EQ(pGiveUp->GetX(), 4 + static_cast<i32>(pGiveUp->GetWidth()) / 2);
     EXPECT_EQ(pGiveUp->GetY(), 996 - static_cast<i32>(pGiveUp->GetHeight()) / 2);
 }
@@ -154,19 +162,19 @@ TEST_F(StageLayoutTest, MatchAfterTheStartHasNoCountdownNorFee)
     pApp->bMatchMode = true;
     pApp->GetMatchRecord().nState = 500;
     TestStage& stage = Start(1280, 1000);
-    EXPECT_NE(stage.GetWaitingPicture(), nullptr);
-    EXPECT_NE(stage.GetSignUpButton(), nullptr);
-    EXPECT_NE(stage.GetRoundText(), nullptr);
-    EXPECT_EQ(stage.GetCountdownText(), nullptr);
-    EXPECT_EQ(stage.GetFeeText(), nullptr);
+    EXPECT_NE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), nullptr);
+    EXPECT_NE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), nullptr);
+    EXPECT_NE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT), nullptr);
 }
 
 TEST_F(StageLayoutTest, OutsideMatchModeNoMatchPartIsMade)
 {
     TestStage& stage = Start(1280, 1000);
-    EXPECT_EQ(stage.GetWaitingPicture(), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE), nullptr);
     EXPECT_EQ(stage.GetEventSequencer(), nullptr);
-    EXPECT_EQ(stage.GetSignUpButton(), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON), nullptr);
     // Every operation on a match part does nothing without one.
     stage.ShowWaitAnimation(1, 0);
     stage.HideWaitAnimation();
@@ -176,12 +184,13 @@ TEST_F(StageLayoutTest, CentredAnimationIsOneObjectShownAgainAtFullAlpha)
 {
     TestStage& stage = Start(1280, 1000);
     stage.PlayCenteredAnimation("animation_WaitArrangeTable");
-    engine::ImagePrimitive* pFirst = stage.GetCentredAnimation();
+    engine::ImagePrimitive* pFirst =
+        stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_CENTRED_ANIMATION);
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->GetZ(), CGameFrameView::CENTRED_ANIMATION_Z);
     pFirst->SetAlpha(0.3);
     stage.PlayCenteredAnimation("animation_WaitCaclRank");
-    EXPECT_EQ(stage.GetCentredAnimation(), pFirst);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_CENTRED_ANIMATION), pFirst);
     EXPECT_EQ(pFirst->GetAlpha(), 1.0);
     EXPECT_TRUE(pFirst->IsShown());
     EXPECT_EQ(pFirst->GetX(), 496);
@@ -194,7 +203,8 @@ TEST_F(StageLayoutTest, WaitAnimationKindsAndHiding)
     pApp->bMatchMode = true;
     // The game's own waiting animations.
     TestStage& stage = StartStage(1280, 1000, {{}, true, true});
-    engine::ImagePrimitive& picture = *stage.GetWaitingPicture();
+    engine::ImagePrimitive& picture =
+        *stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE);
     EXPECT_FALSE(picture.IsShown()) << "made, not shown";
     stage.ShowWaitAnimation(1, 0);
     EXPECT_TRUE(picture.IsShown());
@@ -205,11 +215,11 @@ TEST_F(StageLayoutTest, WaitAnimationKindsAndHiding)
     stage.ShowWaitAnimation(2, 0);
     Pass();
     EXPECT_EQ(GetObjects().GetActionCount(), nActions - 1);
-    stage.GetSignUpButton()->Show();
+    stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON)->Show();
     stage.HideWaitAnimation();
     EXPECT_FALSE(picture.IsShown());
-    EXPECT_FALSE(stage.GetSignUpButton()->IsShown());
-    EXPECT_FALSE(stage.GetTablesText()->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON)->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_TABLES_TEXT)->IsShown());
 }
 
 TEST_F(StageLayoutTest, FrameMetricsAreTheSidePanelsTableSizes)

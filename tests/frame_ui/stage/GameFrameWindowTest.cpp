@@ -4,6 +4,7 @@
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "host/media/HostWindow.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
@@ -40,7 +41,7 @@ TEST_F(StageWindowSizeTest, FilledWindowGoesToNormalSizeAndBack)
     EXPECT_EQ(stage.GetSidePanelWidth(), 250);
     EXPECT_EQ(stage.GetSidePanelSpace(), 250);
     EXPECT_FALSE(stage.IsFitted());
-    EXPECT_EQ(stage.GetSplitter()->IsExpanded(), 1);
+    EXPECT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->IsExpanded(), 1);
 
     stage.ToggleFit();
     const host::HostRect filled = WindowRect();
@@ -60,7 +61,7 @@ TEST_F(StageWindowSizeTest, NarrowWorkAreaGivesTheSmallNormalSizeWithoutThePanel
     const host::HostRect normal = WindowRect();
     EXPECT_EQ(normal.right - normal.left, 800);
     EXPECT_EQ(normal.bottom - normal.top, 600);
-    EXPECT_EQ(stage.GetSplitter()->IsCollapsed(), 1);
+    EXPECT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->IsCollapsed(), 1);
     EXPECT_EQ(stage.GetSidePanelSpace(), 0);
 }
 
@@ -138,12 +139,12 @@ TEST_F(StageWindowSizeTest, DragStepWithoutPressIsIgnored)
 TEST_F(StageWindowSizeTest, CloseAndExitCommandsAskTheFrameWindowAndTheFitCommandSwitchesTheSize)
 {
     TestStage& stage = StartFilled();
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_FRAME_CLOSE));
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_EXIT_GAME));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_FRAME_CLOSE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_EXIT_GAME));
     Pass();
     static_cast<void>(host::PumpMessages());
     EXPECT_EQ(GetWindow().nCloseRequests, 2);
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_FRAME_MAXIMIZE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_FRAME_MAXIMIZE));
     EXPECT_FALSE(stage.IsFitted());
 }
 

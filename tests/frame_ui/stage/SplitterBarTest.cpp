@@ -4,6 +4,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ScrollBar.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
@@ -39,7 +40,7 @@ protected:
 TEST_F(SplitterBarTest, TwoPressesHideAndRestoreThePanelAtTheDefaultWidth)
 {
     TestStage& stage = StartStage(1280, 1000, {{Package(Chrome())}, false, true});
-    CSplitterBar& splitter = *stage.GetSplitter();
+    CSplitterBar& splitter = *stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
     EXPECT_STREQ(splitter.GetName(), "SplitterBar");
     EXPECT_EQ(ArrowColor(splitter), CanvasColor(ARROW_RIGHT_RGB));
     // Whatever width the panel had before.
@@ -62,7 +63,7 @@ TEST_F(SplitterBarTest, TwoPressesHideAndRestoreThePanelAtTheDefaultWidth)
 TEST_F(SplitterBarTest, HoverShowsTheArrowsSecondFrame)
 {
     TestStage& stage = StartStage(1280, 1000, {{Package(Chrome())}, false, true});
-    CSplitterBar& splitter = *stage.GetSplitter();
+    CSplitterBar& splitter = *stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
     splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_HOVER));
     EXPECT_EQ(ArrowColor(splitter), CanvasColor(0xC0C0C0));
     splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_LEAVE));
@@ -83,7 +84,7 @@ TEST_F(SplitterBarTest, MissingArrowGivesTheDefaultSizes)
 TEST_F(SplitterBarTest, LayoutSizesTheBodyToTheBarAndCentresTheArrow)
 {
     TestStage& stage = StartStage(1280, 1000, {{Package(Chrome())}, false, true});
-    CSplitterBar& splitter = *stage.GetSplitter();
+    CSplitterBar& splitter = *stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
     EXPECT_EQ(splitter.GetWidth(), SPLITTER_WIDTH);
     EXPECT_EQ(splitter.GetHeight(), 971);
     EXPECT_EQ(splitter.GetArrow()->GetX(), splitter.GetX());

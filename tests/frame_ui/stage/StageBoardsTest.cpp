@@ -17,6 +17,7 @@
 #include "host/Clock.h"
 #include "host/Messages.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
@@ -93,9 +94,10 @@ TEST_F(StageBoardsTest, TheBoardOpensTowardTheMiddleOfThePlayAreaAndKeepsItsMarg
 {
     TestStage& stage = StartBoards();
     stage.PlacePlayerBoard(600, 100, 100);
-    EXPECT_EQ(stage.GetPlayerBoard(), nullptr) << "no board, no placing";
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD), nullptr)
+        << "no board, no placing";
     stage.ShowPlayerDetail(pApp->Seat(0, 600, "x"));
-    engine::TextPrimitive* pBoard = stage.GetPlayerBoard();
+    engine::TextPrimitive* pBoard = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD);
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(pBoard->GetWidth(), BOARD_WIDTH);
     EXPECT_EQ(pBoard->GetHeight(), BOARD_HEIGHT);
@@ -178,7 +180,7 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
     PlayerRecord& record = pApp->Seat(0, 600, "x");
     record.nCharacterId = 14;
     stage.ShowPlayerDetail(record);
-    engine::TextPrimitive* pBoard = stage.GetPlayerBoard();
+    engine::TextPrimitive* pBoard = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD);
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(stage.GetBoardUser(), 600);
     EXPECT_EQ(stage.GetBoardClothesId(), 14);
@@ -194,14 +196,14 @@ TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)
     match.nUserId = 700;
     match.nCharacterId = 3;
     stage.ShowMatchPlayerDetail(match);
-    EXPECT_EQ(stage.GetPlayerBoard(), pBoard);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD), pBoard);
     EXPECT_EQ(stage.GetBoardUser(), 700);
     EXPECT_EQ(stage.GetBoardClothesId(), 3);
     EXPECT_EQ(buttons().size(), 2u) << "the board keeps the buttons of the form that made it";
 
     // The buy button opens the shop for the board's figure; a right click closes the board.
     stage.PlacePlayerBoard(700, 300, 300);
-    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CMD_VIEW_BOARD_CLOSE));
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_CLOSE));
     EXPECT_FALSE(pBoard->IsShown());
     EXPECT_FALSE(stage.IsPlayerBoardShowing(700));
     stage.PlacePlayerBoard(700, 300, 300);
@@ -215,22 +217,24 @@ TEST_F(StageBoardsTest, StandAloneDetailsComeFromTheTableAndOpenAtTheCursor)
     pApp->SetStandAloneFlag(engine::Toggle::On);
     pApp->Seat(2, 600, "x");
     stage.RequestUserInfo(601, engine::Toggle::Off);
-    EXPECT_EQ(stage.GetPlayerBoard(), nullptr) << "no record, no board";
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD), nullptr)
+        << "no record, no board";
     host::SetCursorPos(700, 500);
     i32 x = 0;
     i32 y = 0;
     host::GetCursorPos(x, y);
     GetHostWindow().ScreenToClient(x, y);
     stage.RequestUserInfo(600, engine::Toggle::Off);
-    ASSERT_NE(stage.GetPlayerBoard(), nullptr);
-    EXPECT_TRUE(stage.GetPlayerBoard()->IsShown());
+    ASSERT_NE(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD), nullptr);
+    EXPECT_TRUE(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD)->IsShown());
     stage.PlacePlayerBoard(600, x, y);
-    const double fX = stage.GetPlayerBoard()->GetX();
-    const double fY = stage.GetPlayerBoard()->GetY();
+    const double fX = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD)->GetX();
+    const double fY = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD)->GetY();
     // The screens ask through the game view, which is the stage.
     static_cast<CGameViewBase&>(stage).ShowUserInfo(600, engine::Toggle::Off);
-    EXPECT_EQ(stage.GetPlayerBoard()->GetX(), fX) << "placed at the cursor";
-    EXPECT_EQ(stage.GetPlayerBoard()->GetY(), fY);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD)->GetX(), fX)
+        << "placed at the cursor";
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_PLAYER_BOARD)->GetY(), fY);
 }
 
 TEST_F(StageBoardsTest, MessageBoxesTakeTheNextCounterDepthAndGameOverBoxesLeave)
@@ -266,7 +270,7 @@ TEST_F(StageBoardsTest, MessageBoxesTakeTheNextCounterDepthAndGameOverBoxesLeave
     for (CSystemInfoBox* pBox : {made[2], made[3]})
     {
         EXPECT_EQ(pBox->GetOkEvent().nCode, CMD_VIEW_LEAVE_NOW);
-        EXPECT_EQ(pBox->GetCancelEvent().nCode, CMD_VIEW_EXIT_GAME);
+        EXPECT_EQ(pBox->GetCancelEvent().nCode, CGameFrameView::CMD_VIEW_EXIT_GAME);
         EXPECT_EQ(pBox->GetOkEvent().nTarget, stage.GetId());
     }
     EXPECT_EQ(made[3]->EngineNode::GetZ(), 90010.0);
@@ -277,14 +281,15 @@ TEST_F(StageBoardsTest, AutoPlayBannerIsMadeOnFirstUseHiddenOrLooping)
 {
     TestStage& stage = StartBoards();
     stage.ShowAutoPlaying(engine::Toggle::Off);
-    engine::ImagePrimitive* pBanner = stage.GetAutoPlayAnimation();
+    engine::ImagePrimitive* pBanner =
+        stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_AUTO_PLAY_ANIMATION);
     ASSERT_NE(pBanner, nullptr);
     EXPECT_FALSE(pBanner->IsShown());
     EXPECT_EQ(pBanner->GetZ(), 52000.0);
     EXPECT_EQ(pBanner->GetX(), 4 + 796 / 2);
     EXPECT_EQ(pBanner->GetY(), 25 + 575 / 2);
     stage.ShowAutoPlaying(engine::Toggle::On);
-    EXPECT_EQ(stage.GetAutoPlayAnimation(), pBanner);
+    EXPECT_EQ(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_AUTO_PLAY_ANIMATION), pBanner);
     EXPECT_TRUE(pBanner->IsShown());
     const i32 nFrame = pBanner->GetFrame();
     bool bTurned = false;
@@ -302,14 +307,14 @@ TEST_F(StageBoardsTest, SystemBoardIsMadeOnceAThirdDownThePlayArea)
 {
     TestStage& stage = StartBoards();
     stage.ShowSystemBoard("报名失败,请重试!", 0xFFFFFF, 16);
-    engine::TextPrimitive* pBoard = stage.GetSystemBoard();
+    engine::TextPrimitive* pBoard = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_SYSTEM_BOARD);
     ASSERT_NE(pBoard, nullptr);
     EXPECT_TRUE(pBoard->IsShown());
     EXPECT_EQ(pBoard->GetX(), 4 + 796 / 2);
     EXPECT_EQ(pBoard->GetY(), 25 + 575 / 3);
     pBoard->Hide();
     stage.ShowSystemBoard("again", 0xFFFFFF, 16);
-    EXPECT_EQ(stage.GetSystemBoard(), pBoard);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_SYSTEM_BOARD), pBoard);
     EXPECT_TRUE(pBoard->IsShown());
 }
 
@@ -318,7 +323,7 @@ TEST_F(StageBoardsTest, SystemBoardNeedsItsPicture)
     TestStage& stage = StartStage(1060, 640, {{}, false, true});
     ExpectMissingResource("bit_systemboard");
     stage.ShowSystemBoard("x", 0xFFFFFF, 16);
-    EXPECT_EQ(stage.GetSystemBoard(), nullptr);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_SYSTEM_BOARD), nullptr);
 }
 
 TEST_F(StageBoardsTest, MatchWelcomeTellsThePointsMissingToTheNextRank)
@@ -423,7 +428,7 @@ TEST_F(StageBoardsTest, AnExitRequestOpensOneBoxPerAskerUntilItIsAnswered)
     ASSERT_EQ(open.size(), 2u);
     auto* pFirst = static_cast<CExitRequestBox*>(open[0]);
     EXPECT_EQ(pFirst->GetReason(), "家里有事");
-    EXPECT_EQ(pFirst->GetOkEvent().nCode, CMD_VIEW_ANSWER_EXIT_REQUEST);
+    EXPECT_EQ(pFirst->GetOkEvent().nCode, CGameFrameView::CMD_VIEW_ANSWER_EXIT_REQUEST);
     EXPECT_EQ(pFirst->GetOkEvent().p1, 600u);
     EXPECT_EQ(pFirst->GetOkEvent().p2, 1u);
     EXPECT_EQ(pFirst->GetCancelEvent().p2, 0u);
@@ -445,7 +450,7 @@ TEST_F(StageBoardsTest, MatchEndAndResultAreQueuedOnlyInMatchModeAndAShortRecord
     plain.QueueMatchEnd(std::vector<u8>(40, 1));
     for (int i = 0; i < 5; ++i)
         Pass();
-    EXPECT_FALSE(plain.Received(CMD_VIEW_MATCH_END)) << "no sequencer outside match mode";
+    EXPECT_FALSE(plain.Received(CGameFrameView::CMD_VIEW_MATCH_END)) << "no sequencer outside match mode";
     TearDown();
     SetUp();
 
@@ -455,10 +460,10 @@ TEST_F(StageBoardsTest, MatchEndAndResultAreQueuedOnlyInMatchModeAndAShortRecord
     // Shorter than the records: the copies are padded, never read past the notification.
     stage.QueueMatchEnd(std::vector<u8>(8, 1));
     stage.QueueMatchResult(std::vector<u8>(8, 2));
-    for (int i = 0; i < 50 && !stage.Received(CMD_VIEW_MATCH_RESULT); ++i)
+    for (int i = 0; i < 50 && !stage.Received(CGameFrameView::CMD_VIEW_MATCH_RESULT); ++i)
         Pass();
-    const auto end = std::ranges::find(stage.codes, CMD_VIEW_MATCH_END);
-    const auto result = std::ranges::find(stage.codes, CMD_VIEW_MATCH_RESULT);
+    const auto end = std::ranges::find(stage.codes, CGameFrameView::CMD_VIEW_MATCH_END);
+    const auto result = std::ranges::find(stage.codes, CGameFrameView::CMD_VIEW_MATCH_RESULT);
     ASSERT_NE(end, stage.codes.end());
     ASSERT_NE(result, stage.codes.end());
     EXPECT_LT(end, result) << "one at a time, in order";
@@ -473,7 +478,7 @@ TEST_F(StageQuitTest, TheQuitBoardIsMadeOnceItsOkAsksToCloseAndItsCancelHidesIt)
     TestStage& stage = StartStage(1060, 640, {{}, true, true});
     stage.GetPlayArea()->SetRect(PLAY_AREA);
     stage.ShowQuitConfirmBoard();
-    engine::TextPrimitive* pBoard = stage.GetQuitBoard();
+    engine::TextPrimitive* pBoard = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_QUIT_BOARD);
     ASSERT_NE(pBoard, nullptr);
     EXPECT_TRUE(pBoard->IsShown());
     EXPECT_EQ(pBoard->GetX(), 4 + 796 / 2);
@@ -490,7 +495,7 @@ TEST_F(StageQuitTest, TheQuitBoardIsMadeOnceItsOkAsksToCloseAndItsCancelHidesIt)
     Click(static_cast<i32>(buttons[1]->GetX()), static_cast<i32>(buttons[1]->GetY()));
     EXPECT_FALSE(pBoard->IsShown());
     stage.ShowQuitConfirmBoard();
-    EXPECT_EQ(stage.GetQuitBoard(), pBoard);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_QUIT_BOARD), pBoard);
     EXPECT_TRUE(pBoard->IsShown());
     Pass();
     Click(static_cast<i32>(buttons[0]->GetX()), static_cast<i32>(buttons[0]->GetY()));
@@ -504,10 +509,11 @@ TEST_F(StageQuitTest, TheForcedExitBoxOpensOnceAndItsOkSendsTheReasonAndCountsTh
         TestStage& stage = StartStage(1060, 640, {{}, true, true});
         stage.GetPlayArea()->SetRect(PLAY_AREA);
         stage.ShowForcedExitBox();
-        CInputMessageBox* pBox = stage.GetForcedExitBox();
+        CInputMessageBox* pBox = stage.FindChildNamed<CInputMessageBox>(FRAME_NAME_FORCED_EXIT_BOX);
         ASSERT_NE(pBox, nullptr);
         stage.ShowForcedExitBox();
-        EXPECT_EQ(stage.GetForcedExitBox(), pBox) << "one box while it is shown";
+        EXPECT_EQ(stage.FindChildNamed<CInputMessageBox>(FRAME_NAME_FORCED_EXIT_BOX), pBox)
+            << "one box while it is shown";
         EXPECT_EQ(
             ObjectsOf([](engine::EngineNode* n) { return dynamic_cast<CInputMessageBox*>(n) != nullptr; })
                 .size(),
@@ -529,7 +535,7 @@ TEST_F(StageQuitTest, TheForcedExitBoxOpensOnceAndItsOkSendsTheReasonAndCountsTh
         EXPECT_EQ(pApp->tableData.GetForcedExitRequests(), 1u);
         EXPECT_GE(pApp->tableData.GetLastLeaveTick() - nBefore, 0u);
         EXPECT_LT(pApp->tableData.GetLastLeaveTick() - nBefore, 5000u);
-        EXPECT_EQ(stage.GetForcedExitBox(), nullptr);
+        EXPECT_EQ(stage.FindChildNamed<CInputMessageBox>(FRAME_NAME_FORCED_EXIT_BOX), nullptr);
     }
 }
 

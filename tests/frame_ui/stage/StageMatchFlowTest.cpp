@@ -8,6 +8,7 @@
 #include "frame_ui/panel/SidePanel.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "host/Messages.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/HallRecords.h"
 #include "platform/frame/NotifyCodes.h"
@@ -140,20 +141,21 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     // As the frame window starts its view once it shows it.
     stage.Start();
     ASSERT_TRUE(ServerGot(REQ_ENTER_MATCH_GAME));
-    engine::Button* pSignUp = stage.GetSignUpButton();
+    engine::Button* pSignUp = stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON);
     ASSERT_NE(pSignUp, nullptr);
     EXPECT_TRUE(pSignUp->IsShown());
-    EXPECT_TRUE(stage.GetFeeText()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT)->IsShown());
     Click(static_cast<i32>(pSignUp->GetX()), static_cast<i32>(pSignUp->GetY()));
     EXPECT_EQ(connection.nSignUps, 1);
     // The stage's connection counts its requests; the request goes as the frame's would.
     EXPECT_TRUE(connection.CGameConnection::MatchSignUp());
     DeliverNext();
     EXPECT_FALSE(pSignUp->IsShown()) << "signed up: the wait parts go and the entry is repeated";
-    EXPECT_TRUE(stage.GetSystemBoard()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_SYSTEM_BOARD)->IsShown());
     // The countdown runs on the screen.
     EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 99u);
-    engine::ImageFontText* pCountdown = stage.GetCountdownText();
+    engine::ImageFontText* pCountdown =
+        stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT);
     ASSERT_NE(pCountdown, nullptr);
     RunFor(2010);
     EXPECT_EQ(pApp->GetMatchRecord().nSecondsToStart, 97u);
@@ -215,10 +217,12 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     result.awardText = "冠军";
     result.nTickets = 3;
     Notify(NTF_MATCH_RESULT, match_records::MatchResult(result));
-    for (int i = 0; i < 200 && (stage.GetResultDialog() == nullptr || !stage.GetResultDialog()->IsShown());
+    for (int i = 0;
+         i < 200 && (stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG) == nullptr ||
+                     !stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG)->IsShown());
          ++i)
         Pass();
-    engine::TextPrimitive* pDialog = stage.GetResultDialog();
+    engine::TextPrimitive* pDialog = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG);
     ASSERT_NE(pDialog, nullptr);
     ASSERT_TRUE(pDialog->IsShown());
     Pass();
@@ -235,7 +239,7 @@ TEST_F(StageMatchFlowTest, AWholeMatchFromTheSignUpToTheAwardPage)
     EXPECT_TRUE(engine::test::IsNear(PresentedPixel(x, y), CanvasColor(pDialog->GetPixelColor(100, 100))));
 
     // The award button asks the hall for the award page of award 7.
-    engine::Button* pPage = stage.GetResultPageButton();
+    engine::Button* pPage = stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON);
     ASSERT_NE(pPage, nullptr);
     Click(static_cast<i32>(pPage->GetX()), static_cast<i32>(pPage->GetY()));
     TestHall::Received received;

@@ -7,6 +7,7 @@
 #include "frame_ui/controls/StageCommands.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/WireWords.h"
 #include "tests/support/stage/RecordingStage.h"
@@ -33,15 +34,16 @@ class StageMatchTest : public StageFixture
 protected:
     // The fixture's stage with the game's skins and the test's pictures, and over it a stage
     // with recording children, the application's view from then on; the match waits nSeconds.
+    // Only the recording stage is made in match mode: its match parts are the ones found by name.
     RecordingStage& StartMatch(u32 nSeconds)
     {
-        pApp->bMatchMode = true;
         pApp->GetMatchRecord().nSecondsToStart = nSeconds;
         pApp->GetCommandLineFields().nUserId = MY_USER_ID;
         pApp->GetCommandLineFields().nChair = MY_CHAIR;
         const std::vector<u8> portrait =
             stage_pictures::Package({{"Character3Type2", 64, 64, {PORTRAIT_RGB}}});
         StartStage(1060, 640, {{portrait}, true, true});
+        pApp->bMatchMode = true;
         auto pStage = std::make_unique<RecordingStage>(true, true);
         RecordingStage* pRaw = pStage.get();
         EXPECT_NE(GetStage().AddObject(std::move(pStage)), nullptr);
@@ -74,7 +76,7 @@ protected:
     std::vector<engine::Button*> DialogButtons(const CGameFrameView& stage)
     {
         std::vector<engine::Button*> found;
-        const double z = stage.GetResultDialog()->GetZ();
+        const double z = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG)->GetZ();
         for (u32 nId = GetStage().GetId(); nId < GetStage().GetId() + 5000; ++nId)
             if (auto* p = GetObjects().FindChild<engine::Button>(nId);
                 p != nullptr && p->IsShown() && p->GetZ() > z && p->GetZ() < z + 2.0)
@@ -88,7 +90,7 @@ TEST_F(StageMatchTest, TheCountdownTakesASecondAtATimeAndARepeatedEntryRunsOne)
     RecordingStage& stage = StartMatch(100);
     stage.OnEnterGame();
     EXPECT_EQ(SecondsLeft(), 99) << "one tick at once";
-    EXPECT_TRUE(stage.GetCountdownText()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT)->IsShown());
     const u64 nFirst = stage.GetCountdownKey();
     stage.OnEnterGame();
     EXPECT_EQ(SecondsLeft(), 98);
@@ -107,7 +109,7 @@ TEST_F(StageMatchTest, GiveUpGoesInTheLastMinuteAndTheCountdownEndsAtZero)
     RecordingStage& stage = StartMatch(62);
     stage.OnEnterGame();
     ASSERT_EQ(SecondsLeft(), 61);
-    engine::Button* pGiveUp = stage.GetGiveUpButton();
+    engine::Button* pGiveUp = stage.FindChildNamed<engine::Button>(FRAME_NAME_GIVE_UP_BUTTON);
     EXPECT_TRUE(pGiveUp->IsShown());
     // Bottom-left corner of the play area.
     const engine::Rect play = stage.GetPlayAreaRect();
@@ -118,7 +120,8 @@ TEST_F(StageMatchTest, GiveUpGoesInTheLastMinuteAndTheCountdownEndsAtZero)
     EXPECT_FALSE(pGiveUp->IsShown()) << "hidden with the tick that stores 60";
     RunFor(63000);
     EXPECT_EQ(SecondsLeft(), 0) << "never below zero";
-    EXPECT_TRUE(stage.GetCountdownText()->IsShown()) << "the last tick's text stays";
+    EXPECT_TRUE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT)->IsShown())
+        << "the last tick's text stays";
     EXPECT_FALSE(pGiveUp->IsShown());
 }
 
@@ -126,7 +129,7 @@ TEST_F(StageMatchTest, AtZeroTheCountdownReadsZeroHoursAndStartsNothing)
 {
     RecordingStage& stage = StartMatch(0);
     stage.OnEnterGame();
-    engine::ImageFontText* pText = stage.GetCountdownText();
+    engine::ImageFontText* pText = stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT);
     EXPECT_TRUE(pText->IsShown());
     EXPECT_EQ(pText->GetWidth(), pText->MeasureText("比赛倒计时:0时0分0秒"));
     EXPECT_EQ(stage.GetCountdownKey(), 0u);
@@ -155,18 +158,19 @@ TEST_F(StageMatchTest, AFinalBoardLoopsItsPictureAndClosesTheGameFifteenSecondsL
     RecordingStage& stage = StartMatch(100);
     stage.OnEnterGame();
     stage.ShowMatchLate();
-    engine::ImagePrimitive* pPicture = stage.GetWaitingPicture();
+    engine::ImagePrimitive* pPicture =
+        stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE);
     EXPECT_TRUE(pPicture->IsShown());
     RunFor(14800);
-    EXPECT_FALSE(stage.Received(CMD_VIEW_EXIT_GAME));
+    EXPECT_FALSE(stage.Received(CGameFrameView::CMD_VIEW_EXIT_GAME));
     EXPECT_LT(SecondsLeft(), 90) << "the countdown went on";
     RunFor(400);
-    EXPECT_EQ(std::ranges::count(stage.codes, CMD_VIEW_EXIT_GAME), 1);
+    EXPECT_EQ(std::ranges::count(stage.codes, CGameFrameView::CMD_VIEW_EXIT_GAME), 1);
 
     // Cancelled by the system: the countdown stops and hides.
     stage.OnEnterGame();
     stage.ShowSystemCancelled();
-    EXPECT_FALSE(stage.GetCountdownText()->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT)->IsShown());
     const i32 nStopped = SecondsLeft();
     RunFor(3000);
     EXPECT_EQ(SecondsLeft(), nStopped);
@@ -188,9 +192,10 @@ TEST_F(StageMatchTest, TheSignUpBoardPutsTheFeeRightOfTheButton)
     for (const Case& c : cases)
     {
         (stage.*c.show)();
-        engine::Button* pButton = stage.GetSignUpButton();
-        engine::ImagePrimitive* pPicture = stage.GetWaitingPicture();
-        engine::ImageFontText* pFee = stage.GetFeeText();
+        engine::Button* pButton = stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON);
+        engine::ImagePrimitive* pPicture =
+            stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE);
+        engine::ImageFontText* pFee = stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT);
         EXPECT_TRUE(pButton->IsShown()) << c.label;
         EXPECT_EQ(pButton->GetX(), pPicture->GetX()) << c.label;
         EXPECT_EQ(pButton->GetY(), pPicture->GetBottom() + pButton->GetHeight()) << c.label;
@@ -203,8 +208,8 @@ TEST_F(StageMatchTest, TheSignUpBoardPutsTheFeeRightOfTheButton)
     stage.HideMatchWaitParts();
     pApp->GetMatchExtension().nFeeAmount = 0;
     stage.ShowSignUpFee();
-    EXPECT_TRUE(stage.GetSignUpButton()->IsShown());
-    EXPECT_FALSE(stage.GetFeeText()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON)->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_FEE_TEXT)->IsShown());
 }
 
 TEST_F(StageMatchTest, TablesPlayingShowsTheCountAndTheServersTextEscapedInTheChat)
@@ -223,13 +228,14 @@ TEST_F(StageMatchTest, TablesPlayingShowsTheCountAndTheServersTextEscapedInTheCh
     stage.ShowTablesPlaying(tables(0, 0, 0, "<m=x>"));
     EXPECT_EQ(stage.pPanelChild->chat,
               (std::vector<std::string>{" <z=kv系统通知><c=255> 请稍候", " <z=kv系统通知><c=255> #<m=x#>"}));
-    engine::ImageFontText* pTables = stage.GetTablesText();
+    engine::ImageFontText* pTables = stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_TABLES_TEXT);
     EXPECT_TRUE(pTables->IsShown());
     EXPECT_EQ(pTables->GetWidth(), pTables->MeasureText(" 还有3桌游戏中，前8名晋级")) << "0 tables left it";
 
     // A picture the skins hold becomes the waiting picture, centred on the play area.
     stage.ShowTablesPlaying(tables(1, 0, 0, "bit_MatchEnd"));
-    engine::ImagePrimitive* pPicture = stage.GetWaitingPicture();
+    engine::ImagePrimitive* pPicture =
+        stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE);
     EXPECT_TRUE(pPicture->IsShown());
     const engine::Rect play = GetMainGameRect();
     EXPECT_EQ(pPicture->GetX(), play.left + (play.right - play.left) / 2);
@@ -245,21 +251,21 @@ TEST_F(StageMatchTest, TheRoundTextHidesAfterTwoSecondsAndTheRoundWaitComesAfter
     RecordingStage& stage = StartMatch(0);
     pApp->GetEnterRecord().nEliminationRound = 2;
     stage.ShowEliminationRound();
-    EXPECT_TRUE(stage.GetRoundText()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT)->IsShown());
     EXPECT_EQ(stage.CodesOf("play").back(), CMD_MATCH_ROUND_STARTED);
     RunFor(2200);
-    EXPECT_FALSE(stage.GetRoundText()->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT)->IsShown());
     RunFor(12600);
-    EXPECT_FALSE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
+    EXPECT_FALSE(stage.Received(CGameFrameView::CMD_VIEW_MATCH_ROUND_WAIT));
     RunFor(400);
-    EXPECT_TRUE(stage.Received(CMD_VIEW_MATCH_ROUND_WAIT));
+    EXPECT_TRUE(stage.Received(CGameFrameView::CMD_VIEW_MATCH_ROUND_WAIT));
     EXPECT_EQ(connection.nRoundReadies, 0) << "no game at my table";
 
     // A round of 0 shows no text, but the wait still comes; with a game it says ready.
     pApp->GetEnterRecord().nEliminationRound = 0;
     pApp->SetGamePlaying();
     stage.ShowEliminationRound();
-    EXPECT_FALSE(stage.GetRoundText()->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_ROUND_TEXT)->IsShown());
     RunFor(15400);
     EXPECT_EQ(connection.nRoundReadies, 1);
 }
@@ -271,13 +277,13 @@ TEST_F(StageMatchTest, TheBeginShowEndsInTheBeginAckAndTheArrangeTablePicture)
     pApp->GetMatchRecord().nState = 500;
     stage.PlayMatchBegin({});
     EXPECT_EQ(stage.CodesOf("panel").back(), CMD_PANEL_MATCH_BEGIN);
-    EXPECT_FALSE(stage.GetCountdownText()->IsShown());
-    EXPECT_FALSE(stage.GetWaitingPicture()->IsShown());
-    for (int i = 0; i < 1000 && !stage.Received(CMD_VIEW_MATCH_BEGIN_DONE); ++i)
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImageFontText>(FRAME_NAME_COUNTDOWN_TEXT)->IsShown());
+    EXPECT_FALSE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE)->IsShown());
+    for (int i = 0; i < 1000 && !stage.Received(CGameFrameView::CMD_VIEW_MATCH_BEGIN_DONE); ++i)
         Pass();
-    EXPECT_TRUE(stage.Received(CMD_VIEW_MATCH_BEGIN_DONE));
+    EXPECT_TRUE(stage.Received(CGameFrameView::CMD_VIEW_MATCH_BEGIN_DONE));
     RunFor(200);
-    EXPECT_TRUE(stage.GetWaitingPicture()->IsShown());
+    EXPECT_TRUE(stage.FindChildNamed<engine::ImagePrimitive>(FRAME_NAME_WAITING_PICTURE)->IsShown());
 }
 
 TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlayArea)
@@ -289,7 +295,7 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 7));
     EXPECT_EQ(stage.CodesOf("play"), (std::vector<u32>{CMD_MATCH_RESULT_OPENING, CMD_MATCH_RESULT_SHOWN}));
-    engine::TextPrimitive* pDialog = stage.GetResultDialog();
+    engine::TextPrimitive* pDialog = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG);
     ASSERT_NE(pDialog, nullptr);
     EXPECT_TRUE(pDialog->IsShown());
     EXPECT_EQ(pDialog->GetZ(), 60000.0);
@@ -301,13 +307,14 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     EXPECT_TRUE(engine::test::IsNear(pDialog->GetPixelColor(62, 62), CanvasColor(PORTRAIT_RGB)));
     EXPECT_NE(pDialog->GetPixelColor(63, 63), CanvasColor(PORTRAIT_RGB));
     EXPECT_NE(pDialog->GetPixelColor(14, 14), CanvasColor(PORTRAIT_RGB));
-    engine::TextPrimitive* pMask = stage.GetResultMask();
+    engine::TextPrimitive* pMask = stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_MASK);
     EXPECT_TRUE(pMask->IsShown());
     EXPECT_TRUE(pMask->IsInteractive());
     EXPECT_EQ(pMask->GetAlpha(), 0.7);
     EXPECT_EQ(pMask->GetZ(), 50000.0);
     EXPECT_EQ(DialogButtons(stage).size(), 2u);
-    EXPECT_EQ(stage.GetResultPageButton()->GetClickEvent().nCode, CMD_VIEW_MATCH_AWARD);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON)->GetClickEvent().nCode,
+              CGameFrameView::CMD_VIEW_MATCH_AWARD);
 
     stage.log.clear();
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 8));
@@ -317,14 +324,14 @@ TEST_F(StageMatchTest, TheResultDialogIsMadeOnceAndASecondResultOnlyTellsThePlay
     stage.HideMatchBoard();
     EXPECT_FALSE(pDialog->IsShown());
     EXPECT_FALSE(pMask->IsShown());
-    engine::Button* pClose = stage.GetResultCloseButton();
-    engine::Button* pPage = stage.GetResultPageButton();
+    engine::Button* pClose = stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_CLOSE_BUTTON);
+    engine::Button* pPage = stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON);
     stage.ShowMatchResult(Result(MY_USER_ID, 1, 1, 0));
-    EXPECT_EQ(stage.GetResultDialog(), pDialog);
-    EXPECT_EQ(stage.GetResultCloseButton(), pClose);
-    EXPECT_EQ(stage.GetResultPageButton(), pPage);
+    EXPECT_EQ(stage.FindChildNamed<engine::TextPrimitive>(FRAME_NAME_RESULT_DIALOG), pDialog);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_CLOSE_BUTTON), pClose);
+    EXPECT_EQ(stage.FindChildNamed<engine::Button>(FRAME_NAME_RESULT_PAGE_BUTTON), pPage);
     EXPECT_EQ(DialogButtons(stage).size(), 2u);
-    EXPECT_EQ(pPage->GetClickEvent().nCode, CMD_VIEW_MATCH_EXCHANGE);
+    EXPECT_EQ(pPage->GetClickEvent().nCode, CGameFrameView::CMD_VIEW_MATCH_EXCHANGE);
 }
 
 TEST_F(StageMatchTest, TheResultGoesIntoMyOwnRankingEntryOnly)

@@ -11,6 +11,7 @@
 #include "host/Clock.h"
 #include "host/Messages.h"
 #include "platform/frame/FrameCommands.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/GameFrameWnd.h"
 #include "platform/frame/GameNotifyHandler.h"
@@ -219,10 +220,10 @@ TEST_F(StageQuitFlowTest, ARunningGameGivesTheNoticeTheForcedExitBoxTheRefusalOr
     app.tableData.SetLastLeaveTick(host::GetTickCount32() - 30000);
     app.tableData.SetForcedExitRequests(1);
     stage.ConfirmQuit();
-    CInputMessageBox* pBox = stage.GetForcedExitBox();
+    CInputMessageBox* pBox = stage.FindChildNamed<CInputMessageBox>(FRAME_NAME_FORCED_EXIT_BOX);
     ASSERT_NE(pBox, nullptr);
     stage.ConfirmQuit();
-    EXPECT_EQ(stage.GetForcedExitBox(), pBox);
+    EXPECT_EQ(stage.FindChildNamed<CInputMessageBox>(FRAME_NAME_FORCED_EXIT_BOX), pBox);
     (void)TakeRequests();
     pBox->GetEdit()->AddText("家里有事");
     pBox->OnEvent(engine::MakeEngineEvent(pBox->GetId(), CSystemInfoBox::CMD_INFOBOX_OK));

@@ -6,6 +6,7 @@
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "host/media/HostWindow.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ protected:
     }
     void ExpectArrow(std::string_view arrow)
     {
-        const CSplitterBar& splitter = *GetStage().GetSplitter();
+        const CSplitterBar& splitter = *GetStage().FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
         const engine::ResourceRecord record = GetStage().FindResource(arrow, 0);
         const i32 ax = record.width / 2;
         const i32 ay = record.height / 2;
@@ -114,7 +115,7 @@ TEST_F(StageWindowTest, GeneratedSkinsDrawTheChromeAtEverySize)
     Pass();
     ExpectChrome(1100, 800);
 
-    CSplitterBar& splitter = *GetStage().GetSplitter();
+    CSplitterBar& splitter = *GetStage().FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
     splitter.OnEvent(engine::MakeEngineEvent(splitter.GetId(), engine::ScrollBar::CMD_BAR_PRESS));
     Pass();
     EXPECT_EQ(GetMainGameRect().right, 1100 - 4 - static_cast<i32>(splitter.GetWidth()));
@@ -131,11 +132,16 @@ TEST_F(StageWindowTest, ClicksOnTheFrameButtonsReachTheirCommands)
         u32 nCommand;
     };
     const Case cases[] = {
-        {"settings", stage.GetSettingsButton(), CMD_FRAME_SETTINGS},
-        {"help", stage.GetHelpButton(), CMD_FRAME_HELP},
-        {"shop", stage.GetShopButton(), CMD_FRAME_SHOP},
-        {"close", stage.GetCloseButton(), CMD_FRAME_CLOSE},
-        {"minimise", stage.GetMinimizeButton(), CMD_FRAME_MINIMIZE},
+        {"settings", stage.FindChildNamed<engine::Button>(FRAME_NAME_SETTINGS_BUTTON),
+         CGameFrameView::CMD_FRAME_SETTINGS},
+        {"help", stage.FindChildNamed<engine::Button>(FRAME_NAME_HELP_BUTTON),
+         CGameFrameView::CMD_FRAME_HELP},
+        {"shop", stage.FindChildNamed<engine::Button>(FRAME_NAME_SHOP_BUTTON),
+         CGameFrameView::CMD_FRAME_SHOP},
+        {"close", stage.FindChildNamed<engine::Button>(FRAME_NAME_CLOSE_BUTTON),
+         CGameFrameView::CMD_FRAME_CLOSE},
+        {"minimise", stage.FindChildNamed<engine::Button>(FRAME_NAME_MINIMIZE_BUTTON),
+         CGameFrameView::CMD_FRAME_MINIMIZE},
     };
     for (const Case& c : cases)
     {
@@ -152,11 +158,11 @@ TEST_F(StageWindowTest, ClicksOnTheFrameButtonsReachTheirCommands)
 TEST_F(StageWindowTest, FitButtonAndTitleDoubleClickSwitchTheSize)
 {
     TestStage& stage = StartSkinned(1280, 1000);
-    engine::Button& fit = *stage.GetFitButton();
+    engine::Button& fit = *stage.FindChildNamed<engine::Button>(FRAME_NAME_FIT_BUTTON);
     // Not the work area's size: the press fills it.
     Click(static_cast<i32>(fit.GetX()), static_cast<i32>(fit.GetY()));
     Pass();
-    EXPECT_TRUE(stage.Received(CMD_FRAME_MAXIMIZE));
+    EXPECT_TRUE(stage.Received(CGameFrameView::CMD_FRAME_MAXIMIZE));
     EXPECT_EQ(GetHostWindow().GetWindowRect().right, 1920);
     EXPECT_TRUE(stage.IsFitted());
 }
@@ -165,7 +171,7 @@ TEST_F(StageWindowTest, SignUpPressedTwiceWithinFiveSecondsSendsOneRequest)
 {
     pApp->bMatchMode = true;
     TestStage& stage = StartSkinned(1280, 1000);
-    engine::Button& signUp = *stage.GetSignUpButton();
+    engine::Button& signUp = *stage.FindChildNamed<engine::Button>(FRAME_NAME_SIGN_UP_BUTTON);
     signUp.Show();
     signUp.Invalidate();
     Pass();

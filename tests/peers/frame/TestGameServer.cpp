@@ -116,6 +116,12 @@ void TestGameServer::SetMatchFollowUps(MatchFollowUps followUps)
     m_matchFollowUps = followUps;
 }
 
+void TestGameServer::SetGameTable(IGameTable* pTable)
+{
+    const std::lock_guard lock(m_gameLock);
+    m_pGameTable = pTable;
+}
+
 void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
 {
     m_frames.SendNotification(nCode, data, {});
@@ -292,12 +298,27 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
     const std::vector<u32> lengths = GetRecordLengths(request.nCode);
     request.bKnownLength =
         std::find(lengths.begin(), lengths.end(), static_cast<u32>(request.data.size())) != lengths.end();
+    Answer gameAnswer;
+    std::vector<Notice> followUps;
+    bool bGame = false;
+    {
+        const std::lock_guard gameLock(m_gameLock);
+        bGame = m_pGameTable != nullptr && lengths.empty() &&
+                m_pGameTable->TakeRequest(request, gameAnswer, followUps);
+    }
+    if (bGame)
+        request.bKnownLength = gameAnswer.nResult != ERR_INVALID_PARAMETER;
     {
         const std::lock_guard lock(m_lock);
         if (!request.bKnownLength)
             ++m_nMalformed;
     }
     m_requests.Add(request);
+    if (bGame)
+    {
+        SendGameAnswer(server, frameRequest, gameAnswer, followUps);
+        return;
+    }
     if (request.nCode == REQ_SEND_CHAT)
         RelayChatRequest(request.data);
     if (request.bWantsReply)
@@ -314,6 +335,19 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
         }
     }
     SendMatchFollowUp(request.nCode);
+}
+
+void TestGameServer::SendGameAnswer(TestFrameServer& server, const TestFrameServer::Request& frameRequest,
+                                    const Answer& answer, const std::vector<Notice>& followUps)
+{
+    if (frameRequest.nWantsReply != 0 && !answer.bSilent)
+    {
+        TestFrameServer::ReplyOptions options;
+        options.nDelayMs = answer.nDelayMs;
+        server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
+    }
+    for (const Notice& notice : followUps)
+        server.SendNotification(notice.nCode, notice.data, {});
 }
 
 void TestGameServer::SendMatchFollowUp(u32 nCode)

@@ -20,6 +20,13 @@
 class TestGameServer
 {
 public:
+    // A notification the server sends on its own.
+    struct Notice
+    {
+        u32 nCode = 0;
+        std::vector<u8> data;
+    };
+
     // What the server does with a request of one code.
     struct Answer
     {
@@ -49,6 +56,19 @@ public:
         std::vector<u8> data;
         // The length is one that a record of this code has.
         bool bKnownLength = false;
+    };
+
+    // A game played at the table, which takes the requests of the game's own codes. It is
+    // called on the server's thread.
+    class IGameTable
+    {
+    public:
+        virtual ~IGameTable() = default;
+        // True when the code is the game's: the answer is filled (a record of a wrong length or
+        // field is answered ERR_INVALID_PARAMETER and counted malformed), and the notifications
+        // to send after the reply, or at once when the request wants none.
+        [[nodiscard]] virtual bool TakeRequest(const Request& request, Answer& answer,
+                                               std::vector<Notice>& followUps) = 0;
     };
 
     explicit TestGameServer(const CryptKey& key = GetDefaultCryptKey(CryptKeyKind::Server));
@@ -81,6 +101,9 @@ public:
     void SetSafeBox(u32 nUserId, const SafeBoxAccount& account);
     [[nodiscard]] SafeBoxAccount GetSafeBox(u32 nUserId);
 
+    // The game whose requests the server hands on (null: none); the table outlives its use.
+    void SetGameTable(IGameTable* pTable);
+
     void SendNotification(u32 nCode, std::span<const u8> data);
     // Every later chat request (201211) comes back to the table as this notification from its
     // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
@@ -111,6 +134,8 @@ private:
     [[nodiscard]] bool AnswerFromSafeBox(const Request& request, Answer& answer,
                                          std::vector<u8>& notification);
     void SendMatchFollowUp(u32 nCode);
+    void SendGameAnswer(TestFrameServer& server, const TestFrameServer::Request& frameRequest,
+                        const Answer& answer, const std::vector<Notice>& followUps);
     void RelayChatRequest(std::span<const u8> data);
 
     std::mutex m_lock;
@@ -123,6 +148,9 @@ private:
     u32 m_nMalformed = 0;
     MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     u32 m_nChatRelayCode = 0;
+    // Held while the game takes a request, so that a table leaving the server waits for it.
+    std::mutex m_gameLock;
+    IGameTable* m_pGameTable = nullptr;
     // Last, so that its thread ends before the state it uses goes.
     TestFrameServer m_frames;
 };

@@ -46,7 +46,14 @@ void TestHall::Run()
 {
     m_hWindow = host::CreateMessageHandle([this](u32 message, std::uintptr_t wParam, std::intptr_t lParam)
                                           { return OnMessage(message, wParam, lParam); });
-    std::unique_ptr<host::PublishedHandle> pPublished = host::PublishedHandle::Publish(m_hWindow);
+    // What a client sends a hall.
+    host::RemoteIntake intake{
+        {WM_HALL_GAME_WINDOW, WM_HALL_FORWARD, WM_HALL_SHOW_USER_INFO, WM_HALL_GET_WEB_SIGN,
+         WM_HALL_MATCH_GAME_WINDOW},
+        {COPYDATA_EXIT_REPORT, COPYDATA_EXIT_REPORT_DISCONNECTED, COPYDATA_HALL_REQUEST},
+        {}};
+    std::unique_ptr<host::PublishedHandle> pPublished =
+        host::PublishedHandle::Publish(m_hWindow, std::move(intake));
     {
         const std::lock_guard guard(m_lock);
         m_token = pPublished ? pPublished->GetToken() : 0;
@@ -176,7 +183,7 @@ bool TestHall::SendToClient(host::RemoteToken window, u32 nKind, std::span<const
     std::vector<u8> enciphered;
     if (!EncipherCopyData(plain, enciphered, m_key))
         return false;
-    return host::SendRemoteCopyData(window, m_token, nKind, enciphered, nTimeoutMs, nullptr);
+    return host::SendRemoteCopyData(window, m_token, nKind, enciphered, nTimeoutMs);
 }
 
 host::RemoteToken TestHall::GetClientWindow() const

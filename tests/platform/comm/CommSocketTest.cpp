@@ -185,6 +185,54 @@ TEST_F(CommSocketTest, RequestWithoutReplyReturnsAtOnceAndLeavesReplyAlone)
     EXPECT_EQ(reply.head.nCode, 99u);
 }
 
+TEST_F(CommSocketTest, AnOwnerThatFallsBehindStopsTheReadingAndLosesNothing)
+{
+    ASSERT_TRUE(ConnectClient());
+    // Far more than the kernel's buffers on both ends hold.
+    constexpr u32 COUNT = 6000;
+    constexpr u32 FIRST_CODE = 1000;
+    std::thread sender(
+        [&]
+        {
+            for (u32 i = 0; i < COUNT; ++i)
+                m_server.SendNotification(FIRST_CODE + i, Pattern(4096), {});
+        });
+    // A test that fails half-way closes the client, so that a server held back lets go.
+    struct SenderEnd
+    {
+        std::thread& sender;
+        CCommSocket& socket;
+        ~SenderEnd()
+        {
+            if (!sender.joinable())
+                return;
+            socket.Close();
+            sender.join();
+        }
+    } senderEnd{sender, m_socket};
+    // The owner takes nothing until the worker has posted as many as it may.
+    ASSERT_TRUE(WaitUntil([&] { return m_owner.GetPendingCount() >= CCommSocket::MAX_UNDELIVERED_RECORDS; }));
+    // A request's reply comes behind what waits: the reading goes on while it is awaited.
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    ASSERT_TRUE(Request(201001, Pattern(8), reply, nNoReply));
+    EXPECT_EQ(RecordData(reply), Pattern(8));
+    std::size_t nOver = m_owner.GetPendingCount();
+    for (u32 i = 0; i < COUNT; ++i)
+    {
+        // What was read for the reply is taken first; then the bound holds again.
+        const std::size_t nPending = m_owner.GetPendingCount();
+        nOver = std::min(nOver, nPending);
+        ASSERT_LE(nPending, std::max<std::size_t>(nOver, CCommSocket::MAX_UNDELIVERED_RECORDS)) << i;
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(m_owner.WaitDelivery(delivery, CONDITION_WAIT_MS)) << i;
+        ASSERT_EQ(delivery.pRecord->head.nCode, FIRST_CODE + i);
+        ASSERT_EQ(RecordData(*delivery.pRecord), Pattern(4096)) << i;
+    }
+    sender.join();
+    ExpectNothingElseDelivered();
+}
+
 TEST_F(CommSocketTest, NotificationsInterleavedWithReplyFragmentsReachTheOwner)
 {
     const std::vector<u8> notice = Pattern(7000);

@@ -46,6 +46,10 @@ TEST(CommUtilsTest, SplitPathPutsTheChosenPartsTogether)
         {"/opt/game/x.y.log", 12, "x.y.log"},
         {"noext", 15, "noext"},
         {"", 15, ""},
+        // The last character's second byte is 0x5C: it is no separator.
+        {"C:\\Games\\hall\\\xe7\x5c.exe", 3, "C:\\Games\\hall\\"},
+        {"C:\\Games\\hall\\\xe7\x5c.exe", 12, "\xe7\x5c.exe"},
+        {"skins\\\xb1\x5c\\skin.ini", 2, "skins\\\xb1\x5c\\"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitPath(c.pszPath, c.nParts), c.pszExpected) << c.pszPath << " " << c.nParts;

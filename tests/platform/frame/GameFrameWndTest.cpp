@@ -11,6 +11,7 @@
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/HallRecords.h"
+#include "platform/frame/NoticeDownload.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
@@ -99,8 +100,8 @@ protected:
         return hall.SendToClient(pApp->GetMainWindowToken(), nKind, plain);
     }
 
-    // Sends from the test thread while the window's thread must answer: the record goes from
-    // a helper thread, and this thread pumps.
+    // Sends from a helper thread while this one, the window's, pumps; a record that was taken
+    // is in this thread's queue before the sender hears so, and is handled by the round after.
     bool SendKindPumping(TestHall& from, u32 nKind, std::span<const u8> plain)
     {
         std::atomic<int> state{0};
@@ -108,6 +109,7 @@ protected:
                            { state = from.SendToClient(pApp->GetMainWindowToken(), nKind, plain) ? 1 : 2; });
         const bool bDone = PumpUntil([&] { return state != 0; });
         sender.join();
+        (void)host::PumpMessages();
         return bDone && state == 1;
     }
 
@@ -175,6 +177,19 @@ TEST_F(GameFrameWndTest, OnlookersAndUserDetailsComeOnlyFromTheHall)
     ASSERT_TRUE(SendKindPumping(hall, COPYDATA_USER_DETAILS, RecordBytes(looker)));
     EXPECT_EQ(pView->CallsNamed("ShowPlayerDetail").size(), 2u);
     EXPECT_EQ(pView->CallsNamed("PlacePlayerBoard"), std::vector<std::string>{"PlacePlayerBoard 800"});
+}
+
+TEST_F(GameFrameWndTest, MessagesPostedFromAnotherProcessNeverReachTheWindow)
+{
+    StartApp();
+    // Words that the window's own handlers would read as addresses, and the ends of a window.
+    for (const u32 message : {host::WM_COMM_DATA, host::WM_URL_OPENED, host::WM_ADD_CHAT_TEXT,
+                              host::WM_NOTICE_DOWNLOADED, host::WM_CLOSE, host::WM_DESTROY, host::WM_SIZE})
+        ASSERT_TRUE(host::PostRemoteMessage(pApp->GetMainWindowToken(), message, 0, 0x41414140)) << message;
+    const PlayerRecord looker = MakePlayer(800, "看客", "", 5);
+    ASSERT_TRUE(SendKindPumping(hall, COPYDATA_USER_DETAILS, RecordBytes(looker)));
+    EXPECT_EQ(pView->CallsNamed("ShowPlayerDetail").size(), 1u);
+    ASSERT_NE(Window().GetWindow(), nullptr);
 }
 
 TEST_F(GameFrameWndTest, APlayerWhoLeftMyTableCountsOnlyWhileAutoCloseIsSet)
@@ -465,6 +480,20 @@ TEST_F(GameFrameWndNoticeTest, ANoticeIsTakenOnlyWhenItStartsWithTheNoticeMark)
     Window().StartNotifyDownload();
     EXPECT_TRUE(PumpUntil([&] { return Window().GetDownloadCount() == 0; }));
     EXPECT_TRUE(panel.texts.empty());
+}
+
+TEST_F(GameFrameWndNoticeTest, ANoticeLongerThanItsCapIsRefusedAndLeavesNoFile)
+{
+    TestFrameApp& app = StartWithNotices();
+    const std::string mark = "<notify>";
+    const std::string longest = mark + std::string(CNoticeDownload::MAX_BYTES - mark.size(), 'a');
+    web.SetBody(NOTICE_PATH, longest, 4096, 0);
+    EXPECT_EQ(Download(app), longest);
+    // Served whole, in pieces, it is not kept past the cap.
+    web.SetBody(NOTICE_PATH, longest + "b", 4096, 0);
+    EXPECT_EQ(Download(app), "");
+    web.SetBody(NOTICE_PATH, mark + std::string(8 * 1024 * 1024, 'a'), 64 * 1024, 0);
+    EXPECT_EQ(Download(app), "");
 }
 
 TEST_F(GameFrameWndNoticeTest, TheMatchRoomsNoticePeriodStartsTheTimerUnlessItIsZero)

@@ -90,8 +90,13 @@ public:
         TileFace winning = FACE_NONE;
     };
 
-    ReadyHand DrawReadyHand(std::span<const TileFace> bases)
+    // nMelds melds below four stand for melds laid out: the hand is that much shorter. With
+    // honour faces given, each meld and the pair may be a pung or the pair of one of them, as
+    // often as of one suit.
+    ReadyHand DrawReadyHand(std::span<const TileFace> bases, i32 nMelds = 4,
+                            std::span<const TileFace> honours = {})
     {
+        const i32 nGroups = static_cast<i32>(bases.size()) + (honours.empty() ? 0 : 1);
         for (;;)
         {
             ReadyHand ready;
@@ -101,26 +106,59 @@ public:
                 ready.counts[static_cast<std::size_t>(face)] += n;
                 tiles.insert(tiles.end(), static_cast<std::size_t>(n), face);
             };
-            for (i32 nMeld = 0; nMeld < 4; ++nMeld)
+            // A face of a group: a value of a suit, or one of the honours.
+            const auto pickFace = [&](i32 nGroup)
             {
-                const TileFace base = bases[static_cast<std::size_t>(Pick(static_cast<i32>(bases.size())))];
-                if (Pick(2) == 0)
+                if (nGroup == static_cast<i32>(bases.size()))
+                    return honours[static_cast<std::size_t>(Pick(static_cast<i32>(honours.size())))];
+                return bases[static_cast<std::size_t>(nGroup)] + 1 + Pick(SUIT_SIZE);
+            };
+            for (i32 nMeld = 0; nMeld < nMelds; ++nMeld)
+            {
+                const i32 nGroup = Pick(nGroups);
+                const bool bHonour = nGroup == static_cast<i32>(bases.size());
+                if (bHonour || Pick(2) == 0)
                 {
-                    add(base + 1 + Pick(SUIT_SIZE), 3);
+                    add(pickFace(nGroup), 3);
                 }
                 else
                 {
-                    const TileFace low = base + 1 + Pick(SUIT_SIZE - 2);
+                    const TileFace low = bases[static_cast<std::size_t>(nGroup)] + 1 + Pick(SUIT_SIZE - 2);
                     add(low, 1);
                     add(low + 1, 1);
                     add(low + 2, 1);
                 }
             }
-            add(bases[static_cast<std::size_t>(Pick(static_cast<i32>(bases.size())))] + 1 + Pick(SUIT_SIZE),
-                2);
+            add(pickFace(Pick(nGroups)), 2);
             if (std::any_of(ready.counts.begin(), ready.counts.end(), [](i32 n) { return n > FACE_COPIES; }))
                 continue;
             ready.winning = tiles[static_cast<std::size_t>(Pick(static_cast<i32>(tiles.size())))];
+            --ready.counts[static_cast<std::size_t>(ready.winning)];
+            return ready;
+        }
+    }
+
+    // Seven pairs of the faces listed (a face twice makes a four of a kind), one of its tiles
+    // taken out again.
+    ReadyHand DrawSevenPairsHand(std::span<const TileFace> faces)
+    {
+        constexpr i32 PAIRS = 7;
+        for (;;)
+        {
+            ReadyHand ready;
+            for (i32 nPair = 0; nPair < PAIRS; ++nPair)
+                ready.counts[static_cast<std::size_t>(
+                    faces[static_cast<std::size_t>(Pick(static_cast<i32>(faces.size())))])] += 2;
+            if (std::any_of(ready.counts.begin(), ready.counts.end(), [](i32 n) { return n > FACE_COPIES; }))
+                continue;
+            std::vector<TileFace> held;
+            for (const TileFace face : faces)
+            {
+                if (ready.counts[static_cast<std::size_t>(face)] > 0 &&
+                    std::find(held.begin(), held.end(), face) == held.end())
+                    held.push_back(face);
+            }
+            ready.winning = held[static_cast<std::size_t>(Pick(static_cast<i32>(held.size())))];
             --ready.counts[static_cast<std::size_t>(ready.winning)];
             return ready;
         }

@@ -316,6 +316,58 @@ TEST(HuCheckExact, RandomQuestionsWithJokersAndRuleBitsAsTheCheckersInTurn)
     EXPECT_EQ(first, "");
 }
 
+TEST(HuCheckExact, ThisGamesQuestionsOfEveryHandKindAsTheCheckersInTurn)
+{
+    // The questions this game asks, without jokers, on every kind of hand the benchmark holds:
+    // ready hands of three suits, with honours and with melds laid out, seven pairs and random
+    // hands, each winning on its own tile or on any other; with and without seven pairs allowed.
+    constexpr TileFace BASES[] = {0, 10, 20};
+    constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
+    constexpr u32 CONTEXTS[] = {HU_ON_DISCARD, HU_SELF_DRAWN, HU_ROB_KONG};
+    const std::vector<TileFace> suitFaces = FacesOf(BASES);
+    const std::vector<TileFace> faces = FacesOf(BASES, HONOURS);
+    HandSampler sampler(38);
+    std::string first;
+    i32 nWins = 0;
+    for (i32 i = 0; i < 40000 && first.empty(); ++i)
+    {
+        HandSampler::ReadyHand ready;
+        switch (i % 5)
+        {
+        case 0:
+            ready = sampler.DrawReadyHand(BASES);
+            break;
+        case 1:
+            ready = sampler.DrawReadyHand(BASES, 4, HONOURS);
+            break;
+        case 2:
+            ready = sampler.DrawReadyHand(BASES, sampler.Pick(4), HONOURS);
+            break;
+        case 3:
+            ready = sampler.DrawSevenPairsHand(sampler.Pick(2) == 0 ? suitFaces : faces);
+            break;
+        default:
+            ready.counts = sampler.DrawHand(13 - 3 * sampler.Pick(5), faces);
+            ready.winning = faces[static_cast<std::size_t>(sampler.Pick(static_cast<i32>(faces.size())))];
+            break;
+        }
+        HuQuestion q;
+        q.counts = ready.counts;
+        const TileFace winning =
+            sampler.Pick(4) == 0
+                ? faces[static_cast<std::size_t>(sampler.Pick(static_cast<i32>(faces.size())))]
+                : ready.winning;
+        q.tile = Tile(winning);
+        q.patternFlags = sampler.Pick(4) == 0 ? PATTERNS & ~HU_SEVEN_PAIRS : PATTERNS;
+        q.context = CONTEXTS[static_cast<std::size_t>(sampler.Pick(3))];
+        first = CheckDifference(q);
+        HuResult result;
+        nWins += CheckHu(q.counts, q.tile, -1, -1, q.ruleFlags, q.patternFlags, result, q.context, 0) != 0;
+    }
+    EXPECT_EQ(first, "");
+    EXPECT_GT(nWins, 20000);
+}
+
 TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)
 {
     // Nothing decomposes: the record keeps what it held before, on both paths.

@@ -1,5 +1,5 @@
 #include "rules/tiles/HuFlags.h"
-#include "tests/rules/variant/VariantTableFixture.h"
+#include "tests/support/rules/VariantTableFixture.h"
 
 #include <gtest/gtest.h>
 

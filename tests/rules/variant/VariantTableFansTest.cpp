@@ -1,6 +1,6 @@
 #include "rules/tiles/HuFlags.h"
 #include "rules/variant/FanTable.h"
-#include "tests/rules/variant/VariantTableFixture.h"
+#include "tests/support/rules/VariantTableFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

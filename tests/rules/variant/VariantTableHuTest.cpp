@@ -2,7 +2,7 @@
 #include "rules/tiles/RuleFlags.h"
 #include "tests/rules/tiles/HandSamples.h"
 #include "tests/rules/tiles/HuTestSupport.h"
-#include "tests/rules/variant/VariantTableFixture.h"
+#include "tests/support/rules/VariantTableFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -6,8 +6,8 @@
 #include "rules/tiles/HuFlags.h"
 #include "rules/variant/FanTable.h"
 #include "tests/rules/mahjong/MahjongTableFixture.h"
-#include "tests/rules/variant/VariantTableFixture.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/rules/VariantTableFixture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "rules/variant/FanTable.h"
-#include "tests/rules/variant/VariantTableFixture.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/rules/VariantTableFixture.h"
 
 #include <algorithm>
 #include <cstring>

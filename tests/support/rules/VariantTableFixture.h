@@ -3,7 +3,6 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/TileFunctions.h"
 #include "rules/variant/VariantTable.h"
-#include "tests/rules/mahjong/TableRequest.h"
 
 #include <array>
 #include <initializer_list>

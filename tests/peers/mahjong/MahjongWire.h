@@ -1,0 +1,124 @@
+#pragma once
+
+#include "host/Types.h"
+
+#include <cstddef>
+
+// The mahjong table's own reading of the wire: the codes of the game's requests and
+// notifications, the sizes of their records and the offsets the table reads and writes. The
+// client's headers are not the server's: the table keeps its reading apart from theirs, so
+// that the two are checked against each other.
+namespace mahjong_wire
+{
+
+// Requests.
+inline constexpr u32 THROW = 222080;
+inline constexpr u32 DRAW = 229000;
+inline constexpr u32 PASS = 229005;
+inline constexpr u32 CLAIM_PENG = 229010;
+inline constexpr u32 CLAIM_GANG = 229015;
+inline constexpr u32 CLAIM_CHI = 229020;
+inline constexpr u32 PENG = 229025;
+inline constexpr u32 CHI = 229030;
+inline constexpr u32 MING_GANG = 229045;
+inline constexpr u32 AN_GANG = 229047;
+inline constexpr u32 BU_GANG = 229049;
+inline constexpr u32 REPLACE_FLOWER = 229060;
+inline constexpr u32 HU = 229080;
+inline constexpr u32 SEND_GAME_MESSAGE = 229510;
+inline constexpr u32 ASK_VIEW_HAND = 229550;
+
+// Notifications.
+inline constexpr u32 GAME_START = 211040;
+inline constexpr u32 GAME_END = 211080;
+inline constexpr u32 TABLE_SNAPSHOT = 211160;
+inline constexpr u32 TILES_THROWN = 222170;
+inline constexpr u32 TILE_DRAWN = 229160;
+inline constexpr u32 PASS_DONE = 229165;
+inline constexpr u32 PENG_CLAIMED = 229170;
+inline constexpr u32 WIN_CHANCE = 229180;
+inline constexpr u32 PENG_DONE = 229185;
+inline constexpr u32 MING_GANG_DONE = 229195;
+inline constexpr u32 AN_GANG_DONE = 229197;
+inline constexpr u32 BU_GANG_DONE = 229199;
+inline constexpr u32 GAME_MESSAGE = 229500;
+inline constexpr u32 VIEW_HAND_ASKED = 229550;
+inline constexpr u32 HU_DONE = 229800;
+
+// Results.
+inline constexpr u32 RESULT_OK = 10;
+inline constexpr u32 RESULT_NO_TILE = 229101;
+inline constexpr u32 RESULT_CLAIM_PENDING = 210050;
+// A request the rules refuse (not this chair's turn, tiles not held, nothing to claim).
+inline constexpr u32 RESULT_REFUSED = 1010;
+// A record of a wrong size or field.
+inline constexpr u32 RESULT_MALFORMED = 1011;
+
+// Record sizes.
+inline constexpr std::size_t THROW_FIXED_BYTES = 104;
+inline constexpr std::size_t THROW_MAX_TILES = 64;
+inline constexpr std::size_t DRAW_BYTES = 96;
+inline constexpr std::size_t PASS_BYTES = 40;
+inline constexpr std::size_t CLAIM_BYTES = 64;
+inline constexpr std::size_t FLOWER_BYTES = 44;
+inline constexpr std::size_t HU_BYTES = 48;
+inline constexpr std::size_t GAME_MESSAGE_HEAD_BYTES = 20;
+inline constexpr std::size_t ASK_VIEW_HAND_BYTES = 32;
+inline constexpr std::size_t DRAW_REPLY_BYTES = 32;
+inline constexpr std::size_t GANG_CLAIM_REPLY_BYTES = 48;
+inline constexpr std::size_t MACHINE_ID_BYTES = 48;
+inline constexpr std::size_t MACHINE_ID_MAX_TEXT = 31;
+// The throw's echo starts at this offset of the request.
+inline constexpr std::size_t THROW_ECHO_FROM = 20;
+
+// Words of the records (byte offset / 4). Every table request starts with the head
+// {user id, room id, table, chair}.
+inline constexpr std::size_t W_USER = 0;
+inline constexpr std::size_t W_ROOM = 1;
+inline constexpr std::size_t W_TABLE = 2;
+inline constexpr std::size_t W_CHAIR = 3;
+inline constexpr std::size_t HEAD_WORDS = 4;
+// Throw: 16 zero, 20 table, 24 chair, 28 user, 32 machine id text, 80 one, 84 kind, 88 zeros,
+// 100 count, 104 tiles.
+inline constexpr std::size_t W_THROW_TABLE = 5;
+inline constexpr std::size_t W_THROW_CHAIR = 6;
+inline constexpr std::size_t W_THROW_USER = 7;
+inline constexpr std::size_t W_THROW_MACHINE_ID = 8;
+inline constexpr std::size_t W_THROW_ONE = 20;
+inline constexpr std::size_t W_THROW_KIND = 21;
+inline constexpr std::size_t W_THROW_COUNT = 25;
+inline constexpr std::size_t W_THROW_TILES = 26;
+// The echo's words 6-9 (inside the machine id text) carry chairs 0-3's claim flags.
+inline constexpr std::size_t W_ECHO_CLAIM_FLAGS = 6;
+// Claims, pass, hu: 16 source chair, 20 tile; claims: 24 three hand tiles, 36 gang kind;
+// hu: 24 kind, 28 offered action kind.
+inline constexpr std::size_t W_SOURCE = 4;
+inline constexpr std::size_t W_TILE = 5;
+inline constexpr std::size_t W_HAND = 6;
+inline constexpr std::size_t CLAIM_HAND_TILES = 3;
+inline constexpr std::size_t W_GANG_KIND = 9;
+inline constexpr std::size_t W_HU_KIND = 6;
+inline constexpr std::size_t W_HU_ACTION = 7;
+// Game message: 0 room, 4 user, 8 message id, 12 zero, 16 length, 20 bytes.
+inline constexpr std::size_t W_MESSAGE_ROOM = 0;
+inline constexpr std::size_t W_MESSAGE_USER = 1;
+inline constexpr std::size_t W_MESSAGE_ID = 2;
+inline constexpr std::size_t W_MESSAGE_LENGTH = 4;
+
+inline constexpr i32 GANG_KIND_ON_DISCARD = 1;
+inline constexpr i32 GANG_KIND_FROM_HAND = 2;
+inline constexpr i32 HU_BY_DISCARD = 1;
+inline constexpr i32 HU_BY_SELF_DRAW = 2;
+inline constexpr i32 HU_BY_ACTION = 4;
+
+// Claim flags of a chair, in the echo and the claim chance.
+inline constexpr i32 FLAG_PENG = 0x1;
+inline constexpr i32 FLAG_GANG = 0x2;
+inline constexpr i32 FLAG_HU = 0x8;
+
+// The hu notice's kinds: a chair has won, the turn passes to a chair.
+inline constexpr i32 HU_DONE_WON = 3;
+inline constexpr i32 HU_DONE_TURN = 4;
+inline constexpr std::size_t HU_DONE_TILE_LIST = 64;
+
+} // namespace mahjong_wire

@@ -1,0 +1,1294 @@
+#include "tests/peers/mahjong/TestMahjongTable.h"
+
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
+#include "platform/comm/CommLog.h"
+#include "tests/peers/mahjong/MahjongWire.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+#include <random>
+
+using namespace mahjong_wire;
+
+namespace
+{
+
+constexpr i32 TILE_COUNT = 108;
+constexpr i32 NO_TILE = -1;
+constexpr std::size_t HELD_TILES = 64;
+constexpr i32 PENG_HAND_TILES = 2;
+constexpr i32 GANG_HAND_TILES = 3;
+constexpr i32 PLAYER_SCORE = 500;
+constexpr i32 PLAYER_SILVER = 100000;
+constexpr i32 DIE_FACES = 6;
+constexpr i32 SUITS = 3;
+constexpr i32 SUIT_TILES = 36;
+constexpr i32 RANKS = 9;
+
+bool IsTile(i32 tile)
+{
+    return tile >= 0 && tile < TILE_COUNT;
+}
+
+// The record as the table reads it: little-endian words; a length that is no whole number of
+// words gives none.
+bool ReadWords(std::span<const u8> bytes, std::vector<i32>& words)
+{
+    if (bytes.size() % 4 != 0)
+        return false;
+    host::ByteReader reader(bytes);
+    words.resize(bytes.size() / 4);
+    for (i32& word : words)
+    {
+        if (!reader.ReadI32(word))
+            return false;
+    }
+    return true;
+}
+
+std::vector<u8> WordBytes(std::span<const i32> words)
+{
+    std::vector<u8> bytes;
+    host::ByteWriter writer(bytes);
+    for (i32 word : words)
+        writer.WriteI32(word);
+    return bytes;
+}
+
+bool AreZero(const std::vector<i32>& words, std::size_t nFirst, std::size_t nEnd)
+{
+    return std::all_of(words.begin() + static_cast<std::ptrdiff_t>(nFirst),
+                       words.begin() + static_cast<std::ptrdiff_t>(nEnd), [](i32 n) { return n == 0; });
+}
+
+// The machine id text: at most 31 characters, NUL-terminated, the rest of its field zero.
+bool IsMachineIdField(const std::vector<i32>& words)
+{
+    const std::vector<u8> bytes =
+        WordBytes(std::span<const i32>(words).subspan(W_THROW_MACHINE_ID, MACHINE_ID_BYTES / 4));
+    const auto end = std::find(bytes.begin(), bytes.end(), u8{0});
+    return end - bytes.begin() <= static_cast<std::ptrdiff_t>(MACHINE_ID_MAX_TEXT) &&
+           std::all_of(end, bytes.end(), [](u8 n) { return n == 0; });
+}
+
+std::size_t ClaimHandTiles(u32 nCode)
+{
+    switch (nCode)
+    {
+    case CLAIM_PENG:
+    case CLAIM_CHI:
+    case PENG:
+    case CHI:
+        return PENG_HAND_TILES;
+    default:
+        return GANG_HAND_TILES;
+    }
+}
+
+// The hand tiles of a claim record: the named ones real tiles, the rest -1.
+bool AreClaimTiles(u32 nCode, const std::vector<i32>& words)
+{
+    const std::size_t nNamed = ClaimHandTiles(nCode);
+    for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
+    {
+        const i32 tile = words[W_HAND + i];
+        if (i < nNamed ? !IsTile(tile) : tile != NO_TILE)
+            return false;
+    }
+    return IsTile(words[W_TILE]);
+}
+
+} // namespace
+
+// The rule table with what the test sets: the wall from the seed or as given, dice and banker
+// from the seed, so that a hand deals the same every time.
+class TestMahjongTable::CServerTable : public CTestVariantTable
+{
+public:
+    explicit CServerTable(const Config& config)
+        : CTestVariantTable(static_cast<i32>(config.nTableNumber)), m_wall(config.wall),
+          m_random(config.nSeed)
+    {
+    }
+
+    void ShuffleWall() override
+    {
+        std::vector<i32> order = m_wall;
+        if (order.size() != static_cast<std::size_t>(TILE_COUNT))
+        {
+            order.resize(static_cast<std::size_t>(TILE_COUNT));
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), m_random);
+        }
+        BuildWall(order);
+    }
+
+    // The start of a game, after the table was reset: a game id of the seed's rather than a
+    // unique one, so that a hand's records repeat, and dice from the seed.
+    void ThrowDice() override
+    {
+        std::snprintf(m_szGameId, sizeof m_szGameId, "test%u", m_nSeed);
+        CTestVariantTable::ThrowDice();
+        std::uniform_int_distribution<i32> die(1, DIE_FACES);
+        const i32 nDie1 = die(m_random);
+        SetDice(nDie1, die(m_random));
+    }
+
+    int GetFirstBanker() override { return std::uniform_int_distribution<i32>(0, CHAIRS - 1)(m_random); }
+
+private:
+    std::vector<i32> m_wall;
+    u32 m_nSeed = 0;
+    std::mt19937 m_random;
+};
+
+TestMahjongTable::TestMahjongTable(const Config& config)
+    : m_config(config), m_pTable(std::make_unique<CServerTable>(config))
+{
+    // A chair outside the table seats no client.
+    if (m_config.nClientChair >= CHAIRS)
+        m_config.nClientChair = -1;
+    if (m_config.nLookOnChair >= CHAIRS)
+        m_config.nLookOnChair = -1;
+}
+
+TestMahjongTable::~TestMahjongTable()
+{
+    Detach();
+}
+
+void TestMahjongTable::Attach(TestGameServer& server)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_pServer = &server;
+        m_sender = [&server](const Notice& notice) { server.SendNotification(notice.nCode, notice.data); };
+    }
+    // Outside the table's lock: the server holds its game lock while it hands the table a request.
+    server.SetGameTable(this);
+}
+
+void TestMahjongTable::Detach()
+{
+    TestGameServer* pServer = nullptr;
+    {
+        const std::lock_guard lock(m_lock);
+        pServer = m_pServer;
+        m_pServer = nullptr;
+        m_sender = nullptr;
+    }
+    if (pServer != nullptr)
+        pServer->SetGameTable(nullptr);
+}
+
+void TestMahjongTable::SetSender(Sender sender)
+{
+    const std::lock_guard lock(m_lock);
+    m_sender = std::move(sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand
+
+bool TestMahjongTable::StartHand()
+{
+    const std::lock_guard lock(m_lock);
+    for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+    {
+        auto pPlayer = std::make_unique<CTablePlayer>();
+        pPlayer->m_nUserId = static_cast<i32>(m_config.userIds[static_cast<std::size_t>(nChair)]);
+        pPlayer->m_nChair = nChair;
+        pPlayer->m_nScore = PLAYER_SCORE;
+        pPlayer->m_nSilver = PLAYER_SILVER;
+        (void)m_pTable->SitDown(pPlayer);
+    }
+    StartGameParams params;
+    params.nMaxScore = 1000000;
+    params.nGameLimit = 100;
+    params.nRoundLimit = 100;
+    int nFailed = 0;
+    if (m_pTable->StartGame(nFailed, params) != START_GAME_OK)
+        return false;
+    // Every chair answers the tian-jiao question with no after the deal: no declarations are played.
+    for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+        m_pTable->SetHuRestriction(nChair, 0);
+    m_phase = Phase::Turn;
+    m_lastDrawn = NO_TILE;
+    m_voidSuits.fill(-1);
+    SendStart();
+    return true;
+}
+
+// The rules take the tile; the table hears of it, and the chairs that may claim it are asked.
+bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
+{
+    std::array<TileId, HELD_TILES> tiles{};
+    tiles.fill(NO_TILE);
+    tiles[0] = tile;
+    if (m_pTable->ThrowTiles(nChair, tiles) != 1)
+        return false;
+    m_pTable->OpenClaimWindow();
+    m_pTable->AdvanceTurn();
+    m_lastThrown = tile;
+    m_lastDrawn = NO_TILE;
+    m_nThrower = nChair;
+    m_bRobChance = false;
+    bool bAnyClaim = false;
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+    {
+        ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
+        chance = ClaimChance{};
+        if (nOther != nChair)
+            chance.nFlags = m_pTable->GetClaimWordOf(nOther) & (FLAG_PENG | FLAG_GANG | FLAG_HU);
+        bAnyClaim = bAnyClaim || chance.nFlags != 0;
+    }
+    SendThrown(nChair, tile, pRequest);
+    if (bAnyClaim)
+    {
+        m_phase = Phase::Claims;
+        SendClaimChance(nChair, tile, 0);
+    }
+    else
+    {
+        NextDraw();
+    }
+    return true;
+}
+
+bool TestMahjongTable::Draw(i32 nChair, TileId& tile, i32& nIndex)
+{
+    nIndex = m_pTable->DrawTileFromFront(nChair);
+    if (nIndex < 0)
+    {
+        EndHand(true);
+        return false;
+    }
+    m_pTable->GiveTurnToCurrent();
+    tile = m_pTable->GetWallTile(nIndex);
+    m_lastDrawn = tile;
+    m_phase = Phase::Turn;
+    return true;
+}
+
+bool TestMahjongTable::WinSelfDrawn(i32 nChair, TileId tile)
+{
+    RuleRequest request = BaseRequest(nChair);
+    request[REQ_WORD_SOURCE] = nChair;
+    request[REQ_WORD_TILE] = tile;
+    request[REQ_WORD_HU_KIND] = HU_KIND_SELF_DRAWN;
+    if (tile < 0 || !m_pTable->ValidateHu(request) || m_pTable->ResolveHu(request) != 1)
+        return false;
+    m_pTable->PayWin(nChair, -1);
+    m_pTable->ApplyWinners(nChair, nChair, tile);
+    m_winners.push_back(nChair);
+    if (!IsClientChair(nChair))
+        SendHuDone(HU_DONE_WON, nChair, nChair, HU_BY_SELF_DRAW, tile);
+    if (m_pTable->SetHuEndKind() != 0)
+        EndHand(false);
+    else
+        NextDraw();
+    return true;
+}
+
+TestMahjongTable::GangOutcome TestMahjongTable::OwnGang(u32 nCode, const RuleRequest& request,
+                                                        TileId& replacement, i32& nIndex)
+{
+    const i32 nChair = request[REQ_WORD_SEAT];
+    if (nCode == AN_GANG)
+    {
+        if (!m_pTable->ValidateAnGang(request))
+            return GangOutcome::Refused;
+        m_pTable->ApplyAnGang(request);
+    }
+    else
+    {
+        if (!m_pTable->ValidateBuGang(request))
+            return GangOutcome::Refused;
+        if (OpenRobChance(request))
+            return GangOutcome::RobChance;
+        m_pTable->ApplyBuGang(request);
+    }
+    replacement = m_pTable->DrawTileFromTail(nChair);
+    nIndex = replacement < 0 ? -1 : m_pTable->FindWallIndexOfTile(replacement);
+    if (replacement < 0)
+    {
+        EndHand(true);
+        return GangOutcome::Done;
+    }
+    m_lastDrawn = replacement;
+    m_phase = Phase::Turn;
+    return GangOutcome::Done;
+}
+
+// An added kong may be robbed: the chairs whose hand its tile completes are offered the tile
+// first, and the kong is made only when they all pass.
+bool TestMahjongTable::OpenRobChance(const RuleRequest& request)
+{
+    const i32 nOwner = request[REQ_WORD_SEAT];
+    const TileId tile = request[REQ_WORD_TILE];
+    RuleRequest pending = request;
+    pending[REQ_WORD_KONG_KIND] = KONG_KIND_ADDED;
+    m_pTable->RecordPendingKong(pending);
+    bool bAnyRobber = false;
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+    {
+        ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
+        chance = ClaimChance{};
+        if (nOther == nOwner || m_pTable->GetWinState(nOther) != 0)
+            continue;
+        RuleRequest rob = BaseRequest(nOther);
+        rob[REQ_WORD_SOURCE] = nOwner;
+        rob[REQ_WORD_TILE] = tile;
+        rob[REQ_WORD_HU_KIND] = HU_KIND_ROB_KONG;
+        rob[REQ_WORD_ROB_KIND] = KONG_KIND_ADDED;
+        if (m_pTable->ValidateHu(rob))
+            chance.nFlags = FLAG_HU;
+        bAnyRobber = bAnyRobber || chance.nFlags != 0;
+    }
+    if (!bAnyRobber)
+    {
+        m_pTable->ClearPendingClaims();
+        return false;
+    }
+    m_bRobChance = true;
+    m_pendingKong = request;
+    m_bKongHeld = false;
+    m_nThrower = nOwner;
+    m_lastThrown = tile;
+    m_phase = Phase::Claims;
+    SendClaimChance(nOwner, tile, GANG_KIND_FROM_HAND);
+    return true;
+}
+
+void TestMahjongTable::FinishAddedKong()
+{
+    m_bRobChance = false;
+    const i32 nOwner = m_pendingKong[REQ_WORD_SEAT];
+    m_pTable->ApplyBuGang(m_pendingKong);
+    const TileId replacement = m_pTable->DrawTileFromTail(nOwner);
+    const i32 nIndex = replacement < 0 ? -1 : m_pTable->FindWallIndexOfTile(replacement);
+    SendMeld(BU_GANG_DONE, m_pendingKong, replacement, nIndex, IsClientChair(nOwner) && !m_bKongHeld);
+    if (replacement < 0)
+    {
+        EndHand(true);
+        return;
+    }
+    m_lastDrawn = replacement;
+    m_phase = Phase::Turn;
+}
+
+// Whether the chair learns of its own action by notification: a computer seat's, and the
+// client's when its request was answered 210050.
+bool TestMahjongTable::TellsActor(i32 nChair) const
+{
+    return !IsClientChair(nChair) || m_claims[static_cast<std::size_t>(nChair)].bHeld;
+}
+
+void TestMahjongTable::NextDraw()
+{
+    // No chair left to draw ends the hand, so that it always ends with its record.
+    if (m_pTable->GetCurrentSeat() < 0)
+    {
+        EndHand(false);
+        return;
+    }
+    m_phase = Phase::Draw;
+    SendHuDone(HU_DONE_TURN, m_pTable->GetCurrentSeat(), -1, 0, NO_TILE);
+}
+
+void TestMahjongTable::Answer(i32 nChair, Intent intent, const RuleRequest& request)
+{
+    ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+    chance.bAnswered = true;
+    chance.intent = intent;
+    chance.request = request;
+    if (intent == Intent::Pass)
+        m_pTable->PassClaim(nChair, 0);
+}
+
+// A claim waits while a chair that has not answered may still claim above it (a hu; another
+// winner on the same tile waits for the others too).
+bool TestMahjongTable::IsClaimOutrankable(i32 nChair, Intent intent) const
+{
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+    {
+        const ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
+        if (nOther == nChair || chance.bAnswered || chance.nFlags == 0)
+            continue;
+        if (intent == Intent::Pass || (chance.nFlags & FLAG_HU) != 0)
+            return true;
+    }
+    return false;
+}
+
+void TestMahjongTable::ResolveClaims()
+{
+    std::vector<i32> winners;
+    i32 nMelder = -1;
+    // The chairs in turn order from the thrower: the first winner is the next chair's.
+    for (i32 nStep = 1; nStep < CHAIRS; ++nStep)
+    {
+        const i32 nChair = (m_nThrower + CHAIRS - nStep) % CHAIRS;
+        const Intent intent = m_claims[static_cast<std::size_t>(nChair)].intent;
+        if (intent == Intent::Hu)
+            winners.push_back(nChair);
+        else if (intent == Intent::Peng || intent == Intent::Gang)
+            nMelder = nChair;
+    }
+    if (!winners.empty())
+        ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
+    else if (m_bRobChance)
+        FinishAddedKong();
+    else if (nMelder >= 0)
+        ApplyMeld(nMelder, m_claims[static_cast<std::size_t>(nMelder)].intent);
+    else
+        NextDraw();
+}
+
+void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKind)
+{
+    std::vector<i32> won;
+    for (i32 nChair : winners)
+    {
+        if (m_pTable->ResolveHu(m_claims[static_cast<std::size_t>(nChair)].request) == 1)
+            won.push_back(nChair);
+    }
+    for (i32 nChair : won)
+        m_pTable->PayWin(nChair, m_nThrower);
+    if (won.empty())
+    {
+        // Nobody's win held: a kong that waited for its robbers is made, else the turn goes on.
+        if (m_bRobChance)
+            FinishAddedKong();
+        else
+            NextDraw();
+        return;
+    }
+    m_pTable->ApplyWinners(m_nThrower, won.front(), m_lastThrown);
+    m_bRobChance = false;
+    for (i32 nChair : won)
+    {
+        m_winners.push_back(nChair);
+        if (TellsActor(nChair))
+            SendHuDone(HU_DONE_WON, nChair, m_nThrower, nHuKind, m_lastThrown);
+    }
+    if (m_pTable->SetHuEndKind() != 0)
+        EndHand(false);
+    else
+        NextDraw();
+}
+
+void TestMahjongTable::ApplyMeld(i32 nChair, Intent intent)
+{
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+    const bool bByClient = !TellsActor(nChair);
+    if (intent == Intent::Peng)
+    {
+        m_pTable->ApplyPeng(chance.request);
+        m_lastDrawn = NO_TILE;
+        m_phase = Phase::Turn;
+        SendMeld(PENG_DONE, chance.request, NO_TILE, -1, bByClient);
+        return;
+    }
+    m_pTable->ApplyMingGang(chance.request);
+    const TileId replacement = m_pTable->DrawTileFromTail(nChair);
+    const i32 nIndex = replacement < 0 ? -1 : m_pTable->FindWallIndexOfTile(replacement);
+    SendMeld(MING_GANG_DONE, chance.request, replacement, nIndex, bByClient);
+    if (replacement < 0)
+    {
+        EndHand(true);
+        return;
+    }
+    m_lastDrawn = replacement;
+    m_phase = Phase::Turn;
+}
+
+void TestMahjongTable::EndHand(bool bWallEmpty)
+{
+    m_bWallEmptied = bWallEmpty;
+    if (bWallEmpty)
+        m_pTable->SetEndKindDraw(0);
+    const int nSize = m_pTable->GetGameEndSize();
+    m_endRecord.assign(static_cast<std::size_t>(nSize), 0);
+    auto* pRecord = reinterpret_cast<GameEndRecordBase*>(m_endRecord.data());
+    m_pTable->FillGameEnd(pRecord, nSize, 0, 0);
+    m_pTable->CalcScores(pRecord, nSize, 0, m_scores.data());
+    m_phase = Phase::Over;
+    SendEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The computer seats
+
+bool TestMahjongTable::Step()
+{
+    const std::lock_guard lock(m_lock);
+    const i32 nChair = m_pTable->GetCurrentSeat();
+    switch (m_phase)
+    {
+    case Phase::Turn:
+        return !IsClientChair(nChair) && StepTurn(nChair);
+    case Phase::Draw:
+    {
+        if (IsClientChair(nChair))
+            return false;
+        TileId tile = NO_TILE;
+        i32 nIndex = -1;
+        if (Draw(nChair, tile, nIndex))
+            SendDrawn(nChair, tile, nIndex, false);
+        return true;
+    }
+    case Phase::Claims:
+        return StepClaims();
+    default:
+        return false;
+    }
+}
+
+int TestMahjongTable::StepUntilIdle(int nMaxSteps)
+{
+    int nSteps = 0;
+    while (nSteps < nMaxSteps && Step())
+        ++nSteps;
+    return nSteps;
+}
+
+bool TestMahjongTable::StepTurn(i32 nChair)
+{
+    if (WinSelfDrawn(nChair, m_lastDrawn))
+        return true;
+    u32 nCode = 0;
+    if (const auto gang = FindOwnGang(nChair, nCode))
+    {
+        TileId replacement = NO_TILE;
+        i32 nIndex = -1;
+        const GangOutcome outcome = OwnGang(nCode, *gang, replacement, nIndex);
+        if (outcome == GangOutcome::Done)
+            SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, *gang, replacement, nIndex, false);
+        if (outcome != GangOutcome::Refused)
+            return true;
+    }
+    const TileId tile = ChooseThrow(nChair);
+    return tile >= 0 && Throw(nChair, tile, nullptr);
+}
+
+bool TestMahjongTable::StepClaims()
+{
+    for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+    {
+        const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+        if (chance.bAnswered || chance.nFlags == 0 || IsClientChair(nChair))
+            continue;
+        Intent intent = Intent::Pass;
+        RuleRequest request = BaseRequest(nChair);
+        const bool bClaiming = m_config.play == ComputerPlay::Claiming;
+        for (const Intent candidate : {Intent::Hu, Intent::Gang, Intent::Peng})
+        {
+            const i32 nFlag =
+                candidate == Intent::Hu ? FLAG_HU : (candidate == Intent::Gang ? FLAG_GANG : FLAG_PENG);
+            if ((chance.nFlags & nFlag) == 0 || (candidate != Intent::Hu && !bClaiming))
+                continue;
+            const RuleRequest claim = ClaimRequest(nChair, candidate);
+            const bool bValid = candidate == Intent::Hu     ? m_pTable->ValidateHu(claim)
+                                : candidate == Intent::Gang ? m_pTable->ValidateMingGang(claim)
+                                                            : m_pTable->ValidatePeng(claim);
+            if (bValid)
+            {
+                intent = candidate;
+                request = claim;
+                break;
+            }
+        }
+        Answer(nChair, intent, request);
+        if (!IsClaimOutrankable(nChair, intent))
+            ResolveClaims();
+        return true;
+    }
+    return false;
+}
+
+// A hand wins here only without one of the three suits: a computer seat gives up the suit it
+// holds least of, then throws the tile that stands furthest from its others.
+TileId TestMahjongTable::ChooseThrow(i32 nChair)
+{
+    const std::vector<TileId> held = HeldTiles(nChair);
+    if (held.empty())
+        return NO_TILE;
+    i32& nVoid = m_voidSuits[static_cast<std::size_t>(nChair)];
+    if (nVoid < 0)
+    {
+        std::array<i32, SUITS> counts{};
+        for (TileId tile : held)
+            ++counts[static_cast<std::size_t>(tile / SUIT_TILES)];
+        nVoid = static_cast<i32>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+    }
+    const auto worth = [&](TileId tile)
+    {
+        if (tile / SUIT_TILES == nVoid)
+            return -1;
+        i32 nWorth = 0;
+        for (TileId other : held)
+        {
+            if (other == tile || other / SUIT_TILES != tile / SUIT_TILES)
+                continue;
+            const i32 nDistance = std::abs(other % RANKS - tile % RANKS);
+            nWorth += nDistance == 0 ? 4 : (nDistance == 1 ? 2 : (nDistance == 2 ? 1 : 0));
+        }
+        return nWorth;
+    };
+    return *std::min_element(held.begin(), held.end(),
+                             [&](TileId a, TileId b)
+                             { return std::pair(worth(a), a) < std::pair(worth(b), b); });
+}
+
+std::optional<TestMahjongTable::RuleRequest> TestMahjongTable::FindOwnGang(i32 nChair, u32& nCode)
+{
+    if (m_config.play != ComputerPlay::Claiming)
+        return std::nullopt;
+    const std::vector<TileId> held = HeldTiles(nChair);
+    std::map<TileFace, std::vector<TileId>> byFace;
+    for (TileId tile : held)
+        byFace[m_pTable->GetFaceOfTile(tile)].push_back(tile);
+    RuleRequest request = BaseRequest(nChair);
+    request[REQ_WORD_SOURCE] = nChair;
+    for (const auto& [face, tiles] : byFace)
+    {
+        if (tiles.size() < 4)
+            continue;
+        request[REQ_WORD_TILE] = tiles[3];
+        std::copy_n(tiles.begin(), 3, request.begin() + REQ_WORD_HAND);
+        nCode = AN_GANG;
+        return request;
+    }
+    for (const MeldRecord& pung : m_pTable->GetPungs(nChair))
+    {
+        const auto fourth =
+            std::find_if(held.begin(), held.end(),
+                         [&](TileId tile) { return m_pTable->IsSameFace(tile, pung.aTiles[0]) != 0; });
+        if (fourth == held.end())
+            continue;
+        request[REQ_WORD_TILE] = *fourth;
+        std::copy_n(pung.aTiles, 3, request.begin() + REQ_WORD_HAND);
+        nCode = BU_GANG;
+        return request;
+    }
+    return std::nullopt;
+}
+
+TestMahjongTable::RuleRequest TestMahjongTable::ClaimRequest(i32 nChair, Intent intent)
+{
+    RuleRequest request = BaseRequest(nChair);
+    request[REQ_WORD_SOURCE] = m_nThrower;
+    request[REQ_WORD_TILE] = m_lastThrown;
+    if (intent == Intent::Hu)
+    {
+        request[REQ_WORD_HU_KIND] = m_bRobChance ? HU_KIND_ROB_KONG : HU_KIND_ON_DISCARD;
+        if (m_bRobChance)
+            request[REQ_WORD_ROB_KIND] = KONG_KIND_ADDED;
+        return request;
+    }
+    const std::size_t nTiles = intent == Intent::Gang ? GANG_HAND_TILES : PENG_HAND_TILES;
+    std::size_t nTaken = 0;
+    for (TileId tile : HeldTiles(nChair))
+    {
+        if (nTaken < nTiles && m_pTable->IsSameFace(tile, m_lastThrown) != 0)
+            request[REQ_WORD_HAND + nTaken++] = tile;
+    }
+    return request;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client's requests
+
+bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                                   std::vector<Notice>& followUps)
+{
+    static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
+                                         CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
+                                         BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
+    if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES))
+        return false;
+    const std::lock_guard lock(m_lock);
+    m_pFollowUps = &followUps;
+    Words words;
+    if (!ReadWords(request.data, words) || IsMalformed(request.nCode, words))
+    {
+        ++m_nMalformed;
+        CommLog("test table: request %u of %zu bytes refused", request.nCode, request.data.size());
+        answer.nResult = RESULT_MALFORMED;
+    }
+    else
+    {
+        answer.nResult = request.nCode == SEND_GAME_MESSAGE
+                             ? ClientGameMessage(request.data, request.bWantsReply, answer.data)
+                             : HandleRequest(request.nCode, words, answer.data);
+        if (answer.nResult == RESULT_REFUSED)
+            ++m_nRefused;
+    }
+    m_pFollowUps = nullptr;
+    return true;
+}
+
+bool TestMahjongTable::IsOwnHead(const Words& words) const
+{
+    const u32 nUser = IsLookingOn() ? m_config.nOnlookerUserId
+                                    : m_config.userIds[static_cast<std::size_t>(m_config.nClientChair)];
+    return words.size() >= HEAD_WORDS && static_cast<u32>(words[W_USER]) == nUser &&
+           static_cast<u32>(words[W_ROOM]) == m_config.nRoomId &&
+           static_cast<u32>(words[W_TABLE]) == m_config.nTableNumber && words[W_CHAIR] == ViewChair();
+}
+
+bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
+{
+    const std::size_t nBytes = words.size() * 4;
+    if (nCode == SEND_GAME_MESSAGE)
+    {
+        const u32 nUser = IsLookingOn() ? m_config.nOnlookerUserId
+                                        : m_config.userIds[static_cast<std::size_t>(m_config.nClientChair)];
+        return nBytes < GAME_MESSAGE_HEAD_BYTES ||
+               static_cast<u32>(words[W_MESSAGE_ROOM]) != m_config.nRoomId ||
+               static_cast<u32>(words[W_MESSAGE_USER]) != nUser || words[3] != 0 ||
+               static_cast<std::size_t>(static_cast<u32>(words[W_MESSAGE_LENGTH])) !=
+                   nBytes - GAME_MESSAGE_HEAD_BYTES;
+    }
+    if (!IsOwnHead(words))
+        return true;
+    switch (nCode)
+    {
+    case THROW:
+    {
+        if (nBytes < THROW_FIXED_BYTES)
+            return true;
+        const i32 nCount = words[W_THROW_COUNT];
+        if (nCount < 1 || nCount > static_cast<i32>(THROW_MAX_TILES) ||
+            nBytes != THROW_FIXED_BYTES + 4 * static_cast<std::size_t>(nCount))
+            return true;
+        const bool bTiles = std::all_of(words.begin() + W_THROW_TILES, words.end(), IsTile);
+        return words[4] != 0 || static_cast<u32>(words[W_THROW_TABLE]) != m_config.nTableNumber ||
+               words[W_THROW_CHAIR] != words[W_CHAIR] || words[W_THROW_USER] != words[W_USER] ||
+               !IsMachineIdField(words) || words[W_THROW_ONE] != 1 || !AreZero(words, 22, W_THROW_COUNT) ||
+               !bTiles;
+    }
+    case DRAW:
+        return nBytes != DRAW_BYTES || words[4] != 0 ||
+               static_cast<u32>(words[W_THROW_TABLE]) != m_config.nTableNumber ||
+               words[W_THROW_CHAIR] != words[W_CHAIR] || words[W_THROW_USER] != words[W_USER] ||
+               !AreZero(words, W_THROW_MACHINE_ID, words.size());
+    case PASS:
+        return nBytes != PASS_BYTES || !IsTile(words[W_TILE]) || !AreZero(words, W_HAND, words.size());
+    case CLAIM_PENG:
+    case CLAIM_GANG:
+    case CLAIM_CHI:
+    case PENG:
+    case CHI:
+    case MING_GANG:
+    case AN_GANG:
+    case BU_GANG:
+    {
+        if (nBytes != CLAIM_BYTES || !AreClaimTiles(nCode, words) ||
+            !AreZero(words, W_GANG_KIND + 1, words.size()))
+            return true;
+        const i32 nKind = words[W_GANG_KIND];
+        return nCode == CLAIM_GANG ? nKind != GANG_KIND_ON_DISCARD && nKind != GANG_KIND_FROM_HAND
+                                   : nKind != 0;
+    }
+    case REPLACE_FLOWER:
+        return nBytes != FLOWER_BYTES || !AreZero(words, W_TILE, words.size());
+    case HU:
+    {
+        if (nBytes != HU_BYTES || !IsTile(words[W_TILE]) || !AreZero(words, W_HU_ACTION + 1, words.size()))
+            return true;
+        const i32 nKind = words[W_HU_KIND];
+        return (nKind != HU_BY_DISCARD && nKind != HU_BY_SELF_DRAW && nKind != HU_BY_ACTION) ||
+               (nKind != HU_BY_ACTION && words[W_HU_ACTION] != 0);
+    }
+    case ASK_VIEW_HAND:
+        return nBytes != ASK_VIEW_HAND_BYTES || !AreZero(words, HEAD_WORDS, words.size());
+    default:
+        return true;
+    }
+}
+
+u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    if (nCode == ASK_VIEW_HAND)
+        return IsLookingOn() ? RESULT_OK : RESULT_REFUSED;
+    // An onlooker plays nothing.
+    if (IsLookingOn())
+        return RESULT_REFUSED;
+    switch (nCode)
+    {
+    case THROW:
+        return ClientThrow(words);
+    case DRAW:
+        return ClientDraw(reply);
+    case PASS:
+        return ClientPass(words);
+    case CLAIM_PENG:
+    case CLAIM_GANG:
+    case PENG:
+    case MING_GANG:
+        return ClientClaim(nCode, words, reply);
+    case AN_GANG:
+    case BU_GANG:
+        return ClientOwnGang(nCode, words, reply);
+    case HU:
+        return ClientHu(words);
+    default:
+        // No runs are claimed in this game and its wall holds no flowers.
+        return RESULT_REFUSED;
+    }
+}
+
+u32 TestMahjongTable::ClientThrow(const Words& words)
+{
+    const i32 nChair = m_config.nClientChair;
+    // One tile of the ordinary kind: no declarations are played.
+    if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair || words[W_THROW_KIND] != 0 ||
+        words[W_THROW_COUNT] != 1)
+        return RESULT_REFUSED;
+    const TileId tile = words[W_THROW_TILES];
+    return m_pTable->IsTileHeldBy(nChair, tile) && Throw(nChair, tile, &words) ? RESULT_OK : RESULT_REFUSED;
+}
+
+u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)
+{
+    const i32 nChair = m_config.nClientChair;
+    if (m_phase != Phase::Draw || m_pTable->GetCurrentSeat() != nChair)
+        return RESULT_REFUSED;
+    TileId tile = NO_TILE;
+    i32 nIndex = -1;
+    if (!Draw(nChair, tile, nIndex))
+        return RESULT_NO_TILE;
+    host::ByteWriter writer(reply);
+    writer.WriteI32(0);
+    writer.WriteI32(tile);
+    writer.WriteI32(nIndex);
+    writer.WriteZeros(DRAW_REPLY_BYTES - 12);
+    SendDrawn(nChair, tile, nIndex, true);
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::ClientPass(const Words& words)
+{
+    const i32 nChair = m_config.nClientChair;
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+    if (m_phase != Phase::Claims || chance.nFlags == 0 || chance.bAnswered || words[W_SOURCE] != m_nThrower ||
+        words[W_TILE] != m_lastThrown)
+        return RESULT_REFUSED;
+    Answer(nChair, Intent::Pass, BaseRequest(nChair));
+    if (!IsClaimOutrankable(nChair, Intent::Pass))
+        ResolveClaims();
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    const i32 nChair = m_config.nClientChair;
+    const bool bFromHand = nCode == CLAIM_GANG && words[W_GANG_KIND] == GANG_KIND_FROM_HAND;
+    RuleRequest request = BaseRequest(nChair);
+    request[REQ_WORD_SOURCE] = words[W_SOURCE];
+    request[REQ_WORD_TILE] = words[W_TILE];
+    for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
+        request[REQ_WORD_HAND + i] = words[W_HAND + i];
+    if (bFromHand)
+    {
+        // An added kong announced in the own turn: the gang itself follows as its own request.
+        if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair ||
+            !m_pTable->ValidateBuGang(request))
+            return RESULT_REFUSED;
+        reply.assign(GANG_CLAIM_REPLY_BYTES, 0);
+        return RESULT_OK;
+    }
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+    const bool bGang = nCode == CLAIM_GANG || nCode == MING_GANG;
+    const i32 nFlag = bGang ? FLAG_GANG : FLAG_PENG;
+    if (m_phase != Phase::Claims || chance.bAnswered || (chance.nFlags & nFlag) == 0 ||
+        words[W_SOURCE] != m_nThrower || words[W_TILE] != m_lastThrown)
+        return RESULT_REFUSED;
+    if (!(bGang ? m_pTable->ValidateMingGang(request) : m_pTable->ValidatePeng(request)))
+        return RESULT_REFUSED;
+    if (nCode == CLAIM_PENG || nCode == CLAIM_GANG)
+    {
+        if (nCode == CLAIM_GANG)
+            reply.assign(GANG_CLAIM_REPLY_BYTES, 0);
+        return RESULT_OK;
+    }
+    const Intent intent = bGang ? Intent::Gang : Intent::Peng;
+    Answer(nChair, intent, request);
+    if (IsClaimOutrankable(nChair, intent))
+    {
+        m_claims[static_cast<std::size_t>(nChair)].bHeld = true;
+        return RESULT_CLAIM_PENDING;
+    }
+    ResolveClaims();
+    if (bGang)
+    {
+        host::ByteWriter writer(reply);
+        writer.WriteI32(0);
+        writer.WriteI32(m_lastDrawn);
+        writer.WriteI32(m_lastDrawn < 0 ? -1 : m_pTable->FindWallIndexOfTile(m_lastDrawn));
+        writer.WriteZeros(DRAW_REPLY_BYTES - 12);
+    }
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    const i32 nChair = m_config.nClientChair;
+    if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair || words[W_SOURCE] != nChair)
+        return RESULT_REFUSED;
+    RuleRequest request = BaseRequest(nChair);
+    request[REQ_WORD_SOURCE] = nChair;
+    request[REQ_WORD_TILE] = words[W_TILE];
+    for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
+        request[REQ_WORD_HAND + i] = words[W_HAND + i];
+    TileId replacement = NO_TILE;
+    i32 nIndex = -1;
+    const GangOutcome outcome = OwnGang(nCode, request, replacement, nIndex);
+    if (outcome == GangOutcome::Refused)
+        return RESULT_REFUSED;
+    if (outcome == GangOutcome::RobChance)
+    {
+        m_bKongHeld = true;
+        return RESULT_CLAIM_PENDING;
+    }
+    SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, true);
+    host::ByteWriter writer(reply);
+    writer.WriteI32(0);
+    writer.WriteI32(replacement);
+    writer.WriteI32(nIndex);
+    writer.WriteZeros(DRAW_REPLY_BYTES - 12);
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::ClientHu(const Words& words)
+{
+    const i32 nChair = m_config.nClientChair;
+    const i32 nKind = words[W_HU_KIND];
+    if (nKind == HU_BY_SELF_DRAW)
+    {
+        const bool bOwnTurn = m_phase == Phase::Turn && m_pTable->GetCurrentSeat() == nChair &&
+                              words[W_SOURCE] == nChair && words[W_TILE] == m_lastDrawn;
+        return bOwnTurn && WinSelfDrawn(nChair, m_lastDrawn) ? RESULT_OK : RESULT_REFUSED;
+    }
+    RuleRequest request = BaseRequest(nChair);
+    request[REQ_WORD_SOURCE] = words[W_SOURCE];
+    request[REQ_WORD_TILE] = words[W_TILE];
+    // A win on an offered action robs the added kong the chance offered, and only that.
+    const bool bRob = nKind == HU_BY_ACTION;
+    request[REQ_WORD_HU_KIND] = bRob ? HU_KIND_ROB_KONG : HU_KIND_ON_DISCARD;
+    request[REQ_WORD_ROB_KIND] = bRob ? KONG_KIND_ADDED : NO_TILE;
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+    if (bRob != m_bRobChance || (bRob && words[W_HU_ACTION] != GANG_KIND_FROM_HAND) ||
+        m_phase != Phase::Claims || chance.bAnswered || (chance.nFlags & FLAG_HU) == 0 ||
+        words[W_SOURCE] != m_nThrower || words[W_TILE] != m_lastThrown || !m_pTable->ValidateHu(request))
+        return RESULT_REFUSED;
+    Answer(nChair, Intent::Hu, request);
+    if (IsClaimOutrankable(nChair, Intent::Hu))
+    {
+        m_claims[static_cast<std::size_t>(nChair)].bHeld = true;
+        return RESULT_CLAIM_PENDING;
+    }
+    ResolveClaims();
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply)
+{
+    // The sender of an awaited message has it back as the reply; a posted one reaches the
+    // whole table, the sender too.
+    if (bWantsReply)
+        reply.assign(bytes.begin(), bytes.end());
+    else
+        Send(GAME_MESSAGE, std::vector<u8>(bytes.begin(), bytes.end()));
+    return RESULT_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notifications
+
+void TestMahjongTable::Send(u32 nCode, std::vector<u8> data)
+{
+    Notice notice{nCode, std::move(data)};
+    if (m_pFollowUps != nullptr)
+        m_pFollowUps->push_back(std::move(notice));
+    else if (m_sender)
+        m_sender(notice);
+}
+
+void TestMahjongTable::SendStart()
+{
+    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStartSize()));
+    m_pTable->FillGameStart(record.data(), static_cast<int>(record.size()), ViewChair(),
+                            IsLookingOn() ? 1 : 0);
+    Send(GAME_START, std::move(record));
+}
+
+void TestMahjongTable::SendSnapshot()
+{
+    const std::lock_guard lock(m_lock);
+    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStateSize()));
+    m_pTable->FillGameState(record.data(), static_cast<int>(record.size()), ViewChair(),
+                            IsLookingOn() ? 1 : 0);
+    Send(TABLE_SNAPSHOT, std::move(record));
+}
+
+void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest)
+{
+    Words request;
+    if (pRequest != nullptr)
+    {
+        request = *pRequest;
+    }
+    else
+    {
+        const u32 nUser = m_config.userIds[static_cast<std::size_t>(nChair)];
+        request.assign(W_THROW_TILES + 1, 0);
+        request[W_USER] = static_cast<i32>(nUser);
+        request[W_ROOM] = static_cast<i32>(m_config.nRoomId);
+        request[W_TABLE] = static_cast<i32>(m_config.nTableNumber);
+        request[W_CHAIR] = nChair;
+        request[W_THROW_TABLE] = static_cast<i32>(m_config.nTableNumber);
+        request[W_THROW_CHAIR] = nChair;
+        request[W_THROW_USER] = static_cast<i32>(nUser);
+        request[W_THROW_ONE] = 1;
+        request[W_THROW_COUNT] = 1;
+        request[W_THROW_TILES] = tile;
+    }
+    Words echo(request.begin() + THROW_ECHO_FROM / 4, request.end());
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+        echo[W_ECHO_CLAIM_FLAGS + static_cast<std::size_t>(nOther)] =
+            m_claims[static_cast<std::size_t>(nOther)].nFlags;
+    Send(TILES_THROWN, WordBytes(echo));
+}
+
+void TestMahjongTable::SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient)
+{
+    // The drawer has its tile from the reply; the others see only that a tile was drawn.
+    if (bByClient)
+        return;
+    const i32 shown = nChair == ViewChair() ? tile : NO_TILE;
+    const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
+    Send(TILE_DRAWN, WordBytes(words));
+}
+
+void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
+{
+    std::array<i32, 8> words{nChair, nChair, tile, nActionKind};
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+        words[4 + static_cast<std::size_t>(nOther)] = m_claims[static_cast<std::size_t>(nOther)].nFlags;
+    Send(WIN_CHANCE, WordBytes(words));
+}
+
+void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
+                                bool bByClient)
+{
+    if (bByClient)
+        return;
+    const i32 nChair = request[REQ_WORD_SEAT];
+    std::array<i32, CLAIM_BYTES / 4> words{};
+    words[W_USER] = static_cast<i32>(m_config.userIds[static_cast<std::size_t>(nChair)]);
+    words[W_ROOM] = static_cast<i32>(m_config.nRoomId);
+    words[W_TABLE] = static_cast<i32>(m_config.nTableNumber);
+    words[W_CHAIR] = nChair;
+    words[W_SOURCE] = request[REQ_WORD_SOURCE];
+    words[W_TILE] = request[REQ_WORD_TILE];
+    for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
+        words[W_HAND + i] = request[REQ_WORD_HAND + i];
+    if (nCode != PENG_DONE)
+    {
+        words[10] = nChair == ViewChair() ? replacement : NO_TILE;
+        words[11] = nIndex;
+    }
+    Send(nCode, WordBytes(words));
+}
+
+void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)
+{
+    std::vector<i32> words{0, 0, nKind, nChair, nOther, nHuKind, tile};
+    words.resize(words.size() + HU_DONE_TILE_LIST, NO_TILE);
+    Send(HU_DONE, WordBytes(words));
+}
+
+void TestMahjongTable::SendEnd()
+{
+    Send(GAME_END, m_endRecord);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the table
+
+i32 TestMahjongTable::ViewChair() const
+{
+    if (m_config.nClientChair >= 0)
+        return m_config.nClientChair;
+    return std::max(m_config.nLookOnChair, 0);
+}
+
+bool TestMahjongTable::IsLookingOn() const
+{
+    return m_config.nClientChair < 0;
+}
+
+TestMahjongTable::RuleRequest TestMahjongTable::BaseRequest(i32 nChair) const
+{
+    RuleRequest request{};
+    request.fill(NO_TILE);
+    request[0] = 0;
+    request[1] = 0;
+    request[2] = 0;
+    request[REQ_WORD_SEAT] = nChair;
+    return request;
+}
+
+std::vector<TileId> TestMahjongTable::HeldTiles(i32 nChair) const
+{
+    std::array<TileId, HELD_TILES> held{};
+    const int nHeld = m_pTable->GetHeldTiles(nChair, held);
+    return std::vector<TileId>(held.begin(),
+                               held.begin() + std::clamp(nHeld, 0, static_cast<int>(HELD_TILES)));
+}
+
+bool TestMahjongTable::IsHandOver() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_phase == Phase::Over;
+}
+
+i32 TestMahjongTable::GetTurnChair() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_phase == Phase::Over ? -1 : m_pTable->GetCurrentSeat();
+}
+
+bool TestMahjongTable::IsClientToAct() const
+{
+    const std::lock_guard lock(m_lock);
+    const i32 nChair = m_config.nClientChair;
+    if (nChair < 0)
+        return false;
+    if (m_phase == Phase::Claims)
+    {
+        const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+        return chance.nFlags != 0 && !chance.bAnswered;
+    }
+    return (m_phase == Phase::Turn || m_phase == Phase::Draw) && m_pTable->GetCurrentSeat() == nChair;
+}
+
+bool TestMahjongTable::IsClientToDraw() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_phase == Phase::Draw && IsClientChair(m_pTable->GetCurrentSeat());
+}
+
+bool TestMahjongTable::IsClientToAnswer() const
+{
+    const std::lock_guard lock(m_lock);
+    if (m_phase != Phase::Claims || m_config.nClientChair < 0)
+        return false;
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
+    return chance.nFlags != 0 && !chance.bAnswered;
+}
+
+i32 TestMahjongTable::GetThrower() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_nThrower;
+}
+
+std::vector<i32> TestMahjongTable::GetWinners() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_winners;
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::GetScores() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_scores;
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::GetRoundScores() const
+{
+    const std::lock_guard lock(m_lock);
+    std::array<i32, CHAIRS> scores{};
+    for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+        scores[static_cast<std::size_t>(nChair)] = m_pTable->GetRoundScore(nChair);
+    return scores;
+}
+
+std::vector<u8> TestMahjongTable::GetEndRecord() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_endRecord;
+}
+
+bool TestMahjongTable::WasWallEmptied() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_bWallEmptied;
+}
+
+u32 TestMahjongTable::GetMalformedCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_nMalformed;
+}
+
+u32 TestMahjongTable::GetRefusedCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_nRefused;
+}
+
+std::vector<TileId> TestMahjongTable::GetHeldTiles(i32 nChair) const
+{
+    const std::lock_guard lock(m_lock);
+    return HeldTiles(nChair);
+}
+
+TileId TestMahjongTable::GetLastDrawn() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_lastDrawn;
+}
+
+TileId TestMahjongTable::GetLastThrown() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_lastThrown;
+}
+
+bool TestMahjongTable::IsRobChance() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_phase == Phase::Claims && m_bRobChance;
+}
+
+TileId TestMahjongTable::SuggestThrow(i32 nChair)
+{
+    const std::lock_guard lock(m_lock);
+    return ChooseThrow(nChair);
+}
+
+std::vector<std::array<TileId, 3>> TestMahjongTable::GetPungs(i32 nChair) const
+{
+    const std::lock_guard lock(m_lock);
+    std::vector<std::array<TileId, 3>> pungs;
+    for (const MeldRecord& pung : m_pTable->GetPungs(nChair))
+        pungs.push_back({pung.aTiles[0], pung.aTiles[1], pung.aTiles[2]});
+    return pungs;
+}
+
+i32 TestMahjongTable::GetClaimFlags(i32 nChair) const
+{
+    const std::lock_guard lock(m_lock);
+    return nChair >= 0 && nChair < CHAIRS && m_phase == Phase::Claims
+               ? m_claims[static_cast<std::size_t>(nChair)].nFlags
+               : 0;
+}

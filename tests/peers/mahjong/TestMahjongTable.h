@@ -1,0 +1,219 @@
+#pragma once
+
+#include "host/Types.h"
+#include "tests/peers/frame/TestGameServer.h"
+#include "tests/support/rules/VariantTableFixture.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// A table of the test game server that plays real hands of the variant on its rule table. Four
+// chairs, each a computer seat or the one client (seated; or a computer seat the client looks
+// on at); the wall is shuffled from a seed or given. The client's requests are read word by
+// word, checked against their record's size and fields, validated and applied by the rules and
+// answered; the table tells the client what happens in the game's notifications. Computer
+// seats act one step at a time when the test asks, so the test sets the pace.
+class TestMahjongTable : public TestGameServer::IGameTable
+{
+public:
+    static constexpr int CHAIRS = 4;
+
+    enum class ComputerPlay
+    {
+        Plain,   // draw, throw, pass or win
+        Claiming // also peng and kong whenever the rules allow
+    };
+
+    struct Config
+    {
+        u32 nRoomId = 7;
+        u32 nTableNumber = 3;
+        std::array<u32, CHAIRS> userIds{1000, 1001, 1002, 1003};
+        // The chair the client plays (-1: none), or else the chair it looks on at as the user below.
+        i32 nClientChair = -1;
+        i32 nLookOnChair = -1;
+        u32 nOnlookerUserId = 2000;
+        ComputerPlay play = ComputerPlay::Plain;
+        u32 nSeed = 1;
+        // The wall in id order of its positions; empty: shuffled from the seed.
+        std::vector<i32> wall;
+    };
+
+    using Notice = TestGameServer::Notice;
+    // Where the notifications to the client go: the server's connection, or a test's log.
+    using Sender = std::function<void(const Notice&)>;
+
+    explicit TestMahjongTable(const Config& config);
+    ~TestMahjongTable() override;
+    TestMahjongTable(const TestMahjongTable&) = delete;
+    TestMahjongTable& operator=(const TestMahjongTable&) = delete;
+
+    // The table's requests and notifications go through the server (until Detach).
+    void Attach(TestGameServer& server);
+    void Detach();
+    void SetSender(Sender sender);
+
+    // Deals a hand and tells the client its start record.
+    [[nodiscard]] bool StartHand();
+    // One action of a computer seat; false when none is due (the client's turn or answer, or
+    // the hand is over).
+    bool Step();
+    // Steps until none is due or the limit; answers the steps taken.
+    int StepUntilIdle(int nMaxSteps);
+    // The client's snapshot of the whole table (a player who enters or returns).
+    void SendSnapshot();
+
+    [[nodiscard]] bool IsHandOver() const;
+    // Whose move it is (-1 when the hand is over) and whether the client is to act.
+    [[nodiscard]] i32 GetTurnChair() const;
+    [[nodiscard]] bool IsClientToAct() const;
+    // The client's turn is to draw (else to throw, win or kong) / to answer a thrown tile.
+    [[nodiscard]] bool IsClientToDraw() const;
+    [[nodiscard]] bool IsClientToAnswer() const;
+    [[nodiscard]] i32 GetThrower() const;
+    // The chairs that won, in order, and the end record's scores from the rules.
+    [[nodiscard]] std::vector<i32> GetWinners() const;
+    [[nodiscard]] std::array<i32, CHAIRS> GetScores() const;
+    [[nodiscard]] std::array<i32, CHAIRS> GetRoundScores() const;
+    [[nodiscard]] std::vector<u8> GetEndRecord() const;
+    [[nodiscard]] bool WasWallEmptied() const;
+    // Requests refused for their record (size or field) and for the rules.
+    [[nodiscard]] u32 GetMalformedCount() const;
+    [[nodiscard]] u32 GetRefusedCount() const;
+
+    // What the client can do now, for the tests' requests.
+    [[nodiscard]] std::vector<TileId> GetHeldTiles(i32 nChair) const;
+    [[nodiscard]] TileId GetLastDrawn() const;
+    [[nodiscard]] TileId GetLastThrown() const;
+    [[nodiscard]] i32 GetClaimFlags(i32 nChair) const;
+    // The thrown tile's chance is a chance to rob an added kong of the tile.
+    [[nodiscard]] bool IsRobChance() const;
+    // The tile a computer seat would throw from the chair's hand, and the chair's pungs.
+    [[nodiscard]] TileId SuggestThrow(i32 nChair);
+    [[nodiscard]] std::vector<std::array<TileId, 3>> GetPungs(i32 nChair) const;
+
+    bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                     std::vector<Notice>& followUps) override;
+
+private:
+    class CServerTable;
+    enum class Phase
+    {
+        Idle,
+        Turn,   // the turn chair holds its drawn tile (or the banker's fourteenth) and acts
+        Draw,   // the turn chair draws next
+        Claims, // the chairs with claim flags answer the thrown tile
+        Over
+    };
+    enum class Intent
+    {
+        None,
+        Pass,
+        Peng,
+        Gang,
+        Hu
+    };
+    struct ClaimChance
+    {
+        i32 nFlags = 0;
+        bool bAnswered = false;
+        // The client was told its claim waits (210050): its notification tells it the outcome.
+        bool bHeld = false;
+        Intent intent = Intent::None;
+        std::array<i32, REQ_CLAIM_WORDS> request{};
+    };
+    enum class GangOutcome
+    {
+        Refused,
+        Done,
+        RobChance // the kong waits for the chairs that may rob it
+    };
+    using Words = std::vector<i32>;
+    using RuleRequest = std::array<i32, REQ_CLAIM_WORDS>;
+
+    // Requests of the client, checked and applied.
+    [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply);
+    [[nodiscard]] bool IsMalformed(u32 nCode, const Words& words) const;
+    [[nodiscard]] bool IsOwnHead(const Words& words) const;
+    [[nodiscard]] u32 ClientThrow(const Words& words);
+    [[nodiscard]] u32 ClientDraw(std::vector<u8>& reply);
+    [[nodiscard]] u32 ClientPass(const Words& words);
+    [[nodiscard]] u32 ClientClaim(u32 nCode, const Words& words, std::vector<u8>& reply);
+    [[nodiscard]] u32 ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply);
+    [[nodiscard]] u32 ClientHu(const Words& words);
+    [[nodiscard]] u32 ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply);
+
+    // Steps of the hand, the same for the client and the computer seats.
+    [[nodiscard]] bool Throw(i32 nChair, TileId tile, const Words* pRequest);
+    [[nodiscard]] bool Draw(i32 nChair, TileId& tile, i32& nIndex);
+    [[nodiscard]] bool WinSelfDrawn(i32 nChair, TileId tile);
+    [[nodiscard]] GangOutcome OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement,
+                                      i32& nIndex);
+    [[nodiscard]] bool OpenRobChance(const RuleRequest& request);
+    void FinishAddedKong();
+    [[nodiscard]] bool TellsActor(i32 nChair) const;
+    void Answer(i32 nChair, Intent intent, const RuleRequest& request);
+    [[nodiscard]] bool IsClaimOutrankable(i32 nChair, Intent intent) const;
+    void ResolveClaims();
+    void ResolveWinners(const std::vector<i32>& winners, i32 nHuKind);
+    void ApplyMeld(i32 nChair, Intent intent);
+    void EndHand(bool bWallEmpty);
+    void NextDraw();
+
+    // The computer seats.
+    bool StepTurn(i32 nChair);
+    bool StepClaims();
+    [[nodiscard]] TileId ChooseThrow(i32 nChair);
+    [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
+    [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
+
+    // Notifications.
+    void Send(u32 nCode, std::vector<u8> data);
+    void SendStart();
+    void SendThrown(i32 nChair, TileId tile, const Words* pRequest);
+    void SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient);
+    void SendClaimChance(i32 nChair, TileId tile, i32 nActionKind);
+    void SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex, bool bByClient);
+    void SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile);
+    void SendEnd();
+
+    [[nodiscard]] i32 ViewChair() const;
+    [[nodiscard]] bool IsLookingOn() const;
+    [[nodiscard]] bool IsClientChair(i32 nChair) const
+    {
+        return nChair >= 0 && nChair == m_config.nClientChair;
+    }
+    [[nodiscard]] RuleRequest BaseRequest(i32 nChair) const;
+    [[nodiscard]] std::vector<TileId> HeldTiles(i32 nChair) const;
+
+    Config m_config;
+    std::unique_ptr<CServerTable> m_pTable;
+    mutable std::mutex m_lock;
+    Sender m_sender;
+    TestGameServer* m_pServer = nullptr;
+    // While a request is handled, its notifications go after its reply.
+    std::vector<Notice>* m_pFollowUps = nullptr;
+    Phase m_phase = Phase::Idle;
+    TileId m_lastDrawn = -1;
+    TileId m_lastThrown = -1;
+    i32 m_nThrower = -1;
+    // A chance to rob the added kong below, its owner told 210050 or not.
+    bool m_bRobChance = false;
+    RuleRequest m_pendingKong{};
+    bool m_bKongHeld = false;
+    std::array<ClaimChance, CHAIRS> m_claims{};
+    std::vector<i32> m_winners;
+    // The suit each computer seat gives up, chosen at its first throw.
+    std::array<i32, CHAIRS> m_voidSuits{-1, -1, -1, -1};
+    std::vector<u8> m_endRecord;
+    std::array<i32, CHAIRS> m_scores{};
+    bool m_bWallEmptied = false;
+    u32 m_nMalformed = 0;
+    u32 m_nRefused = 0;
+};

@@ -194,8 +194,20 @@ bool HasDisplay()
     return pDriver != nullptr && std::strcmp(pDriver, "offscreen") != 0 && std::strcmp(pDriver, "dummy") != 0;
 }
 
+namespace
+{
+ScreenMetrics g_screenMetrics{0, 0};
+} // namespace
+
+void SetScreenMetrics(const ScreenMetrics& metrics)
+{
+    g_screenMetrics = metrics;
+}
+
 ScreenMetrics GetScreenMetrics()
 {
+    if (g_screenMetrics.nWidth > 0 && g_screenMetrics.nHeight > 0)
+        return g_screenMetrics;
     ScreenMetrics metrics;
     SDL_DisplayMode mode{};
     if (StartWindowSystem() && SDL_GetDesktopDisplayMode(0, &mode) == 0)

@@ -143,6 +143,9 @@ void GetCursorPos(i32& x, i32& y);
 // then on GetWorkArea and GetCursorPos answer these. An empty area, and ClearCursorPos, give
 // the window system's own back.
 void SetWorkArea(const HostRect& area);
+// The same for the first screen's size: from then on GetScreenMetrics answers it (with the usual
+// title-bar height); a width or height of 0 gives the window system's own back.
+void SetScreenMetrics(const ScreenMetrics& metrics);
 void SetCursorPos(i32 x, i32 y);
 void ClearCursorPos();
 

@@ -108,7 +108,7 @@ struct NotifyErrorReport
     u32 nTableNoAgain = 0;
     u32 nLookOn = 0;
     u32 nCode = 0;
-    u32 nUnused6 = 0;
+    u32 nMessageWord = 0; // a game's word of that notification
     u32 nLength = 0;
     u32 nTick = 0;
     u32 nLastCode = 0;

@@ -703,12 +703,13 @@ bool CGameConnection::MatchBeginAck()
     return SendWithoutReply(REQ_MATCH_BEGIN_ACK, RecordBytes(record));
 }
 
-bool CGameConnection::ReportNotifyError(u32 nCode, std::span<const u8> data)
+bool CGameConnection::FillNotifyErrorReport(NotifyErrorReport& record, u32 nCode,
+                                            std::span<const u8> data) const
 {
     CGameFrameApp* pApp = GetApp();
     if (pApp == nullptr)
         return false;
-    NotifyErrorReport record;
+    record = {};
     record.nUserId = static_cast<u32>(pApp->GetMyUserId());
     record.nRoomId = pApp->GetRoomId();
     record.nTableNo = pApp->GetTableNo();
@@ -724,6 +725,14 @@ bool CGameConnection::ReportNotifyError(u32 nCode, std::span<const u8> data)
         record.nLastLength = pHandler->GetLastLength();
         record.nLastTick = pHandler->GetLastTick();
     }
+    return true;
+}
+
+bool CGameConnection::ReportNotifyError(u32 nCode, std::span<const u8> data)
+{
+    NotifyErrorReport record;
+    if (!FillNotifyErrorReport(record, nCode, data))
+        return false;
     return SendWithoutReply(REQ_REPORT_NOTIFY_ERROR, RecordBytes(record));
 }
 

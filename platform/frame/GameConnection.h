@@ -17,6 +17,7 @@ struct LoginHead;
 struct PlayerExitRecord;
 struct PlayerRecord;
 struct MatchEnterRecord;
+struct NotifyErrorReport;
 struct TablePlayerRecord;
 struct TableRequestHead;
 
@@ -157,6 +158,10 @@ protected:
     [[nodiscard]] bool AcceptReply(std::string& text, RequestRecord& reply, u32& nResult,
                                    std::vector<u8>& replyData) const;
     void SetReplyTimeStats(const ReplyTimeStats& stats) { m_stats = stats; }
+    // The report of a notification whose handling failed, with what the handler remembers of
+    // the last one; false without an application.
+    [[nodiscard]] bool FillNotifyErrorReport(NotifyErrorReport& record, u32 nCode,
+                                             std::span<const u8> data) const;
 
 private:
     // Every request that is sent without waiting for its reply goes through here, and a failure

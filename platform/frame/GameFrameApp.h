@@ -211,6 +211,7 @@ public:
     void SetStandAloneFlag(engine::Toggle standAlone) { m_bStandAlone = standAlone == engine::Toggle::On; }
     // The destructor starts the program again; nothing more is reported to the hall.
     void SetRelaunchOnExit(engine::Toggle relaunch) { m_bRelaunchOnExit = relaunch == engine::Toggle::On; }
+    [[nodiscard]] bool IsRelaunchOnExit() const { return m_bRelaunchOnExit; }
     // The connecting text stays up after a successful connect.
     void SetKeepConnectTip(engine::Toggle keep) { m_bKeepConnectTip = keep == engine::Toggle::On; }
     // Tests shorten the pauses.

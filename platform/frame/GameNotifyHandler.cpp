@@ -184,6 +184,7 @@ bool CGameNotifyHandler::OnNotify(u32 nCode, std::span<const u8> data)
 void CGameNotifyHandler::AfterNotify(u32 nCode, std::span<const u8> data)
 {
     m_nLastCode = nCode;
+    m_nLastWord = GetMessageWord(nCode, data);
     m_nLastLength = static_cast<u32>(data.size());
     m_nLastTick = host::GetTickCount32();
 }

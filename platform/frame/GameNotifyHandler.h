@@ -28,7 +28,8 @@ public:
 
     // The operations, in the order a game overrides them.
     virtual void OnCall(std::span<const u8> data);
-    // Runs after every notification, also after one whose handling failed.
+    // Runs after every notification, also after one whose handling failed: it remembers the
+    // notification for the report of a later one whose handling fails.
     virtual void AfterNotify(u32 nCode, std::span<const u8> data);
     virtual void OnAdvertUrl(std::span<const u8> data);
     virtual void OnChatMessage(std::span<const u8> data);
@@ -86,6 +87,8 @@ public:
     [[nodiscard]] u32 GetLastTick() const { return m_nLastTick; }
 
 protected:
+    // The word a game remembers of a notification with its code, length and tick: none here.
+    [[nodiscard]] virtual u32 GetMessageWord(u32 /*nCode*/, std::span<const u8> /*data*/) const { return 0; }
     // The application and its root view, reached as every handler reaches them.
     [[nodiscard]] static CGameFrameApp& GetApp();
     [[nodiscard]] static CGameViewBase* GetView();
@@ -95,7 +98,7 @@ private:
     void ShowSystemBoardText(std::span<const u8> data, std::size_t nTextOffset, const char* pszDefault);
 
     u32 m_nLastCode = 0;
-    u32 m_nLastWord = 0; // kept 0
+    u32 m_nLastWord = 0;
     u32 m_nLastLength = 0;
     u32 m_nLastTick = 0;
 };

@@ -227,5 +227,18 @@ TEST(ClipboardTest, TextRoundTripsAsGbk)
     EXPECT_EQ(GetClipboardText(), "\xB3\xAA\xB8\xE8 ok");
 }
 
+TEST_F(HostWindowTest, ScreenSizeSetByATestIsAnsweredUntilCleared)
+{
+    const ScreenMetrics own = GetScreenMetrics();
+    SetScreenMetrics({1024, 768});
+    const ScreenMetrics set = GetScreenMetrics();
+    EXPECT_EQ(set.nWidth, 1024);
+    EXPECT_EQ(set.nHeight, 768);
+    EXPECT_EQ(set.nCaptionHeight, own.nCaptionHeight);
+    SetScreenMetrics({0, 0});
+    EXPECT_EQ(GetScreenMetrics().nWidth, own.nWidth);
+    EXPECT_EQ(GetScreenMetrics().nHeight, own.nHeight);
+}
+
 } // namespace
 } // namespace host

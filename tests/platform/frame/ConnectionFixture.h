@@ -12,8 +12,10 @@
 #include <string>
 
 // A test game server, and an application whose connection delivers to a test queue. The
-// program folder and the user's configuration folder are scratch folders for the test.
-class ConnectionFixture : public ::testing::Test
+// program folder and the user's configuration folder are scratch folders for the test. The
+// application is the frame's test application or a game's, with its connection as `connection`.
+template <typename App>
+class BasicConnectionFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -46,9 +48,11 @@ protected:
     ProgramFolderScope folder;
     TestGameServer server;
     MessageQueueTarget owner;
-    TestFrameApp app;
+    App app;
 
 private:
     ScratchFolder m_config;
     std::string m_savedConfig;
 };
+
+using ConnectionFixture = BasicConnectionFixture<TestFrameApp>;

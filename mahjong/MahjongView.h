@@ -1,0 +1,37 @@
+#pragma once
+
+#include "frame_ui/stage/MainGameView.h"
+#include "host/Types.h"
+#include "mahjong/MahjongRecords.h"
+
+#include <span>
+
+// The mahjong table's play area. Its reactions to the table's notifications come here through
+// the notification handler, each with the record checked and read; the table's drawing fills
+// them in.
+class CMahjongView : public CMainGameView
+{
+public:
+    // The player in that chair has started.
+    virtual void OnPlayerReady(i32 /*nChair*/) {}
+    // Every seat's board again.
+    virtual void OnSeatsRefresh() {}
+    // An onlooker (the user id at record offset 0) asks to see the hand.
+    virtual void OnHandViewAsk(u32 /*nOnlookerUserId*/) {}
+    virtual void OnHandViewAnswer(const ViewHandAnswerNotice& /*notice*/) {}
+    virtual void OnTileThrown(const ThrownNotice& /*notice*/) {}
+    virtual void OnTileDrawn(const DrawnNotice& /*notice*/) {}
+    virtual void OnPassDone(std::span<const u8> /*record*/) {}
+    virtual void OnPengClaimed(const ClaimRecord& /*notice*/) {}
+    virtual void OnChiClaimed(const ClaimRecord& /*notice*/) {}
+    virtual void OnPengDone(const ClaimRecord& /*notice*/) {}
+    virtual void OnChiDone(const ClaimRecord& /*notice*/) {}
+    virtual void OnWinChance(const WinChanceNotice& /*notice*/) {}
+    // The gang's kind is its code: exposed, concealed or added.
+    virtual void OnGangDone(u32 /*nCode*/, const ClaimRecord& /*notice*/) {}
+    virtual void OnFlowerReplaced(const FlowerRecord& /*notice*/) {}
+    virtual void OnShowHand(const ShowHandNotice& /*notice*/) {}
+    // A relayed game message: the head and its bytes.
+    virtual void OnGameMessage(const GameMessageHead& /*head*/, std::span<const u8> /*bytes*/) {}
+    virtual void OnPlayerOffline(u32 /*nUserId*/) {}
+};

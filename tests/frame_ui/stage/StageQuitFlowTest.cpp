@@ -349,7 +349,7 @@ TEST_F(StageQuitFlowTest, ALostAnswerWarnsWhileConnectedAndALostConnectionLeaves
 
 TEST_F(StageQuitFlowTest, AnotherPlayersRequestSlidesInOncePerAskerAndItsAgreeAnswers)
 {
-    TestFrameApp& app = StartApp();
+    StartApp();
     std::vector<u8> asked(LeaveAskedRecord::REASON_OFFSET + 44, 0);
     const u32 nAsker = OPPONENT;
     std::memcpy(asked.data(), &nAsker, sizeof(nAsker));

@@ -6,6 +6,7 @@
 #include "platform/frame/SidePanelCommands.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ class CChatBox;
 class CInputBar;
 class CUserListBar;
 class CMatchListBar;
+class CScreenshotWorker;
+enum class JpegFileResult;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -51,6 +54,7 @@ public:
     static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;
 
+    CSidePanel();
     ~CSidePanel() override;
 
     void Create() override;
@@ -134,7 +138,9 @@ private:
     void DrawSystemBar(const engine::Rect& rect, i32 nTop, i32 nHeight);
     void AddSystemBarButton(std::string_view picture, std::string_view name, u32 nCode, std::string_view tip);
     [[nodiscard]] bool IsTableHidden() const;
+    void TellScreenshot(JpegFileResult result);
 
     u32 m_nLastChatTick = 0;
     engine::TextPrimitive* m_pSystemBar = nullptr;
+    std::unique_ptr<CScreenshotWorker> m_pScreenshots; // made at the first screenshot
 };

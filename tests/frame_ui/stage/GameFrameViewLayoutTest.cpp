@@ -11,6 +11,7 @@
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
+#include "tests/support/stage/WatchedAdvertBar.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,25 @@ TEST_F(StageLayoutTest, CollapsedSplitterPutsThePanelPastTheRightEdge)
     stage.Layout();
     EXPECT_EQ(LayoutRectOf(stage.GetPanel()).left, 1280);
     EXPECT_EQ(LayoutRectOf(stage.GetPlayArea()).right, 1270);
+}
+
+TEST_F(StageLayoutTest, TheAdvertBrowserIsHiddenWhileTheLayoutRuns)
+{
+    TestStage& stage = StartStage(1000, 700, {{Package(Chrome())}, false, true, MakePlainSidePanel});
+    auto pBar = std::make_unique<WatchedAdvertBar>();
+    pBar->SetName(FRAME_NAME_ADVERT_BAR);
+    WatchedAdvertBar* pRaw = stage.GetPanel()->AddObject(std::move(pBar));
+    ASSERT_NE(pRaw, nullptr);
+    const engine::Rect before = GetMainGameRect();
+    ResizeTo(1100, 760);
+    const engine::Rect after = GetMainGameRect();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(pRaw->steps,
+              (std::vector<std::pair<std::string, engine::Rect>>{{"hide", before}, {"show", after}}));
+    pRaw->steps.clear();
+    pRaw->bShown = false;
+    stage.Layout();
+    EXPECT_TRUE(pRaw->steps.empty()) << "a browser without the advert is left alone";
 }
 
 TEST(StageLayout, ZeroScreenSizeMovesNothing)

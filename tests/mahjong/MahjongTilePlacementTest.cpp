@@ -100,7 +100,7 @@ const std::vector<PlaceCase> CASES_TINY = {
     {Kind::Wall, 0, 0, 26, 0, 36, 40, 107, 155, -1},    {Kind::Discard, 2, 0, 0, 0, 36, 30, -128, 55, 100},
 };
 
-class MahjongTileTest : public MahjongTableFixture
+class MahjongTilePlacementTest : public MahjongTableFixture
 {
 protected:
     CMahjongTile& MakeTile()
@@ -168,28 +168,28 @@ protected:
     }
 };
 
-TEST_F(MahjongTileTest, PlacesEveryKindSideAndIndexOnASmallPlayArea)
+TEST_F(MahjongTilePlacementTest, PlacesEveryKindSideAndIndexOnASmallPlayArea)
 {
     SetScreen(800, 600, {4, 25, 804, 625}, false);
     GetView().SetTileMetricWords(SMALL_METRICS);
     ExpectPlaces(CASES_800);
 }
 
-TEST_F(MahjongTileTest, PlacesEveryKindOnAWidePlayAreaWithTheLargerMetrics)
+TEST_F(MahjongTilePlacementTest, PlacesEveryKindOnAWidePlayAreaWithTheLargerMetrics)
 {
     SetScreen(1024, 768, {4, 25, 1370, 793});
     GetView().SetTileMetricWords(METRICS_1024);
     ExpectPlaces(CASES_1366);
 }
 
-TEST_F(MahjongTileTest, NegativeSumsTruncateTowardZero)
+TEST_F(MahjongTilePlacementTest, NegativeSumsTruncateTowardZero)
 {
     SetScreen(800, 600, {0, 0, 20, 20}, false);
     GetView().SetTileMetricWords(SMALL_METRICS);
     ExpectPlaces(CASES_TINY);
 }
 
-TEST_F(MahjongTileTest, TilesWithoutAPlaceAreHidden)
+TEST_F(MahjongTilePlacementTest, TilesWithoutAPlaceAreHidden)
 {
     SetScreen(800, 600, {4, 25, 804, 625}, false);
     GetView().SetTileMetricWords(SMALL_METRICS);

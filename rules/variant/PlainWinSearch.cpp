@@ -83,7 +83,6 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         m_nTiles += n;
         anSizes[face / 10] += n;
         m_nSuitsHeld |= 1u << (face / 10);
-        m_aValuesHeld[face / 10] |= 1u << (face % 10);
         m_bAllTerminals = m_bAllTerminals && IsTerminalValue(static_cast<i32>(face % 10));
         m_nFours += n == MAX_COPIES ? 1 : 0;
         if (n % 2 != 0)
@@ -133,11 +132,7 @@ bool PlainWinSearch::MayWin(TileFace face) const
 
 bool PlainWinSearch::CanSplitWith(TileFace face) const
 {
-    // The tile joins a run or a set, so the hand holds its value or one within two of it.
-    constexpr u32 REACH = 0x1F; // the values two below to two above
-    const auto nSuit = static_cast<std::size_t>(face / 10);
-    const u32 near = (m_aValuesHeld[nSuit] << 2 >> (face % 10)) & REACH;
-    return (m_nSplitSuits & 1u << nSuit) != 0 && near != 0;
+    return (m_nSplitSuits & 1u << (face / 10)) != 0;
 }
 
 void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const

@@ -100,8 +100,7 @@ private:
     i32 m_nOddFaces = 0;
     TileFace m_oddFace = FACE_NONE;
     i32 m_nFours = 0;
-    u32 m_nSuitsHeld = 0;                   // bit s: the hand holds a tile of suit s
-    u32 m_nSplitSuits = 0;                  // bit s: a tile of suit s leaves each suit a size that splits
-    std::array<u32, SUITS> m_aValuesHeld{}; // per suit, bit v: the hand holds value v
+    u32 m_nSuitsHeld = 0;  // bit s: the hand holds a tile of suit s
+    u32 m_nSplitSuits = 0; // bit s: a tile of suit s leaves each suit a size that splits
     bool m_bAllTerminals = true;
 };

@@ -26,6 +26,7 @@ public:
     void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override;
     [[nodiscard]] u64 GetGlyphLoadCount() const override { return m_nGlyphLoads; }
     void SetGlyphCacheCapacity(std::size_t nBytes) override { m_glyphs.SetCapacity(nBytes); }
+    [[nodiscard]] std::size_t GetGlyphCacheCapacity() const override { return m_glyphs.GetCapacity(); }
 
     [[nodiscard]] const GlyphCache& GetGlyphCache() const { return m_glyphs; }
 

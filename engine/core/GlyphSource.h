@@ -28,6 +28,7 @@ public:
     [[nodiscard]] virtual u64 GetGlyphLoadCount() const { return 0; }
     // The bytes of glyphs a source that keeps them may keep; 0 keeps none.
     virtual void SetGlyphCacheCapacity(std::size_t /*nBytes*/) {}
+    [[nodiscard]] virtual std::size_t GetGlyphCacheCapacity() const { return 0; }
 };
 
 } // namespace engine

@@ -87,6 +87,7 @@ public:
     // The bytes of glyphs kept for drawing again (GlyphCache::DEFAULT_CAPACITY_BYTES unless
     // set); 0 loads every character from its font each time it is drawn.
     void SetGlyphCacheCapacity(std::size_t nBytes) { m_pGlyphs->SetGlyphCacheCapacity(nBytes); }
+    [[nodiscard]] std::size_t GetGlyphCacheCapacity() const { return m_pGlyphs->GetGlyphCacheCapacity(); }
 
     void ClearScripts();
     [[nodiscard]] const std::vector<std::string>& GetScripts() const { return m_scripts; }

@@ -199,8 +199,10 @@ void CStageChrome::CreateOrMoveTitleText(i32 nTitleHeight)
         m_pTitleText->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
         m_pTitleText->SetPenColor(pApp != nullptr ? pApp->GetTitleTextColor() : 0, 1.0);
         m_pTitleText->DrawPicture(icon, TITLE_ICON_LEFT, nMiddle - icon.height / 2, icon.width, icon.height);
+        // The game's name comes from the hall: drawn as it is written.
         m_pTitleText->DrawText(icon.width + TITLE_NAME_GAP, nMiddle - TITLE_NAME_RISE,
-                               pApp != nullptr ? pApp->GetGameName() : std::string());
+                               pApp != nullptr ? pApp->GetGameName() : std::string(),
+                               engine::TextPrimitive::Markup::Plain);
         m_pTitleText->MoveTo(m_pTopStrip->GetLeft() + m_pTitleText->GetWidth() / 2, m_pTopStrip->GetY());
         m_pTitleText->Show();
         m_pTitleText->SetZ(m_pTopStrip->GetZ() + CGameFrameView::TITLE_TEXT_Z_OFFSET);

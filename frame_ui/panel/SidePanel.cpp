@@ -53,6 +53,13 @@ constexpr i32 MIN_ADVERT_ROWS = 4;
 constexpr u32 HALL_OPEN_URL = 1;
 constexpr std::size_t BASE_SILVER_WORD = 9;
 
+// The table number the player reads, counted from 1. The server may send any word: the sum is
+// the 32-bit word the texts print, so the highest numbers wrap instead of overflowing.
+int ShownTableNumber(u32 nTableNo)
+{
+    return static_cast<int>(nTableNo + 1U);
+}
+
 struct ListColumn
 {
     UserListColumnKind kind;
@@ -454,7 +461,7 @@ void CSidePanel::Start()
     {
         pApp->AddChatMessage(host::FormatText(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%d桌\r\n",
                                               WELCOME_COLOR, area.c_str(), place.c_str(),
-                                              static_cast<int>(pApp->GetTableNo()) + 1));
+                                              ShownTableNumber(pApp->GetTableNo())));
     }
     if (auto* pWindow = dynamic_cast<CGameFrameWnd*>(pApp->GetMainWindow()))
         pWindow->StartNotifyDownload();
@@ -466,10 +473,10 @@ void CSidePanel::OnPlayerEnter(const PlayerRecord& record)
     if (pApp == nullptr)
         return;
     RefreshScoreHistory();
-    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s进入 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s进入第%d桌 \r\n", 255, name.c_str(),
-                                                            static_cast<int>(record.nTableNo) + 1));
+                                                            ShownTableNumber(record.nTableNo)));
 }
 
 void CSidePanel::OnPlayerLeave(PlayerRecord& record)
@@ -477,10 +484,10 @@ void CSidePanel::OnPlayerLeave(PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s离开 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
-                                                            static_cast<int>(record.nTableNo) + 1));
+                                                            ShownTableNumber(record.nTableNo)));
     record = PlayerRecord{};
     RefreshScoreHistory();
 }
@@ -490,8 +497,9 @@ void CSidePanel::OnLookerEnter(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
         return;
-    pApp->AddChatMessage(host::FormatText(" <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    pApp->AddChatMessage(host::FormatText(
+        " <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
 }
 
 void CSidePanel::OnLookerLeave(const PlayerRecord& record)
@@ -499,8 +507,9 @@ void CSidePanel::OnLookerLeave(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
         return;
-    pApp->AddChatMessage(host::FormatText(" <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    pApp->AddChatMessage(host::FormatText(
+        " <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
     DropLookOnPermission(record.nUserId);
 }
 
@@ -511,7 +520,7 @@ void CSidePanel::OnRandomTable()
         return;
     pApp->AddChatMessage(IsTableHidden() ? std::string(" <c=255>随机分桌成功，游戏开始\r\n")
                                          : host::FormatText(" <c=255>您已经被随机分配到第%d桌\r\n",
-                                                            static_cast<int>(pApp->GetTableNo()) + 1));
+                                                            ShownTableNumber(pApp->GetTableNo())));
 }
 
 void CSidePanel::OnTableChanged()
@@ -519,7 +528,7 @@ void CSidePanel::OnTableChanged()
     RefreshScoreHistory();
     if (CGameFrameApp* pApp = GetFrameApp())
         pApp->AddChatMessage(
-            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1));
+            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", ShownTableNumber(pApp->GetTableNo())));
 }
 
 void CSidePanel::ClearChat()
@@ -655,7 +664,7 @@ void CSidePanel::ShowChatLine(const ChatMessageRecord& record)
                          GetIntProperty(PROPERTY_NAME_COLOR));
     const std::string style = pApp->IsPrivileged(nUser) ? std::string(PRIVILEGED_STYLE)
                                                         : ColorTag(GetIntProperty(PROPERTY_TEXT_COLOR));
-    const std::string name = engine::EscapeRichText(pApp->GetUserName(nUser));
+    const std::string name = engine::SafeOutsideText(pApp->GetUserName(nUser), engine::TextPath::RichText);
     pChat->AddText(host::FormatText("%s%s说: %s%s\n", prefix.c_str(), name.c_str(), style.c_str(),
                                     EscapeChatText(record.text).c_str()));
 }
@@ -689,7 +698,8 @@ void CSidePanel::ShowUserChat(const ChatLineRecord& record)
     else
     {
         pChat->AddText(host::FormatText("%s<c=%d>%s说: %s%s", pPrefix, GetIntProperty(PROPERTY_NAME_COLOR),
-                                        engine::EscapeRichText(name).c_str(), pStyle, said.c_str()));
+                                        engine::SafeOutsideText(name, engine::TextPath::RichText).c_str(),
+                                        pStyle, said.c_str()));
     }
 }
 
@@ -708,7 +718,8 @@ void CSidePanel::ShowAmuletNotice(const AmuletRecord& record)
             continue;
         pChat->AppendRaw(host::FormatText(
             " <m=kv蓝钻><c=%d>%s<>发动<c=%d>会员积分护身符<>技能，补回<c=%d>%d<>分\r\n", nColor,
-            engine::EscapeRichText(pApp->GetUserName(nUser)).c_str(), nColor, 255, record.points[c]));
+            engine::SafeOutsideText(pApp->GetUserName(nUser), engine::TextPath::RichText).c_str(), nColor,
+            255, record.points[c]));
     }
 }
 
@@ -717,7 +728,8 @@ void CSidePanel::OnSafeBoxNotice(const SafeBoxChangeRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    const std::string name = engine::EscapeRichText(pApp->GetUserName(static_cast<i32>(record.nUserId)));
+    const std::string name = engine::SafeOutsideText(pApp->GetUserName(static_cast<i32>(record.nUserId)),
+                                                     engine::TextPath::RichText);
     std::string line;
     if (record.nKind == SafeBoxChangeRecord::KIND_TAKEN)
     {

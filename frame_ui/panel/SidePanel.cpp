@@ -463,7 +463,7 @@ void CSidePanel::OnPlayerEnter(const PlayerRecord& record)
     if (pApp == nullptr)
         return;
     RefreshScoreHistory();
-    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s进入 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s进入第%d桌 \r\n", 255, name.c_str(),
                                                             ShownTableNumber(record.nTableNo)));
@@ -474,7 +474,7 @@ void CSidePanel::OnPlayerLeave(PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s离开 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
                                                             ShownTableNumber(record.nTableNo)));
@@ -487,8 +487,9 @@ void CSidePanel::OnLookerEnter(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
         return;
-    pApp->AddChatMessage(host::FormatText(" <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    pApp->AddChatMessage(host::FormatText(
+        " <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
 }
 
 void CSidePanel::OnLookerLeave(const PlayerRecord& record)
@@ -496,8 +497,9 @@ void CSidePanel::OnLookerLeave(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
         return;
-    pApp->AddChatMessage(host::FormatText(" <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    pApp->AddChatMessage(host::FormatText(
+        " <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
     DropLookOnPermission(record.nUserId);
 }
 
@@ -652,7 +654,7 @@ void CSidePanel::ShowChatLine(const ChatMessageRecord& record)
                          GetIntProperty(PROPERTY_NAME_COLOR));
     const std::string style = pApp->IsPrivileged(nUser) ? std::string(PRIVILEGED_STYLE)
                                                         : ColorTag(GetIntProperty(PROPERTY_TEXT_COLOR));
-    const std::string name = engine::EscapeRichText(pApp->GetUserName(nUser));
+    const std::string name = engine::SafeOutsideText(pApp->GetUserName(nUser), engine::TextPath::RichText);
     pChat->AddText(host::FormatText("%s%s说: %s%s\n", prefix.c_str(), name.c_str(), style.c_str(),
                                     EscapeChatText(record.text).c_str()));
 }
@@ -686,7 +688,8 @@ void CSidePanel::ShowUserChat(const ChatLineRecord& record)
     else
     {
         pChat->AddText(host::FormatText("%s<c=%d>%s说: %s%s", pPrefix, GetIntProperty(PROPERTY_NAME_COLOR),
-                                        engine::EscapeRichText(name).c_str(), pStyle, said.c_str()));
+                                        engine::SafeOutsideText(name, engine::TextPath::RichText).c_str(),
+                                        pStyle, said.c_str()));
     }
 }
 
@@ -705,7 +708,8 @@ void CSidePanel::ShowAmuletNotice(const AmuletRecord& record)
             continue;
         pChat->AppendRaw(host::FormatText(
             " <m=kv蓝钻><c=%d>%s<>发动<c=%d>会员积分护身符<>技能，补回<c=%d>%d<>分\r\n", nColor,
-            engine::EscapeRichText(pApp->GetUserName(nUser)).c_str(), nColor, 255, record.points[c]));
+            engine::SafeOutsideText(pApp->GetUserName(nUser), engine::TextPath::RichText).c_str(), nColor,
+            255, record.points[c]));
     }
 }
 
@@ -714,7 +718,8 @@ void CSidePanel::OnSafeBoxNotice(const SafeBoxChangeRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    const std::string name = engine::EscapeRichText(pApp->GetUserName(static_cast<i32>(record.nUserId)));
+    const std::string name = engine::SafeOutsideText(pApp->GetUserName(static_cast<i32>(record.nUserId)),
+                                                     engine::TextPath::RichText);
     std::string line;
     if (record.nKind == SafeBoxChangeRecord::KIND_TAKEN)
     {

@@ -555,8 +555,10 @@ void CUserListBlock::ToggleLookOn()
         m_lookOnAllowed.erase(nId);
     }
     // Both names are other people's texts inside my markup.
-    const std::string me = engine::EscapeRichText(pApp->GetUserName(pApp->GetMyUserId()));
-    const std::string onlooker = engine::EscapeRichText(pApp->GetUserName(nUserId));
+    const std::string me =
+        engine::SafeOutsideText(pApp->GetUserName(pApp->GetMyUserId()), engine::TextPath::RichText);
+    const std::string onlooker =
+        engine::SafeOutsideText(pApp->GetUserName(nUserId), engine::TextPath::RichText);
     (void)pApp->AddChatMessage(host::FormatText(" <c=%d>%s%s%s看牌 \r\n", LOOKON_CHAT_COLOR, me.c_str(),
                                                 bAllow ? "允许" : "禁止", onlooker.c_str()));
 }

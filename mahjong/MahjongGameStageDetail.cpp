@@ -42,7 +42,7 @@ constexpr i32 NAME_CENTRE_Y = 61;
 constexpr i32 LINES_LEFT = 145;
 constexpr i32 LINES_TOP = 85;
 constexpr i32 LINE_STEP = 20;
-constexpr i32 NAME_FONT_SIZE = 14;
+constexpr i32 CARD_NAME_FONT_SIZE = 14;
 constexpr i32 LINE_FONT_SIZE = 12;
 constexpr i32 BOLD = 700;
 constexpr i32 NORMAL = 400;
@@ -134,7 +134,7 @@ void CMahjongGameStage::DrawDetailCard(engine::TextPrimitive& card, const Player
 {
     using Markup = engine::TextPrimitive::Markup;
     // The nickname and the hall's texts are drawn as they are, never read as markup.
-    card.SetFont(NAME_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
+    card.SetFont(CARD_NAME_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
     card.SetPenColor(DETAIL_TEXT_COLOR, 1.0);
     card.DrawTextCentered(NAME_CENTRE_X, NAME_CENTRE_Y, GetTextField(record.szNickname), Markup::Plain);
     card.SetFont(LINE_FONT_SIZE, NORMAL, engine::DEFAULT_FONT_FACE);

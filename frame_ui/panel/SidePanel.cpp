@@ -53,6 +53,13 @@ constexpr i32 MIN_ADVERT_ROWS = 4;
 constexpr u32 HALL_OPEN_URL = 1;
 constexpr std::size_t BASE_SILVER_WORD = 9;
 
+// The table number the player reads, counted from 1. The server may send any word: the sum is
+// the 32-bit word the texts print, so the highest numbers wrap instead of overflowing.
+int ShownTableNumber(u32 nTableNo)
+{
+    return static_cast<int>(nTableNo + 1U);
+}
+
 struct ListColumn
 {
     UserListColumnKind kind;
@@ -444,7 +451,7 @@ void CSidePanel::Start()
     {
         pApp->AddChatMessage(host::FormatText(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%d桌\r\n",
                                               WELCOME_COLOR, area.c_str(), place.c_str(),
-                                              static_cast<int>(pApp->GetTableNo()) + 1));
+                                              ShownTableNumber(pApp->GetTableNo())));
     }
     if (auto* pWindow = dynamic_cast<CGameFrameWnd*>(pApp->GetMainWindow()))
         pWindow->StartNotifyDownload();
@@ -459,7 +466,7 @@ void CSidePanel::OnPlayerEnter(const PlayerRecord& record)
     const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s进入 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s进入第%d桌 \r\n", 255, name.c_str(),
-                                                            static_cast<int>(record.nTableNo) + 1));
+                                                            ShownTableNumber(record.nTableNo)));
 }
 
 void CSidePanel::OnPlayerLeave(PlayerRecord& record)
@@ -470,7 +477,7 @@ void CSidePanel::OnPlayerLeave(PlayerRecord& record)
     const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s离开 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
-                                                            static_cast<int>(record.nTableNo) + 1));
+                                                            ShownTableNumber(record.nTableNo)));
     record = PlayerRecord{};
     RefreshScoreHistory();
 }
@@ -503,7 +510,7 @@ void CSidePanel::OnRandomTable()
         return;
     pApp->AddChatMessage(IsTableHidden() ? std::string(" <c=255>随机分桌成功，游戏开始\r\n")
                                          : host::FormatText(" <c=255>您已经被随机分配到第%d桌\r\n",
-                                                            static_cast<int>(pApp->GetTableNo()) + 1));
+                                                            ShownTableNumber(pApp->GetTableNo())));
 }
 
 void CSidePanel::OnTableChanged()
@@ -511,7 +518,7 @@ void CSidePanel::OnTableChanged()
     RefreshScoreHistory();
     if (CGameFrameApp* pApp = GetFrameApp())
         pApp->AddChatMessage(
-            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1));
+            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", ShownTableNumber(pApp->GetTableNo())));
 }
 
 void CSidePanel::ClearChat()

@@ -3,7 +3,6 @@
 #include "engine/core/FrameLockGuard.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/widgets/RichTextEscape.h"
-#include "host/BlockedWait.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
 #include "host/Files.h"
@@ -287,9 +286,7 @@ void CGameFrameWnd::OnEnterData(std::span<const u8> data, bool (CGameFrameApp::*
     }
     const std::string text(failure);
     CommLog("%s", text.c_str());
-    app.ShowStatusTip(text, engine::Toggle::On);
-    host::Sleep(app.GetPauses().nEnterFailureMs);
-    (void)host::PostMessage(GetHandle(), host::WM_CLOSE);
+    app.CloseAfterPause(text, app.GetPauses().nEnterFailureMs);
 }
 
 void CGameFrameWnd::OnHallLookerEntered(const PlayerRecord& record)

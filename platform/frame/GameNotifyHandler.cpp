@@ -2,7 +2,9 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/widgets/EngineMessageBox.h"
 #include "engine/objects/widgets/RichTextEscape.h"
+#include "engine/objects/widgets/SystemBoxes.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
 #include "host/MessageBox.h"
@@ -547,7 +549,20 @@ void CGameNotifyHandler::OnMatchList(std::span<const u8> data)
 void CGameNotifyHandler::OnEnterRefused(std::span<const u8> data)
 {
     const std::string text = ReadBoundedText(data);
-    (void)host::ShowMessageBox(text, "", host::MessageBoxIcon::None);
+    CGameViewBase* pView = GetView();
+    if (pView == nullptr)
+    {
+        host::ShowMessageBox(text, "", host::MessageBoxIcon::None);
+        return;
+    }
+    // The window system's box would hold the UI thread until it is answered, and a server that
+    // sends many would stack them: one engine box of the main window shows the latest text.
+    auto* pOpen = pView->FindChild<engine::EngineMessageBox>(m_nRefusalBoxId);
+    if (pOpen != nullptr && !pOpen->IsClosing())
+        pView->RemoveObject(pOpen, engine::EngineObject::Removal::Deferred);
+    const engine::EngineEvent nothing{};
+    const engine::EngineMessageBox* pBox = engine::ShowSystemMessage(*pView, text, &nothing, nullptr, 0);
+    m_nRefusalBoxId = pBox != nullptr ? pBox->GetId() : 0;
 }
 
 void CGameNotifyHandler::OnMatchBegin(std::span<const u8> data)

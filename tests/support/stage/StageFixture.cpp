@@ -48,13 +48,18 @@ void StageFixture::StartEngineWith(std::unique_ptr<TestStage> pStage)
     StartEngine(std::move(pStage));
 }
 
-TestStage& StageFixture::StartStage(i32 nWidth, i32 nHeight, TestStageOptions options)
+void StageFixture::OpenStageWindow(i32 nWidth, i32 nHeight)
 {
     app.pConnection = &connection;
     app.pTableData = &app.tableData;
     SetWindowSize(nWidth, nHeight);
     SetWindowClass(host::WINDOW_CLASS_DBLCLKS);
     OpenWindow();
+}
+
+TestStage& StageFixture::StartStage(i32 nWidth, i32 nHeight, TestStageOptions options)
+{
+    OpenStageWindow(nWidth, nHeight);
     StartEngineWith(std::make_unique<TestStage>(std::move(options)));
     Pass();
     return *m_pStage;

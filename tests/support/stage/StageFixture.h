@@ -59,6 +59,18 @@ protected:
     // and one engine pass runs. The application counts the stage's requests (connection) and
     // gives its own table data.
     TestStage& StartStage(i32 nWidth, i32 nHeight, TestStageOptions options = {});
+    // The same for a stage of another kind (a game's form of the test stage), which GetStage
+    // does not give.
+    template <class Stage>
+    Stage& StartStageOf(i32 nWidth, i32 nHeight, std::unique_ptr<Stage> pStage)
+    {
+        Stage& stage = *pStage;
+        OpenStageWindow(nWidth, nHeight);
+        app.pView = &stage;
+        StartEngine(std::move(pStage));
+        Pass();
+        return stage;
+    }
     // The screen's stage in a window of the screen's size, the program's packages loaded and the
     // recorder added. The application is stand-alone with its own connection, a login-reply
     // buffer a test fills and no table data unless a test gives it. Its window is of the plain
@@ -110,6 +122,8 @@ protected:
     MessageQueueTarget owner;
 
 private:
+    // The window of the frame window's class at that size, the application counting requests.
+    void OpenStageWindow(i32 nWidth, i32 nHeight);
     // Starts the engine with the stage as its root and keeps it.
     void StartEngineWith(std::unique_ptr<TestStage> pStage);
 

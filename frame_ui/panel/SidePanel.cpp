@@ -166,7 +166,12 @@ CUserListBar* CSidePanel::GetUserListBar() const
 
 void CSidePanel::CreateUserListBar()
 {
-    CUserListBar* pBar = AddObject(std::make_unique<CUserListBar>());
+    AddUserListBar(std::make_unique<CUserListBar>());
+}
+
+void CSidePanel::AddUserListBar(std::unique_ptr<CUserListBar> pNewBar)
+{
+    CUserListBar* pBar = AddObject(std::move(pNewBar));
     if (pBar == nullptr)
         return;
     const CGameFrameApp* pApp = GetFrameApp();
@@ -218,7 +223,12 @@ void CSidePanel::CreateChatBox()
 
 void CSidePanel::CreateInputBar()
 {
-    if (AddObject(std::make_unique<CInputBar>()) == nullptr)
+    AddInputBar(std::make_unique<CInputBar>());
+}
+
+void CSidePanel::AddInputBar(std::unique_ptr<CInputBar> pBar)
+{
+    if (AddObject(std::move(pBar)) == nullptr)
         return;
     AddSystemBarButton("btnFace", CChatBox::EMOTE_BUTTON_NAME, EV_SYSBAR_EMOTE, " 表情 ");
     AddSystemBarButton("kv清屏按钮", {}, EV_SYSBAR_CLEAR_CHAT, "清除聊天");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/GlyphCache.h"
 #include "host/Types.h"
 #include "host/media/FontFace.h"
 
@@ -22,6 +23,14 @@ public:
     // Draws one character (a byte below 0x80 or lead × 256 + trail) with its cell's top left
     // corner at (0, 0) of a section of nWidth × nHeight pixels.
     virtual void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) = 0;
+
+    // The coverage DrawGlyph would draw with the current font, when the source keeps it (loaded
+    // now if it has to be); null when it keeps none, and the renderer draws through DrawGlyph.
+    [[nodiscard]] virtual const GlyphCache::Glyph* FindKeptGlyph(u32 /*nCode*/, int /*nCellWidth*/,
+                                                                 int /*nWidth*/, int /*nHeight*/)
+    {
+        return nullptr;
+    }
 
     // The characters loaded from the font files so far (a source that keeps glyphs drawn
     // before loads fewer than it draws).

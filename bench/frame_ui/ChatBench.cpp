@@ -6,14 +6,12 @@
 #include "frame_ui/controls/ScreenshotWorker.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "host/BlockedWait.h"
-#include "host/Clock.h"
 #include "host/Files.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
 #include "host/media/PixelSection.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -125,13 +123,10 @@ void BM_ScreenshotOnTheUiThread(benchmark::State& state)
     const std::string path = "/tmp/qv_chatbench_ui_" + std::to_string(getpid()) + ".jpg";
     CScreenshotWorker worker;
     int nWritten = 0;
-    i64 nTicks = 0;
     for (auto _ : state)
     {
-        const i64 nStart = host::GetPerformanceCounter();
         benchmark::DoNotOptimize(worker.Save(pWindow.get(), path, SCREENSHOT_QUALITY,
                                              [&nWritten](JpegFileResult) { ++nWritten; }));
-        nTicks += host::GetPerformanceCounter() - nStart;
         state.PauseTiming();
         const int nWanted = nWritten + 1;
         while (nWritten < nWanted && host::PumpMessages())
@@ -139,12 +134,8 @@ void BM_ScreenshotOnTheUiThread(benchmark::State& state)
         state.ResumeTiming();
     }
     static_cast<void>(host::RemoveFile(path));
-    const double fMs = 1000.0 * static_cast<double>(nTicks) /
-                       static_cast<double>(host::GetPerformanceFrequency()) /
-                       static_cast<double>(state.iterations());
-    state.counters["ui_ms"] = fMs;
-    state.counters["of_2ms"] = fMs / 2.0;
-    std::printf("screenshot on the UI thread: %.3f ms, %.2f of 2 ms\n", fMs, fMs / 2.0);
+    state.counters["of_2ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e-3,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScreenshotOnTheUiThread)->Unit(benchmark::kMillisecond);
 

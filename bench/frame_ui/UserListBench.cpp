@@ -5,7 +5,6 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "frame_ui/panel/UserListBar.h"
 #include "frame_ui/panel/UserListBlock.h"
-#include "host/Clock.h"
 #include "host/Files.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
@@ -13,7 +12,6 @@
 #include "platform/frame/RecordFields.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -108,23 +106,10 @@ private:
     CUserListBar* m_pBar = nullptr;
 };
 
-// The refresh's time per call, its ratio to the millisecond an input reaction may take, and the
+// The refresh's CPU time as a share of the millisecond an input reaction may take, and the
 // characters it loaded from the fonts.
-void Report(benchmark::State& state, const UserListTable& table, i64 nTicks, u64 nLoads, const char* pWhat)
-{
-    const double fMs = 1000.0 * static_cast<double>(nTicks) /
-                       static_cast<double>(host::GetPerformanceFrequency()) /
-                       static_cast<double>(state.iterations());
-    const CUserListBlock* pRows = table.Bar()->GetRowArea();
-    state.counters["rows"] = pRows != nullptr ? pRows->GetRowCount() : 0;
-    state.counters["ms_per_refresh"] = fMs;
-    state.counters["of_1ms"] = fMs;
-    state.counters["glyph_loads"] = static_cast<double>(nLoads) / static_cast<double>(state.iterations());
-    std::printf("user list refresh, %s: %.3f ms per refresh, %.2f of 1 ms\n", pWhat, fMs, fMs);
-}
-
 template <typename TBetween>
-void RunRefreshes(benchmark::State& state, TBetween between, const char* pWhat)
+void RunRefreshes(benchmark::State& state, TBetween between)
 {
     UserListTable table;
     CUserListBar* pBar = table.Bar();
@@ -134,33 +119,36 @@ void RunRefreshes(benchmark::State& state, TBetween between, const char* pWhat)
         return;
     }
     const engine::TextRenderer& renderer = pBar->GetObjectModule()->GetTextRenderer();
-    i64 nTicks = 0;
     const u64 nLoadsBefore = renderer.GetGlyphLoadCount();
     i32 nStep = 1;
     for (auto _ : state)
     {
+        state.PauseTiming();
         between(table, nStep);
         nStep = -nStep;
-        const i64 nStart = host::GetPerformanceCounter();
+        state.ResumeTiming();
         pBar->Refresh();
-        nTicks += host::GetPerformanceCounter() - nStart;
     }
-    Report(state, table, nTicks, renderer.GetGlyphLoadCount() - nLoadsBefore, pWhat);
+    const double fIterations = static_cast<double>(state.iterations());
+    const CUserListBlock* pRows = pBar->GetRowArea();
+    state.counters["rows"] = pRows != nullptr ? pRows->GetRowCount() : 0;
+    state.counters["glyph_loads"] =
+        static_cast<double>(renderer.GetGlyphLoadCount() - nLoadsBefore) / fIterations;
+    state.counters["of_1ms"] =
+        benchmark::Counter(fIterations * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Someone came or went and the list is refreshed: the others' rows are as they were.
 void BM_UserListRefresh(benchmark::State& state)
 {
-    RunRefreshes(
-        state, [](UserListTable&, i32) {}, "nothing changed");
+    RunRefreshes(state, [](UserListTable&, i32) {});
 }
 BENCHMARK(BM_UserListRefresh)->Unit(benchmark::kMillisecond);
 
 // Every row shows a new silver: each of the 68 rows is drawn again.
 void BM_UserListRefreshEveryRowChanged(benchmark::State& state)
 {
-    RunRefreshes(
-        state, [](UserListTable& table, i32 nStep) { table.ChangeEveryone(nStep); }, "every row changed");
+    RunRefreshes(state, [](UserListTable& table, i32 nStep) { table.ChangeEveryone(nStep); });
 }
 BENCHMARK(BM_UserListRefreshEveryRowChanged)->Unit(benchmark::kMillisecond);
 

@@ -408,7 +408,14 @@ TEST_F(MahjongPanelButtonsTest, EachSystemBarButtonReachesItsEvent)
         ASSERT_TRUE(host::RemoveFile("temp\\" + name));
     static_cast<void>(Present());
     ClickCentre(*m_pBar->buttons[2]);
-    const std::vector<std::string> shots = ScreenshotsIn("temp");
+    // Written off the UI thread, whole under its name or not at all.
+    std::vector<std::string> shots;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            shots = ScreenshotsIn("temp");
+            return !shots.empty();
+        }));
     ASSERT_EQ(shots.size(), 1u);
     std::vector<u8> jpeg;
     ASSERT_TRUE(host::ReadWholeFile("temp\\" + shots[0], jpeg));

@@ -1,5 +1,6 @@
 #include "tests/support/stage/StageFixture.h"
 
+#include "engine/core/ImageRecord.h"
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "host/Profile.h"
@@ -51,7 +52,7 @@ void StageFixtureBase::StartEngineWith(std::unique_ptr<TestStage> pStage)
     StartEngine(std::move(pStage));
 }
 
-TestStage& StageFixtureBase::StartStage(i32 nWidth, i32 nHeight, TestStageOptions options)
+void StageFixtureBase::OpenStageWindow(i32 nWidth, i32 nHeight)
 {
     TestAppParts& parts = GetStageAppParts();
     parts.pConnection = &connection;
@@ -59,6 +60,11 @@ TestStage& StageFixtureBase::StartStage(i32 nWidth, i32 nHeight, TestStageOption
     SetWindowSize(nWidth, nHeight);
     SetWindowClass(host::WINDOW_CLASS_DBLCLKS);
     OpenWindow();
+}
+
+TestStage& StageFixtureBase::StartStage(i32 nWidth, i32 nHeight, TestStageOptions options)
+{
+    OpenStageWindow(nWidth, nHeight);
     StartEngineWith(std::make_unique<TestStage>(std::move(options)));
     Pass();
     return *m_pStage;
@@ -149,4 +155,50 @@ void StageFixtureBase::ClickCentre(const engine::EngineNode& node)
 engine::EngineEvent StageFixtureBase::EventToRecorder(u32 nCode, std::uintptr_t p1) const
 {
     return engine::MakeEngineEvent(m_pRecorder->GetId(), nCode, p1);
+}
+
+bool IsNearWithin(u32 nRgb, u32 nExpected, int nTolerance)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+    {
+        const int nDiff =
+            static_cast<int>((nRgb >> nShift) & 0xFF) - static_cast<int>((nExpected >> nShift) & 0xFF);
+        if (nDiff < -nTolerance || nDiff > nTolerance)
+            return false;
+    }
+    return true;
+}
+
+u32 StageFixtureBase::PicturePixel(std::string_view name, i32 x, i32 y)
+{
+    const engine::ResourceRecord record = GetRoot().FindResource(name, 0);
+    const engine::ImageRecord* pImage = record.image;
+    if (pImage == nullptr || (pImage->flags & engine::IMG_PALETTE) != 0 || x >= pImage->width ||
+        y >= pImage->height)
+    {
+        ADD_FAILURE() << name << " has no 32-bit pixel at " << x << ", " << y;
+        return 0;
+    }
+    const u8* p = pImage->pixels.get() + (static_cast<std::size_t>(y) * pImage->width + x) * 4;
+    return (u32{p[3]} << 24) | (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
+}
+
+void StageFixtureBase::ExpectPicture(const char* where, i32 sx, i32 sy, std::string_view name, i32 px, i32 py,
+                                 int nTolerance)
+{
+    const u32 nPicture = PicturePixel(name, px, py);
+    ASSERT_EQ(nPicture >> 24, 0xFFu) << where << ": choose an opaque pixel of " << name;
+    EXPECT_TRUE(IsNearWithin(ScreenPixel(sx, sy), nPicture & 0xFFFFFF, nTolerance))
+        << where << ": " << std::hex << ScreenPixel(sx, sy) << " instead of " << (nPicture & 0xFFFFFF);
+}
+
+std::pair<engine::Point, u32> StageFixtureBase::MostOpaquePixel(std::string_view name)
+{
+    const engine::ResourceRecord record = GetRoot().FindResource(name, 0);
+    std::pair<engine::Point, u32> best{{}, 0};
+    for (i32 y = 0; y < record.height; ++y)
+        for (i32 x = 0; x < record.width; ++x)
+            if (const u32 nAlpha = PicturePixel(name, x, y) >> 24; nAlpha > best.second)
+                best = {{x, y}, nAlpha};
+    return best;
 }

@@ -184,7 +184,7 @@ u32 StageFixtureBase::PicturePixel(std::string_view name, i32 x, i32 y)
 }
 
 void StageFixtureBase::ExpectPicture(const char* where, i32 sx, i32 sy, std::string_view name, i32 px, i32 py,
-                                 int nTolerance)
+                                     int nTolerance)
 {
     const u32 nPicture = PicturePixel(name, px, py);
     ASSERT_EQ(nPicture >> 24, 0xFFu) << where << ": choose an opaque pixel of " << name;

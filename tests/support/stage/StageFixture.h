@@ -41,7 +41,9 @@ class HostWindow;
 // - StartScreen: the stage a frame screen is shown on, 800 x 600 on a work area of 1024 x 768,
 //   with the game's skin and program packages, stand-alone until the test connects it to the
 //   test game server, and a recorder for the events the screen sends.
-class StageFixture : public engine::test::EngineWindowFixture
+// The application is the fixture's StageApp (below), which the fixture reaches through its
+// frame-level face and the parts a test gives it.
+class StageFixtureBase : public engine::test::EngineWindowFixture
 {
 protected:
     static constexpr host::HostRect DEFAULT_WORK_AREA{0, 0, 1920, 1080};
@@ -71,7 +73,7 @@ protected:
     {
         Stage& stage = *pStage;
         OpenStageWindow(nWidth, nHeight);
-        app.pView = &stage;
+        GetStageAppParts().pView = &stage;
         StartEngine(std::move(pStage));
         Pass();
         return stage;
@@ -132,9 +134,10 @@ protected:
         return static_cast<StageWindow&>(EngineWindowFixture::GetWindow());
     }
     [[nodiscard]] host::HostWindow& GetHostWindow() { return *GetWindow().GetWindow(); }
+    // The fixture's application and the parts a test gives it.
+    [[nodiscard]] virtual CGameFrameApp& GetStageApp() = 0;
+    [[nodiscard]] virtual TestAppParts& GetStageAppParts() = 0;
 
-    // No notification handler, and enter refusals shown as the frame shows them.
-    TestFrameApp app;
     // The stage's requests, counted; the application's connection unless the screen starts.
     CountingConnection connection;
     TestGameServer server;
@@ -152,3 +155,20 @@ private:
     ScreenStage* m_pScreenStage = nullptr;    // the same stage, when the screen's
     SentEventRecorder* m_pRecorder = nullptr; // owned by the object module
 };
+
+// The stage fixture on an application of the StageApp class, a TestAppOf a frame's or a game's
+// application.
+template <class StageApp>
+class StageFixtureOf : public StageFixtureBase
+{
+protected:
+    [[nodiscard]] CGameFrameApp& GetStageApp() override { return app; }
+    [[nodiscard]] TestAppParts& GetStageAppParts() override { return app; }
+
+    // No notification handler unless the application brings its own, and enter refusals shown
+    // as the frame shows them.
+    StageApp app;
+};
+
+// The stage fixture of the frame's screens.
+using StageFixture = StageFixtureOf<TestFrameApp>;

@@ -10,6 +10,8 @@
 #include "platform/frame/GameResultRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RoomRecords.h"
+#include "tests/peers/MessageQueueTarget.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/stage/HistoryCells.h"
 #include "tests/support/stage/StageFixture.h"
 
@@ -21,6 +23,8 @@
 namespace
 {
 
+// The game's end, with the result record the frame reads at its start.
+constexpr u32 NTF_GAME_END = 211080;
 constexpr i32 TAB_STRIP = 28;
 constexpr i32 TITLE = 22;
 constexpr i32 ROW = 26;
@@ -64,10 +68,12 @@ protected:
         m_pPanel->SetRect({PANEL_LEFT, PANEL_TOP, PANEL_LEFT + PANEL_WIDTH, PANEL_TOP + 560});
         m_pBar = dynamic_cast<CMahjongAdvertBar*>(m_pPanel->GetAdvertBar());
         ASSERT_NE(m_pBar, nullptr);
+        ASSERT_TRUE(ConnectToServer());
         Pass();
     }
 
-    // One round's result as the game server ends a game.
+    // One round's result as the game server ends a game: the notification comes over the socket
+    // and goes, as the game's handler passes it, to the application's game result.
     void PlayRound(i32 r)
     {
         GameResultRecord result;
@@ -76,7 +82,11 @@ protected:
             result.nScoreChange[nChair] = ScoreOf(nChair, r);
             result.nSilverChange[nChair] = SilverOf(nChair, r);
         }
-        ASSERT_TRUE(app.OnGameResult(RecordBytes(result)));
+        server.SendNotification(NTF_GAME_END, RecordBytes(result));
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
+        ASSERT_EQ(delivery.pRecord->head.nCode, NTF_GAME_END);
+        ASSERT_TRUE(app.OnGameResult({delivery.pRecord->pData.get(), delivery.pRecord->nLength}));
         Pass();
     }
 

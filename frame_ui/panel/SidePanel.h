@@ -15,6 +15,8 @@ class CChatBox;
 class CInputBar;
 class CUserListBar;
 class CMatchListBar;
+class CScreenshotWorker;
+enum class JpegFileResult;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -52,6 +54,7 @@ public:
     static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;
 
+    CSidePanel();
     ~CSidePanel() override;
 
     void Create() override;
@@ -142,10 +145,12 @@ private:
     void LayoutTopBars(const engine::Rect& rect);
     void AddSystemBarButton(std::string_view picture, std::string_view name, u32 nCode, std::string_view tip);
     [[nodiscard]] bool IsTableHidden() const;
+    void TellScreenshot(JpegFileResult result);
     // A list hidden while it keeps the keyboard focus would lose it on the next press of its
     // button, after that press opened it, and close again at once.
     void ReleaseFocusOf(u32 nId);
 
     u32 m_nLastChatTick = 0;
     engine::TextPrimitive* m_pSystemBar = nullptr;
+    std::unique_ptr<CScreenshotWorker> m_pScreenshots; // made at the first screenshot
 };

@@ -21,18 +21,6 @@ namespace
 // The window shows a canvas's colours within a step or two of each channel.
 constexpr int SCREEN_TOLERANCE = 3;
 
-[[nodiscard]] bool WithinTolerance(u32 nRgb, u32 nExpected)
-{
-    for (int nShift = 0; nShift < 24; nShift += 8)
-    {
-        const int nDiff =
-            static_cast<int>((nRgb >> nShift) & 0xFF) - static_cast<int>((nExpected >> nShift) & 0xFF);
-        if (nDiff < -SCREEN_TOLERANCE || nDiff > SCREEN_TOLERANCE)
-            return false;
-    }
-    return true;
-}
-
 // The mahjong stage with its side panel and the game's generated skins in a real window: what
 // the player sees at the right of the table.
 class MahjongSidePanelWindowTest : public MahjongStageFixture,
@@ -57,7 +45,8 @@ protected:
     {
         const i32 x = sx - static_cast<i32>(canvas.GetLeft());
         const i32 y = sy - static_cast<i32>(canvas.GetTop());
-        EXPECT_TRUE(WithinTolerance(ScreenPixel(sx, sy), CanvasColor(canvas.GetPixelColor(x, y))))
+        EXPECT_TRUE(
+            IsNearWithin(ScreenPixel(sx, sy), CanvasColor(canvas.GetPixelColor(x, y)), SCREEN_TOLERANCE))
             << where << " at " << sx << ", " << sy << std::hex << ": " << ScreenPixel(sx, sy)
             << " instead of " << CanvasColor(canvas.GetPixelColor(x, y));
     }
@@ -176,8 +165,9 @@ TEST_P(MahjongSidePanelWindowTest, TheHistoryGridAndTheBoldTitlesAreOnScreen)
     const i32 nTop = static_cast<i32>(table.GetTop());
     const u32 nGrid = CanvasColor(app.GetAdvGridColor());
     for (const i32 x : {110, 110 + nColumn})
-        EXPECT_TRUE(WithinTolerance(ScreenPixel(nLeft + x, nTop + nTitle + nRow / 2), nGrid)) << x;
-    EXPECT_TRUE(WithinTolerance(ScreenPixel(nLeft + 50, nTop + nTitle + nRow), nGrid));
+        EXPECT_TRUE(IsNearWithin(ScreenPixel(nLeft + x, nTop + nTitle + nRow / 2), nGrid, SCREEN_TOLERANCE))
+            << x;
+    EXPECT_TRUE(IsNearWithin(ScreenPixel(nLeft + 50, nTop + nTitle + nRow), nGrid, SCREEN_TOLERANCE));
     ExpectCanvasOnScreen("history title row", table, nLeft + 60, nTop + 1);
 
     // The user list's titles are darker than the same titles at weight 400 on the same header.

@@ -416,16 +416,18 @@ TEST_F(MahjongPanelButtonsTest, EachSystemBarButtonReachesItsEvent)
         ASSERT_TRUE(host::RemoveFile("temp\\" + name));
     static_cast<void>(Present());
     ClickCentre(*m_pBar->buttons[2]);
-    // The file is written off the UI thread: a whole JPEG, its start and end markers, once done.
+    // The file is written off the UI thread: it is there once it ends as a JPEG ends.
+    std::vector<std::string> shots;
     std::vector<u8> jpeg;
-    const auto whole = [&jpeg]
-    {
-        const std::vector<std::string> files = ScreenshotsIn("temp");
-        return files.size() == 1 && host::ReadWholeFile("temp\\" + files[0], jpeg) && jpeg.size() >= 4 &&
-               jpeg[0] == 0xFF && jpeg[1] == 0xD8 && jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9;
-    };
-    ASSERT_TRUE(PumpUntil(whole));
-    const std::vector<std::string> shots = ScreenshotsIn("temp");
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            shots = ScreenshotsIn("temp");
+            return shots.size() == 1 && host::ReadWholeFile("temp\\" + shots[0], jpeg) && jpeg.size() >= 4 &&
+                   jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9;
+        }));
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
     EXPECT_TRUE(host::RemoveFile("temp\\" + shots[0]));
 
     // The complaint page opens in the hall.

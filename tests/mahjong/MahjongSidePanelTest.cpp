@@ -322,7 +322,15 @@ TEST_P(MahjongPanelRoomTest, TheRoomDecidesTheColumnsTheButtonsAndTheDepositMenu
         EXPECT_EQ(pMenu->GetItemWidth(), 102);
         EXPECT_EQ(pMenu->GetItemHeight(), 20);
         for (int i = 0; i < 8; ++i)
+        {
+            // Separators under the first seven rows; the icons (16 pixels high) on the last two.
             EXPECT_EQ(pMenu->GetItem(i)->HasSeparator(), i < 7) << i;
+            EXPECT_EQ(pMenu->GetItem(i)->GetIconSize(), i < 6 ? CPopupMenuItem::MAX_ICON_SIZE : 16) << i;
+        }
+        // The mahjong greens behind the items.
+        engine::TextPrimitive* pItem = pMenu->GetItem(0)->GetTextPrimitive();
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_EQ(pItem->GetPixelColor(3, 3), 0xE6EDD4u);
     }
 
     // The quick phrases in every room, in a list 208 pixels wide.
@@ -468,7 +476,8 @@ TEST_F(MahjongPanelButtonsTest, EveryQuickPhraseGoesOutAsItsOwnChatLine)
     for (u32 i = 0; i < pList->GetItemCount(); ++i)
     {
         SCOPED_TRACE(i);
-        m_pBar->ToggleQuickChatList();
+        // One press opens the list again after a phrase was chosen.
+        ClickCentre(quick);
         ASSERT_TRUE(pList->IsShown());
         ClickCentre(*pList->GetItem(i));
         EXPECT_FALSE(pList->IsShown()) << "choosing a phrase hides the list";

@@ -5,6 +5,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/ItemList.h"
+#include "engine/objects/widgets/ListItem.h"
 #include "engine/objects/widgets/RichEdit.h"
 #include "engine/objects/widgets/RichTextElement.h"
 #include "frame_ui/chat/ChatBox.h"
@@ -619,6 +620,25 @@ TEST_F(SidePanelTest, APickedQuickPhraseIsSentAndItsListHiddenAndThePhraseKept)
         std::vector<std::string>{"raw: <c=111>我说: <c=111>快点吧，我等到花儿也谢了!<><>\r\n"});
     EXPECT_FALSE(pList->IsShown());
     EXPECT_EQ(pBar->GetQuickPhrases()[0], "快点吧，我等到花儿也谢了!") << "the bar's phrase is not freed";
+}
+
+TEST_F(SidePanelTest, AfterAPickedPhraseOnePressOnTheButtonOpensTheListAgain)
+{
+    m_pPanel->SetRect({550, 0, 800, 600});
+    Pass();
+    CInputBar* pBar = m_pPanel->GetInputBar();
+    const engine::Button& quick = *pBar->GetQuickButton();
+    engine::ItemList* pList = pBar->GetQuickList();
+    for (u32 nItem : {0u, 3u})
+    {
+        SCOPED_TRACE(nItem);
+        ClickCentre(quick);
+        ASSERT_TRUE(pList->IsShown());
+        ClickCentre(*pList->GetItem(nItem));
+        EXPECT_FALSE(pList->IsShown());
+    }
+    ClickCentre(quick);
+    EXPECT_TRUE(pList->IsShown());
 }
 
 TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)

@@ -402,17 +402,19 @@ void AddTiles(TableBuilder& t)
                      bSideways ? m[19] + 8 : m[22], bSideways ? m[20] + m[21] : m[23], 1, FrameLayout::Single,
                      Art::TileHidden, 0, "hidden hand of another seat", {}, MakeTileVariant(nClass, s));
         }
-        t.Frames(w + "_deal02", P::Common, SkinKind::Tiles, m[4] + m[6], m[3] + 2 * m[6], 1,
-                 FrameLayout::Single, Art::TileBack, 0,
-                 "wall and face-down laid-down tiles, left and right seats", {},
+        // The backs of the wall below 1600 and of face-down meld tiles in the 800 class: the
+        // small class's meld sizes in every set; the 1366 and 1600 backs take their own class's.
+        const auto& small = TILE_CLASSES[0].m;
+        t.Frames(w + "_deal02", P::Common, SkinKind::Tiles, small[8], small[7] + small[9], 1, FrameLayout::Single,
+                 Art::TileBack, 0, "wall and face-down laid-down tiles, left and right seats", {},
                  MakeTileVariant(nClass, TILE_DEAL_02));
-        t.Frames(w + "_deal13", P::Common, SkinKind::Tiles, m[3] + m[6], m[4] + m[6], 1, FrameLayout::Single,
-                 Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
+        t.Frames(w + "_deal13", P::Common, SkinKind::Tiles, small[16], small[17] + small[18], 1,
+                 FrameLayout::Single, Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
                  MakeTileVariant(nClass, TILE_DEAL_13));
         t.Frames(w + "_back02", P::Common, SkinKind::Tiles, m[8], m[7] + m[9], 1, FrameLayout::Single,
                  Art::TileBack, 0, "wall and face-down laid-down tiles, left and right seats", {},
                  MakeTileVariant(nClass, TILE_BACK_02));
-        t.Frames(w + "_back13", P::Common, SkinKind::Tiles, m[22], m[23] + m[24], 1, FrameLayout::Single,
+        t.Frames(w + "_back13", P::Common, SkinKind::Tiles, m[16], m[17] + m[18], 1, FrameLayout::Single,
                  Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
                  MakeTileVariant(nClass, TILE_BACK_13));
         t.Frames(w + "_caishen", P::Common, SkinKind::Animation, m[0] + 24, m[1] + 24, 8,

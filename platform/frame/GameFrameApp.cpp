@@ -235,6 +235,9 @@ bool CGameFrameApp::CreateMainWindow()
     }
     m_pMainWindow->Init(CreateGameView(), nullptr);
     host::HostWindow& window = *m_pMainWindow->GetWindow();
+    // The window system is told the frame's least size and no largest one.
+    if (const CGameViewBase* pView = GetGameView(); pView != nullptr && pView->GetMinFrameWidth() > 0)
+        window.SetMinimumSize(pView->GetMinFrameWidth(), pView->GetMinFrameHeight());
     m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle(), GetMainWindowIntake());
     if (!m_pMainWindowLink)
         LogUnpublishedWindow("the main window (the hall cannot reach it)");

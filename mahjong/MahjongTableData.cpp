@@ -113,7 +113,8 @@ std::string CMahjongTableData::FormatRoundHistory() const
     const char* pszFormat = bSilver ? "【第%d局】庄：<c=255>%s <>\r\n         %s：<c=255>%d<> 两\r\n"
                                     : "【第%d局】庄：<c=255>%s <>\r\n         %s：<c=255>%d<> 分\r\n";
     // A player's name is his own text: markup in it is shown, never obeyed.
-    const std::string banker = engine::EscapeRichText(GetFrameApp()->GetSeatPlayerName(GetBanker()));
+    const std::string banker =
+        engine::SafeOutsideText(GetFrameApp()->GetSeatPlayerName(GetBanker()), engine::TextPath::RichText);
     return host::FormatText(pszFormat, GetRound(), banker.c_str(), GetBaseLabel().c_str(),
                             bSilver ? GetBaseSilver() : GetBaseScore());
 }

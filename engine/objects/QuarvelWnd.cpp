@@ -62,6 +62,8 @@ bool CQuarvelWnd::Create(std::string_view name, u32 nClassStyle, const host::Hos
     params.height = rect.bottom - rect.top;
     params.classStyle = nClassStyle;
     params.shown = bShown;
+    // The engine lays itself out for any client size; the frame gives the least one.
+    params.resizable = true;
     m_pWindow =
         host::HostWindow::Create(params, [this](u32 message, std::uintptr_t wParam, std::intptr_t lParam)
                                  { return WindowProc(message, wParam, lParam); });

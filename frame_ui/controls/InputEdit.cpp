@@ -15,7 +15,7 @@ bool CInputEdit::IsDigitKey(u32 nKey)
 void CInputEdit::AddText(std::string_view text)
 {
     // The text's own bytes are shown as they are; only the bold style is markup.
-    RichEdit::AddText("<e=b>" + engine::EscapeRichText(text) + "<>");
+    RichEdit::AddText("<e=b>" + engine::SafeOutsideText(text, engine::TextPath::RichText) + "<>");
 }
 
 void CInputEdit::OnChar(const engine::InputState& input)

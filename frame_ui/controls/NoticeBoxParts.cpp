@@ -4,6 +4,7 @@
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/RichTextEscape.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 
 #include <algorithm>
@@ -15,39 +16,13 @@ constexpr const char* AVATAR_BACKGROUND = "系统通知框_头像背景";
 constexpr u32 RULE_DARK = 0xBDD0B4;
 constexpr u32 RULE_LIGHT = 0xDEEED7;
 constexpr double AVATAR_BACKGROUND_DEPTH = 0.0000001;
-constexpr u8 LAST_SINGLE_BYTE = 0x80;
-constexpr u8 FIRST_TRAIL_BYTE = 0x40;
 
 } // namespace
 
-std::string NeutraliseMarkup(std::string_view name)
-{
-    std::string safe;
-    for (std::size_t i = 0; i < name.size() && name[i] != '\0'; ++i)
-    {
-        const char ch = name[i];
-        if (static_cast<u8>(ch) > LAST_SINGLE_BYTE)
-        {
-            // Only a byte a GBK character can end in makes a pair; otherwise the lead goes alone.
-            if (i + 1 < name.size() && static_cast<u8>(name[i + 1]) >= FIRST_TRAIL_BYTE)
-            {
-                safe.append(name.substr(i, 2));
-                ++i;
-            }
-        }
-        else if (ch == '<')
-            safe += "＜";
-        else if (ch == '>')
-            safe += "＞";
-        else
-            safe += ch;
-    }
-    return safe;
-}
-
 std::string FormatNoticeHeading(std::string_view name, std::string_view rest)
 {
-    return "<c=255>" + NeutraliseMarkup(name) + "<c=0>" + std::string(rest);
+    return "<c=255>" + engine::SafeOutsideText(name, engine::TextPath::TextMarkup) + "<c=0>" +
+           std::string(rest);
 }
 
 i32 GetNoticeTextWidth(i32 nNameLength, i32 nFontSize)

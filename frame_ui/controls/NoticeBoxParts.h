@@ -22,13 +22,8 @@ constexpr const char* NOTICE_REFUSE_PICTURE = "拒绝";
 // The picture of the captioned notice buttons.
 constexpr const char* NOTICE_BUTTON_PICTURE = "系统通知框_按钮";
 
-// The name made safe for the renderer's markup, which has no escape: '<' and '>' become the
-// full-width "＜" and "＞", a double-byte character stays whole, a lead byte without a trail
-// byte (it would swallow the '<' of the tag after it) and everything from a NUL on are dropped.
-// The result holds no '<' or '>' byte at all.
-[[nodiscard]] std::string NeutraliseMarkup(std::string_view name);
-
-// The heading "<c=255>name<c=0>" + the rest, with the name neutralised.
+// The heading "<c=255>name<c=0>" + the rest, the name shown as it is written (made safe for the
+// renderer's markup).
 [[nodiscard]] std::string FormatNoticeHeading(std::string_view name, std::string_view rest);
 
 // max(12, (name bytes + 10) / 2) characters of the text size.

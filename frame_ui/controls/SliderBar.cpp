@@ -67,13 +67,8 @@ void CSliderBar::Redraw()
 {
     if (m_pTrack == nullptr)
         return;
-    m_pTrack->Clear();
-    if (m_trackImage.image != nullptr)
-        m_pTrack->DrawPicture(m_trackImage, 0, 0, 0, 0);
-    if (!m_bEnabled)
-        m_pTrack->Tint(BLACK, DIM_ALPHA);
-    m_pTrack->Invalidate();
-    DrawThumb();
+    DrawTrack();
+    DrawThumb(HOVER_TINT, DIM_ALPHA);
     PlaceThumb();
     if (!m_bEnabled)
         m_pValueBox->Hide();
@@ -81,7 +76,17 @@ void CSliderBar::Redraw()
         DrawValueBox();
 }
 
-void CSliderBar::DrawThumb()
+void CSliderBar::DrawTrack()
+{
+    m_pTrack->Clear();
+    if (m_trackImage.image != nullptr)
+        m_pTrack->DrawPicture(m_trackImage, 0, 0, 0, 0);
+    if (!m_bEnabled)
+        m_pTrack->Tint(BLACK, DIM_ALPHA);
+    m_pTrack->Invalidate();
+}
+
+void CSliderBar::DrawThumb(u32 nHoverTint, double fHoverAlpha)
 {
     m_pThumb->Clear();
     // The thumb is drawn only over a track that has its picture.
@@ -90,7 +95,7 @@ void CSliderBar::DrawThumb()
     if (!m_bEnabled)
         m_pThumb->Tint(BLACK, DIM_ALPHA);
     else if (m_bHover)
-        m_pThumb->Tint(HOVER_TINT, DIM_ALPHA);
+        m_pThumb->Tint(nHoverTint, fHoverAlpha);
     m_pThumb->Invalidate();
 }
 
@@ -203,13 +208,13 @@ int CSliderBar::OnEvent(const engine::EngineEvent& event)
     {
     case engine::ScrollBar::CMD_BAR_HOVER:
         m_bHover = true;
-        DrawThumb();
+        DrawThumb(HOVER_TINT, DIM_ALPHA);
         DrawValueBox();
         m_pValueBox->Show();
         break;
     case engine::ScrollBar::CMD_BAR_LEAVE:
         m_bHover = false;
-        DrawThumb();
+        DrawThumb(HOVER_TINT, DIM_ALPHA);
         m_pValueBox->Hide();
         m_pValueBox->Invalidate();
         break;

@@ -45,14 +45,22 @@ public:
     [[nodiscard]] double GetPosition() const { return m_nValue * 0.01; }
     [[nodiscard]] bool IsEnabled() const { return m_bEnabled; }
     [[nodiscard]] bool IsHovered() const { return m_bHover; }
+    [[nodiscard]] engine::TextPrimitive* GetTrack() const { return m_pTrack; }
     [[nodiscard]] engine::TextPrimitive* GetThumb() const { return m_pThumb; }
     [[nodiscard]] engine::TextPrimitive* GetValueBox() const { return m_pValueBox; }
+    [[nodiscard]] const engine::ResourceRecord& GetTrackImage() const { return m_trackImage; }
+
+protected:
+    // The steps of a redraw, for a slider that draws its own way.
+    void DrawTrack();
+    // The thumb's picture, dimmed while disabled, else tinted so while hovered.
+    void DrawThumb(u32 nHoverTint, double fHoverAlpha);
+    void DrawValueBox();
+    void PlaceThumb();
+    void SetHovered(bool bHover) { m_bHover = bHover; }
 
 private:
     [[nodiscard]] bool IsVertical() const { return m_nOrientation == ORIENTATION_VERTICAL; }
-    void DrawThumb();
-    void DrawValueBox();
-    void PlaceThumb();
     void OnTrackPress(const engine::EngineEvent& event);
     void OnThumbDrag(const engine::EngineEvent& event);
     // Clamps, and redraws and reports when the value changed.

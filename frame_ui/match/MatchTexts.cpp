@@ -53,8 +53,9 @@ std::vector<std::string> FormatMatchResultLines(const MatchResultRecord& result)
 {
     std::vector<std::string> lines{"\r\n"};
     if (result.nAwardId > 0)
-        lines.push_back(host::FormatText("  <c=%d>%s\r\n", AWARD_COLOR,
-                                         engine::EscapeRichText(result.awardText).c_str()));
+        lines.push_back(
+            host::FormatText("  <c=%d>%s\r\n", AWARD_COLOR,
+                             engine::SafeOutsideText(result.awardText, engine::TextPath::RichText).c_str()));
     if (result.nSilver != 0)
         lines.push_back(host::FormatText("  银两   +%d\r\n", result.nSilver));
     if (result.nTickets != 0)

@@ -13,6 +13,7 @@
 #include "frame_ui/chat/ChatRecords.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/FrameProperties.h"
+#include "frame_ui/controls/ScreenshotWorker.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "frame_ui/match/MatchListBar.h"
 #include "frame_ui/panel/AdvertBar.h"
@@ -53,6 +54,13 @@ constexpr i32 MIN_ADVERT_ROWS = 4;
 constexpr u32 HALL_OPEN_URL = 1;
 constexpr std::size_t BASE_SILVER_WORD = 9;
 
+// The table number the player reads, counted from 1. The server may send any word: the sum is
+// the 32-bit word the texts print, so the highest numbers wrap instead of overflowing.
+int ShownTableNumber(u32 nTableNo)
+{
+    return static_cast<int>(nTableNo + 1U);
+}
+
 struct ListColumn
 {
     UserListColumnKind kind;
@@ -92,6 +100,8 @@ std::string FormatScreenshotName(std::string_view gameCode, i32 nUserId, const s
                             (when.tm_mon + 1) * 100 + when.tm_mday,
                             when.tm_hour * 10000 + when.tm_min * 100 + when.tm_sec);
 }
+
+CSidePanel::CSidePanel() = default;
 
 CSidePanel::~CSidePanel() = default;
 
@@ -156,7 +166,12 @@ CUserListBar* CSidePanel::GetUserListBar() const
 
 void CSidePanel::CreateUserListBar()
 {
-    CUserListBar* pBar = AddObject(std::make_unique<CUserListBar>());
+    AddUserListBar(std::make_unique<CUserListBar>());
+}
+
+void CSidePanel::AddUserListBar(std::unique_ptr<CUserListBar> pNewBar)
+{
+    CUserListBar* pBar = AddObject(std::move(pNewBar));
     if (pBar == nullptr)
         return;
     const CGameFrameApp* pApp = GetFrameApp();
@@ -208,7 +223,12 @@ void CSidePanel::CreateChatBox()
 
 void CSidePanel::CreateInputBar()
 {
-    if (AddObject(std::make_unique<CInputBar>()) == nullptr)
+    AddInputBar(std::make_unique<CInputBar>());
+}
+
+void CSidePanel::AddInputBar(std::unique_ptr<CInputBar> pBar)
+{
+    if (AddObject(std::move(pBar)) == nullptr)
         return;
     AddSystemBarButton("btnFace", CChatBox::EMOTE_BUTTON_NAME, EV_SYSBAR_EMOTE, " 表情 ");
     AddSystemBarButton("kv清屏按钮", {}, EV_SYSBAR_CLEAR_CHAT, "清除聊天");
@@ -444,7 +464,7 @@ void CSidePanel::Start()
     {
         pApp->AddChatMessage(host::FormatText(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%d桌\r\n",
                                               WELCOME_COLOR, area.c_str(), place.c_str(),
-                                              static_cast<int>(pApp->GetTableNo()) + 1));
+                                              ShownTableNumber(pApp->GetTableNo())));
     }
     if (auto* pWindow = dynamic_cast<CGameFrameWnd*>(pApp->GetMainWindow()))
         pWindow->StartNotifyDownload();
@@ -456,10 +476,10 @@ void CSidePanel::OnPlayerEnter(const PlayerRecord& record)
     if (pApp == nullptr)
         return;
     RefreshScoreHistory();
-    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s进入 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s进入第%d桌 \r\n", 255, name.c_str(),
-                                                            static_cast<int>(record.nTableNo) + 1));
+                                                            ShownTableNumber(record.nTableNo)));
 }
 
 void CSidePanel::OnPlayerLeave(PlayerRecord& record)
@@ -467,10 +487,10 @@ void CSidePanel::OnPlayerLeave(PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    const std::string name = engine::EscapeRichText(GetDisplayName(record));
+    const std::string name = engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText);
     pApp->AddChatMessage(IsTableHidden() ? host::FormatText(" <c=%d>%s离开 \r\n", 255, name.c_str())
                                          : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
-                                                            static_cast<int>(record.nTableNo) + 1));
+                                                            ShownTableNumber(record.nTableNo)));
     record = PlayerRecord{};
     RefreshScoreHistory();
 }
@@ -480,8 +500,9 @@ void CSidePanel::OnLookerEnter(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
         return;
-    pApp->AddChatMessage(host::FormatText(" <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    pApp->AddChatMessage(host::FormatText(
+        " <c=%d>%s进入旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
 }
 
 void CSidePanel::OnLookerLeave(const PlayerRecord& record)
@@ -489,8 +510,9 @@ void CSidePanel::OnLookerLeave(const PlayerRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
         return;
-    pApp->AddChatMessage(host::FormatText(" <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-                                          engine::EscapeRichText(GetDisplayName(record)).c_str()));
+    pApp->AddChatMessage(host::FormatText(
+        " <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
     DropLookOnPermission(record.nUserId);
 }
 
@@ -501,7 +523,7 @@ void CSidePanel::OnRandomTable()
         return;
     pApp->AddChatMessage(IsTableHidden() ? std::string(" <c=255>随机分桌成功，游戏开始\r\n")
                                          : host::FormatText(" <c=255>您已经被随机分配到第%d桌\r\n",
-                                                            static_cast<int>(pApp->GetTableNo()) + 1));
+                                                            ShownTableNumber(pApp->GetTableNo())));
 }
 
 void CSidePanel::OnTableChanged()
@@ -509,7 +531,7 @@ void CSidePanel::OnTableChanged()
     RefreshScoreHistory();
     if (CGameFrameApp* pApp = GetFrameApp())
         pApp->AddChatMessage(
-            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1));
+            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", ShownTableNumber(pApp->GetTableNo())));
 }
 
 void CSidePanel::ClearChat()
@@ -571,9 +593,22 @@ void CSidePanel::SaveScreenshot()
     engine::GameCore* pCore = GetCore();
     const auto* pWindow =
         pCore != nullptr ? static_cast<const host::HostWindow*>(pCore->GetWindow()) : nullptr;
-    const bool bSaved = (host::IsFolder(SCREENSHOT_FOLDER) || host::MakeFolders(SCREENSHOT_FOLDER)) &&
-                        CaptureScreenToJpeg(pWindow, path, SCREENSHOT_QUALITY);
-    if (bSaved)
+    if (!m_pScreenshots)
+        m_pScreenshots = std::make_unique<CScreenshotWorker>();
+    // The file is written on the worker; the chat tells of it once it is there.
+    const bool bStarted = (host::IsFolder(SCREENSHOT_FOLDER) || host::MakeFolders(SCREENSHOT_FOLDER)) &&
+                          m_pScreenshots->Save(pWindow, path, SCREENSHOT_QUALITY,
+                                               [this](JpegFileResult result) { TellScreenshot(result); });
+    if (!bStarted)
+        TellScreenshot(JpegFileResult::NoPicture);
+}
+
+void CSidePanel::TellScreenshot(JpegFileResult result)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr)
+        return;
+    if (result == JpegFileResult::Written)
     {
         pApp->AddChatMessage(host::FormatText(
             " <z=kv系统通知><c=255> 游戏截图已保存到<url_text=%s,临时目录><c=255>\r\n", SCREENSHOT_FOLDER));
@@ -645,7 +680,7 @@ void CSidePanel::ShowChatLine(const ChatMessageRecord& record)
                          GetIntProperty(PROPERTY_NAME_COLOR));
     const std::string style = pApp->IsPrivileged(nUser) ? std::string(PRIVILEGED_STYLE)
                                                         : ColorTag(GetIntProperty(PROPERTY_TEXT_COLOR));
-    const std::string name = engine::EscapeRichText(pApp->GetUserName(nUser));
+    const std::string name = engine::SafeOutsideText(pApp->GetUserName(nUser), engine::TextPath::RichText);
     pChat->AddText(host::FormatText("%s%s说: %s%s\n", prefix.c_str(), name.c_str(), style.c_str(),
                                     EscapeChatText(record.text).c_str()));
 }
@@ -679,7 +714,8 @@ void CSidePanel::ShowUserChat(const ChatLineRecord& record)
     else
     {
         pChat->AddText(host::FormatText("%s<c=%d>%s说: %s%s", pPrefix, GetIntProperty(PROPERTY_NAME_COLOR),
-                                        engine::EscapeRichText(name).c_str(), pStyle, said.c_str()));
+                                        engine::SafeOutsideText(name, engine::TextPath::RichText).c_str(),
+                                        pStyle, said.c_str()));
     }
 }
 
@@ -698,7 +734,8 @@ void CSidePanel::ShowAmuletNotice(const AmuletRecord& record)
             continue;
         pChat->AppendRaw(host::FormatText(
             " <m=kv蓝钻><c=%d>%s<>发动<c=%d>会员积分护身符<>技能，补回<c=%d>%d<>分\r\n", nColor,
-            engine::EscapeRichText(pApp->GetUserName(nUser)).c_str(), nColor, 255, record.points[c]));
+            engine::SafeOutsideText(pApp->GetUserName(nUser), engine::TextPath::RichText).c_str(), nColor,
+            255, record.points[c]));
     }
 }
 
@@ -707,7 +744,8 @@ void CSidePanel::OnSafeBoxNotice(const SafeBoxChangeRecord& record)
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    const std::string name = engine::EscapeRichText(pApp->GetUserName(static_cast<i32>(record.nUserId)));
+    const std::string name = engine::SafeOutsideText(pApp->GetUserName(static_cast<i32>(record.nUserId)),
+                                                     engine::TextPath::RichText);
     std::string line;
     if (record.nKind == SafeBoxChangeRecord::KIND_TAKEN)
     {

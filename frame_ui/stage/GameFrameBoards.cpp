@@ -179,25 +179,30 @@ int CGameFrameView::ShowLinkBox(std::string_view text, std::string_view link, in
 
 void CGameFrameView::ShowExitRequest(std::span<const u8> record)
 {
+    SlideInNoticeBox(OpenExitRequestBox(record));
+}
+
+engine::EngineNode* CGameFrameView::OpenExitRequestBox(std::span<const u8> record)
+{
     LeaveAskedRecord asked;
     CGameFrameApp* pApp = GetFrameApp();
     if (!ReadLeaveAsked(record, asked) || pApp == nullptr)
-        return;
+        return nullptr;
     const PlayerRecord* pAsker = pApp->FindPlayer(static_cast<i32>(asked.nUserId));
     if (pAsker == nullptr)
-        return;
+        return nullptr;
     // A repeat while the asker's box is open adds nothing.
     engine::ObjectModule* pObjects = GetObjectModule();
     std::erase_if(m_exitRequestBoxes, [&](const std::pair<u32, u32>& entry)
                   { return pObjects == nullptr || pObjects->FindObjectById(entry.second) == nullptr; });
     if (std::ranges::any_of(m_exitRequestBoxes,
                             [&](const std::pair<u32, u32>& entry) { return entry.first == asked.nUserId; }))
-        return;
+        return nullptr;
     std::string avatar;
     LoadCharacterImage(avatar, static_cast<i32>(pAsker->nCharacterId), CHARACTER_SMALL);
     auto* pBox = AddObject(std::make_unique<CExitRequestBox>());
     if (pBox == nullptr)
-        return;
+        return nullptr;
     const engine::EngineEvent agree =
         engine::MakeEngineEvent(GetId(), CMD_VIEW_ANSWER_EXIT_REQUEST, asked.nUserId, 1);
     const engine::EngineEvent refuse =
@@ -207,13 +212,13 @@ void CGameFrameView::ShowExitRequest(std::span<const u8> record)
     pBox->SetZ(BOX_Z_BASE);
     pBox->Invalidate();
     static_cast<void>(PlaySound("SndHi", 1, nullptr));
-    SlideInNoticeBox(pBox);
     m_exitRequestBoxes.emplace_back(asked.nUserId, pBox->GetId());
+    return pBox;
 }
 
 void CGameFrameView::ShowAutoPlaying(engine::Toggle show)
 {
-    m_pBoards->ShowAutoPlaying(show);
+    m_pBoards->ShowAutoPlaying(show, 0);
 }
 
 void CGameFrameView::SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation)

@@ -194,6 +194,11 @@ void CGameFrameView::LoadCharacterImage(std::string& out, i32 nCharacterId, i32 
 
 void CGameFrameView::SlideInNoticeBox(engine::EngineNode* pBox)
 {
+    SlideInFromBelow(pBox, SLIDE_IN_MARGIN);
+}
+
+void CGameFrameView::SlideInFromBelow(engine::EngineNode* pBox, double fBottomMargin)
+{
     if (pBox == nullptr)
         return;
     const int n = GetIntProperty(PROPERTY_BOX_COUNTER) + 1;
@@ -204,7 +209,7 @@ void CGameFrameView::SlideInNoticeBox(engine::EngineNode* pBox)
     pBox->Show();
     pBox->Invalidate();
     static_cast<void>(StartMove(pBox, static_cast<i32>(x),
-                                static_cast<i32>(GetScreenHeight() - pBox->GetHeight() / 2 - SLIDE_IN_MARGIN),
+                                static_cast<i32>(GetScreenHeight() - pBox->GetHeight() / 2 - fBottomMargin),
                                 SLIDE_IN_SPEED, 0.0, SLIDE_IN_SPEED, nullptr));
     engine::FlashMainWindow();
 }

@@ -21,45 +21,51 @@ void CGameFrameView::CollapseSplitter()
 
 void CGameFrameView::CreateTableDecoration()
 {
-    const i32 w = GetScreenWidth();
-    const i32 h = GetScreenHeight();
-    if (auto* pPaint = dynamic_cast<engine::PaintModule*>(GetPaintModule()))
-    {
-        const engine::ResourceRecord tile = FindResource("TablePatten", 0);
-        if (tile.width > 0 && tile.height > 0)
-        {
-            for (i32 x = 0; x < w; x += tile.width)
-                for (i32 y = 0; y < h; y += tile.height)
-                    pPaint->DrawImageScaled(tile, x, y, tile.width, tile.height, 0.0);
-        }
-        if (GetMainGame() != nullptr)
-        {
-            const engine::Rect r = GetPlayAreaRect();
-            const i32 W = r.right - r.left;
-            const i32 H = r.bottom - r.top;
-            const i32 s = std::min(W, H);
-            pPaint->DrawImageScaled(FindResource("TableHalo", 0), r.left + W / 2 - s / 2,
-                                    r.top + H / 2 - s / 2, s, s, 0.0);
-            const auto corner = [&](std::string_view name, bool bRight, bool bBottom)
-            {
-                const engine::ResourceRecord record = FindResource(name, 0);
-                pPaint->DrawImageScaled(record, bRight ? r.left + W - record.width : r.left,
-                                        bBottom ? r.top + H - record.height : r.top, record.width,
-                                        record.height, 0.0);
-            };
-            corner("TableCornerLT", false, false);
-            corner("TableCornerRT", true, false);
-            corner("TableCornerLB", false, true);
-            corner("TableCornerRB", true, true);
-        }
-        // The background lies under every object: the whole screen is drawn again.
-        InvalidateScreen();
-    }
+    PaintTable(0);
     CreateTitleBar();
     CreateFrameLeft();
     CreateFrameRight();
     CreateFrameBottom();
     PlaceSplitter();
+}
+
+void CGameFrameView::PaintTable(i32 nCornerInset)
+{
+    auto* pPaint = dynamic_cast<engine::PaintModule*>(GetPaintModule());
+    if (pPaint == nullptr)
+        return;
+    const i32 w = GetScreenWidth();
+    const i32 h = GetScreenHeight();
+    const engine::ResourceRecord tile = FindResource("TablePatten", 0);
+    if (tile.width > 0 && tile.height > 0)
+    {
+        for (i32 x = 0; x < w; x += tile.width)
+            for (i32 y = 0; y < h; y += tile.height)
+                pPaint->DrawImageScaled(tile, x, y, tile.width, tile.height, 0.0);
+    }
+    if (GetMainGame() != nullptr)
+    {
+        const engine::Rect r = GetPlayAreaRect();
+        const i32 W = r.right - r.left;
+        const i32 H = r.bottom - r.top;
+        const i32 s = std::min(W, H);
+        pPaint->DrawImageScaled(FindResource("TableHalo", 0), r.left + W / 2 - s / 2, r.top + H / 2 - s / 2,
+                                s, s, 0.0);
+        const auto corner = [&](std::string_view name, bool bRight, bool bBottom)
+        {
+            const engine::ResourceRecord record = FindResource(name, 0);
+            pPaint->DrawImageScaled(record,
+                                    bRight ? r.left + W - record.width - nCornerInset : r.left + nCornerInset,
+                                    bBottom ? r.top + H - record.height - nCornerInset : r.top + nCornerInset,
+                                    record.width, record.height, 0.0);
+        };
+        corner("TableCornerLT", false, false);
+        corner("TableCornerRT", true, false);
+        corner("TableCornerLB", false, true);
+        corner("TableCornerRB", true, true);
+    }
+    // The background lies under every object: the whole screen is drawn again.
+    InvalidateScreen();
 }
 
 void CGameFrameView::CreateTitleBar()

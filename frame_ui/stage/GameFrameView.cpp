@@ -8,6 +8,7 @@
 #include "engine/objects/widgets/EventSequencer.h"
 #include "frame_ui/controls/FrameAccessors.h"
 #include "frame_ui/controls/FrameProperties.h"
+#include "frame_ui/panel/AdvertBar.h"
 #include "frame_ui/stage/MatchResultDialog.h"
 #include "frame_ui/stage/MatchWaitBoard.h"
 #include "frame_ui/stage/SplitterBar.h"
@@ -85,37 +86,50 @@ bool CGameFrameView::IsSplitterExpanded() const
 
 void CGameFrameView::Layout()
 {
+    LayOutStage({});
+}
+
+void CGameFrameView::LayOutStage(const StageMargins& margins)
+{
     const i32 w = GetScreenWidth();
     const i32 h = GetScreenHeight();
     if (w <= 0 || h <= 0)
         return;
+    // The browser is a window of its own over the engine screen: it would stand over the frame
+    // while the screen is drawn anew.
+    auto* pAdvertBar = dynamic_cast<CAdvertBar*>(FindObjectByName(FRAME_NAME_ADVERT_BAR));
+    const bool bAdvertShown = pAdvertBar != nullptr && pAdvertBar->IsAdvertShown() != 0;
+    if (bAdvertShown)
+        pAdvertBar->HideBrowser();
     const bool bExpanded = IsSplitterExpanded();
     const CSplitterBar* pSplitter = m_pChrome->GetSplitter();
     const double fSplitterWidth = pSplitter != nullptr ? pSplitter->GetWidth() : 0.0;
     engine::Rect side;
-    side.left = bExpanded ? w - m_nSidePanelSpace - LAYOUT_MARGIN : w;
+    side.left = bExpanded ? w - m_nSidePanelSpace - margins.nEdge : w;
     side.top = LAYOUT_TOP;
     side.right = side.left + m_nSidePanelWidth;
     side.bottom = h - LAYOUT_MARGIN;
     engine::Rect play;
-    play.left = LAYOUT_MARGIN;
+    play.left = margins.nEdge;
     play.top = LAYOUT_TOP;
-    play.right = static_cast<i32>((bExpanded ? side.left : w - LAYOUT_MARGIN) - fSplitterWidth);
+    play.right = static_cast<i32>((bExpanded ? side.left : w - margins.nEdge) - fSplitterWidth);
     play.bottom = h - LAYOUT_MARGIN;
     if (engine::Container* pSidePanel = AsContainer(GetSidePanel()))
         pSidePanel->SetRect(side);
     if (engine::Container* pMainGame = AsContainer(GetMainGame()))
         pMainGame->SetRect(play);
     CreateTableDecoration();
-    PlaceMatchParts();
+    PlaceMatchParts(margins.nAutoPlayRise);
+    if (bAdvertShown)
+        pAdvertBar->ShowBrowser();
 }
 
-void CGameFrameView::PlaceMatchParts()
+void CGameFrameView::PlaceMatchParts(i32 nAutoPlayRise)
 {
     const engine::Rect r = GetPlayAreaRect();
     m_pWaitBoard->Place(r);
     m_pResultDialog->Place(r);
-    m_pBoards->PlaceAutoPlaying(r);
+    m_pBoards->PlaceAutoPlaying(r, nAutoPlayRise);
 }
 
 void CGameFrameView::InitFrameMetrics()

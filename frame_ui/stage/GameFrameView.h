@@ -259,25 +259,52 @@ public:
     [[nodiscard]] i32 IsBoardPinned() const;
 
 protected:
+    // How far the play area and the side panel keep from the screen's left and right edges, and
+    // how far the auto-play sign stands above the play area's centre.
+    struct StageMargins
+    {
+        i32 nEdge = LAYOUT_MARGIN;
+        i32 nAutoPlayRise = 0;
+    };
+
     // The screens a derived stage makes in its replacements.
     void SetPlayerBoard(engine::TextPrimitive* pBoard, i32 nUserId, i32 nClothesId);
     void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation);
     void SetResultDialog(engine::TextPrimitive* pDialog);
     void SetForcedExitBox(CInputMessageBox* pBox);
-
-private:
-    void PlaceMatchParts();
-    void OnRoundWaitTimer();
+    // The parts a derived stage draws and places in its replacements.
+    [[nodiscard]] CStageChrome& GetChrome() const { return *m_pChrome; }
+    [[nodiscard]] CStageBoards& GetBoards() const { return *m_pBoards; }
+    [[nodiscard]] i32 GetWorkAreaWidth() const;
+    [[nodiscard]] bool IsSplitterExpanded() const;
+    void CollapseSplitter();
+    // The children's rectangles, the table and the frame drawn again, the match parts placed; the
+    // advert bar's browser, a real window over the screen, is hidden meanwhile.
+    void LayOutStage(const StageMargins& margins);
+    // The table's pattern over the screen, and its halo and corners (that far inside the play
+    // area's corners) into the back buffer.
+    void PaintTable(i32 nCornerInset);
+    // The window back at its normal place and least size, or filling the work area with the side
+    // panel collapsed when bCollapsePanel and the splitter is expanded.
+    void RestoreNormalSize();
+    void FitToWorkArea(bool bCollapsePanel);
+    // Another player's request to leave as a new box on the stage, or null when the asker is
+    // unknown or his box is open already; the caller slides it in.
+    [[nodiscard]] engine::EngineNode* OpenExitRequestBox(std::span<const u8> record);
+    // The box takes the next counter depth and rises from below the screen into the lower-right
+    // corner, that far above the bottom edge; the main window asks for attention.
+    void SlideInFromBelow(engine::EngineNode* pBox, double fBottomMargin);
     // The hall opens the page (or the browser, for the links that go there in stand-alone mode).
     void RequestHallPage(std::string_view text);
     void OpenInBrowser(std::string_view url);
+
+private:
+    void PlaceMatchParts(i32 nAutoPlayRise);
+    void OnRoundWaitTimer();
     // The play area base reads its idle-leave seconds when the table is entered.
     void LoadPlayAreaIdleLeaveSeconds();
     // Hands the command straight to the play area, then to the side panel.
     void SendToChildren(u32 nCode);
-    [[nodiscard]] i32 GetWorkAreaWidth() const;
-    [[nodiscard]] bool IsSplitterExpanded() const;
-    void CollapseSplitter();
     // The stage's message box with the next counter depth.
     void PresentBox(engine::EngineNode& box);
     // Hands {0, code, p1, p2} to the play area, then the side panel, and asks the side panel to

@@ -48,34 +48,41 @@ i32 CGameFrameView::UpdateFitState()
 
 void CGameFrameView::ToggleFit()
 {
-    host::HostWindow* pWindow = GetMainWindow();
     if (UpdateFitState() == 1)
+        RestoreNormalSize();
+    else
+        FitToWorkArea(GetWorkAreaWidth() <= SMALL_WORK_AREA);
+}
+
+void CGameFrameView::RestoreNormalSize()
+{
+    m_nFit = 0;
+    SetSidePanelWidth(NORMAL_SIDE_PANEL_WIDTH);
+    SetSidePanelSpace(NORMAL_SIDE_PANEL_WIDTH);
+    const i32 nWidth = GetMinFrameWidth();
+    // The small normal size has no room for the side panel.
+    if (nWidth <= SMALL_FRAME_WIDTH && IsSplitterExpanded())
+        CollapseSplitter();
+    if (host::HostWindow* pWindow = GetMainWindow())
     {
-        m_nFit = 0;
-        SetSidePanelWidth(NORMAL_SIDE_PANEL_WIDTH);
-        SetSidePanelSpace(NORMAL_SIDE_PANEL_WIDTH);
-        const i32 nWidth = GetMinFrameWidth();
-        // The small normal size has no room for the side panel.
-        if (nWidth <= SMALL_FRAME_WIDTH && IsSplitterExpanded())
-            CollapseSplitter();
-        if (pWindow != nullptr)
-        {
-            pWindow->MoveTo(m_nNormalX, m_nNormalY);
-            pWindow->SetClientSize(nWidth, GetMinFrameHeight());
-        }
-        m_nFitted = 0;
-        m_pChrome->SetFitPicture("btnFrameMax");
-        return;
+        pWindow->MoveTo(m_nNormalX, m_nNormalY);
+        pWindow->SetClientSize(nWidth, GetMinFrameHeight());
     }
+    m_nFitted = 0;
+    m_pChrome->SetFitPicture("btnFrameMax");
+}
+
+void CGameFrameView::FitToWorkArea(bool bCollapsePanel)
+{
     m_nFit = 1;
     const i32 nPanelWidth = GetDefaultSidePanelWidth();
     SetSidePanelWidth(nPanelWidth);
     SetSidePanelSpace(nPanelWidth);
-    const host::HostRect area = host::GetWorkArea();
-    if (area.right - area.left <= SMALL_WORK_AREA && IsSplitterExpanded())
+    if (bCollapsePanel && IsSplitterExpanded())
         CollapseSplitter();
-    if (pWindow != nullptr)
+    if (host::HostWindow* pWindow = GetMainWindow())
     {
+        const host::HostRect area = host::GetWorkArea();
         pWindow->MoveTo(0, 0);
         pWindow->SetClientSize(area.right - area.left, area.bottom - area.top);
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 // The data of another player's request to leave: the asker's user id at byte 0 and his reason
-// from byte 20 to its NUL or the record's end.
+// from byte 20 to its NUL or the record's end, without a last character cut in half.
 struct LeaveAskedRecord
 {
     static constexpr std::size_t REASON_OFFSET = 20;

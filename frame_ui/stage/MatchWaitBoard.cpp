@@ -440,7 +440,8 @@ void CMatchWaitBoard::ShowTablesPlaying(std::span<const u8> record)
     else if (!tables.text.empty())
     {
         static_cast<void>(pApp->AddChatMessage(
-            host::FormatText(" <z=kv系统通知><c=255> %s", engine::EscapeRichText(tables.text).c_str())));
+            host::FormatText(" <z=kv系统通知><c=255> %s",
+                             engine::SafeOutsideText(tables.text, engine::TextPath::RichText).c_str())));
     }
     if (m_pTablesText != nullptr && tables.nTables > 0)
     {

@@ -383,18 +383,16 @@ void CStageBoards::ShowQuitConfirmBoard()
     m_pQuitBoard->Invalidate();
 }
 
-void CStageBoards::ShowAutoPlaying(engine::Toggle show)
+void CStageBoards::ShowAutoPlaying(engine::Toggle show, i32 nRise)
 {
     if (m_pAutoPlayAnimation == nullptr)
     {
         m_pAutoPlayAnimation = m_stage.CreateImage(m_stage.FindResource("animation_autoplaying", 0));
         if (m_pAutoPlayAnimation == nullptr)
             return;
-        const engine::Rect r = GetMainGameRect();
         SetAutoPlayAnimation(m_pAutoPlayAnimation);
         m_pAutoPlayAnimation->SetZ(AUTO_PLAY_Z);
-        m_pAutoPlayAnimation->MoveTo(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
-        m_pAutoPlayAnimation->Invalidate();
+        PlaceAutoPlaying(GetMainGameRect(), nRise);
     }
     if (show == engine::Toggle::On)
     {
@@ -409,12 +407,12 @@ void CStageBoards::ShowAutoPlaying(engine::Toggle show)
     m_pAutoPlayAnimation->Invalidate();
 }
 
-void CStageBoards::PlaceAutoPlaying(const engine::Rect& playArea)
+void CStageBoards::PlaceAutoPlaying(const engine::Rect& playArea, i32 nRise)
 {
     if (m_pAutoPlayAnimation == nullptr)
         return;
     m_pAutoPlayAnimation->MoveTo(playArea.left + (playArea.right - playArea.left) / 2,
-                                 playArea.top + (playArea.bottom - playArea.top) / 2);
+                                 playArea.top + (playArea.bottom - playArea.top) / 2 - nRise);
     m_pAutoPlayAnimation->Invalidate();
 }
 

@@ -50,6 +50,7 @@ public:
     void OnBoardLeft(const engine::InputState* pInput);
     void OnBoardClosed();
     [[nodiscard]] bool IsBoardShown() const;
+    [[nodiscard]] engine::TextPrimitive* GetPlayerBoard() const { return m_pPlayerBoard; }
     [[nodiscard]] bool IsBoardHovered(const engine::InputState* pInput) const;
     [[nodiscard]] i32 GetBoardUser() const { return m_nBoardUser; }
     [[nodiscard]] i32 GetBoardClothesId() const { return m_nBoardClothesId; }
@@ -58,8 +59,9 @@ public:
     void ShowSystemBoard(std::string_view text, u32 nColor, int nSize);
     void HideSystemBoard();
     void ShowQuitConfirmBoard();
-    void ShowAutoPlaying(engine::Toggle show);
-    void PlaceAutoPlaying(const engine::Rect& playArea);
+    // The sign stands nRise pixels above the play area's centre.
+    void ShowAutoPlaying(engine::Toggle show, i32 nRise);
+    void PlaceAutoPlaying(const engine::Rect& playArea, i32 nRise);
     void SetAutoPlayAnimation(engine::ImagePrimitive* pAnimation);
 
     // One forced-exit box while it is shown; the stage forgets it when it is answered.

@@ -12,6 +12,7 @@
 #include "platform/frame/GameFrameApp.h"
 
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -25,6 +26,7 @@ constexpr i32 TITLE_ICON_LEFT = 10;
 constexpr i32 TITLE_NAME_GAP = 15;
 constexpr i32 TITLE_NAME_RISE = 7;
 constexpr double BUTTON_MARGIN = 4.0;
+constexpr i32 LEFT_EDGE_CENTRE = 1;
 
 // The size a piece takes: the picture's, or the default when the picture has none.
 [[nodiscard]] i32 SizeOr(i32 nSize, i32 nDefault)
@@ -119,7 +121,7 @@ void CStageChrome::CreateParts()
         m_pSplitter = m_stage.AddObject(std::make_unique<CSplitterBar>());
 }
 
-void CStageChrome::DrawTitleStrip()
+void CStageChrome::DrawTitleStrip(const CaptionButtonSpacing& spacing)
 {
     const engine::ResourceRecord top = m_stage.FindResource("Frame_Top", 0);
     const engine::ResourceRecord patternLeft = m_stage.FindResource("FramePatternLeft", 0);
@@ -145,19 +147,19 @@ void CStageChrome::DrawTitleStrip()
         strip.Show();
         strip.Invalidate();
     }
-    PlaceFrameButtons(T);
+    PlaceFrameButtons(T, spacing);
     CreateOrMoveTitleText(T);
 }
 
-void CStageChrome::PlaceFrameButtons(i32 nTitleHeight)
+void CStageChrome::PlaceFrameButtons(i32 nTitleHeight, const CaptionButtonSpacing& spacing)
 {
     const double w = m_stage.GetScreenWidth();
     const double y = (nTitleHeight + 1) / 2;
-    const auto place = [y](engine::Button* pButton, double x)
+    const auto place = [y](engine::Button* pButton, double x, i32 nDrop = 0)
     {
         if (pButton == nullptr)
             return;
-        pButton->MoveTo(x, y);
+        pButton->MoveTo(x, y + nDrop);
         pButton->Show();
         pButton->Invalidate();
     };
@@ -167,13 +169,15 @@ void CStageChrome::PlaceFrameButtons(i32 nTitleHeight)
     place(m_pCloseButton, w - fClose * 0.5 - BUTTON_MARGIN);
     place(m_pFitButton, w - fClose - fFit * 0.5 - BUTTON_MARGIN);
     place(m_pMinimizeButton, w - fClose - fFit - fMinimize * 0.5 - BUTTON_MARGIN);
-    // The text buttons stand left of the three, touching each other.
+    // The text buttons stand left of the three, each its gap apart from the one before.
     auto p = static_cast<i32>(w - fClose - fFit - fMinimize - BUTTON_MARGIN);
-    for (engine::Button* pButton : {m_pHelpButton, m_pSettingsButton, m_pShopButton})
+    for (auto [pButton, nGap, nDrop] : {std::tuple{m_pHelpButton, spacing.nHelpGap, spacing.nHelpDrop},
+                                        std::tuple{m_pSettingsButton, spacing.nSettingsGap, 0},
+                                        std::tuple{m_pShopButton, spacing.nShopGap, 0}})
     {
         if (pButton == nullptr)
             continue;
-        place(pButton, p - pButton->GetWidth() * 0.5);
+        place(pButton, p - pButton->GetWidth() * 0.5 - nGap, nDrop);
         p = static_cast<i32>(p - pButton->GetWidth());
     }
 }
@@ -195,8 +199,10 @@ void CStageChrome::CreateOrMoveTitleText(i32 nTitleHeight)
         m_pTitleText->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
         m_pTitleText->SetPenColor(pApp != nullptr ? pApp->GetTitleTextColor() : 0, 1.0);
         m_pTitleText->DrawPicture(icon, TITLE_ICON_LEFT, nMiddle - icon.height / 2, icon.width, icon.height);
+        // The game's name comes from the hall: drawn as it is written.
         m_pTitleText->DrawText(icon.width + TITLE_NAME_GAP, nMiddle - TITLE_NAME_RISE,
-                               pApp != nullptr ? pApp->GetGameName() : std::string());
+                               pApp != nullptr ? pApp->GetGameName() : std::string(),
+                               engine::TextPrimitive::Markup::Plain);
         m_pTitleText->MoveTo(m_pTopStrip->GetLeft() + m_pTitleText->GetWidth() / 2, m_pTopStrip->GetY());
         m_pTitleText->Show();
         m_pTitleText->SetZ(m_pTopStrip->GetZ() + CGameFrameView::TITLE_TEXT_Z_OFFSET);
@@ -210,6 +216,11 @@ void CStageChrome::CreateOrMoveTitleText(i32 nTitleHeight)
 void CStageChrome::DrawLeftStrip()
 {
     DrawSideStrip(m_pLeftStrip, "Frame_Left", Side::Left);
+}
+
+void CStageChrome::DrawLeftStripOnEdge()
+{
+    DrawSideStrip(m_pLeftStrip, "Frame_Left", Side::LeftEdge);
 }
 
 void CStageChrome::DrawRightStrip()
@@ -229,7 +240,12 @@ void CStageChrome::DrawSideStrip(engine::TextPrimitive* pStrip, std::string_view
     pStrip->Clear();
     pStrip->DrawPicture(picture, 0, 0, 0, 0);
     pStrip->SetZ(CGameFrameView::SIDE_BORDER_Z);
-    pStrip->MoveTo(side == Side::Left ? B / 2 : m_stage.GetScreenWidth() - B / 2, h / 2);
+    i32 x = m_stage.GetScreenWidth() - B / 2;
+    if (side == Side::Left)
+        x = B / 2;
+    else if (side == Side::LeftEdge)
+        x = LEFT_EDGE_CENTRE;
+    pStrip->MoveTo(x, h / 2);
     pStrip->Show();
     pStrip->Invalidate();
 }

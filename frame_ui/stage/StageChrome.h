@@ -14,6 +14,16 @@ class TextPrimitive;
 class CGameFrameView;
 class CSplitterBar;
 
+// The room left of the help, settings and shop buttons on the title strip, and how far the help
+// button stands below the strip's middle.
+struct CaptionButtonSpacing
+{
+    i32 nHelpGap = 0;
+    i32 nSettingsGap = 0;
+    i32 nShopGap = 0;
+    i32 nHelpDrop = 0;
+};
+
 // The stage's window chrome: the title strip with its icon and game name, the three border
 // strips, the six frame buttons and the splitter. The parts are objects of the object module,
 // each made once and registered under its own name; the stage asks its chrome to draw and place
@@ -26,8 +36,10 @@ public:
     // The four strips, the six frame buttons and the splitter, those that do not exist yet.
     void CreateParts();
     // The title strip across the top, the frame buttons on it and the title text.
-    void DrawTitleStrip();
+    void DrawTitleStrip(const CaptionButtonSpacing& spacing = {});
     void DrawLeftStrip();
+    // The left border with its centre on the screen's first column but one, half of it outside.
+    void DrawLeftStripOnEdge();
     void DrawRightStrip();
     void DrawBottomStrip();
     // The splitter fills the height of the play area along its right edge.
@@ -41,6 +53,7 @@ private:
     enum class Side
     {
         Left,
+        LeftEdge,
         Right
     };
 
@@ -49,7 +62,7 @@ private:
     [[nodiscard]] engine::TextPrimitive*
     CreateStrip(i32 nWidth, i32 nHeight, const engine::ResourceRecord& picture, std::string_view name);
     void DrawSideStrip(engine::TextPrimitive* pStrip, std::string_view pictureName, Side side);
-    void PlaceFrameButtons(i32 nTitleHeight);
+    void PlaceFrameButtons(i32 nTitleHeight, const CaptionButtonSpacing& spacing);
     void CreateOrMoveTitleText(i32 nTitleHeight);
 
     CGameFrameView& m_stage;

@@ -271,12 +271,15 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
     u32 nFlags = params.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (params.borderless)
         nFlags |= SDL_WINDOW_BORDERLESS;
+    if (params.resizable)
+        nFlags |= SDL_WINDOW_RESIZABLE;
     const std::string title = GbkToUtf8(params.title);
     SDL_Window* pSdlWindow =
         SDL_CreateWindow(title.c_str(), params.x, params.y, params.width, params.height, nFlags);
     if (pSdlWindow == nullptr)
         return nullptr;
     pWindow->m_pWindow = pSdlWindow;
+    pWindow->SetX11Names(title);
     // The engine composes in memory; the window system only shows the finished frame.
     pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (pWindow->m_pRenderer == nullptr)
@@ -349,7 +352,14 @@ bool HostWindow::IsMinimised() const
 
 void HostWindow::SetTitle(std::string_view title)
 {
-    SDL_SetWindowTitle(static_cast<SDL_Window*>(m_pWindow), GbkToUtf8(title).c_str());
+    const std::string utf8 = GbkToUtf8(title);
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(m_pWindow), utf8.c_str());
+    SetX11Names(utf8);
+}
+
+void HostWindow::SetMinimumSize(i32 nWidth, i32 nHeight)
+{
+    SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(m_pWindow), nWidth, nHeight);
 }
 
 void HostWindow::SetFocus()

@@ -5,7 +5,9 @@
 #include "host/Types.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace host
 {
@@ -25,6 +27,18 @@ struct WindowParams
     u32 classStyle = 0;
     bool borderless = true;
     bool shown = true;
+    // The window system may be asked for any size of at least the least size (SetMinimumSize);
+    // otherwise its size is fixed to the one it is given.
+    bool resizable = false;
+};
+
+// A window property as the X server holds it: its type's name and its items (text, or 32-bit
+// words); empty off X11.
+struct X11Property
+{
+    std::string type;
+    std::string bytes;
+    std::vector<u32> words;
 };
 
 // A top-level window on the window system. Its events arrive at the handler as the messages
@@ -48,6 +62,8 @@ public:
     void Restore();
     [[nodiscard]] bool IsMinimised() const;
     void SetTitle(std::string_view title); // GBK
+    // The least client size the window system lets the window take.
+    void SetMinimumSize(i32 nWidth, i32 nHeight);
     void SetFocus();
     [[nodiscard]] bool HasFocus() const;
     void SetCapture();
@@ -88,6 +104,8 @@ public:
     // offscreen driver, Wayland).
     [[nodiscard]] u64 GetX11WindowId() const;
     [[nodiscard]] void* GetNativeWindow() const { return m_pWindow; }
+    // A property of the window as another X11 client sees it.
+    [[nodiscard]] X11Property GetX11Property(std::string_view name) const;
 
     // The window system's event for this window, turned into messages (the event source calls it).
     void HandleEvent(const void* pEvent);
@@ -99,6 +117,8 @@ private:
     void SendKey(const void* pEvent, bool bDown);
     void SendText(const char* pUtf8);
     void HandleWindowEvent(const void* pEvent);
+    // The window's names in the X11 properties of older window managers and tools, as UTF-8.
+    void SetX11Names(const std::string& utf8Title);
 
     void* m_pWindow = nullptr;   // SDL_Window
     void* m_pRenderer = nullptr; // SDL_Renderer

@@ -2,11 +2,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
-#include "engine/objects/QuarvelWnd.h"
-#include "host/BlockedWait.h"
-#include "host/Messages.h"
 #include "host/TextFormat.h"
-#include "host/media/HostWindow.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameViewBase.h"
@@ -64,11 +60,7 @@ void CEntryReplies::ShowEnterAnswer(void (CGameViewBase::*pShow)())
 
 void CEntryReplies::ShowEnterFailure(std::string_view text)
 {
-    m_app.ShowStatusTip(text, engine::Toggle::On);
-    host::Sleep(m_app.GetPauses().nEnterRefusalMs);
-    m_app.ShowStatusTip({}, engine::Toggle::Off);
-    if (m_app.GetMainWindow() != nullptr && m_app.GetMainWindow()->GetWindow() != nullptr)
-        (void)host::PostMessage(m_app.GetMainWindow()->GetWindow()->GetHandle(), host::WM_CLOSE);
+    m_app.CloseAfterPause(text, m_app.GetPauses().nEnterRefusalMs, engine::Toggle::On);
 }
 
 void CEntryReplies::PromptCarrySilverLow(std::span<const u8> data)

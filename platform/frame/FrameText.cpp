@@ -23,6 +23,19 @@ std::string_view CutGbkText(std::string_view text, std::size_t nMaxBytes)
     return text.substr(0, nEnd);
 }
 
+std::string_view WholeGbkText(std::string_view text)
+{
+    std::size_t nEnd = 0;
+    while (nEnd < text.size())
+    {
+        const bool bLead = static_cast<u8>(text[nEnd]) >= GBK_LEAD_MIN;
+        if (bLead && nEnd + 1 == text.size())
+            break;
+        nEnd += bLead ? 2 : 1;
+    }
+    return text.substr(0, nEnd);
+}
+
 std::string ReadBoundedText(std::span<const u8> bytes)
 {
     if (bytes.empty())

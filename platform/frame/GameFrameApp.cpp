@@ -235,6 +235,9 @@ bool CGameFrameApp::CreateMainWindow()
     }
     m_pMainWindow->Init(CreateGameView(), nullptr);
     host::HostWindow& window = *m_pMainWindow->GetWindow();
+    // The window system is told the frame's least size and no largest one.
+    if (const CGameViewBase* pView = GetGameView(); pView != nullptr && pView->GetMinFrameWidth() > 0)
+        window.SetMinimumSize(pView->GetMinFrameWidth(), pView->GetMinFrameHeight());
     m_pMainWindowLink = host::PublishedHandle::Publish(window.GetHandle(), GetMainWindowIntake());
     if (!m_pMainWindowLink)
         LogUnpublishedWindow("the main window (the hall cannot reach it)");
@@ -355,16 +358,24 @@ bool CGameFrameApp::EnterThrough(bool (CGameConnection::*pEnter)(std::string&))
         CloseAfterPause(text, m_pauses.nEnterFailureMs);
         return false;
     }
-    ShowStatusTip("", engine::Toggle::Off);
+    // A refusal with a text keeps it up to its pause's end.
+    if (!m_closePause.IsRunning())
+        ShowStatusTip("", engine::Toggle::Off);
     return true;
 }
 
-void CGameFrameApp::CloseAfterPause(std::string_view text, u32 nPauseMs)
+void CGameFrameApp::CloseAfterPause(std::string_view text, u32 nPauseMs, engine::Toggle hideTip)
 {
     ShowStatusTip(text, engine::Toggle::On);
-    host::Sleep(nPauseMs);
-    if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
-        (void)host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(), host::WM_CLOSE);
+    (void)m_closePause.Start(nPauseMs,
+                             [this, hideTip]
+                             {
+                                 if (hideTip == engine::Toggle::On)
+                                     ShowStatusTip({}, engine::Toggle::Off);
+                                 if (m_pMainWindow && m_pMainWindow->GetWindow() != nullptr)
+                                     (void)host::PostMessage(m_pMainWindow->GetWindow()->GetHandle(),
+                                                             host::WM_CLOSE);
+                             });
 }
 
 void CGameFrameApp::SetReplayMode(engine::Toggle replay)

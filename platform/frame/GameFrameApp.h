@@ -7,6 +7,7 @@
 #include "host/Types.h"
 #include "platform/comm/CryptKeys.h"
 #include "platform/frame/EntryReplies.h"
+#include "platform/frame/FailurePause.h"
 #include "platform/frame/GameFrameData.h"
 #include "platform/frame/HallSession.h"
 #include "platform/frame/ProgramFiles.h"
@@ -320,6 +321,11 @@ public:
     void ShowStatusTip(std::string_view text, engine::Toggle show);
     // A text that hides itself after the seconds.
     void ShowTip(std::string_view text, u32 nSeconds);
+    // A failure that ends the client: its text stays up for the pause (hidden at its end when
+    // asked), then the main window is asked to close. The UI thread goes on meanwhile; a failure
+    // while a pause runs shows its text and leaves the pause's end as it was.
+    void CloseAfterPause(std::string_view text, u32 nPauseMs, engine::Toggle hideTip = engine::Toggle::Off);
+    [[nodiscard]] bool IsClosePauseRunning() const { return m_closePause.IsRunning(); }
     // The communication thread that shows the status tips; set while it runs.
     static void SetCommThread(IMessageTarget* pThread);
 
@@ -335,7 +341,6 @@ private:
     // The entry by the connection's request; a refusal's text stays up for the pause, then the
     // main window is asked to close.
     [[nodiscard]] bool EnterThrough(bool (CGameConnection::*pEnter)(std::string&));
-    void CloseAfterPause(std::string_view text, u32 nPauseMs);
     void PostWaitText(std::string_view text, u32 nSeconds);
     [[nodiscard]] bool StartProgramAgain(const std::string& argument);
     void SendToSidePanelChild(std::string_view name, u32 nCode);
@@ -358,6 +363,7 @@ private:
     bool m_bGamePlaying = false;
     std::string m_commandLine;
     FramePauses m_pauses;
+    CFailurePause m_closePause;
     std::string m_advertUrl;
     // Published while the main window lives; goes before it.
     std::unique_ptr<host::PublishedHandle> m_pMainWindowLink;

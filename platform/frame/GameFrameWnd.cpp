@@ -3,7 +3,6 @@
 #include "engine/core/FrameLockGuard.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/widgets/RichTextEscape.h"
-#include "host/BlockedWait.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
 #include "host/Files.h"
@@ -287,9 +286,7 @@ void CGameFrameWnd::OnEnterData(std::span<const u8> data, bool (CGameFrameApp::*
     }
     const std::string text(failure);
     CommLog("%s", text.c_str());
-    app.ShowStatusTip(text, engine::Toggle::On);
-    host::Sleep(app.GetPauses().nEnterFailureMs);
-    (void)host::PostMessage(GetHandle(), host::WM_CLOSE);
+    app.CloseAfterPause(text, app.GetPauses().nEnterFailureMs);
 }
 
 void CGameFrameWnd::OnHallLookerEntered(const PlayerRecord& record)
@@ -464,14 +461,16 @@ void CGameFrameWnd::OnCommData(std::uintptr_t wParam, std::intptr_t lParam)
 
 void CGameFrameWnd::OnConnectionLost()
 {
+    // The hall's names go into a box, which the text primitive draws with its markup.
+    const auto InBox = [](const std::string& name)
+    { return engine::SafeOutsideText(name, engine::TextPath::TextMarkup); };
     CGameFrameApp& app = *GetFrameApp();
     app.SetDisconnectedDuringGame(app.IsGamePlaying() ? engine::Toggle::On : engine::Toggle::Off);
     app.CloseConnection();
-    const std::string text =
-        app.IsGamePlaying() && !app.IsLookOn()
-            ? host::FormatText(LOST_IN_GAME_FORMAT, engine::EscapeRichText(app.GetAreaName()).c_str(),
-                               engine::EscapeRichText(app.GetPlaceName()).c_str())
-            : std::string(LOST_TEXT);
+    const std::string text = app.IsGamePlaying() && !app.IsLookOn()
+                                 ? host::FormatText(LOST_IN_GAME_FORMAT, InBox(app.GetAreaName()).c_str(),
+                                                    InBox(app.GetPlaceName()).c_str())
+                                 : std::string(LOST_TEXT);
     if (app.GetMainWindow() != nullptr)
         (void)app.ShowMessageBox(text, LOST_BOX_COUNTDOWN, LOST_BOX_STYLE, "qvf大哭");
 }

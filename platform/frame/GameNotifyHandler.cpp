@@ -2,7 +2,9 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/widgets/EngineMessageBox.h"
 #include "engine/objects/widgets/RichTextEscape.h"
+#include "engine/objects/widgets/SystemBoxes.h"
 #include "host/ByteReader.h"
 #include "host/Clock.h"
 #include "host/MessageBox.h"
@@ -145,10 +147,16 @@ template <std::size_t N>
     return true;
 }
 
-// A nickname or display name shown in markup.
-std::string Shown(const std::string& name)
+// Outside text (a name, the server's text) in a chat line.
+std::string InChat(const std::string& text)
 {
-    return engine::EscapeRichText(name);
+    return engine::SafeOutsideText(text, engine::TextPath::RichText);
+}
+
+// Outside text in a box or on a board, which the text primitive draws with its markup.
+std::string OnBoard(const std::string& text)
+{
+    return engine::SafeOutsideText(text, engine::TextPath::TextMarkup);
 }
 
 // The notification's record to an object as p1 = its data and p2 = its length.
@@ -195,8 +203,8 @@ void CGameNotifyHandler::OnCall(std::span<const u8> data)
     if (!ReadWords(data, words))
         return Refuse(NTF_PLAYER_CALLED, data.size());
     CGameFrameApp& app = GetApp();
-    const std::string caller = Shown(app.GetUserDisplayName(static_cast<i32>(words[0])));
-    const std::string called = Shown(app.GetUserDisplayName(static_cast<i32>(words[4])));
+    const std::string caller = InChat(app.GetUserDisplayName(static_cast<i32>(words[0])));
+    const std::string called = InChat(app.GetUserDisplayName(static_cast<i32>(words[4])));
     (void)app.AddChatMessage(
         host::FormatText(" %s呼叫 <c=%d>%s\n", caller.c_str(), CALLED_COLOR, called.c_str()));
     CGameViewBase* pView = GetView();
@@ -271,8 +279,8 @@ void CGameNotifyHandler::OnLeaveRequestAnswer(std::span<const u8> data)
         return Refuse(NTF_LEAVE_ANSWERED, data.size());
     CGameFrameApp& app = GetApp();
     const bool bAgreed = words[5] != 0;
-    const std::string answerer = Shown(app.GetUserName(static_cast<i32>(words[0])));
-    const std::string asker = Shown(app.GetUserName(static_cast<i32>(words[4])));
+    const std::string answerer = InChat(app.GetUserName(static_cast<i32>(words[0])));
+    const std::string asker = InChat(app.GetUserName(static_cast<i32>(words[4])));
     (void)app.AddChatMessage(host::FormatText(" <c=%d>%s%s%s的退出请求 \r\n", LEAVE_ANSWER_COLOR,
                                               answerer.c_str(), bAgreed ? "答应" : "拒绝", asker.c_str()));
     if (CGameTableData* pTableData = app.GetTableData(); pTableData != nullptr && !bAgreed)
@@ -311,7 +319,7 @@ void CGameNotifyHandler::ShowGameOverBox(std::span<const u8> data, const char* p
     if (!ReadWords(data, words))
         return CommLog("game-over notice of %zu bytes refused", data.size());
     CGameFrameApp& app = GetApp();
-    const std::string name = Shown(app.GetUserName(static_cast<i32>(words[0])));
+    const std::string name = OnBoard(app.GetUserName(static_cast<i32>(words[0])));
     (void)app.ShowMessageBox(host::FormatText(pszFormat, name.c_str()), nCountdown, 1, "");
 }
 
@@ -336,7 +344,7 @@ void CGameNotifyHandler::OnGameOverPlayerBouts(std::span<const u8> data)
     if (!ReadWords(data, words))
         return Refuse(NTF_GAME_OVER_PLAYER_BOUTS, data.size());
     CGameFrameApp& app = GetApp();
-    const std::string name = Shown(app.GetUserName(static_cast<i32>(words[0])));
+    const std::string name = OnBoard(app.GetUserName(static_cast<i32>(words[0])));
     (void)app.ShowMessageBox(host::FormatText("%s的总局数超出限制(%d局)，这一桌游戏结束。", name.c_str(),
                                               static_cast<i32>(words[3])),
                              30, 1, "");
@@ -382,7 +390,7 @@ void CGameNotifyHandler::OnGameOverText(std::span<const u8> data)
     std::string text;
     if (!ReadText(data, GAME_OVER_TEXT_OFFSET, text))
         return Refuse(NTF_GAME_OVER_TEXT, data.size());
-    (void)GetApp().ShowMessageBox(Shown(text), 60, 1, "");
+    (void)GetApp().ShowMessageBox(OnBoard(text), 60, 1, "");
 }
 
 void CGameNotifyHandler::OnChatLine(std::span<const u8> data)
@@ -401,7 +409,7 @@ void CGameNotifyHandler::OnShowResultButtons(std::span<const u8> data)
     const std::size_t nBar = text.find('|');
     const std::string first = nBar == std::string::npos ? std::string() : text.substr(0, nBar);
     const std::string second = nBar == std::string::npos ? text : text.substr(nBar + 1);
-    (void)app.ShowQuestionBox8(Shown(first), second, 1, 60, 1, "", "查看成绩", "退出");
+    (void)app.ShowQuestionBox8(OnBoard(first), second, 1, 60, 1, "", "查看成绩", "退出");
 }
 
 void CGameNotifyHandler::OnIdleKick(std::span<const u8> data)
@@ -474,7 +482,7 @@ void CGameNotifyHandler::OnLeaveAgreed(std::span<const u8> data)
             (void)app.ShowMessageBox("其他玩家同意您退出游戏！", 10, 0x30, "qvf胜利");
         else if (app.IsLookOn())
             (void)app.ShowMessageBox(
-                host::FormatText("%s 已经离开，旁观结束。", Shown(app.GetSeatDisplayName(nChair)).c_str()),
+                host::FormatText("%s 已经离开，旁观结束。", OnBoard(app.GetSeatDisplayName(nChair)).c_str()),
                 10, 0x30, "qvf抱歉");
     }
     CGameViewBase* pView = GetView();
@@ -541,7 +549,20 @@ void CGameNotifyHandler::OnMatchList(std::span<const u8> data)
 void CGameNotifyHandler::OnEnterRefused(std::span<const u8> data)
 {
     const std::string text = ReadBoundedText(data);
-    (void)host::ShowMessageBox(text, "", host::MessageBoxIcon::None);
+    CGameViewBase* pView = GetView();
+    if (pView == nullptr)
+    {
+        host::ShowMessageBox(text, "", host::MessageBoxIcon::None);
+        return;
+    }
+    // The window system's box would hold the UI thread until it is answered, and a server that
+    // sends many would stack them: one engine box of the main window shows the latest text.
+    auto* pOpen = pView->FindChild<engine::EngineMessageBox>(m_nRefusalBoxId);
+    if (pOpen != nullptr && !pOpen->IsClosing())
+        pView->RemoveObject(pOpen, engine::EngineObject::Removal::Deferred);
+    const engine::EngineEvent nothing{};
+    const engine::EngineMessageBox* pBox = engine::ShowSystemMessage(*pView, text, &nothing, nullptr, 0);
+    m_nRefusalBoxId = pBox != nullptr ? pBox->GetId() : 0;
 }
 
 void CGameNotifyHandler::OnMatchBegin(std::span<const u8> data)
@@ -620,7 +641,7 @@ void CGameNotifyHandler::ShowSystemBoardText(std::span<const u8> data, std::size
         return CommLog("system board notice of %zu bytes refused", data.size());
     CGameViewBase* pView = GetView();
     if (pView != nullptr)
-        pView->ShowSystemBoard(text.empty() && pszDefault != nullptr ? pszDefault : Shown(text),
+        pView->ShowSystemBoard(text.empty() && pszDefault != nullptr ? pszDefault : OnBoard(text),
                                SYSTEM_BOARD_COLOR, SYSTEM_BOARD_SIZE);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 namespace skingen
@@ -18,11 +19,197 @@ constexpr Argb GOLD = MakeRgb(0xF0C040);
 constexpr double PI = std::numbers::pi;
 // The index of the red dragon in the tile face strip.
 constexpr u32 RED_DRAGON_FACE = 31;
+// The faces of the advert's tiles, and what it calls the player to.
+constexpr std::array<u32, 3> ADVERT_FACES = {0, 13, RED_DRAGON_FACE};
+constexpr std::string_view ADVERT_CALL = "血战到底 快来开局";
 
 double Radians(double degrees)
 {
     return degrees * PI / 180.0;
 }
+
+enum class EmoteEyes
+{
+    Dots,
+    Happy,  // arcs bent up, the eyes of a laugh
+    Closed, // a line
+    Wide    // white round eyes with a pupil
+};
+
+enum class EmoteMouth
+{
+    Smile,  // a curve bent up
+    Laugh,  // open and wide, bent up
+    Frown,  // a curve bent down
+    Open,   // a round O
+    Flat,   // a straight line
+    Tongue, // a smile with the tongue out
+    Wail    // open and bent down
+};
+
+// What an emote's face shows, after the emote's name.
+struct EmoteLook
+{
+    std::string_view name;
+    EmoteEyes eyes;
+    EmoteMouth mouth;
+    bool bBlush = false;
+    bool bTears = false;
+    bool bAngry = false;
+};
+
+constexpr std::array<EmoteLook, 24> EMOTE_LOOKS = {{
+    {"打牌", EmoteEyes::Dots, EmoteMouth::Smile},
+    {"胜利", EmoteEyes::Happy, EmoteMouth::Laugh, true},
+    {"抱歉", EmoteEyes::Closed, EmoteMouth::Frown, true},
+    {"疑问", EmoteEyes::Wide, EmoteMouth::Flat},
+    {"大哭", EmoteEyes::Closed, EmoteMouth::Wail, false, true},
+    {"没钱", EmoteEyes::Dots, EmoteMouth::Frown},
+    {"财神", EmoteEyes::Happy, EmoteMouth::Laugh},
+    {"加油", EmoteEyes::Wide, EmoteMouth::Laugh},
+    {"微笑", EmoteEyes::Dots, EmoteMouth::Smile, true},
+    {"大笑", EmoteEyes::Happy, EmoteMouth::Laugh, false, true},
+    {"再见", EmoteEyes::Happy, EmoteMouth::Smile},
+    {"鼓掌", EmoteEyes::Happy, EmoteMouth::Open},
+    {"得意", EmoteEyes::Closed, EmoteMouth::Smile},
+    {"害羞", EmoteEyes::Closed, EmoteMouth::Smile, true},
+    {"发怒", EmoteEyes::Dots, EmoteMouth::Frown, false, false, true},
+    {"惊讶", EmoteEyes::Wide, EmoteMouth::Open},
+    {"睡觉", EmoteEyes::Closed, EmoteMouth::Open},
+    {"无聊", EmoteEyes::Closed, EmoteMouth::Flat},
+    {"思考", EmoteEyes::Dots, EmoteMouth::Flat},
+    {"握手", EmoteEyes::Happy, EmoteMouth::Smile, true},
+    {"送花", EmoteEyes::Wide, EmoteMouth::Smile, true},
+    {"调皮", EmoteEyes::Happy, EmoteMouth::Tongue},
+    {"流泪", EmoteEyes::Dots, EmoteMouth::Frown, false, true},
+    {"可爱", EmoteEyes::Wide, EmoteMouth::Smile},
+}};
+
+// The look of the emote the picture is named for ("qvf" or "qvfs" and the emote's name).
+EmoteLook LookOfEmote(std::string_view pictureName)
+{
+    for (const EmoteLook& look : EMOTE_LOOKS)
+        if (pictureName.ends_with(look.name))
+            return look;
+    return EMOTE_LOOKS.front();
+}
+
+// The parts of one frame of a face of radius r round c.
+struct EmoteFace
+{
+    Canvas& canvas;
+    u32 nFrame;
+    Point c;
+    double r;
+    double ew; // the width of the face's lines
+
+    static constexpr Argb INK = MakeRgb(0x4A2A08);
+
+    // A curve of eight strokes through the angles a0 to a1 (degrees) of a circle of radius rr.
+    void Arc(Point centre, double rr, double a0, double a1) const
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const double b0 = Radians(a0 + (a1 - a0) * i / 8), b1 = Radians(a0 + (a1 - a0) * (i + 1) / 8);
+            canvas.DrawLine(nFrame, {centre.x + std::cos(b0) * rr, centre.y - std::sin(b0) * rr},
+                            {centre.x + std::cos(b1) * rr, centre.y - std::sin(b1) * rr}, ew, INK);
+        }
+    }
+
+    void DrawEyes(EmoteEyes eyes) const
+    {
+        for (const double side : {-1.0, 1.0})
+        {
+            const Point eye{c.x + side * r * 0.38, c.y - r * 0.18};
+            switch (eyes)
+            {
+            case EmoteEyes::Dots:
+                canvas.FillEllipse(nFrame, eye, r * 0.1, r * 0.14, INK);
+                break;
+            case EmoteEyes::Happy:
+                Arc({eye.x, eye.y + r * 0.08}, r * 0.14, 20, 160);
+                break;
+            case EmoteEyes::Closed:
+                canvas.DrawLine(nFrame, {eye.x - r * 0.14, eye.y}, {eye.x + r * 0.14, eye.y}, ew, INK);
+                break;
+            case EmoteEyes::Wide:
+                canvas.FillEllipse(nFrame, eye, r * 0.16, r * 0.16, WHITE);
+                canvas.FillEllipse(nFrame, eye, r * 0.08, r * 0.08, INK);
+                break;
+            }
+        }
+    }
+
+    void DrawBrows() const
+    {
+        for (const double side : {-1.0, 1.0})
+            canvas.DrawLine(nFrame, {c.x + side * r * 0.58, c.y - r * 0.5},
+                            {c.x + side * r * 0.2, c.y - r * 0.34}, ew, INK);
+    }
+
+    void DrawCheeks() const
+    {
+        for (const double side : {-1.0, 1.0})
+            canvas.FillEllipse(nFrame, {c.x + side * r * 0.58, c.y + r * 0.18}, r * 0.14, r * 0.08,
+                               MakeArgb(0xA0, 0xF0, 0x60, 0x60));
+    }
+
+    void DrawTears() const
+    {
+        for (const double side : {-1.0, 1.0})
+            canvas.FillEllipse(nFrame, {c.x + side * r * 0.42, c.y + r * 0.12}, r * 0.07, r * 0.16,
+                               MakeRgb(0x5AB4F0));
+    }
+
+    void DrawMouth(EmoteMouth mouth) const
+    {
+        const Point m{c.x, c.y + r * 0.38};
+        switch (mouth)
+        {
+        case EmoteMouth::Smile:
+            Arc({m.x, m.y - r * 0.3}, r * 0.4, 200, 340);
+            break;
+        case EmoteMouth::Laugh:
+        {
+            std::array<Point, 10> open{};
+            for (int i = 0; i < 10; ++i)
+            {
+                const double a = Radians(180 + 20.0 * i);
+                open[static_cast<std::size_t>(i)] = {m.x + std::cos(a) * r * 0.4,
+                                                     m.y - r * 0.12 - std::sin(a) * r * 0.36};
+            }
+            canvas.FillPolygon(nFrame, open, INK);
+            break;
+        }
+        case EmoteMouth::Frown:
+            Arc({m.x, m.y + r * 0.2}, r * 0.35, 20, 160);
+            break;
+        case EmoteMouth::Open:
+            canvas.FillEllipse(nFrame, m, r * 0.16, r * 0.2, INK);
+            break;
+        case EmoteMouth::Flat:
+            canvas.DrawLine(nFrame, {m.x - r * 0.25, m.y}, {m.x + r * 0.25, m.y}, ew, INK);
+            break;
+        case EmoteMouth::Tongue:
+            Arc({m.x, m.y - r * 0.3}, r * 0.4, 200, 340);
+            canvas.FillEllipse(nFrame, {m.x + r * 0.1, m.y + r * 0.16}, r * 0.12, r * 0.14,
+                               MakeRgb(0xE05060));
+            break;
+        case EmoteMouth::Wail:
+        {
+            std::array<Point, 10> open{};
+            for (int i = 0; i < 10; ++i)
+            {
+                const double a = Radians(20.0 * i);
+                open[static_cast<std::size_t>(i)] = {m.x + std::cos(a) * r * 0.36,
+                                                     m.y + r * 0.22 - std::sin(a) * r * 0.36};
+            }
+            canvas.FillPolygon(nFrame, open, INK);
+            break;
+        }
+        }
+    }
+};
 
 // A five-pointed star.
 void Star(Canvas& canvas, u32 nFrame, Point c, double r, double fTurn, Argb colour)
@@ -115,6 +302,9 @@ Canvas EffectPainter::Paint(const SkinRow& row)
     case Art::Emote:
         PaintEmote(canvas, row);
         break;
+    case Art::Advert:
+        PaintAdvert(canvas, row);
+        break;
     case Art::Portrait:
         PaintPortrait(canvas, row);
         break;
@@ -177,6 +367,35 @@ void EffectPainter::PaintGameIcon(Canvas& canvas, const SkinRow& row)
     canvas.FillGradient(0, {tile.x, tile.y, tile.w, tile.h * 0.9}, tile.w * 0.16, MakeRgb(0xFFFBEE),
                         MakeRgb(0xEFE5C8));
     m_tiles.DrawFace(canvas, 0, tile.Inset(tile.w * 0.1), RED_DRAGON_FACE);
+}
+
+void EffectPainter::PaintAdvert(Canvas& canvas, const SkinRow& row)
+{
+    const Box box = canvas.GetBounds();
+    canvas.FillGradient(0, box, 6, Shade(row.colour, 0.15), Shade(row.colour, -0.35));
+    canvas.StrokeRoundRect(0, box.Inset(2), 5, 2, WithAlpha(GOLD, 0.9));
+    // Three tiles fanned on the felt, a winning hand's start.
+    const double th = box.h * 0.42;
+    const double tw = th * 0.72;
+    for (int i = 0; i < 3; ++i)
+    {
+        const Box tile{box.w * 0.05 + i * tw * 0.8, box.h * 0.4 - (i == 1 ? th * 0.1 : 0.0), tw, th};
+        canvas.FillRoundRect(0, tile.Moved(2, 3), tw * 0.14, WithAlpha(BLACK, 0.35));
+        canvas.FillRoundRect(0, tile, tw * 0.14, Shade(GOLD, -0.35));
+        canvas.FillGradient(0, {tile.x, tile.y, tile.w, tile.h * 0.9}, tw * 0.14, MakeRgb(0xFFFBEE),
+                            MakeRgb(0xEFE5C8));
+        m_tiles.DrawFace(canvas, 0, tile.Inset(tw * 0.1), ADVERT_FACES[static_cast<std::size_t>(i)]);
+    }
+    const Box words{box.w * 0.56, box.h * 0.14, box.w * 0.4, box.h * 0.4};
+    const int nSize =
+        TextPainter::FitSize(row.text, static_cast<int>(words.h * 0.8), static_cast<int>(words.w));
+    m_text.DrawCentred(canvas, 0, words, row.text,
+                       {.nSize = nSize, .nWeight = 700, .colour = MakeRgb(0xFFE9A0), .outline = BLACK});
+    const Box call{box.w * 0.56, box.h * 0.6, box.w * 0.4, box.h * 0.22};
+    canvas.FillRoundRect(0, call, call.h / 2, Shade(MakeRgb(0xC0392B), 0.05));
+    const int nCallSize =
+        TextPainter::FitSize(ADVERT_CALL, static_cast<int>(call.h * 0.7), static_cast<int>(call.w - 8));
+    m_text.DrawCentred(canvas, 0, call, ADVERT_CALL, {.nSize = nCallSize, .nWeight = 700, .colour = WHITE});
 }
 
 void EffectPainter::PaintDice(Canvas& canvas, const SkinRow& row)
@@ -328,10 +547,7 @@ void EffectPainter::PaintJoker(Canvas& canvas, const SkinRow&)
 
 void EffectPainter::PaintEmote(Canvas& canvas, const SkinRow& row)
 {
-    // Twenty-four looks: four eyes, three mouths, with or without blushing cheeks.
-    const int nEyes = row.nVariant % 4;
-    const int nMouth = (row.nVariant / 4) % 3;
-    const bool bBlush = (row.nVariant / 12) % 2 == 1;
+    const EmoteLook look = LookOfEmote(row.name);
     const u32 nFrames = canvas.GetFrameCount();
     const double s = std::min(canvas.GetWidth(), canvas.GetHeight());
     for (u32 nFrame = 0; nFrame < nFrames; ++nFrame)
@@ -340,58 +556,19 @@ void EffectPainter::PaintEmote(Canvas& canvas, const SkinRow& row)
         const Point c{canvas.GetWidth() / 2.0, canvas.GetHeight() / 2.0 - fBounce};
         const double r = s * 0.44;
         canvas.FillEllipse(nFrame, c, r, r, MakeRgb(0xC88A10));
-        canvas.FillEllipse(nFrame, c, r - 1.2, r - 1.2, row.colour);
+        canvas.FillEllipse(nFrame, c, r - 1.2, r - 1.2, look.bAngry ? MakeRgb(0xF08050) : row.colour);
         canvas.FillGlow(nFrame, {c.x - r * 0.3, c.y - r * 0.35}, r * 0.45, r * 0.3, WithAlpha(WHITE, 0.7));
+        // A sleeping or crying face keeps its eyes shut; the others blink on the last frame.
         const bool bBlink = nFrames > 1 && nFrame == nFrames - 1;
-        const Argb ink = MakeRgb(0x4A2A08);
-        const double ew = std::max(1.2, s * 0.05);
-        for (double side : {-1.0, 1.0})
-        {
-            const Point eye{c.x + side * r * 0.38, c.y - r * 0.18};
-            if (bBlink || nEyes == 2)
-                canvas.DrawLine(nFrame, {eye.x - r * 0.14, eye.y}, {eye.x + r * 0.14, eye.y}, ew, ink);
-            else if (nEyes == 0)
-                canvas.FillEllipse(nFrame, eye, r * 0.1, r * 0.14, ink);
-            else if (nEyes == 1)
-            {
-                canvas.DrawLine(nFrame, {eye.x - r * 0.14, eye.y + r * 0.05}, {eye.x, eye.y - r * 0.07}, ew,
-                                ink);
-                canvas.DrawLine(nFrame, {eye.x, eye.y - r * 0.07}, {eye.x + r * 0.14, eye.y + r * 0.05}, ew,
-                                ink);
-            }
-            else
-            {
-                canvas.FillEllipse(nFrame, eye, r * 0.16, r * 0.16, WHITE);
-                canvas.FillEllipse(nFrame, eye, r * 0.08, r * 0.08, ink);
-            }
-            if (bBlush)
-                canvas.FillEllipse(nFrame, {c.x + side * r * 0.58, c.y + r * 0.18}, r * 0.14, r * 0.08,
-                                   MakeArgb(0xA0, 0xF0, 0x60, 0x60));
-        }
-        const Point mouth{c.x, c.y + r * 0.38};
-        if (nMouth == 0)
-        {
-            for (int i = 0; i < 8; ++i)
-            {
-                const double a0 = Radians(200 + 17.5 * i), a1 = Radians(200 + 17.5 * (i + 1));
-                canvas.DrawLine(
-                    nFrame, {mouth.x + std::cos(a0) * r * 0.4, mouth.y - r * 0.3 - std::sin(a0) * r * 0.4},
-                    {mouth.x + std::cos(a1) * r * 0.4, mouth.y - r * 0.3 - std::sin(a1) * r * 0.4}, ew, ink);
-            }
-        }
-        else if (nMouth == 1)
-            canvas.FillEllipse(nFrame, mouth, r * 0.16, r * 0.2, ink);
-        else
-        {
-            for (int i = 0; i < 8; ++i)
-            {
-                const double a0 = Radians(20 + 17.5 * i), a1 = Radians(20 + 17.5 * (i + 1));
-                canvas.DrawLine(
-                    nFrame, {mouth.x + std::cos(a0) * r * 0.35, mouth.y + r * 0.2 - std::sin(a0) * r * 0.35},
-                    {mouth.x + std::cos(a1) * r * 0.35, mouth.y + r * 0.2 - std::sin(a1) * r * 0.35}, ew,
-                    ink);
-            }
-        }
+        const EmoteFace face{canvas, nFrame, c, r, std::max(1.2, s * 0.05)};
+        face.DrawEyes(bBlink ? EmoteEyes::Closed : look.eyes);
+        if (look.bAngry)
+            face.DrawBrows();
+        if (look.bBlush)
+            face.DrawCheeks();
+        if (look.bTears)
+            face.DrawTears();
+        face.DrawMouth(look.mouth);
     }
 }
 

@@ -10,7 +10,7 @@ namespace skingen
 
 // Draws the moving and figurative pictures: notice banners, dice, sparkles and particles,
 // badges, the turn pointer, the kong and joker effects, emote faces, the players' figures,
-// the cursors and the game's icon.
+// the cursors, the game's icon and its own advert.
 class EffectPainter
 {
 public:
@@ -22,6 +22,7 @@ private:
     void PaintBanner(Canvas& canvas, const SkinRow& row);
     void PaintPulse(Canvas& canvas, const SkinRow& row);
     void PaintGameIcon(Canvas& canvas, const SkinRow& row);
+    void PaintAdvert(Canvas& canvas, const SkinRow& row);
     static void PaintDice(Canvas& canvas, const SkinRow& row);
     static void PaintDieFaces(Canvas& canvas, const SkinRow& row);
     static void PaintSparkle(Canvas& canvas, const SkinRow& row);

@@ -106,6 +106,7 @@ enum class Art
     Portrait,  // a player's character picture, one look per character
     Cursor,
     GameIcon,
+    Advert, // the game's own advert: tiles on the felt under its name
     EmoteIndex,
     Click,
     Chime,

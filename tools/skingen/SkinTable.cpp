@@ -143,8 +143,9 @@ void AddFrameChrome(TableBuilder& t)
     t.Picture("Frame_Top", P::Frame, 64, 25, Art::Strip, JADE, "stage title strip tile");
     t.Picture("FramePatternLeft", P::Frame, 180, 25, Art::Strip, JADE, "stage title strip, left end", {},
               STRIP_FADE_RIGHT);
-    t.Picture("FramePatternMiddle", P::Frame, 200, 25, Art::Strip, JADE, "stage title strip, centre",
-              "四川麻将", STRIP_EMBLEM);
+    // No name on the strip: the stage draws the game's name beside its icon, once.
+    t.Picture("FramePatternMiddle", P::Frame, 200, 25, Art::Strip, JADE, "stage title strip, centre", {},
+              STRIP_EMBLEM);
     t.Picture("FramePatternRight", P::Frame, 240, 25, Art::Strip, JADE, "stage title strip, right end", {},
               STRIP_FADE_LEFT);
     t.Frames("GameIcon", P::Frame, SkinKind::Picture, 20, 20, 1, FrameLayout::Single, Art::GameIcon,
@@ -227,8 +228,8 @@ void AddSidePanel(TableBuilder& t)
     t.Button("btnScoreTab", P::Frame, 90, 26, "积分", JADE, "advert bar score tab");
     t.Button("btnDepositTab", P::Frame, 90, 26, "银子", JADE, "advert bar score tab in silver rooms");
     t.Picture("bitHistoryTitle", P::Frame, 282, 28, Art::Strip, JADE, "advert bar score table header");
-    t.Picture("AdvertPlaceholder", P::Frame, 250, 143, Art::Panel, JADE,
-              "advert bar page where no browser can be shown", "广告");
+    t.Picture("AdvertPlaceholder", P::Frame, 250, 143, Art::Advert, FELT,
+              "advert bar page where no browser can be shown: the game's own advert", "四川麻将");
     t.Picture("jf_line", P::Frame, 2, 20, Art::Divider, JADE, "advert bar score table column line");
 }
 
@@ -382,14 +383,15 @@ void AddTiles(TableBuilder& t)
         t.Frames(w + "_tancard", P::Common, SkinKind::Tiles, m[0], m[1], TILE_FACE_COUNT,
                  FrameLayout::TileFaces, Art::TileFaces, 0, "own shown tiles of a dance", {},
                  MakeTileVariant(nClass, TILE_STYLE_SHOWN));
-        // Small faces: upright ones as wide as a top-seat tile and as high as its face and edge
-        // (26 × 38 in the 800 class, the size the game-information panel draws a joker at),
-        // sideways ones as a side seat's meld tiles.
+        // Small faces, as the melds step them: upright ones as wide as the step of a meld's
+        // upright places and as high as a side seat's turned place with its edge (26 × 38 in the
+        // 800 class, the size the game-information panel draws a joker at), sideways ones as wide
+        // as a turned place and as high as a side seat's place with its edge.
         for (i32 s = 0; s < 4; ++s)
         {
             const bool bSideways = s == 0 || s == 2;
-            t.Frames(w + "_middle" + std::to_string(s), P::Common, SkinKind::Tiles, bSideways ? m[8] : m[22],
-                     bSideways ? m[7] + m[9] : m[23] + m[24], TILE_FACE_COUNT, FrameLayout::TileFaces,
+            t.Frames(w + "_middle" + std::to_string(s), P::Common, SkinKind::Tiles, bSideways ? m[8] : m[16],
+                     bSideways ? m[7] + m[9] : m[17] + m[18], TILE_FACE_COUNT, FrameLayout::TileFaces,
                      Art::TileMiddle, 0, "discards, melds, face-up wall and laid-down tiles of a seat", {},
                      MakeTileVariant(nClass, s));
         }

@@ -428,6 +428,17 @@ void WidgetPainter::PaintStrip(Canvas& canvas, const SkinRow& row)
                 TextPainter::FitSize(row.text, static_cast<int>(emblem.h * 0.75), emblem.w - 10);
             m_text.DrawCentred(canvas, 0, emblem, row.text,
                                {.nSize = nSize, .nWeight = 700, .colour = Shade(row.colour, -0.5)});
+            return;
+        }
+        // Without words, three diamonds mark the plate's middle.
+        const double half = emblem.h * 0.3;
+        for (const double fOffset : {-3.0 * half, 0.0, 3.0 * half})
+        {
+            const double x = emblem.x + emblem.w / 2 + fOffset;
+            const double y = emblem.y + emblem.h / 2;
+            const std::array<Point, 4> diamond = {Point{x, y - half}, Point{x + half, y}, Point{x, y + half},
+                                                  Point{x - half, y}};
+            canvas.FillPolygon(0, diamond, Shade(row.colour, -0.3));
         }
     }
 }

@@ -66,6 +66,20 @@ void ImageFontText::Create(i32 nCellWidth, i32 nHeight, u32 nFlags)
         SetBody(pCanvas, LINK_ALL);
 }
 
+void ImageFontText::SetCellSize(i32 nCellWidth, i32 nHeight)
+{
+    TextPrimitive* pCanvas = GetCanvas();
+    if (pCanvas == nullptr)
+    {
+        Create(nCellWidth, nHeight, m_nFlags);
+        return;
+    }
+    m_nCellWidth = nCellWidth;
+    m_nHeight = nHeight;
+    pCanvas->ResizeCanvas(nCellWidth, nHeight);
+    pCanvas->Resize(nCellWidth, nHeight);
+}
+
 TextPrimitive* ImageFontText::GetCanvas()
 {
     return dynamic_cast<TextPrimitive*>(GetBody());

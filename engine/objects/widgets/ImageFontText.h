@@ -59,6 +59,10 @@ public:
 
 protected:
     void SetLayoutFlags(u32 nFlags) { m_nFlags = nFlags; }
+    // Forgets every character's picture.
+    void ClearGlyphs() { m_glyphs.clear(); }
+    // A new cell size, the canvas sized to one cell (made first when there is none yet).
+    void SetCellSize(i32 nCellWidth, i32 nHeight);
 
 private:
     [[nodiscard]] bool IsGlyphSize() const { return (m_nFlags & IMAGEFONT_GLYPH_SIZE) != 0; }

@@ -8,6 +8,10 @@ namespace engine
 namespace
 {
 
+// After a '<' of outside text, the renderer's markup reads "<//" as a tag it does not know,
+// draws the '<' and skips this comment.
+constexpr std::string_view TEXT_MARKUP_COMMENT = "<//>";
+
 // A GBK trail byte: 0x40 to 0xFE but 0x7F. No byte the markup reads ('#', '<', '>', '/') is one.
 bool IsTrailByte(char ch)
 {
@@ -20,9 +24,10 @@ bool IsMarkupByte(char ch)
     return ch == '<' || ch == '>' || ch == '#';
 }
 
-} // namespace
-
-std::string EscapeRichText(std::string_view text)
+// The text's whole characters in order, each handed to the writer as one or two bytes; a lead
+// byte without its trail byte and a NUL are left out.
+template <typename TWrite>
+std::string RewriteCharacters(std::string_view text, TWrite write)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
@@ -38,17 +43,54 @@ std::string EscapeRichText(std::string_view text)
             }
             continue;
         }
-        if (ch == '\0')
+        if (ch != '\0')
         {
-            continue;
+            write(out, ch);
         }
-        if (IsMarkupByte(ch))
-        {
-            out.push_back('#');
-        }
-        out.push_back(ch);
     }
     return out;
+}
+
+std::string LiteralForTextMarkup(std::string_view text)
+{
+    return RewriteCharacters(text,
+                             [](std::string& out, char ch)
+                             {
+                                 out.push_back(ch);
+                                 if (ch == '<')
+                                 {
+                                     out.append(TEXT_MARKUP_COMMENT);
+                                 }
+                             });
+}
+
+} // namespace
+
+std::string EscapeRichText(std::string_view text)
+{
+    return RewriteCharacters(text,
+                             [](std::string& out, char ch)
+                             {
+                                 if (IsMarkupByte(ch))
+                                 {
+                                     out.push_back('#');
+                                 }
+                                 out.push_back(ch);
+                             });
+}
+
+std::string SafeOutsideText(std::string_view text, TextPath path)
+{
+    switch (path)
+    {
+    case TextPath::RichText:
+        return EscapeRichText(text);
+    case TextPath::TextMarkup:
+        return LiteralForTextMarkup(text);
+    case TextPath::Plain:
+        break;
+    }
+    return std::string(text);
 }
 
 } // namespace engine

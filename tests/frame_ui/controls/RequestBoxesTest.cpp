@@ -1,3 +1,4 @@
+#include "engine/core/DefaultFont.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
@@ -143,24 +144,36 @@ TEST_F(RequestBoxesTest, ANicknameHoldingMarkupShowsAsTextInTheBoxsColours)
     EXPECT_EQ(CountInk(*pExit->GetTextBlock(), 0, F + 4).nBlue, 0);
 }
 
-TEST_F(RequestBoxesTest, NamesAreNeutralisedForTheMarkup)
+TEST_F(RequestBoxesTest, ANameInTheHeadingShowsExactlyAsItIsWritten)
 {
     struct Case
     {
         std::string name;
-        std::string safe;
+        std::string heading;
     };
     const std::vector<Case> cases = {
-        {"<rgb=255,0,0>", "＜rgb=255,0,0＞"},
-        {"张三", "张三"},
-        {"a\xB0", "a"}, // a lead byte without its trail would swallow the next tag's '<'
-        {"\xB0<b", "＜b"},
-        {std::string("ab\0<c", 5), "ab"},
-        {"", ""},
+        {"<rgb=255,0,0>", "<c=255><<//>rgb=255,0,0><c=0> 请求看牌!"},
+        {"张三", "<c=255>张三<c=0> 请求看牌!"},
+        {"a\xB0", "<c=255>a<c=0> 请求看牌!"}, // a lone lead byte would swallow the next tag's '<'
+        {std::string("ab\0<c", 5), "<c=255>ab<<//>c<c=0> 请求看牌!"},
+        {"", "<c=255><c=0> 请求看牌!"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NeutraliseMarkup(c.name), c.safe) << c.name;
-    EXPECT_EQ(FormatNoticeHeading("<b>", " 请求看牌!"), "<c=255>＜b＞<c=0> 请求看牌!");
+        EXPECT_EQ(FormatNoticeHeading(c.name, " 请求看牌!"), c.heading) << c.name;
+
+    // In the box the name is drawn in the notice's red with every character it holds: as much
+    // red ink as the same characters drawn plainly in that font.
+    const std::string name = "<b>#1<>";
+    CLookCardRequestBox* pBox = ShowLookCard(name);
+    engine::TextPrimitive* pPlain =
+        GetStage().CreateText(300, F + 4, engine::TextPrimitive::TRANSPARENT_COLOR);
+    ASSERT_NE(pPlain, nullptr);
+    pPlain->SetFont(F, CSystemInfoBox::BOLD_WEIGHT, engine::DEFAULT_FONT_FACE);
+    pPlain->SetPenColor(255, 1.0);
+    pPlain->DrawText(0, 0, name, engine::TextPrimitive::Markup::Plain);
+    const Ink plain = CountInk(*pPlain);
+    ASSERT_GT(plain.nRed, 0);
+    EXPECT_EQ(CountInk(*pBox->GetTextBlock(), 0, F + 4).nRed, plain.nRed);
 }
 
 TEST_F(RequestBoxesTest, TheExitReasonIsPlainTextInBlack)

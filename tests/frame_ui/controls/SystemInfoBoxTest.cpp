@@ -4,11 +4,13 @@
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "engine/objects/widgets/RichTextEscape.h"
 #include "host/media/VirtualKeys.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/stage/StageFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -144,6 +146,37 @@ TEST_F(SystemInfoBoxTest, AShortTextStandsInTheMiddleOfItsBlock)
     EXPECT_GE(nFirst, (4 * F - F) / 2);
     EXPECT_LT(nLast, (4 * F + F) / 2);
     EXPECT_LT(nFirst, (4 * F) / 2) << "not at the top of the block";
+}
+
+// The game-over box of a server's text: the text primitive draws it with its markup, so the
+// server's text goes in as outside text for that path and shows exactly as the server wrote it.
+TEST_F(SystemInfoBoxTest, AServersTextShowsExactlyAsItWasWritten)
+{
+    for (const std::string& serverText : {std::string("#1200#<#>"), std::string("<c=255>红<size=30>#r<>")})
+    {
+        SCOPED_TRACE(serverText);
+        CSystemInfoBox* pBox =
+            ShowBox(1, 0, {}, engine::SafeOutsideText(serverText, engine::TextPath::TextMarkup));
+        engine::TextPrimitive* pText = pBox->GetTextBlock();
+        ASSERT_NE(pText, nullptr);
+        const auto pixels = [&]
+        {
+            std::vector<u32> all;
+            for (i32 y = 0; y < pText->GetCanvasHeight(); ++y)
+                for (i32 x = 0; x < pText->GetCanvasWidth(); ++x)
+                    all.push_back(pText->GetPixelColor(x, y) | pText->GetPixelAlpha(x, y) << 24);
+            return all;
+        };
+        const std::vector<u32> shown = pixels();
+        pText->Clear();
+        const i32 nHeight =
+            pText->MeasureTextHeight(serverText, pBox->GetTextWidth(), engine::TextPrimitive::Markup::Plain);
+        pText->DrawText(0, std::max(0, (pBox->GetTextHeight() - nHeight) / 2), serverText,
+                        engine::TextPrimitive::Markup::Plain);
+        EXPECT_TRUE(shown == pixels()) << "the box draws the characters, no tag and no escape";
+        pBox->OnOk();
+        Pass();
+    }
 }
 
 TEST_F(SystemInfoBoxTest, ALongTextMakesTheBoxTallerNeverWider)

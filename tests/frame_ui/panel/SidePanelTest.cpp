@@ -630,7 +630,10 @@ TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)
     m_pPanel->when.tm_min = 3;
     m_pPanel->when.tm_sec = 7;
     static_cast<void>(Present());
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)),
+    // The file is written off the UI thread; the notice follows it once it is there.
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)).empty());
+    ASSERT_TRUE(PumpUntil([&] { return !Written().empty(); }));
+    EXPECT_EQ(Written(),
               std::vector<std::string>{
                   "raw: <z=kv系统通知><c=255> 游戏截图已保存到<url_text=temp\\,临时目录><c=255>\r\n"});
     EXPECT_TRUE(host::IsRegularFile("temp\\vohq_123_2024105_90307.jpg"));
@@ -716,6 +719,51 @@ TEST_F(SidePanelTest, PlayersAndTablesGetTheirLines)
     const PlayerRecord empty{};
     EXPECT_EQ(std::memcmp(&player, &empty, sizeof player), 0) << "the record that left is cleared";
     EXPECT_TRUE(send(CSidePanel::CMD_PANEL_USER_LEFT, nullptr).empty());
+}
+
+// The server may name any table: the lines show its number one up as the 32-bit word it is,
+// reached through the frame's handler from a random-table notification without seat records
+// (64 bytes) and a table change without them (68 bytes), and from player records.
+TEST_F(SidePanelTest, AnyTableNumberFromTheServerShowsWithoutOverflow)
+{
+    struct Case
+    {
+        u32 nTableNo;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {0x7FFFFFFE, "2147483647"}, {0x7FFFFFFF, "-2147483648"}, {0xFFFFFFFF, "0"}};
+    CGameNotifyHandler handler;
+    for (const Case& c : cases)
+    {
+        std::vector<u8> randomTable = LittleWords({0, c.nTableNo, 0});
+        randomTable.resize(64, 0);
+        Written().clear();
+        EXPECT_TRUE(handler.OnNotify(NTF_RANDOM_TABLE_ASSIGNED, randomTable));
+        EXPECT_EQ(Written(),
+                  std::vector<std::string>{"raw: <c=255>您已经被随机分配到第" + c.shown + "桌\r\n"});
+
+        std::vector<u8> tableChange = LittleWords({0, 0, c.nTableNo, 0, 0});
+        tableChange.resize(68, 0);
+        Written().clear();
+        EXPECT_TRUE(handler.OnNotify(NTF_TABLE_CHANGED, tableChange));
+        EXPECT_EQ(Written(), std::vector<std::string>{"raw: <c=255>您已经被换到第" + c.shown + "桌\r\n"});
+        EXPECT_EQ(app.GetTableNo(), c.nTableNo);
+
+        PlayerRecord player = *app.GetSeatRecord(1);
+        SetTextField(player.szNickname, "甲");
+        player.nTableNo = c.nTableNo;
+        EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_USER_ENTERED,
+                                                     reinterpret_cast<uintptr_t>(&player))),
+                  std::vector<std::string>{"raw: <c=255>甲进入第" + c.shown + "桌 \r\n"});
+        EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_USER_LEFT,
+                                                     reinterpret_cast<uintptr_t>(&player))),
+                  std::vector<std::string>{"raw: <c=255>甲离开第" + c.shown + "桌 \r\n"});
+        Written().clear();
+        m_pPanel->Start();
+        ASSERT_FALSE(Written().empty());
+        EXPECT_NE(Written().front().find("第" + c.shown + "桌\r\n"), std::string::npos) << Written().front();
+    }
 }
 
 // The side panel against the test game server: what the player types goes out as the chat

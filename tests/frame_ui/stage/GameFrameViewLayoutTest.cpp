@@ -11,6 +11,7 @@
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
+#include "tests/support/stage/WatchedAdvertBar.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ namespace
 
 using stage_pictures::Chrome;
 using stage_pictures::Package;
-
-engine::Rect RectOf(const engine::Container* pContainer)
-{
-    engine::Rect rect;
-    if (pContainer != nullptr)
-        pContainer->GetRect(rect);
-    return rect;
-}
 
 class StageLayoutTest : public StageFixture
 {
@@ -40,8 +33,8 @@ TEST_F(StageLayoutTest, SidePanelAndPlayAreaShareTheScreenAroundTheSplitter)
     ASSERT_EQ(stage.GetSidePanelWidth(), 282);
     ASSERT_EQ(stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->GetWidth(),
               stage_pictures::SPLITTER_WIDTH);
-    EXPECT_EQ(RectOf(stage.GetPanel()), (engine::Rect{994, 25, 1276, 996}));
-    EXPECT_EQ(RectOf(stage.GetPlayArea()), (engine::Rect{4, 25, 988, 996}));
+    EXPECT_EQ(LayoutRectOf(stage.GetPanel()), (engine::Rect{994, 25, 1276, 996}));
+    EXPECT_EQ(LayoutRectOf(stage.GetPlayArea()), (engine::Rect{4, 25, 988, 996}));
     EXPECT_EQ(GetMainGameRect(), (engine::Rect{4, 25, 988, 996}));
     EXPECT_EQ(GetSubSystemRect(), (engine::Rect{994, 25, 1276, 996}));
     // The splitter stands just right of the play area, as high as it.
@@ -54,8 +47,27 @@ TEST_F(StageLayoutTest, CollapsedSplitterPutsThePanelPastTheRightEdge)
     TestStage& stage = Start(1280, 1000);
     stage.FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR)->SetCollapsed(1);
     stage.Layout();
-    EXPECT_EQ(RectOf(stage.GetPanel()).left, 1280);
-    EXPECT_EQ(RectOf(stage.GetPlayArea()).right, 1270);
+    EXPECT_EQ(LayoutRectOf(stage.GetPanel()).left, 1280);
+    EXPECT_EQ(LayoutRectOf(stage.GetPlayArea()).right, 1270);
+}
+
+TEST_F(StageLayoutTest, TheAdvertBrowserIsHiddenWhileTheLayoutRuns)
+{
+    TestStage& stage = StartStage(1000, 700, {{Package(Chrome())}, false, true, MakePlainSidePanel});
+    auto pBar = std::make_unique<WatchedAdvertBar>();
+    pBar->SetName(FRAME_NAME_ADVERT_BAR);
+    WatchedAdvertBar* pRaw = stage.GetPanel()->AddObject(std::move(pBar));
+    ASSERT_NE(pRaw, nullptr);
+    const engine::Rect before = GetMainGameRect();
+    ResizeTo(1100, 760);
+    const engine::Rect after = GetMainGameRect();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(pRaw->steps,
+              (std::vector<std::pair<std::string, engine::Rect>>{{"hide", before}, {"show", after}}));
+    pRaw->steps.clear();
+    pRaw->bShown = false;
+    stage.Layout();
+    EXPECT_TRUE(pRaw->steps.empty()) << "a browser without the advert is left alone";
 }
 
 TEST(StageLayout, ZeroScreenSizeMovesNothing)
@@ -100,7 +112,7 @@ TEST_F(StageLayoutTest, StageWithoutSplitterGivesThePlayAreaTheRoomUpToThePanel)
     for (u32 nId = stage.GetId(); nId < stage.GetId() + 1000; ++nId)
         nSplitters += pRaw->FindChild<CSplitterBar>(nId) != nullptr ? 1 : 0;
     EXPECT_EQ(nSplitters, 1u);
-    EXPECT_EQ(RectOf(pRaw->GetPlayArea()), (engine::Rect{4, 25, 994, 996}));
+    EXPECT_EQ(LayoutRectOf(pRaw->GetPlayArea()), (engine::Rect{4, 25, 994, 996}));
 }
 
 TEST_F(StageLayoutTest, SecondFrameMakerRunMakesNothingTwice)

@@ -4,7 +4,9 @@
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "engine/objects/widgets/EngineMessageBox.h"
 #include "engine/objects/widgets/RichEdit.h"
+#include "engine/objects/widgets/SystemBoxes.h"
 #include "frame_ui/controls/ExitRequestBox.h"
 #include "frame_ui/controls/InputMessageBox.h"
 #include "frame_ui/controls/SystemInfoBox.h"
@@ -15,10 +17,14 @@
 #include "frame_ui/stage/PlayerDetailLines.h"
 #include "host/ByteWriter.h"
 #include "host/Clock.h"
+#include "host/MessageBox.h"
 #include "host/Messages.h"
+#include "host/TextFormat.h"
 #include "platform/frame/FrameCommands.h"
 #include "platform/frame/FrameObjectNames.h"
+#include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/GameViewBase.h"
+#include "platform/frame/NotifyCodes.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RoomRecords.h"
@@ -275,6 +281,61 @@ TEST_F(StageBoardsTest, MessageBoxesTakeTheNextCounterDepthAndGameOverBoxesLeave
     }
     EXPECT_EQ(made[3]->EngineNode::GetZ(), 90010.0);
     EXPECT_EQ(stage.GetIntProperty(CGameFrameView::PROPERTY_BOX_COUNTER), 5);
+}
+
+// The server's system messages share one box of the main window, which never holds the UI thread:
+// each later text takes the place of the open box, and once the player answered it the next
+// message opens a new one.
+TEST_F(StageBoardsTest, SystemMessagesFromTheServerKeepOneBoxOpenWithTheLatestText)
+{
+    TestStage& stage = StartBoards();
+    int nWindowSystemBoxes = 0;
+    const host::MessageBoxPresenter previous = host::SetMessageBoxPresenter(
+        [&](const host::MessageBoxRequest&)
+        {
+            ++nWindowSystemBoxes;
+            return host::MessageBoxAnswer::Ok;
+        });
+    const auto openBoxes = [&]
+    {
+        std::vector<engine::EngineMessageBox*> open;
+        for (engine::EngineNode* p : ObjectsOf(
+                 [](engine::EngineNode* n)
+                 {
+                     const auto* pBox = dynamic_cast<engine::EngineMessageBox*>(n);
+                     return pBox != nullptr && pBox->IsShown() && !pBox->IsClosing();
+                 }))
+            open.push_back(static_cast<engine::EngineMessageBox*>(p));
+        return open;
+    };
+    CGameNotifyHandler handler;
+    const auto notify = [&handler](std::string_view text)
+    {
+        std::vector<u8> record(text.begin(), text.end());
+        record.push_back(0);
+        return handler.OnNotify(NTF_SYSTEM_MESSAGE_BOX, record);
+    };
+    const std::string last = "一\n二\n三\n四\n五\n六";
+    for (int i = 0; i < 71; ++i)
+        ASSERT_TRUE(notify(host::FormatText("第%d条", i)));
+    ASSERT_TRUE(notify(last));
+    Pass();
+    Pass();
+    std::vector<engine::EngineMessageBox*> open = openBoxes();
+    ASSERT_EQ(open.size(), 1u);
+    const engine::EngineEvent nothing{};
+    const engine::EngineMessageBox* pLike = engine::ShowSystemMessage(stage, last, &nothing, nullptr, 0);
+    ASSERT_NE(pLike, nullptr);
+    EXPECT_EQ(open[0]->GetHeight(), pLike->GetHeight()) << "the box holds the six lines of the last text";
+    EXPECT_NE(open[0]->GetHeight(), 0);
+    stage.RemoveObject(const_cast<engine::EngineMessageBox*>(pLike), engine::EngineObject::Removal::Now);
+
+    open[0]->Close();
+    ASSERT_TRUE(notify("再来"));
+    Pass();
+    EXPECT_EQ(openBoxes().size(), 1u);
+    EXPECT_EQ(nWindowSystemBoxes, 0);
+    host::SetMessageBoxPresenter(previous);
 }
 
 TEST_F(StageBoardsTest, AutoPlayBannerIsMadeOnFirstUseHiddenOrLooping)

@@ -204,6 +204,72 @@ TEST_F(GameFrameAppStartTest, ARefusedTableEntryShowsWhyAndClosesTheMainWindow)
     EXPECT_EQ(pWindow->nCloses, 1);
 }
 
+// The pause after a refused entry is a timer: the UI thread answers while the text stays up, and
+// refusals that come while it runs close the window once, at its end.
+TEST_F(GameFrameAppStartTest, RefusedEntriesPauseWithoutHoldingTheUiThreadAndCloseOnce)
+{
+    TestFrameApp& app = MakeAppFor(server.GetPort());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(app.CreateMainWindow());
+    *app.GetSeatRecord(MY_CHAIR) = MakePlayer(MY_USER_ID, "me", {}, MY_CHAIR);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        server.QueueAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTER_FAILED, {}, 0, false});
+        EXPECT_FALSE(app.EnterTableGame());
+    }
+    EXPECT_TRUE(app.IsClosePauseRunning());
+    EXPECT_TRUE(PumpUntil([&] { return pWindow->nCloses == 1; }));
+    EXPECT_FALSE(app.IsClosePauseRunning());
+    (void)host::PumpMessages();
+    EXPECT_EQ(pWindow->nCloses, 1);
+
+    // A pause far longer than the test: the server's messages still reach the window meanwhile.
+    FramePauses pauses = SHORT_PAUSES;
+    pauses.nEnterFailureMs = 600000;
+    app.SetPauses(pauses);
+    const u32 nStart = host::GetTickCount32();
+    for (int i = 0; i < 10; ++i)
+    {
+        server.QueueAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTER_FAILED, {}, 0, false});
+        EXPECT_FALSE(app.EnterTableGame());
+    }
+    EXPECT_LT(host::GetTickCount32() - nStart, pauses.nEnterFailureMs);
+    server.SendNotification(211002, Words({2}));
+    EXPECT_TRUE(PumpUntil([&] { return !pWindow->commCodes.empty(); }));
+    EXPECT_TRUE(app.IsClosePauseRunning());
+    EXPECT_EQ(pWindow->nCloses, 1);
+    EXPECT_TRUE(WaitUntil([&] { return app.GetWaitDialog().IsShown(); }));
+}
+
+// A match entry refused with a text keeps the text up for its own pause, then hides it and
+// closes the window.
+TEST_F(GameFrameAppStartTest, AMatchRefusalWithATextStaysUpForItsPauseThenTheWindowCloses)
+{
+    TestFrameApp& app = MakeAppFor(server.GetPort());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(app.CreateMainWindow());
+    *app.GetSeatRecord(MY_CHAIR) = MakePlayer(MY_USER_ID, "me", {}, MY_CHAIR);
+    const std::string refusal = "比赛已满";
+    const TestGameServer::Answer answer{ERR_ENTER_REFUSED_TEXT, {refusal.begin(), refusal.end()}, 0, false};
+    server.QueueAnswer(REQ_ENTER_MATCH_GAME, answer);
+    EXPECT_TRUE(app.EnterMatchGame());
+    EXPECT_TRUE(PumpUntil([&] { return pWindow->nCloses == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return !app.GetWaitDialog().IsShown(); }));
+    EXPECT_EQ(app.GetWaitDialog().GetText(), refusal);
+
+    FramePauses pauses = SHORT_PAUSES;
+    pauses.nEnterRefusalMs = 600000;
+    app.SetPauses(pauses);
+    server.QueueAnswer(REQ_ENTER_MATCH_GAME, answer);
+    EXPECT_TRUE(app.EnterMatchGame());
+    EXPECT_TRUE(app.IsClosePauseRunning());
+    server.SendNotification(211002, Words({2}));
+    EXPECT_TRUE(PumpUntil([&] { return !pWindow->commCodes.empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return app.GetWaitDialog().IsShown(); }));
+    EXPECT_EQ(pWindow->nCloses, 1);
+}
+
 TEST_F(GameFrameAppStartTest, ATextPostedWhileTheUiThreadSleepsIsOnTheScreenBeforeTheSleepEnds)
 {
     TestFrameApp& app = MakeApp();

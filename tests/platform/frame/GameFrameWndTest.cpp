@@ -146,6 +146,23 @@ TEST_F(GameFrameWndTest, EnterDataThatDoesNotHoldMeClosesTheWindow)
     EXPECT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, CONDITION_WAIT_MS));
 }
 
+// The pause before such a close is a timer: the window goes on taking the hall's records while
+// the failure's text stays up.
+TEST_F(GameFrameWndTest, EnterDataThatDoesNotHoldMeLeavesTheWindowAnsweringThroughThePause)
+{
+    hall.SetEnterData(TestHall::BuildSampleEnterData(ME + 1, MY_CHAIR, TABLE));
+    TestFrameApp& app = StartApp(false);
+    FramePauses pauses = SHORT_PAUSES;
+    pauses.nEnterFailureMs = 600000;
+    app.SetPauses(pauses);
+    ASSERT_TRUE(PumpUntil([&] { return app.IsClosePauseRunning(); }));
+    EXPECT_TRUE(WaitUntil([&] { return app.GetWaitDialog().GetText() == "游戏程序初始化失败!"; }));
+    const PlayerRecord looker = MakePlayer(800, "看客", "", 5);
+    ASSERT_TRUE(SendKindPumping(hall, COPYDATA_ONLOOKER_ENTERED, RecordBytes(looker)));
+    EXPECT_EQ(app.GetOnlookerRecord(0)->nUserId, 800u);
+    EXPECT_NE(Window().GetWindow(), nullptr);
+}
+
 TEST_F(GameFrameWndTest, OnlookersAndUserDetailsComeOnlyFromTheHall)
 {
     TestFrameApp& app = StartApp();

@@ -122,11 +122,14 @@ TEST_F(GameNotifyHandlerTest, NamesAndServerTextsAreShownAsText)
         std::vector<u8> data;
         std::string text;
     };
+    // A box's text is drawn by the text primitive, whose markup has no escape: every '<' of the
+    // outside text is followed by a comment that leaves it no tag to open.
+    const std::string onBoard = "<<//>c=255>坏#r";
     const Case cases[] = {
-        {NTF_GAME_OVER_SILVER_SHORT, Words({OTHER}), shown + "的银子不够了，这一桌游戏结束。"},
+        {NTF_GAME_OVER_SILVER_SHORT, Words({OTHER}), onBoard + "的银子不够了，这一桌游戏结束。"},
         {NTF_GAME_OVER_PLAYER_BOUTS, Words({OTHER, 0, 0, 4}),
-         shown + "的总局数超出限制(4局)，这一桌游戏结束。"},
-        {NTF_GAME_OVER_TEXT, WordsThenText({1, 2}, 8, "<m=kv蓝钻>#n\xB0"), "#<m=kv蓝钻#>##n"},
+         onBoard + "的总局数超出限制(4局)，这一桌游戏结束。"},
+        {NTF_GAME_OVER_TEXT, WordsThenText({1, 2}, 8, "<m=kv蓝钻>#n\xB0"), "<<//>m=kv蓝钻>#n"},
     };
     for (const Case& test : cases)
     {

@@ -5,52 +5,29 @@
 #include "frame_ui/stage/MainGameView.h"
 #include "tests/support/engine/SkinLookupCheck.h"
 
-#include <algorithm>
-
 std::unique_ptr<engine::EngineObject> MakePlainSidePanel()
 {
     return std::make_unique<engine::Container>();
 }
 
-void TestStage::LoadResources()
+void LoadTestStagePackages(engine::EngineObject& stage, const TestStageOptions& options)
 {
-    for (const std::vector<u8>& package : m_options.packages)
-        static_cast<void>(LoadPackageFromMemory(package));
-    if (m_options.bGameSkins)
+    for (const std::vector<u8>& package : options.packages)
+        static_cast<void>(stage.LoadPackageFromMemory(package));
+    if (options.bGameSkins)
         for (const std::string& path : engine::test::SkinLookupCheck::GetGameSkinPackages())
-            static_cast<void>(LoadPackageFile(path));
+            static_cast<void>(stage.LoadPackageFile(path));
 }
 
-void TestStage::CreateChildren()
+void CreateTestStageChildren(CGameFrameView& stage, const TestStageOptions& options)
 {
-    if (!m_options.bChildren)
+    if (!options.bChildren)
         return;
     std::unique_ptr<engine::EngineObject> pSidePanel =
-        m_options.makeSidePanel ? m_options.makeSidePanel() : nullptr;
-    SetSubSystem(pSidePanel ? std::move(pSidePanel) : std::make_unique<CSidePanel>());
-    const i32 nWidth = GetDefaultSidePanelWidth();
-    SetSidePanelWidth(nWidth);
-    SetSidePanelSpace(nWidth);
-    SetMainGame(std::make_unique<CMainGameView>());
-}
-
-int TestStage::OnEvent(const engine::EngineEvent& event)
-{
-    codes.push_back(event.nCode);
-    return CGameFrameView::OnEvent(event);
-}
-
-engine::Container* TestStage::GetPlayArea() const
-{
-    return dynamic_cast<engine::Container*>(GetMainGame());
-}
-
-engine::Container* TestStage::GetPanel() const
-{
-    return dynamic_cast<engine::Container*>(GetSidePanel());
-}
-
-bool TestStage::Received(u32 nCode) const
-{
-    return std::find(codes.begin(), codes.end(), nCode) != codes.end();
+        options.makeSidePanel ? options.makeSidePanel() : nullptr;
+    stage.SetSubSystem(pSidePanel ? std::move(pSidePanel) : std::make_unique<CSidePanel>());
+    const i32 nWidth = stage.GetDefaultSidePanelWidth();
+    stage.SetSidePanelWidth(nWidth);
+    stage.SetSidePanelSpace(nWidth);
+    stage.SetMainGame(std::make_unique<CMainGameView>());
 }

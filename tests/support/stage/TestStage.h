@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
+#include "engine/core/Rect.h"
+#include "engine/objects/Container.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "host/Types.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameTableData.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,26 +33,58 @@ struct TestStageOptions
 // side panel would cover or whose names it would hold first.
 [[nodiscard]] std::unique_ptr<engine::EngineObject> MakePlainSidePanel();
 
-// The stage every screen test stands on: a CGameFrameView whose children are the play-area base
-// ("MainGame") and the frame's side panel ("SubSystem") or a test's, and which keeps every event
-// code it gets.
-class TestStage : public CGameFrameView
+// The layout rectangle of a stage's child; empty without it.
+[[nodiscard]] inline engine::Rect LayoutRectOf(const engine::Container* pContainer)
+{
+    engine::Rect rect;
+    if (pContainer != nullptr)
+        pContainer->GetRect(rect);
+    return rect;
+}
+
+// What a test stage loads before anything is looked up, and the children it makes: the
+// play-area base and the frame's side panel (or the test's), or none.
+void LoadTestStagePackages(engine::EngineObject& stage, const TestStageOptions& options);
+void CreateTestStageChildren(CGameFrameView& stage, const TestStageOptions& options);
+
+// A stage of the kind given, as the tests make it: it loads and makes what the options say and
+// keeps every event code it gets. The frame's and the games' test stages are its forms.
+template <class Stage>
+class BasicTestStage : public Stage
 {
 public:
-    explicit TestStage(TestStageOptions options = {}) : m_options(std::move(options)) {}
+    explicit BasicTestStage(TestStageOptions options = {}) : m_options(std::move(options)) {}
 
-    void LoadResources() override;
-    void CreateChildren() override;
-    int OnEvent(const engine::EngineEvent& event) override;
+    void LoadResources() override { LoadTestStagePackages(*this, m_options); }
+    void CreateChildren() override { CreateTestStageChildren(*this, m_options); }
+    int OnEvent(const engine::EngineEvent& event) override
+    {
+        codes.push_back(event.nCode);
+        return Stage::OnEvent(event);
+    }
 
-    [[nodiscard]] engine::Container* GetPlayArea() const;
-    [[nodiscard]] engine::Container* GetPanel() const;
-    [[nodiscard]] bool Received(u32 nCode) const;
+    [[nodiscard]] engine::Container* GetPlayArea() const
+    {
+        return dynamic_cast<engine::Container*>(this->GetMainGame());
+    }
+    [[nodiscard]] engine::Container* GetPanel() const
+    {
+        return dynamic_cast<engine::Container*>(this->GetSidePanel());
+    }
+    [[nodiscard]] bool Received(u32 nCode) const { return std::ranges::find(codes, nCode) != codes.end(); }
 
     std::vector<u32> codes;
 
 private:
     TestStageOptions m_options;
+};
+
+// The stage every screen test stands on: a CGameFrameView whose children are the play-area base
+// ("MainGame") and the frame's side panel ("SubSystem") or a test's.
+class TestStage : public BasicTestStage<CGameFrameView>
+{
+public:
+    using BasicTestStage::BasicTestStage;
 };
 
 // The requests of the stage's buttons, counted instead of sent.

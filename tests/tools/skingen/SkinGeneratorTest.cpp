@@ -229,3 +229,98 @@ TEST(SkinGeneratorTest, SkinIniGivesColoursAndTheWaitWindowBitmap)
 }
 
 } // namespace
+
+namespace
+{
+
+// The lowest row of the face's dark ink in a column of the lower half of a face picture; -1 when
+// the column has none there.
+i32 LowestInk(const engine::ImageRecord& image, i32 x)
+{
+    for (i32 y = image.height - 1; y > image.height / 2; --y)
+    {
+        const u8* p = image.pixels.get() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+        const bool bDark = p[3] > 128 && p[0] < 0x40 && p[1] < 0x50 && p[2] < 0x70;
+        if (bDark)
+            return y;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Each emote named for a face shows that face: a smile's mouth bends up (its middle lowest), a
+// frown's bends down (its ends lowest).
+TEST(SkinGeneratorTest, EmotesShowTheFacesTheyAreNamedFor)
+{
+    enum class Bend
+    {
+        Up,
+        Down
+    };
+    struct Case
+    {
+        std::string name;
+        Bend bend;
+    };
+    const Case cases[] = {
+        {"微笑", Bend::Up},   {"大笑", Bend::Up},   {"胜利", Bend::Up},   {"害羞", Bend::Up},
+        {"发怒", Bend::Down}, {"抱歉", Bend::Down}, {"流泪", Bend::Down}, {"没钱", Bend::Down},
+    };
+    GeneratedSkins& skins = GeneratedSkins::Get();
+    for (const Case& c : cases)
+    {
+        for (const std::string& picture : {"qvf" + c.name, "qvfs" + c.name})
+        {
+            SCOPED_TRACE(host::GbkToUtf8(picture));
+            const SkinRow* pRow = GeneratedSkins::FindRow(picture);
+            ASSERT_NE(pRow, nullptr);
+            const engine::ImageRecord image = skins.Decode(*pRow);
+            ASSERT_GT(image.width, 0);
+            const i32 nMiddle = LowestInk(image, image.width / 2);
+            const i32 nEnd = LowestInk(image, image.width / 2 - image.width / 8);
+            ASSERT_GE(nMiddle, 0);
+            ASSERT_GE(nEnd, 0);
+            if (c.bend == Bend::Up)
+                EXPECT_GT(nMiddle, nEnd) << "a mouth bent up";
+            else
+                EXPECT_LT(nMiddle, nEnd) << "a mouth bent down";
+        }
+    }
+}
+
+// The stage draws the game's name beside its icon; the title strip's pictures carry no name of
+// their own, so the name is on the strip once.
+TEST(SkinTableTest, TheTitleStripCarriesNoName)
+{
+    for (const char* pszName : {"Frame_Top", "FramePatternLeft", "FramePatternMiddle", "FramePatternRight"})
+    {
+        const SkinRow* pRow = GeneratedSkins::FindRow(pszName);
+        ASSERT_NE(pRow, nullptr) << pszName;
+        EXPECT_TRUE(pRow->text.empty()) << pszName;
+    }
+}
+
+// Where no browser can be shown the advert bar shows the game's own advert: a picture of many
+// colours (tiles, the felt, the name), not a board with a word on it.
+TEST(SkinGeneratorTest, TheAdvertPlaceholderIsAnAdvertOfTheGame)
+{
+    GeneratedSkins& skins = GeneratedSkins::Get();
+    const SkinRow* pRow = GeneratedSkins::FindRow("AdvertPlaceholder");
+    ASSERT_NE(pRow, nullptr);
+    EXPECT_EQ(pRow->art, Art::Advert);
+    const engine::ImageRecord image = skins.Decode(*pRow);
+    ASSERT_EQ(image.width, 250);
+    std::set<u32> colours;
+    i32 nTileWhite = 0;
+    for (i32 i = 0; i < image.width * image.height; ++i)
+    {
+        const u8* p = image.pixels.get() + static_cast<std::size_t>(i) * 4;
+        // Colours to the nearest 32 of each channel.
+        colours.insert((p[0] >> 5) | (p[1] >> 5) << 3 | (p[2] >> 5) << 6);
+        if (p[0] > 0xC0 && p[1] > 0xD0 && p[2] > 0xE0)
+            ++nTileWhite;
+    }
+    EXPECT_GT(colours.size(), 40u);
+    EXPECT_GT(nTileWhite, image.width * image.height / 20) << "the tiles' faces";
+}

@@ -50,13 +50,25 @@ bool FontGlyphSource::SelectFont(std::string_view faceName, int nSize, int nWeig
 
 void FontGlyphSource::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight)
 {
-    if (m_pCurrent == nullptr || pPixels == nullptr || nWidth <= 0 || nHeight <= 0)
+    if (pPixels == nullptr)
         return;
+    if (const GlyphCache::Glyph* pGlyph = FindOrLoad(nCode, nCellWidth, nWidth, nHeight))
+        DrawKept(*pGlyph, pPixels, nWidth);
+}
+
+const GlyphCache::Glyph* FontGlyphSource::FindKeptGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight)
+{
+    // With no room to keep glyphs every one is drawn from its face, as the renderer always could.
+    return m_glyphs.GetCapacity() > 0 ? FindOrLoad(nCode, nCellWidth, nWidth, nHeight) : nullptr;
+}
+
+const GlyphCache::Glyph* FontGlyphSource::FindOrLoad(u32 nCode, int nCellWidth, int nWidth, int nHeight)
+{
+    if (m_pCurrent == nullptr || nWidth <= 0 || nHeight <= 0)
+        return nullptr;
     const GlyphCache::Key key{m_nCurrentId, nCode, nCellWidth, nWidth, nHeight};
     const GlyphCache::Glyph* pGlyph = m_glyphs.Find(key);
-    if (pGlyph == nullptr)
-        pGlyph = &m_glyphs.Add(key, LoadGlyph(nCode, nCellWidth, nWidth, nHeight));
-    DrawKept(*pGlyph, pPixels, nWidth);
+    return pGlyph != nullptr ? pGlyph : &m_glyphs.Add(key, LoadGlyph(nCode, nCellWidth, nWidth, nHeight));
 }
 
 GlyphCache::Glyph FontGlyphSource::LoadGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight)

@@ -24,8 +24,11 @@ public:
     bool SelectFont(std::string_view faceName, int nSize, int nWeight, host::FontItalic italic,
                     host::FontUnderline underline) override;
     void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override;
+    [[nodiscard]] const GlyphCache::Glyph* FindKeptGlyph(u32 nCode, int nCellWidth, int nWidth,
+                                                         int nHeight) override;
     [[nodiscard]] u64 GetGlyphLoadCount() const override { return m_nGlyphLoads; }
     void SetGlyphCacheCapacity(std::size_t nBytes) override { m_glyphs.SetCapacity(nBytes); }
+    [[nodiscard]] std::size_t GetGlyphCacheCapacity() const override { return m_glyphs.GetCapacity(); }
 
     [[nodiscard]] const GlyphCache& GetGlyphCache() const { return m_glyphs; }
 
@@ -46,6 +49,8 @@ private:
         u32 nId = 0;
     };
 
+    // The kept glyph, loaded and kept first when it is not; null without a font or a size.
+    [[nodiscard]] const GlyphCache::Glyph* FindOrLoad(u32 nCode, int nCellWidth, int nWidth, int nHeight);
     // The face's drawing of the character, taken from a clear section of the same size.
     [[nodiscard]] GlyphCache::Glyph LoadGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight);
 

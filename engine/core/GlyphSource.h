@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/GlyphCache.h"
 #include "host/Types.h"
 #include "host/media/FontFace.h"
 
@@ -23,11 +24,20 @@ public:
     // corner at (0, 0) of a section of nWidth × nHeight pixels.
     virtual void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) = 0;
 
+    // The coverage DrawGlyph would draw with the current font, when the source keeps it (loaded
+    // now if it has to be); null when it keeps none, and the renderer draws through DrawGlyph.
+    [[nodiscard]] virtual const GlyphCache::Glyph* FindKeptGlyph(u32 /*nCode*/, int /*nCellWidth*/,
+                                                                 int /*nWidth*/, int /*nHeight*/)
+    {
+        return nullptr;
+    }
+
     // The characters loaded from the font files so far (a source that keeps glyphs drawn
     // before loads fewer than it draws).
     [[nodiscard]] virtual u64 GetGlyphLoadCount() const { return 0; }
     // The bytes of glyphs a source that keeps them may keep; 0 keeps none.
     virtual void SetGlyphCacheCapacity(std::size_t /*nBytes*/) {}
+    [[nodiscard]] virtual std::size_t GetGlyphCacheCapacity() const { return 0; }
 };
 
 } // namespace engine

@@ -311,29 +311,62 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
         // Only the cell's rows are ever read, so the glyph is drawn clipped to them and only
         // they need clearing afterwards.
         const int nRows = std::clamp(m_style.m_nSize, 0, GLYPH_SECTION_SIZE);
-        m_pGlyphs->DrawGlyph(nCode, nAdvance, m_glyphPixels.data(), GLYPH_SECTION_SIZE, nRows);
-        BlendGlyph(m_nPenX, m_nLineBottom - m_style.m_nSize, nAdvance);
-        std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(nRows) * GLYPH_SECTION_SIZE, 0u);
+        const int nTop = m_nLineBottom - m_style.m_nSize;
+        if (const GlyphCache::Glyph* pKept =
+                m_pGlyphs->FindKeptGlyph(nCode, nAdvance, GLYPH_SECTION_SIZE, nRows))
+        {
+            BlendKeptGlyph(*pKept, m_nPenX, nTop, nAdvance);
+        }
+        else
+        {
+            m_pGlyphs->DrawGlyph(nCode, nAdvance, m_glyphPixels.data(), GLYPH_SECTION_SIZE, nRows);
+            BlendGlyph(m_nPenX, nTop, nAdvance);
+            std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(nRows) * GLYPH_SECTION_SIZE, 0u);
+        }
     }
     m_nPenX = ClampLayout(i64{m_nPenX} + nAdvance);
 }
 
 void TextRenderer::BlendGlyph(int nX, int nY, int nAdvance)
 {
-    const int nRows = std::min(m_style.m_nSize, GLYPH_SECTION_SIZE);
-    const int nColumns = std::min(nAdvance, GLYPH_SECTION_SIZE);
+    BlendCells(nX, nY, 0, std::min(m_style.m_nSize, GLYPH_SECTION_SIZE), 0,
+               std::min(nAdvance, GLYPH_SECTION_SIZE),
+               [this](int nRow, int nColumn)
+               { return m_glyphPixels[static_cast<std::size_t>(nRow) * GLYPH_SECTION_SIZE + nColumn]; });
+}
+
+void TextRenderer::BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, int nAdvance)
+{
+    // Only the cells the coverage covers can be other than clear; each is what the face's
+    // drawing leaves in the section: the coverage in all three channels.
+    const int nRowTo = std::min({m_style.m_nSize, GLYPH_SECTION_SIZE, glyph.nTop + glyph.nHeight});
+    const int nColumnTo = std::min({nAdvance, GLYPH_SECTION_SIZE, glyph.nLeft + glyph.nWidth});
+    BlendCells(nX, nY, std::max(glyph.nTop, 0), nRowTo, std::max(glyph.nLeft, 0), nColumnTo,
+               [&glyph](int nRow, int nColumn)
+               {
+                   const u32 nCoverage = glyph.coverage[static_cast<std::size_t>(nRow - glyph.nTop) *
+                                                            static_cast<std::size_t>(glyph.nWidth) +
+                                                        static_cast<std::size_t>(nColumn - glyph.nLeft)];
+                   return nCoverage | (nCoverage << 8) | (nCoverage << 16);
+               });
+}
+
+template <typename TCellAt>
+void TextRenderer::BlendCells(int nX, int nY, int nRowFrom, int nRowTo, int nColumnFrom, int nColumnTo,
+                              TCellAt cellAt)
+{
     const int nAlpha = m_style.m_nAlpha;
-    for (int nRow = 0; nRow < nRows; ++nRow)
+    for (int nRow = nRowFrom; nRow < nRowTo; ++nRow)
     {
         const int nTargetY = nY + nRow;
         if (nTargetY < 0 || nTargetY >= m_nTargetHeight)
             continue;
-        for (int nColumn = 0; nColumn < nColumns; ++nColumn)
+        for (int nColumn = nColumnFrom; nColumn < nColumnTo; ++nColumn)
         {
             const int nTargetX = nX + nColumn;
             if (nTargetX < 0 || nTargetX >= m_nTargetWidth)
                 continue;
-            const u32 nGlyph = m_glyphPixels[static_cast<std::size_t>(nRow) * GLYPH_SECTION_SIZE + nColumn];
+            const u32 nGlyph = cellAt(nRow, nColumn);
             if (nGlyph == 0)
                 continue;
             int nCoverage = static_cast<int>((nGlyph >> 16) & 0xFF);

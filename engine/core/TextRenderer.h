@@ -87,6 +87,7 @@ public:
     // The bytes of glyphs kept for drawing again (GlyphCache::DEFAULT_CAPACITY_BYTES unless
     // set); 0 loads every character from its font each time it is drawn.
     void SetGlyphCacheCapacity(std::size_t nBytes) { m_pGlyphs->SetGlyphCacheCapacity(nBytes); }
+    [[nodiscard]] std::size_t GetGlyphCacheCapacity() const { return m_pGlyphs->GetGlyphCacheCapacity(); }
 
     void ClearScripts();
     [[nodiscard]] const std::vector<std::string>& GetScripts() const { return m_scripts; }
@@ -116,7 +117,13 @@ private:
     void StartNextLine();
     void RewindLine();
     void DrawGlyph(u32 nCode, int nAdvance);
+    // Blends the glyph's cells from the section, or from the glyph source's kept coverage.
     void BlendGlyph(int nX, int nY, int nAdvance);
+    void BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, int nAdvance);
+    // The cells of rows [nRowFrom, nRowTo) and columns [nColumnFrom, nColumnTo) of a glyph whose
+    // cell's corner is at (nX, nY); cellAt(row, column) gives a cell as the section holds it.
+    template <typename TCellAt>
+    void BlendCells(int nX, int nY, int nRowFrom, int nRowTo, int nColumnFrom, int nColumnTo, TCellAt cellAt);
     [[nodiscard]] bool IsFirstPassOfDrawing() const { return !m_bMeasureOnly && !m_bDrawingPass; }
     void SetFaceName(std::string_view faceName);
     static void ShortenText(std::string& text);

@@ -1,7 +1,6 @@
 #include "frame_ui/controls/ScreenshotWorker.h"
 
 #include "host/MessageIds.h"
-#include "host/media/PixelSection.h"
 
 #include <system_error>
 #include <utility>
@@ -42,8 +41,12 @@ bool CScreenshotWorker::Save(const host::HostWindow* pWindow, std::string path, 
                              Reaction reaction)
 {
     auto pJob = std::make_unique<Job>();
+    pJob->picture = std::move(m_spare);
     if (!CapturePresented(pWindow, pJob->picture))
+    {
+        m_spare = std::move(pJob->picture);
         return false;
+    }
     pJob->path = std::move(path);
     pJob->nQuality = nQuality;
     pJob->reaction = std::move(reaction);
@@ -65,8 +68,6 @@ bool CScreenshotWorker::Save(const host::HostWindow* pWindow, std::string path, 
 void CScreenshotWorker::Write(Job& job)
 {
     job.result = WritePictureJpeg(job.picture, job.path, job.nQuality);
-    // The picture is not needed on the way back.
-    job.picture = host::PixelSection();
 }
 
 void CScreenshotWorker::Release(const host::Message& message)
@@ -122,6 +123,8 @@ void CScreenshotWorker::HandleMessage(u32 message, std::uintptr_t wParam)
     const std::unique_ptr<Job> pJob(reinterpret_cast<Job*>(wParam));
     if (pJob == nullptr)
         return;
+    // The next picture is copied into this one's memory.
+    m_spare = std::move(pJob->picture);
     (void)TellJpegFileResult(pJob->result, pJob->path);
     if (pJob->reaction)
         pJob->reaction(pJob->result);

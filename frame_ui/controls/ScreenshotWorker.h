@@ -2,6 +2,7 @@
 
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "host/Messages.h"
+#include "host/media/PixelSection.h"
 
 #include <condition_variable>
 #include <deque>
@@ -45,6 +46,7 @@ private:
     void HandleMessage(u32 message, std::uintptr_t wParam);
 
     host::MessageHandle m_hHandle = 0;
+    host::PixelSection m_spare; // a written picture's memory, for the next (UI thread only)
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::unique_ptr<Job>> m_waiting; // guarded by m_lock

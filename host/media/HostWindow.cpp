@@ -523,12 +523,9 @@ void HostWindow::PresentStretched(const PixelSection& section)
 
 bool HostWindow::ReadPresented(PixelSection& out) const
 {
-    if (!m_pPresented || m_pPresented->GetPixels() == nullptr)
-        return false;
-    if (!out.Resize(m_pPresented->GetWidth(), m_pPresented->GetHeight()))
-        return false;
-    std::memcpy(out.GetPixels(), m_pPresented->GetPixels(), out.GetByteSize());
-    return true;
+    // A section of the same size keeps its pixels' memory: a screenshot taken again copies
+    // into it rather than into memory the system has to hand out anew.
+    return m_pPresented && out.CopyFrom(*m_pPresented);
 }
 
 void HostWindow::SetInputMethodRect(const HostRect& rect)

@@ -1,7 +1,10 @@
 #include "platform/frame/GameFrameApp.h"
 
+#include "engine/core/GlyphCache.h"
 #include "engine/core/ResourceModule.h"
+#include "engine/core/TextRenderer.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/ObjectModule.h"
 #include "engine/objects/QuarvelWnd.h"
 #include "host/BlockedWait.h"
 #include "host/ByteReader.h"
@@ -9,6 +12,7 @@
 #include "host/Messages.h"
 #include "host/Paths.h"
 #include "host/Process.h"
+#include "host/Profile.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
@@ -41,6 +45,24 @@
 
 namespace
 {
+
+constexpr const char* GLYPH_CACHE_SECTION = "GAMESET";
+constexpr const char* GLYPH_CACHE_KEY = "GlyphCacheKB";
+
+// [GAMESET] GlyphCacheKB of the game ini: the kilobytes of drawn characters the text renderer
+// keeps for drawing again; 0 keeps none, and a value below 0 or missing keeps the default.
+void ApplyGlyphCacheSetting(const engine::CQuarvelWnd& window, const std::string& iniPath)
+{
+    const auto* pRoot = dynamic_cast<const engine::EngineObject*>(window.GetRootObject());
+    engine::ObjectModule* pObjects = pRoot != nullptr ? pRoot->GetObjectModule() : nullptr;
+    if (pObjects == nullptr)
+        return;
+    constexpr std::size_t DEFAULT_KB = engine::GlyphCache::DEFAULT_CAPACITY_BYTES / 1024;
+    const int nKb =
+        host::GetProfileInt(GLYPH_CACHE_SECTION, GLYPH_CACHE_KEY, static_cast<int>(DEFAULT_KB), iniPath);
+    pObjects->GetTextRenderer().SetGlyphCacheCapacity(nKb < 0 ? DEFAULT_KB * 1024
+                                                              : static_cast<std::size_t>(nKb) * 1024);
+}
 
 std::atomic<CGameFrameApp*> s_pCurrentApp{nullptr};
 std::atomic<IMessageTarget*> s_pCommThread{nullptr};
@@ -234,6 +256,7 @@ bool CGameFrameApp::CreateMainWindow()
         return false;
     }
     m_pMainWindow->Init(CreateGameView(), nullptr);
+    ApplyGlyphCacheSetting(*m_pMainWindow, GetGameIniPath());
     host::HostWindow& window = *m_pMainWindow->GetWindow();
     // The window system is told the frame's least size and no largest one.
     if (const CGameViewBase* pView = GetGameView(); pView != nullptr && pView->GetMinFrameWidth() > 0)

@@ -3,6 +3,7 @@
 #include "engine/core/DefaultFont.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -580,6 +581,75 @@ TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)
             nInside += bInCell ? 1 : 0;
         }
     EXPECT_GT(nInside, 30);
+}
+
+} // namespace
+
+namespace
+{
+
+// The system's fonts drawn with and without kept glyphs: a text must come out the same either
+// way, over a target that already holds pixels, in every style and where it is cut.
+TEST(TextRendererGlyphCacheTest, KeptGlyphsDrawTextExactlyAsTheFacesDo)
+{
+    constexpr int TARGET_WIDTH = 160;
+    constexpr int TARGET_HEIGHT = 90;
+    const std::vector<std::pair<int, int>> places = {{0, 0}, {3, 5}, {-4, -6}, {150, 80}, {40, 70}};
+    struct Text
+    {
+        std::string text;
+        int nAlpha;
+        int nWrap;
+    };
+    const std::vector<Text> texts = {
+        {"Ag 宋体啊 g g", 255, 0},
+        {"<size=16><bold>粗体 Bold</bold> <underline>下划线 </underline><italic>斜体 italic", 255, 0},
+        {"<size=9>小字 tiny <size=30>大 Big", 255, 0},
+        {"半透明 half <color=255>红色", 120, 0},
+        {"一行写不下的字要换行 wrap the line around its edge again", 255, 1},
+        {"<fontname=黑体><size=24>黑体<fontname=幼圆><italic><underline>幼圆", 200, 1},
+        {"<size=300>大", 255, 0},
+    };
+    std::vector<std::vector<u32>> drawn[2];
+    u64 nLoads[2] = {};
+    for (const int nPass : {0, 1})
+    {
+        TextRenderer renderer;
+        ASSERT_EQ(renderer.Create(), 0);
+        if (nPass == 0)
+            renderer.SetGlyphCacheCapacity(0);
+        for (int nRound = 0; nRound < 2; ++nRound)
+            for (const Text& text : texts)
+                for (const auto& [nX, nY] : places)
+                {
+                    std::vector<u32> target(static_cast<std::size_t>(TARGET_WIDTH) * TARGET_HEIGHT);
+                    for (std::size_t i = 0; i < target.size(); ++i)
+                        target[i] = i % 5 == 0 ? 0 : 0x80204060u + static_cast<u32>(i % 251);
+                    renderer.Lock();
+                    FontStyle style;
+                    renderer.GetFontStyle(style);
+                    std::strncpy(style.m_szFaceName, engine::DEFAULT_FONT_FACE,
+                                 FontStyle::FACE_NAME_SIZE - 1);
+                    style.m_nSize = 12;
+                    style.m_nAdvance = 12;
+                    style.m_nWeight = 400;
+                    style.m_nAlpha = text.nAlpha;
+                    style.m_nWrap = text.nWrap;
+                    renderer.SetFontStyle(style);
+                    renderer.DrawText(target.data(), TARGET_WIDTH, TARGET_HEIGHT, nX, nY, text.text, 0);
+                    renderer.Unlock();
+                    drawn[nPass].push_back(std::move(target));
+                }
+        nLoads[nPass] = renderer.GetGlyphLoadCount();
+    }
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    for (std::size_t i = 0; i < drawn[0].size(); ++i)
+        EXPECT_TRUE(drawn[0][i] == drawn[1][i])
+            << texts[(i / places.size()) % texts.size()].text << " at " << places[i % places.size()].first
+            << "," << places[i % places.size()].second;
+    // Every glyph drawn again without a cache is loaded again; with one, once.
+    EXPECT_GT(nLoads[1], 0u);
+    EXPECT_GT(nLoads[0], 4 * nLoads[1]);
 }
 
 } // namespace

@@ -1,3 +1,8 @@
+#include "engine/core/GlyphCache.h"
+#include "engine/core/TextRenderer.h"
+#include "engine/objects/EngineObject.h"
+#include "engine/objects/ObjectModule.h"
+#include "engine/objects/QuarvelWnd.h"
 #include "host/BlockedWait.h"
 #include "host/Clock.h"
 #include "host/Files.h"
@@ -183,6 +188,33 @@ TEST_F(GameFrameAppStartTest, StandAloneModeTouchesNoServerAndEntersAtOnce)
     std::vector<u8> greeting;
     EXPECT_FALSE(server.WaitGreeting(greeting, 0));
     EXPECT_TRUE(server.GetRequests().empty());
+}
+
+TEST_F(GameFrameAppStartTest, TheGameIniSizesTheCharactersKeptForDrawingAgain)
+{
+    const std::string gameIni = GetProgramFolder() + "/vohq.ini";
+    struct Case
+    {
+        const char* pValue; // null: no such key
+        std::size_t nBytes;
+    };
+    const Case cases[] = {{nullptr, engine::GlyphCache::DEFAULT_CAPACITY_BYTES},
+                          {"64", 64 * 1024},
+                          {"0", 0},
+                          {"-5", engine::GlyphCache::DEFAULT_CAPACITY_BYTES}};
+    for (const Case& c : cases)
+    {
+        if (c.pValue != nullptr)
+        {
+            ASSERT_TRUE(host::WriteProfileString("GAMESET", "GlyphCacheKB", c.pValue, gameIni));
+        }
+        TestFrameApp& app = MakeApp();
+        ASSERT_TRUE(app.CreateMainWindow());
+        const auto* pRoot = dynamic_cast<const engine::EngineObject*>(app.GetMainWindow()->GetRootObject());
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_EQ(pRoot->GetObjectModule()->GetTextRenderer().GetGlyphCacheCapacity(), c.nBytes)
+            << (c.pValue != nullptr ? c.pValue : "none");
+    }
 }
 
 TEST_F(GameFrameAppStartTest, ARefusedTableEntryShowsWhyAndClosesTheMainWindow)

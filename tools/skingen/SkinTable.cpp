@@ -335,7 +335,10 @@ void AddChatBox(TableBuilder& t)
               "input box and lottery phone box background", {}, PANEL_EDIT);
     t.Picture("InputBarBoxBK", P::ChatBox, 200, 26, Art::Panel, JADE, "mahjong input bar edit box", {},
               PANEL_EDIT);
-    t.Button("btnQuickChat", P::ChatBox, 56, 24, "短语", JADE, "input bar quick-phrase button");
+    // A drop arrow, 20 pixels wide as the input bar's layout counts on: the quick phrases' button,
+    // and the drop button of the amount fields' history, where a word would cover the digits.
+    t.IconButton("btnQuickChat", P::ChatBox, 20, 24, Icon::Down, JADE,
+                 "input bar quick-phrase button and amount history drop button");
     t.Button("btnSendChat", P::ChatBox, 56, 24, "发送", AMBER, "input bar send button");
     t.Button("btnFace", P::ChatBox, 24, 24, "表", JADE, "system bar emote button");
     t.Button("kv清屏按钮", P::ChatBox, 24, 24, "清", JADE, "system bar clear-chat button");

@@ -16,6 +16,7 @@ using P = SkinPackage;
 constexpr Argb JADE = MakeRgb(0x2E7D5B);
 constexpr Argb DEEP_JADE = MakeRgb(0x1E5E43);
 constexpr Argb FELT = MakeRgb(0x1F6B45);
+constexpr Argb CHAT_GROUND = MakeRgb(0xE8F0E4);
 constexpr Argb GOLD = MakeRgb(0xD4A030);
 constexpr Argb AMBER = MakeRgb(0xE0A030);
 constexpr Argb RED = MakeRgb(0xC0392B);
@@ -326,9 +327,10 @@ void AddFrameSounds(TableBuilder& t)
 
 void AddChatBox(TableBuilder& t)
 {
-    t.Picture("SystemChatBox1", P::ChatBox, 282, 20, Art::Strip, JADE, "chat box background, top");
-    t.Picture("SystemChatBox2", P::ChatBox, 282, 40, Art::Strip, MakeRgb(0xE8F0E4),
-              "chat box background rows");
+    // The chat's first line stands 3 pixels from the top: on the rows' ground, not on a dark band.
+    t.Picture("SystemChatBox1", P::ChatBox, 282, 20, Art::Strip, CHAT_GROUND, "chat box background, top", {},
+              STRIP_TOP_EDGE);
+    t.Picture("SystemChatBox2", P::ChatBox, 282, 40, Art::Strip, CHAT_GROUND, "chat box background rows");
     t.Picture("SystemChatBox3", P::ChatBox, 282, 20, Art::Strip, JADE, "mahjong chat box background, bottom");
     t.Picture("SystemInputBar", P::ChatBox, 282, 64, Art::Strip, JADE, "input bar");
     t.Picture("InputBoxBkg", P::ChatBox, 180, 26, Art::Panel, JADE,

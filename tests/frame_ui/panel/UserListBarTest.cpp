@@ -427,6 +427,29 @@ TEST_F(UserListBarTest, HoverLightsOnlyPeoplesRowsAndLeavingClearsIt)
     EXPECT_EQ(rows.GetRow(0)->nHover, 0u);
 }
 
+// A name longer than its column ends at the column's edge: the next column and the next row
+// show what they show beside a short name.
+TEST_F(UserListBarTest, ALongNameEndsAtItsColumnsEdge)
+{
+    const auto drawnWith = [&](const std::string& name)
+    {
+        FillTable(3, 0);
+        (void)app.Seat(1, 101, name);
+        CUserListBar& bar = *MakeBar(NarrowColumns());
+        const engine::TextPrimitive& canvas = *bar.GetRowArea()->GetCanvas();
+        const i32 h = bar.GetRowArea()->GetRowHeight();
+        std::vector<u32> beyond; // the row's band right of the name column, and the next row
+        for (i32 y = h; y < 3 * h; ++y)
+            for (i32 x = y < 2 * h ? 138 : 0; x < canvas.GetCanvasWidth(); ++x)
+                beyond.push_back(canvas.GetPixelColor(x, y));
+        bar.Hide();
+        return beyond;
+    };
+    const std::vector<u32> shortName = drawnWith("s");
+    EXPECT_TRUE(drawnWith(std::string(60, 'W')) == shortName);
+    EXPECT_TRUE(drawnWith("很长很长很长很长很长很长很长很长的名字") == shortName);
+}
+
 TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
 {
     FillTable(2, 1);

@@ -3,8 +3,11 @@
 #include "host/Types.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/GameFrameApp.h"
+#include "platform/frame/GameFrameData.h"
 #include "platform/frame/GameViewBase.h"
+#include "platform/frame/MatchRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "platform/frame/RoomRecords.h"
 
 #include <array>
 #include <cstdlib>
@@ -15,22 +18,33 @@
 #include <string_view>
 
 // The frame targets' application: a table with me at chair 1 and another player at chair 0,
-// the base view (every screen empty), table-data buffers of 64 bytes, and refusals of the
-// match entry kept instead of shown (the base pauses for them).
+// the base view (every screen empty) unless a target gives its stage, table-data buffers of 64
+// bytes, and refusals of the match entry kept instead of shown.
 class FuzzFrameApp : public CGameFrameApp
 {
 public:
     static constexpr i32 ME = 501;
 
     // Bits of the selector byte: match mode, silver room, safe-box rooms, onlooker.
-    explicit FuzzFrameApp(u8 nSelector) : CGameFrameApp("vohq", 21376, 6, 0)
+    explicit FuzzFrameApp(u8 nSelector) : CGameFrameApp("vohq", 21376, 6, 0) { Reset(nSelector); }
+
+    // The table as the selector makes it, whatever notifications did to it before: for a target
+    // that keeps its application from one input to the next.
+    void Reset(u8 nSelector)
     {
         m_bMatch = (nSelector & 0x1) != 0;
+        ClearGamePlaying();
         GetCommandLineFields().nUserId = ME;
         GetCommandLineFields().nChair = 1;
+        GetCommandLineFields().nTableNo = 0;
         GetCommandLineFields().nLookOn = (nSelector & 0x8) != 0 ? 1 : 0;
         GetRoomRecord().nOptions = (nSelector & 0x2) != 0 ? ROOM_OPTION_SILVER : 0;
         GetRoomRecord().nConfig = (nSelector & 0x4) != 0 ? 0x10000CA : 0x48;
+        GetTableRecord() = TableRecord{};
+        GetMatchRecord() = MatchRecord{};
+        ClearSeats();
+        for (i32 i = 0; i < static_cast<i32>(MAX_ONLOOKERS); ++i)
+            *GetOnlookerRecord(i) = PlayerRecord{};
         PlayerRecord me;
         me.nUserId = ME;
         me.nChair = 1;
@@ -46,7 +60,9 @@ public:
     [[nodiscard]] bool IsMatchMode() const override { return m_bMatch; }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return m_bufferA; }
     [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return m_bufferB; }
-    [[nodiscard]] CGameViewBase* GetGameView() override { return &m_view; }
+    [[nodiscard]] CGameViewBase* GetGameView() override { return m_pView; }
+    // The view from now on; none gives the base view again.
+    void SetGameView(CGameViewBase* pView) { m_pView = pView != nullptr ? pView : &m_view; }
     void ShowEnterFailure(std::string_view text) override { m_nFailureLength = text.size(); }
 
     // Every text the frame wrote into a player record ends inside its field.
@@ -67,6 +83,7 @@ private:
     std::array<u8, 64> m_bufferA{};
     std::array<u8, 64> m_bufferB{};
     CGameViewBase m_view;
+    CGameViewBase* m_pView = &m_view;
     std::size_t m_nFailureLength = 0;
 };
 

@@ -1,7 +1,10 @@
-// The frame's notifications of any content: every handler reads as far as the notification's
-// length and no further, keeps the player texts inside their fields and never crashes. The
-// first byte picks the application (see FuzzFrameApp), the second the code.
+// The frame's notifications of any content, on the frame's stage with its side panel and play
+// area, opened as the table screen opens (see FuzzStageCache): every handler reads as far as the
+// notification's length and no further, keeps the player texts inside their fields and never crashes, nor do
+// the screens it reaches. The first byte picks the application (see FuzzFrameApp), the second
+// the code.
 #include "fuzz/FrameFuzzApp.h"
+#include "fuzz/FrameFuzzStage.h"
 #include "host/MessageBox.h"
 #include "platform/frame/GameNotifyHandler.h"
 #include "platform/frame/NotifyCodes.h"
@@ -71,7 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     // Boxes of the window system are answered at once.
     static const host::MessageBoxPresenter s_previous = host::SetMessageBoxPresenter(
         [](const host::MessageBoxRequest&) { return host::MessageBoxAnswer::Ok; });
-    FuzzFrameApp app(pData[0]);
+    // One application for the run, with its stages: making them is what takes the time.
+    static FuzzFrameApp* s_pApp = new FuzzFrameApp(0);
+    static FuzzStageCache* s_pStages = new FuzzStageCache();
+    FuzzFrameApp& app = *s_pApp;
+    app.Reset(pData[0]);
+    static_cast<void>(s_pStages->Use(app, pData[0]));
     CGameNotifyHandler handler;
     const u32 nCode = CODES[pData[1] % std::size(CODES)];
     const std::span<const u8> record(pData + 2, nSize - 2);
@@ -80,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     handler.AfterNotify(nCode, record);
     if (handler.GetLastLength() != record.size() || app.GetTablePlayerCount() > MAX_SEATS)
         std::abort();
+    // What the screens posted to themselves runs too.
+    FuzzStageEngine::Get().Settle();
     app.CheckPlayerTexts();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "frame_ui/replay/MatchReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecorder.h"
+#include "fuzz/ReplayFuzzPlay.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameNotifyHandler.h"
 
@@ -42,28 +43,6 @@ public:
     RecordingHandler handler;
 };
 
-// A loaded file played as the board plays it: every event to the end (the final block after
-// each game start), a step back, and a seek to the middle.
-void PlayAll(CReplayBase& player)
-{
-    const u32 nEvents = player.GetReplayStream().GetEventCount();
-    player.SeekStep(nEvents);
-    if (player.GetPlayedCount() != nEvents)
-        std::abort(); // a loaded stream holds every event it counts
-    player.StepBack();
-    player.SeekTime(player.GetReplayStream().GetLastEventTime() / 2);
-    for (u32 i = 0; i <= player.GetReplayStream().GetPlayerCount(); ++i)
-        (void)player.GetPlayerRecord(i);
-}
-
-void LoadAndPlay(CReplayBase& player, std::span<const u8> file)
-{
-    if (player.Load(file))
-        PlayAll(player);
-    else if (!player.GetStream().empty())
-        std::abort();
-}
-
 } // namespace
 
 // Any bytes as a replay file of either layout: refused, or loaded and played to the end.
@@ -76,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         std::memcpy(pFile.get(), pData, nSize);
     const std::span<const u8> file(pFile.get(), nSize);
     CReplayRecorder room;
-    LoadAndPlay(room, file);
+    LoadAndPlayReplay(room, file);
     CMatchReplayRecorder match;
-    LoadAndPlay(match, file);
+    LoadAndPlayReplay(match, file);
     return 0;
 }

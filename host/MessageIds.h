@@ -69,6 +69,9 @@ constexpr u32 WM_ADD_CHAT_TEXT = WM_USER + 33205;
 constexpr u32 WM_NOTICE_DOWNLOADED = WM_USER + 33303;
 // To the main window: lParam the block of the URL-opening thread, which the window frees.
 constexpr u32 WM_URL_OPENED = WM_USER + 33304;
+// To the screenshot worker's handle on the UI thread: wParam the written job, which the handle
+// frees (released with it when dropped).
+constexpr u32 WM_SCREENSHOT_WRITTEN = WM_USER + 33305;
 // On a published handle's owner thread: a copy-data record from another process on its way to
 // the handle (lParam the hall link's delivery, released with it).
 constexpr u32 WM_HALL_LINK_RECORD = WM_USER + 34001;
@@ -131,6 +134,7 @@ inline constexpr u32 MESSAGE_IDS[] = {WM_NULL,
                                       WM_ADD_CHAT_TEXT,
                                       WM_NOTICE_DOWNLOADED,
                                       WM_URL_OPENED,
+                                      WM_SCREENSHOT_WRITTEN,
                                       WM_HALL_LINK_RECORD,
                                       WM_HALL_GAME_WINDOW,
                                       WM_HALL_FORWARD,

@@ -22,34 +22,34 @@ namespace
 {
 
 constexpr u32 CARD_BACK_COLOR = 0xFF00FF;
-constexpr double BUTTON_Z_OFFSET = 0.1;
+constexpr double CARD_BUTTON_Z_OFFSET = 0.1;
 // The clear-zero button neither shows nor hides with the card: only its own rule shows it.
-constexpr u32 CLEAR_ZERO_LINK = engine::LINK_STANDARD & ~(engine::LINK_SHOW | engine::LINK_HIDE);
-static_assert(CLEAR_ZERO_LINK == 0x3C0EB);
-constexpr double CLOSE_BUTTON_INSET = 17.0;
-constexpr double SIDE_BUTTON_INSET = 14.0;
-constexpr double UPPER_SIDE_BUTTON_TOP = 90.0;
-constexpr double LOWER_SIDE_BUTTON_TOP = 131.0;
-constexpr double BUY_BUTTON_RISE = 22.0;
+constexpr u32 CARD_CLEAR_ZERO_LINK = engine::LINK_STANDARD & ~(engine::LINK_SHOW | engine::LINK_HIDE);
+static_assert(CARD_CLEAR_ZERO_LINK == 0x3C0EB);
+constexpr double CARD_CLOSE_BUTTON_INSET = 17.0;
+constexpr double CARD_SIDE_BUTTON_INSET = 14.0;
+constexpr double CARD_UPPER_SIDE_BUTTON_TOP = 90.0;
+constexpr double CARD_LOWER_SIDE_BUTTON_TOP = 131.0;
+constexpr double CARD_BUY_BUTTON_RISE = 22.0;
 
-constexpr i32 CHARACTER_FIGURE = 3;
-constexpr i32 FIGURE_LEFT = 10;
-constexpr i32 FIGURE_TOP = 50;
-constexpr i32 FIGURE_WIDTH = 135;
-constexpr i32 FIGURE_HEIGHT = 270;
-constexpr i32 NAME_CENTRE_X = 195;
-constexpr i32 NAME_CENTRE_Y = 61;
-constexpr i32 LINES_LEFT = 145;
-constexpr i32 LINES_TOP = 85;
-constexpr i32 LINE_STEP = 20;
+constexpr i32 CARD_CHARACTER_FIGURE = 3;
+constexpr i32 CARD_FIGURE_LEFT = 10;
+constexpr i32 CARD_FIGURE_TOP = 50;
+constexpr i32 CARD_FIGURE_WIDTH = 135;
+constexpr i32 CARD_FIGURE_HEIGHT = 270;
+constexpr i32 CARD_NAME_CENTRE_X = 195;
+constexpr i32 CARD_NAME_CENTRE_Y = 61;
+constexpr i32 CARD_LINES_LEFT = 145;
+constexpr i32 CARD_LINES_TOP = 85;
+constexpr i32 CARD_LINE_STEP = 20;
 constexpr i32 CARD_NAME_FONT_SIZE = 14;
-constexpr i32 LINE_FONT_SIZE = 12;
-constexpr i32 BOLD = 700;
-constexpr i32 NORMAL = 400;
+constexpr i32 CARD_LINE_FONT_SIZE = 12;
+constexpr i32 CARD_BOLD = 700;
+constexpr i32 CARD_NORMAL = 400;
 
-constexpr const char* PROPS_PATH = "/props";
+constexpr const char* CARD_PROPS_PATH = "/props";
 
-void MoveAndInvalidate(engine::Button* pButton, double x, double y)
+void MoveCardButton(engine::Button* pButton, double x, double y)
 {
     if (pButton == nullptr)
         return;
@@ -70,7 +70,7 @@ engine::Button* CMahjongGameStage::AddCardButton(engine::TextPrimitive& card, st
     pButton->Create(&record, &click, 0, engine::NODE_FLAG_PIXEL_HIT);
     pButton->SetSound(engine::Button::SOUND_ENTER, "SndTouchButton");
     pButton->SetSound(engine::Button::SOUND_PRESS, "SndHitButton");
-    pButton->SetZ(card.GetZ() + BUTTON_Z_OFFSET);
+    pButton->SetZ(card.GetZ() + CARD_BUTTON_Z_OFFSET);
     static_cast<void>(card.AttachChild(pButton, nLink));
     return pButton;
 }
@@ -89,9 +89,9 @@ engine::TextPrimitive* CMahjongGameStage::CreateDetailCard(const engine::Resourc
     engine::Button* pClose =
         AddCardButton(card, "btn_redcrossEx", CMD_VIEW_BOARD_CLOSE, engine::LINK_STANDARD);
     if (pClose != nullptr)
-        MoveAndInvalidate(pClose, card.GetRight() - pClose->GetWidth() * 0.5 - CLOSE_BUTTON_INSET,
-                          card.GetTop() + pClose->GetHeight() * 0.5 + CLOSE_BUTTON_INSET);
-    m_pClearZeroButton = AddCardButton(card, "btn_clearzero", CMD_VIEW_CLEAR_ZERO, CLEAR_ZERO_LINK);
+        MoveCardButton(pClose, card.GetRight() - pClose->GetWidth() * 0.5 - CARD_CLOSE_BUTTON_INSET,
+                       card.GetTop() + pClose->GetHeight() * 0.5 + CARD_CLOSE_BUTTON_INSET);
+    m_pClearZeroButton = AddCardButton(card, "btn_clearzero", CMD_VIEW_CLEAR_ZERO, CARD_CLEAR_ZERO_LINK);
     engine::Button* pRecharge = AddCardButton(card, "btn_recharge", CMD_VIEW_RECHARGE, engine::LINK_STANDARD);
     // The button of the room's money stands above the other.
     const CGameFrameApp* pApp = GetFrameApp();
@@ -99,15 +99,15 @@ engine::TextPrimitive* CMahjongGameStage::CreateDetailCard(const engine::Resourc
     const auto placeSide = [&card](engine::Button* pButton, double fTop)
     {
         if (pButton != nullptr)
-            MoveAndInvalidate(pButton, card.GetRight() - pButton->GetWidth() * 0.5 - SIDE_BUTTON_INSET,
-                              card.GetTop() + fTop);
+            MoveCardButton(pButton, card.GetRight() - pButton->GetWidth() * 0.5 - CARD_SIDE_BUTTON_INSET,
+                           card.GetTop() + fTop);
     };
-    placeSide(pRecharge, bSilverRoom ? UPPER_SIDE_BUTTON_TOP : LOWER_SIDE_BUTTON_TOP);
-    placeSide(m_pClearZeroButton, bSilverRoom ? LOWER_SIDE_BUTTON_TOP : UPPER_SIDE_BUTTON_TOP);
+    placeSide(pRecharge, bSilverRoom ? CARD_UPPER_SIDE_BUTTON_TOP : CARD_LOWER_SIDE_BUTTON_TOP);
+    placeSide(m_pClearZeroButton, bSilverRoom ? CARD_LOWER_SIDE_BUTTON_TOP : CARD_UPPER_SIDE_BUTTON_TOP);
     engine::Button* pBuy =
         AddCardButton(card, "btn_buycharacter", CMD_VIEW_BUY_CHARACTER, engine::LINK_STANDARD);
     if (pBuy != nullptr)
-        MoveAndInvalidate(pBuy, card.GetX(), card.GetBottom() - BUY_BUTTON_RISE - pBuy->GetHeight() * 0.5);
+        MoveCardButton(pBuy, card.GetX(), card.GetBottom() - CARD_BUY_BUTTON_RISE - pBuy->GetHeight() * 0.5);
     return pCard;
 }
 
@@ -134,29 +134,30 @@ void CMahjongGameStage::DrawDetailCard(engine::TextPrimitive& card, const Player
 {
     using Markup = engine::TextPrimitive::Markup;
     // The nickname and the hall's texts are drawn as they are, never read as markup.
-    card.SetFont(CARD_NAME_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
+    card.SetFont(CARD_NAME_FONT_SIZE, CARD_BOLD, engine::DEFAULT_FONT_FACE);
     card.SetPenColor(DETAIL_TEXT_COLOR, 1.0);
-    card.DrawTextCentered(NAME_CENTRE_X, NAME_CENTRE_Y, GetTextField(record.szNickname), Markup::Plain);
-    card.SetFont(LINE_FONT_SIZE, NORMAL, engine::DEFAULT_FONT_FACE);
+    card.DrawTextCentered(CARD_NAME_CENTRE_X, CARD_NAME_CENTRE_Y, GetTextField(record.szNickname),
+                          Markup::Plain);
+    card.SetFont(CARD_LINE_FONT_SIZE, CARD_NORMAL, engine::DEFAULT_FONT_FACE);
     card.SetPenColor(DETAIL_TEXT_COLOR, 1.0);
     const CGameFrameApp* pApp = GetFrameApp();
-    i32 y = LINES_TOP;
+    i32 y = CARD_LINES_TOP;
     for (const std::string& line : MakePlayerDetailLines(record, pApp != nullptr && pApp->IsSilverRoom()))
     {
-        card.DrawText(LINES_LEFT, y, line, Markup::Plain);
-        y += LINE_STEP;
+        card.DrawText(CARD_LINES_LEFT, y, line, Markup::Plain);
+        y += CARD_LINE_STEP;
     }
     std::string figure;
-    LoadCharacterImage(figure, static_cast<i32>(record.nCharacterId), CHARACTER_FIGURE);
+    LoadCharacterImage(figure, static_cast<i32>(record.nCharacterId), CARD_CHARACTER_FIGURE);
     if (figure.empty())
         return;
     // The figure file's picture is shown whole at the figure's size.
     engine::ResourceRecord picture = FindResource(figure, 0);
     picture.srcX = 0;
     picture.srcY = 0;
-    picture.width = FIGURE_WIDTH;
-    picture.height = FIGURE_HEIGHT;
-    card.DrawPicture(picture, FIGURE_LEFT, FIGURE_TOP, FIGURE_WIDTH, FIGURE_HEIGHT);
+    picture.width = CARD_FIGURE_WIDTH;
+    picture.height = CARD_FIGURE_HEIGHT;
+    card.DrawPicture(picture, CARD_FIGURE_LEFT, CARD_FIGURE_TOP, CARD_FIGURE_WIDTH, CARD_FIGURE_HEIGHT);
 }
 
 void CMahjongGameStage::SetClearZeroShown(bool bShown)
@@ -213,5 +214,5 @@ void CMahjongGameStage::OpenPayPage()
 
 void CMahjongGameStage::OpenShopPropsPage()
 {
-    OpenPage("http://" + GetShopHost() + PROPS_PATH);
+    OpenPage("http://" + GetShopHost() + CARD_PROPS_PATH);
 }

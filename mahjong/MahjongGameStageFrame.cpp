@@ -11,14 +11,14 @@ namespace
 {
 
 // Engine string property 27 names the horizontal scroll bar's back picture.
-constexpr int PROPERTY_HORZ_SCROLL_BACK = 27;
-constexpr int LIST_ROW_HEIGHT = 26;
-constexpr int HISTORY_SCROLL_STEP = 70;
-constexpr int LIST_FOOTER_HEIGHT = 22;
+constexpr int STAGE_PROPERTY_HORZ_SCROLL_BACK = 27;
+constexpr int STAGE_LIST_ROW_HEIGHT = 26;
+constexpr int STAGE_HISTORY_SCROLL_STEP = 70;
+constexpr int STAGE_LIST_FOOTER_HEIGHT = 22;
 
 // The help, settings and shop buttons stand 12 pixels from the minimise button and 3 apart; the
 // help button's picture sits a pixel lower.
-constexpr CaptionButtonSpacing CAPTION_SPACING{12, 15, 18, 1};
+constexpr CaptionButtonSpacing STAGE_CAPTION_SPACING{12, 15, 18, 1};
 
 } // namespace
 
@@ -27,11 +27,11 @@ CMahjongGameStage::~CMahjongGameStage() = default;
 void CMahjongGameStage::InitFrameMetrics()
 {
     SetIntProperty(PROP_LIST_HEADER_HEIGHT, LIST_HEADER_HEIGHT);
-    SetIntProperty(PROP_LIST_ROW_HEIGHT, LIST_ROW_HEIGHT);
-    SetIntProperty(PROP_HISTORY_SCROLL_STEP, HISTORY_SCROLL_STEP);
-    SetIntProperty(PROP_LIST_FOOTER_HEIGHT, LIST_FOOTER_HEIGHT);
+    SetIntProperty(PROP_LIST_ROW_HEIGHT, STAGE_LIST_ROW_HEIGHT);
+    SetIntProperty(PROP_HISTORY_SCROLL_STEP, STAGE_HISTORY_SCROLL_STEP);
+    SetIntProperty(PROP_LIST_FOOTER_HEIGHT, STAGE_LIST_FOOTER_HEIGHT);
     // The score history's scroll bar lies along it: its thickness is the picture's height.
-    const char* pScrollBack = GetStringProperty(PROPERTY_HORZ_SCROLL_BACK);
+    const char* pScrollBack = GetStringProperty(STAGE_PROPERTY_HORZ_SCROLL_BACK);
     SetIntProperty(PROP_HSCROLL_HEIGHT, FindResource(pScrollBack != nullptr ? pScrollBack : "", 0).height);
     SetIntProperty(PROPERTY_BOX_COUNTER, 1);
 }
@@ -47,7 +47,7 @@ void CMahjongGameStage::CreateFrameButtons()
 
 void CMahjongGameStage::CreateTitleBar()
 {
-    GetChrome().DrawTitleStrip(CAPTION_SPACING);
+    GetChrome().DrawTitleStrip(STAGE_CAPTION_SPACING);
 }
 
 void CMahjongGameStage::CreateFrameLeft()

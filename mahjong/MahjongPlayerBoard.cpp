@@ -18,26 +18,26 @@
 namespace
 {
 
-constexpr u32 FLOWER_DIGITS_ALIGNMENT = 2;
-constexpr i32 NAME_FONT_SIZE = 14;
-constexpr i32 NAME_FONT_WEIGHT = 400;
-constexpr i32 FIGURE_X = 50;
-constexpr i32 FIGURE_FROM_BOTTOM = 33;
-constexpr i32 FIGURE_SIZE_TYPE = 1;
-constexpr i32 FLOWER_FLAG_X = 200;
-constexpr i32 FLOWER_FLAG_Y = 1;
-constexpr double SIDE_SEAT_RIGHT_ANGLE = 90.0;
-constexpr double SIDE_SEAT_LEFT_ANGLE = 270.0;
-constexpr i32 MARK_EDGE_GAP = 200;
-constexpr u8 DOUBLE_BYTE_LEAD = 0x81;
+constexpr u32 BOARD_FLOWER_DIGITS_ALIGNMENT = 2;
+constexpr i32 BOARD_NAME_FONT_SIZE = 14;
+constexpr i32 BOARD_NAME_FONT_WEIGHT = 400;
+constexpr i32 BOARD_FIGURE_X = 50;
+constexpr i32 BOARD_FIGURE_FROM_BOTTOM = 33;
+constexpr i32 BOARD_FIGURE_SIZE_TYPE = 1;
+constexpr i32 BOARD_FLOWER_FLAG_X = 200;
+constexpr i32 BOARD_FLOWER_FLAG_Y = 1;
+constexpr double BOARD_SIDE_SEAT_RIGHT_ANGLE = 90.0;
+constexpr double BOARD_SIDE_SEAT_LEFT_ANGLE = 270.0;
+constexpr i32 BOARD_MARK_EDGE_GAP = 200;
+constexpr u8 BOARD_DOUBLE_BYTE_LEAD = 0x81;
 
-[[nodiscard]] u32 SeatCount()
+[[nodiscard]] u32 BoardSeatCount()
 {
     const CGameFrameApp* pApp = GetFrameApp();
     return pApp != nullptr ? pApp->GetSeatCount() : 0;
 }
 
-[[nodiscard]] i32 MatchValueOf(i32 nChair)
+[[nodiscard]] i32 BoardMatchValueOf(i32 nChair)
 {
     CGameFrameApp* pApp = GetFrameApp();
     return pApp != nullptr ? pApp->GetMatchSeatValue(nChair) : -1;
@@ -77,7 +77,7 @@ void CMahjongPlayerBoard::Create(i32 nSeat)
     m_pFlowerDigits = AddObject(std::make_unique<engine::NumberText>());
     if (m_pFlowerDigits != nullptr)
     {
-        m_pFlowerDigits->CreateDigits(FLOWER_DIGITS_PICTURE, FLOWER_DIGITS_ALIGNMENT);
+        m_pFlowerDigits->CreateDigits(FLOWER_DIGITS_PICTURE, BOARD_FLOWER_DIGITS_ALIGNMENT);
         m_pFlowerDigits->MoveTo(m_pBody->GetRight() - 40, m_pBody->GetY() + 1);
         m_pFlowerDigits->SetZ(fPartZ);
         m_pFlowerDigits->Invalidate();
@@ -100,13 +100,13 @@ void CMahjongPlayerBoard::Redraw()
         if (CGameViewBase* pView = GetGameView())
         {
             const std::string figure =
-                pView->GetCharacterImageName(static_cast<i32>(pPlayer->nCharacterId), FIGURE_SIZE_TYPE);
+                pView->GetCharacterImageName(static_cast<i32>(pPlayer->nCharacterId), BOARD_FIGURE_SIZE_TYPE);
             if (!figure.empty())
-                m_pBody->DrawPicture(FindResource(figure, 0), FIGURE_X,
-                                     m_pBody->GetCanvasHeight() - FIGURE_FROM_BOTTOM, -1, -1);
+                m_pBody->DrawPicture(FindResource(figure, 0), BOARD_FIGURE_X,
+                                     m_pBody->GetCanvasHeight() - BOARD_FIGURE_FROM_BOTTOM, -1, -1);
         }
         m_pBody->SetPenColor(NAME_COLOR, 1.0);
-        m_pBody->SetFont(NAME_FONT_SIZE, NAME_FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
+        m_pBody->SetFont(BOARD_NAME_FONT_SIZE, BOARD_NAME_FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
         // Another player's name is his own text: drawn as it stands, tags and all.
         m_pBody->DrawTextCentered(m_pBody->GetCanvasWidth() / 2, m_pBody->GetCanvasHeight() / 2,
                                   pApp->GetSeatPlayerName(m_nChair), engine::TextPrimitive::Markup::Plain);
@@ -121,7 +121,8 @@ void CMahjongPlayerBoard::UpdateFlowerMark()
         return;
     if (m_nFlowerCount != 0 && m_pBody != nullptr)
     {
-        m_pBody->DrawPicture(FindResource(FLOWER_FLAG_PICTURE, 0), FLOWER_FLAG_X, FLOWER_FLAG_Y, -1, -1);
+        m_pBody->DrawPicture(FindResource(FLOWER_FLAG_PICTURE, 0), BOARD_FLOWER_FLAG_X, BOARD_FLOWER_FLAG_Y,
+                             -1, -1);
         m_pBody->Invalidate();
         m_pFlowerDigits->SetValue(m_nFlowerCount);
         m_pFlowerDigits->Show();
@@ -162,7 +163,7 @@ void CMahjongPlayerBoard::ShowRankOrHideBadge()
 {
     if (m_pBadge == nullptr)
         return;
-    const i32 nRank = MatchValueOf(m_nChair);
+    const i32 nRank = BoardMatchValueOf(m_nChair);
     m_pBadge->SetAlpha(1.0);
     if (nRank >= 0)
     {
@@ -270,10 +271,10 @@ void CMahjongPlayerBoard::LayoutMark()
     const engine::Rect area = GetMainGameRect();
     const i32 W = area.right - area.left;
     const i32 Hh = area.bottom - area.top;
-    const i32 nBottomY = area.top + Hh - MARK_EDGE_GAP;
+    const i32 nBottomY = area.top + Hh - BOARD_MARK_EDGE_GAP;
     const i32 nMiddleY = area.top + Hh / 2;
     const i32 nMiddleX = area.left + W / 2;
-    const u32 nChairs = SeatCount();
+    const u32 nChairs = BoardSeatCount();
     if (nChairs == 4 || nChairs == 3)
     {
         switch (m_nSeat)
@@ -282,17 +283,17 @@ void CMahjongPlayerBoard::LayoutMark()
             m_pMark->MoveTo(nMiddleX, nBottomY);
             break;
         case 1:
-            m_pMark->MoveTo(area.left + MARK_EDGE_GAP, nMiddleY);
+            m_pMark->MoveTo(area.left + BOARD_MARK_EDGE_GAP, nMiddleY);
             break;
         case 2:
             if (nChairs == 4)
-                m_pMark->MoveTo(nMiddleX, area.top + MARK_EDGE_GAP);
+                m_pMark->MoveTo(nMiddleX, area.top + BOARD_MARK_EDGE_GAP);
             else
-                m_pMark->MoveTo(area.left + W - MARK_EDGE_GAP, nMiddleY);
+                m_pMark->MoveTo(area.left + W - BOARD_MARK_EDGE_GAP, nMiddleY);
             break;
         case 3:
             if (nChairs == 4)
-                m_pMark->MoveTo(area.left + W - MARK_EDGE_GAP, nMiddleY);
+                m_pMark->MoveTo(area.left + W - BOARD_MARK_EDGE_GAP, nMiddleY);
             break;
         default:
             break;
@@ -307,7 +308,7 @@ void CMahjongPlayerBoard::Layout()
     const i32 W = area.right - area.left;
     const i32 Hh = area.bottom - area.top;
     const i32 H = FindResource(BOARD_PICTURE, 0).height;
-    const u32 nChairs = SeatCount();
+    const u32 nChairs = BoardSeatCount();
     i32 x = 0;
     i32 y = 0;
     double fAngle = 0.0;
@@ -325,13 +326,13 @@ void CMahjongPlayerBoard::Layout()
     {
         x = W - H / 2 - 1;
         y = Hh / 2;
-        fAngle = SIDE_SEAT_RIGHT_ANGLE;
+        fAngle = BOARD_SIDE_SEAT_RIGHT_ANGLE;
     }
     else if (m_nSeat == 0 && nChairs == 4)
     {
         x = H / 2 + 1;
         y = Hh / 2;
-        fAngle = SIDE_SEAT_LEFT_ANGLE;
+        fAngle = BOARD_SIDE_SEAT_LEFT_ANGLE;
     }
     SetAngle(fAngle);
     MoveTo(area.left + x, area.top + y);
@@ -416,7 +417,7 @@ std::string CMahjongPlayerBoard::ShortenName(std::string_view text) const
     std::size_t nKeep = 0;
     while (nKeep < SHORT_NAME_KEEP)
     {
-        const std::size_t nBytes = static_cast<u8>(text[nKeep]) >= DOUBLE_BYTE_LEAD ? 2 : 1;
+        const std::size_t nBytes = static_cast<u8>(text[nKeep]) >= BOARD_DOUBLE_BYTE_LEAD ? 2 : 1;
         if (nKeep + nBytes > SHORT_NAME_KEEP)
             break;
         nKeep += nBytes;

@@ -148,10 +148,28 @@ bool CMahjongTile::IsFaceShown() const
     return m_bFaceUp != 0 && m_nTileId >= 0 && m_nTileId < FACE_ID_END;
 }
 
-bool CMahjongTile::IsSidePanelShown() const
+CMahjongView* CMahjongTile::FindView()
+{
+    if (auto* pView = FindChild<CMahjongView>(m_nViewId))
+        return pView;
+    auto* pView = FindChildNamed<CMahjongView>(FRAME_NAME_MAIN_GAME);
+    m_nViewId = pView != nullptr ? pView->GetId() : 0;
+    return pView;
+}
+
+CSplitterBar* CMahjongTile::FindSplitter()
+{
+    if (auto* pSplitter = FindChild<CSplitterBar>(m_nSplitterId))
+        return pSplitter;
+    auto* pSplitter = FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
+    m_nSplitterId = pSplitter != nullptr ? pSplitter->GetId() : 0;
+    return pSplitter;
+}
+
+bool CMahjongTile::IsSidePanelShown()
 {
     // Without a splitter nothing hides the side panel.
-    const auto* pSplitter = FindChildNamed<CSplitterBar>(FRAME_NAME_SPLITTER_BAR);
+    const CSplitterBar* pSplitter = FindSplitter();
     return pSplitter == nullptr || pSplitter->IsExpanded() != 0;
 }
 

@@ -12,6 +12,9 @@ namespace engine
 class ImagePrimitive;
 }
 
+class CMahjongView;
+class CSplitterBar;
+
 // Where a tile's centre goes in the play area.
 struct TilePoint
 {
@@ -161,6 +164,9 @@ private:
 
     [[nodiscard]] static bool IsSideInRange(i32 nSide) { return nSide >= SIDE_LEFT && nSide <= SIDE_BOTTOM; }
     [[nodiscard]] Frame MakeFrame();
+    // The play area ("MainGame") and the splitter, found by name once and then by id.
+    [[nodiscard]] CMahjongView* FindView();
+    [[nodiscard]] CSplitterBar* FindSplitter();
     // The picture's name for the body, empty where the previous picture stays.
     [[nodiscard]] std::string ChoosePicture();
     void ShowPicture(const std::string& name, i32 nFrame);
@@ -168,7 +174,7 @@ private:
     void PlaceShadow();
     void ApplySizeClass();
     [[nodiscard]] bool IsFaceShown() const;
-    [[nodiscard]] bool IsSidePanelShown() const;
+    [[nodiscard]] bool IsSidePanelShown();
     void PlaceFlight();
     void Place(std::optional<TilePoint> centre);
 
@@ -176,4 +182,6 @@ private:
     engine::ImagePrimitive* m_pShadow = nullptr;
     engine::ImagePrimitive* m_pThrowBack = nullptr;
     std::string m_pictureName;
+    u32 m_nViewId = 0;
+    u32 m_nSplitterId = 0;
 };

@@ -5,7 +5,6 @@
 #include "frame_ui/stage/GameFrameView.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
-#include "platform/frame/FrameObjectNames.h"
 
 #include <array>
 #include <type_traits>
@@ -85,7 +84,7 @@ CMahjongTile::Frame CMahjongTile::MakeFrame()
     f.w = m_pBody != nullptr ? m_pBody->GetWidth() : 0.0;
     f.h = m_pBody != nullptr ? m_pBody->GetHeight() : 0.0;
     f.N = CMahjongView::MAX_HAND_TILES;
-    if (const auto* pView = FindChildNamed<CMahjongView>(FRAME_NAME_MAIN_GAME))
+    if (const CMahjongView* pView = FindView())
     {
         f.M = pView->GetTileMetrics();
         f.N = pView->GetMaxHandTiles();

@@ -26,6 +26,8 @@ public:
 
     // The player in that chair has started.
     virtual void OnPlayerReady(i32 /*nChair*/) {}
+    // A game has started; the table data holds its start.
+    virtual void OnGameStart() {}
     // Every seat's board again.
     virtual void OnSeatsRefresh() {}
     // An onlooker (the user id at record offset 0) asks to see the hand.
@@ -43,9 +45,15 @@ public:
     virtual void OnGangDone(u32 /*nCode*/, const ClaimRecord& /*notice*/) {}
     virtual void OnFlowerReplaced(const FlowerRecord& /*notice*/) {}
     virtual void OnShowHand(const ShowHandNotice& /*notice*/) {}
+    // The game's end record, with the seat entries that follow it.
+    virtual void OnGameEnd(std::span<const u8> /*record*/) {}
     // A relayed game message: the head and its bytes.
     virtual void OnGameMessage(const GameMessageHead& /*head*/, std::span<const u8> /*bytes*/) {}
     virtual void OnPlayerOffline(u32 /*nUserId*/) {}
+    // Empties the seat rows, tile arrays and counters.
+    virtual void ResetSeatTiles() {}
+    // After a snapshot: the players on their boards and the table rebuilt from the stored state.
+    virtual void RestoreSeats() {}
 
 private:
     TileMetrics m_tileMetrics{};

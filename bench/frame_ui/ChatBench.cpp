@@ -3,11 +3,17 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "frame_ui/chat/ChatBox.h"
 #include "frame_ui/chat/ChatText.h"
+#include "frame_ui/controls/ScreenshotWorker.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
+#include "host/BlockedWait.h"
+#include "host/Clock.h"
 #include "host/Files.h"
+#include "host/Messages.h"
 #include "host/media/HostWindow.h"
+#include "host/media/PixelSection.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -94,5 +100,52 @@ void BM_ScreenshotOfAWindow(benchmark::State& state)
     static_cast<void>(host::RemoveFile(path));
 }
 BENCHMARK(BM_ScreenshotOfAWindow)->Unit(benchmark::kMillisecond);
+
+// The UI thread's share of a screenshot of a 1280 x 1000 window, from the click until it is
+// free again: the picture copied and handed to the worker. The file is waited for outside the
+// timing, so that pictures do not pile up; its ratio is to the 2 ms a click may cost.
+void BM_ScreenshotOnTheUiThread(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    host::WindowParams params;
+    params.width = SHOT_WIDTH;
+    params.height = SHOT_HEIGHT;
+    const std::unique_ptr<host::HostWindow> pWindow =
+        host::HostWindow::Create(params, [](u32, std::uintptr_t, std::intptr_t) { return std::intptr_t{0}; });
+    if (!pWindow)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    host::PixelSection shown(SHOT_WIDTH, SHOT_HEIGHT);
+    u8* pPixels = shown.GetPixels();
+    for (u32 i = 0; i < shown.GetByteSize(); ++i)
+        pPixels[i] = static_cast<u8>((i * 7) ^ (i >> 11));
+    pWindow->Present(shown);
+    const std::string path = "/tmp/qv_chatbench_ui_" + std::to_string(getpid()) + ".jpg";
+    CScreenshotWorker worker;
+    int nWritten = 0;
+    i64 nTicks = 0;
+    for (auto _ : state)
+    {
+        const i64 nStart = host::GetPerformanceCounter();
+        benchmark::DoNotOptimize(worker.Save(pWindow.get(), path, SCREENSHOT_QUALITY,
+                                             [&nWritten](JpegFileResult) { ++nWritten; }));
+        nTicks += host::GetPerformanceCounter() - nStart;
+        state.PauseTiming();
+        const int nWanted = nWritten + 1;
+        while (nWritten < nWanted && host::PumpMessages())
+            host::Sleep(1);
+        state.ResumeTiming();
+    }
+    static_cast<void>(host::RemoveFile(path));
+    const double fMs = 1000.0 * static_cast<double>(nTicks) /
+                       static_cast<double>(host::GetPerformanceFrequency()) /
+                       static_cast<double>(state.iterations());
+    state.counters["ui_ms"] = fMs;
+    state.counters["of_2ms"] = fMs / 2.0;
+    std::printf("screenshot on the UI thread: %.3f ms, %.2f of 2 ms\n", fMs, fMs / 2.0);
+}
+BENCHMARK(BM_ScreenshotOnTheUiThread)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/core/ResourceModule.h"
+#include "engine/core/TextRenderer.h"
 #include "engine/objects/Container.h"
+#include "engine/objects/ObjectModule.h"
 #include "engine/objects/QuarvelWnd.h"
 #include "frame_ui/panel/UserListBar.h"
 #include "frame_ui/panel/UserListBlock.h"
@@ -55,55 +57,111 @@ void FillPlayer(PlayerRecord& record, u32 nUserId, i32 nChair, bool bOnlooker)
 
 // A four-chair table, full, and every onlooker place taken (the frame keeps 64), in the list of
 // the silver rooms' columns: what each enter and leave at the table redraws.
-void BM_UserListRefresh(benchmark::State& state)
+class UserListTable
 {
-    BenchApp app;
-    engine::CQuarvelWnd window;
-    if (!window.Create("bench", 0, {0, 0, 800, 600}, false))
+public:
+    UserListTable()
+    {
+        if (!m_window.Create("bench", 0, {0, 0, 800, 600}, false))
+            return;
+        auto pStage = std::make_unique<BenchStage>();
+        BenchStage* pStageRaw = pStage.get();
+        m_app.pStage = pStageRaw;
+        m_window.Init(std::move(pStage), std::make_unique<engine::ResourceModule>());
+        const std::string folder = QV_GAME_PROGRAM_FOLDER;
+        for (const char* pSub : {"/skins", "/res"})
+            for (const std::string& name : host::ListFolder(folder + pSub))
+                if (name.ends_with(".qvr"))
+                    (void)pStageRaw->LoadPackageFile(folder + pSub + "/" + name);
+
+        auto* pPanel = pStageRaw->AddObject(std::make_unique<engine::EngineObject>());
+        pPanel->SetName(FRAME_NAME_SIDE_PANEL);
+        pStageRaw->SetSidePanel(pPanel);
+        for (i32 nChair = 0; nChair < static_cast<i32>(SEATS); ++nChair)
+            FillPlayer(*m_app.GetSeatRecord(nChair), 100 + static_cast<u32>(nChair), nChair, false);
+        for (i32 i = 0; i < static_cast<i32>(MAX_ONLOOKERS); ++i)
+            FillPlayer(*m_app.GetOnlookerRecord(i), 1000 + static_cast<u32>(i), i % 4, true);
+
+        m_pBar = pPanel->AddObject(std::make_unique<CUserListBar>());
+        for (const auto& [nKind, nWidth, pTitle] :
+             {std::tuple{0u, 138, "用户名"}, std::tuple{2u, 60, "银子"}, std::tuple{1u, 60, "积分"},
+              std::tuple{4u, 80, "财富等级"}, std::tuple{3u, 80, "级别"}, std::tuple{5u, 80, "旁观对象"}})
+            (void)m_pBar->AddColumnEx(nKind, nWidth, pTitle, 0, 0, 0);
+        m_pBar->SetSize(282, 200);
+        m_pBar->MoveTo(600, 400);
+        m_pBar->Build();
+    }
+
+    [[nodiscard]] CUserListBar* Bar() const { return m_pBar; }
+    // Every person's silver moves, so that every row shows something new.
+    void ChangeEveryone(i32 nStep)
+    {
+        for (i32 nChair = 0; nChair < static_cast<i32>(SEATS); ++nChair)
+            m_app.GetSeatRecord(nChair)->nSilver += nStep;
+        for (i32 i = 0; i < static_cast<i32>(MAX_ONLOOKERS); ++i)
+            m_app.GetOnlookerRecord(i)->nSilver += nStep;
+    }
+
+private:
+    BenchApp m_app;
+    engine::CQuarvelWnd m_window;
+    CUserListBar* m_pBar = nullptr;
+};
+
+// The refresh's time per call, its ratio to the millisecond an input reaction may take, and the
+// characters it loaded from the fonts.
+void Report(benchmark::State& state, const UserListTable& table, i64 nTicks, u64 nLoads, const char* pWhat)
+{
+    const double fMs = 1000.0 * static_cast<double>(nTicks) /
+                       static_cast<double>(host::GetPerformanceFrequency()) /
+                       static_cast<double>(state.iterations());
+    const CUserListBlock* pRows = table.Bar()->GetRowArea();
+    state.counters["rows"] = pRows != nullptr ? pRows->GetRowCount() : 0;
+    state.counters["ms_per_refresh"] = fMs;
+    state.counters["of_1ms"] = fMs;
+    state.counters["glyph_loads"] = static_cast<double>(nLoads) / static_cast<double>(state.iterations());
+    std::printf("user list refresh, %s: %.3f ms per refresh, %.2f of 1 ms\n", pWhat, fMs, fMs);
+}
+
+template <typename TBetween>
+void RunRefreshes(benchmark::State& state, TBetween between, const char* pWhat)
+{
+    UserListTable table;
+    CUserListBar* pBar = table.Bar();
+    if (pBar == nullptr)
     {
         state.SkipWithError("no window");
         return;
     }
-    auto pStage = std::make_unique<BenchStage>();
-    BenchStage* pStageRaw = pStage.get();
-    app.pStage = pStageRaw;
-    window.Init(std::move(pStage), std::make_unique<engine::ResourceModule>());
-    const std::string folder = QV_GAME_PROGRAM_FOLDER;
-    for (const char* pSub : {"/skins", "/res"})
-        for (const std::string& name : host::ListFolder(folder + pSub))
-            if (name.ends_with(".qvr"))
-                (void)pStageRaw->LoadPackageFile(folder + pSub + "/" + name);
-
-    auto* pPanel = pStageRaw->AddObject(std::make_unique<engine::EngineObject>());
-    pPanel->SetName(FRAME_NAME_SIDE_PANEL);
-    pStageRaw->SetSidePanel(pPanel);
-    for (i32 nChair = 0; nChair < static_cast<i32>(SEATS); ++nChair)
-        FillPlayer(*app.GetSeatRecord(nChair), 100 + static_cast<u32>(nChair), nChair, false);
-    for (i32 i = 0; i < static_cast<i32>(MAX_ONLOOKERS); ++i)
-        FillPlayer(*app.GetOnlookerRecord(i), 1000 + static_cast<u32>(i), i % 4, true);
-
-    auto* pBar = pPanel->AddObject(std::make_unique<CUserListBar>());
-    for (const auto& [nKind, nWidth, pTitle] :
-         {std::tuple{0u, 138, "用户名"}, std::tuple{2u, 60, "银子"}, std::tuple{1u, 60, "积分"},
-          std::tuple{4u, 80, "财富等级"}, std::tuple{3u, 80, "级别"}, std::tuple{5u, 80, "旁观对象"}})
-        (void)pBar->AddColumnEx(nKind, nWidth, pTitle, 0, 0, 0);
-    pBar->SetSize(282, 200);
-    pBar->MoveTo(600, 400);
-    pBar->Build();
-
+    const engine::TextRenderer& renderer = pBar->GetObjectModule()->GetTextRenderer();
     i64 nTicks = 0;
+    const u64 nLoadsBefore = renderer.GetGlyphLoadCount();
+    i32 nStep = 1;
     for (auto _ : state)
     {
+        between(table, nStep);
+        nStep = -nStep;
         const i64 nStart = host::GetPerformanceCounter();
         pBar->Refresh();
         nTicks += host::GetPerformanceCounter() - nStart;
     }
-    const double fMs =
-        1000.0 * static_cast<double>(nTicks) / static_cast<double>(host::GetPerformanceFrequency());
-    state.counters["rows"] = pBar->GetRowArea() != nullptr ? pBar->GetRowArea()->GetRowCount() : 0;
-    state.counters["ms_per_refresh"] = fMs / static_cast<double>(state.iterations());
-    std::printf("user list refresh: %.3f ms per refresh\n", fMs / static_cast<double>(state.iterations()));
+    Report(state, table, nTicks, renderer.GetGlyphLoadCount() - nLoadsBefore, pWhat);
+}
+
+// Someone came or went and the list is refreshed: the others' rows are as they were.
+void BM_UserListRefresh(benchmark::State& state)
+{
+    RunRefreshes(
+        state, [](UserListTable&, i32) {}, "nothing changed");
 }
 BENCHMARK(BM_UserListRefresh)->Unit(benchmark::kMillisecond);
+
+// Every row shows a new silver: each of the 68 rows is drawn again.
+void BM_UserListRefreshEveryRowChanged(benchmark::State& state)
+{
+    RunRefreshes(
+        state, [](UserListTable& table, i32 nStep) { table.ChangeEveryone(nStep); }, "every row changed");
+}
+BENCHMARK(BM_UserListRefreshEveryRowChanged)->Unit(benchmark::kMillisecond);
 
 } // namespace

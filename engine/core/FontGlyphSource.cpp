@@ -1,7 +1,35 @@
 #include "engine/core/FontGlyphSource.h"
 
+#include <algorithm>
+
 namespace engine
 {
+
+namespace
+{
+
+// What the face's own plotting does with a coverage over a pixel: the larger of the two, in
+// all three channels.
+void PlotCoverage(u32& pixel, u8 nCoverage)
+{
+    const u32 nValue = std::max(pixel & 0xFF, u32{nCoverage});
+    pixel = nValue | (nValue << 8) | (nValue << 16);
+}
+
+void DrawKept(const GlyphCache::Glyph& glyph, u32* pPixels, int nWidth)
+{
+    const u8* pCoverage = glyph.coverage.data();
+    for (i32 nRow = 0; nRow < glyph.nHeight; ++nRow)
+    {
+        u32* pRow = pPixels + static_cast<std::size_t>(glyph.nTop + nRow) * static_cast<std::size_t>(nWidth) +
+                    glyph.nLeft;
+        for (i32 nColumn = 0; nColumn < glyph.nWidth; ++nColumn, ++pCoverage)
+            if (*pCoverage != 0)
+                PlotCoverage(pRow[nColumn], *pCoverage);
+    }
+}
+
+} // namespace
 
 bool FontGlyphSource::SelectFont(std::string_view faceName, int nSize, int nWeight, host::FontItalic italic,
                                  host::FontUnderline underline)
@@ -12,17 +40,58 @@ bool FontGlyphSource::SelectFont(std::string_view faceName, int nSize, int nWeig
     {
         if (m_fonts.size() >= MAX_KEPT_FONTS)
             m_fonts.clear();
-        auto pFont = host::FontFace::Create(faceName, nSize, nWeight, italic, underline);
-        found = m_fonts.emplace(std::move(key), std::move(pFont)).first;
+        KeptFont font{host::FontFace::Create(faceName, nSize, nWeight, italic, underline), m_nNextId++};
+        found = m_fonts.emplace(std::move(key), std::move(font)).first;
     }
-    m_pCurrent = found->second.get();
+    m_pCurrent = found->second.pFace.get();
+    m_nCurrentId = found->second.nId;
     return m_pCurrent != nullptr;
 }
 
 void FontGlyphSource::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight)
 {
-    if (m_pCurrent != nullptr)
-        m_pCurrent->DrawGlyph(nCode, nCellWidth, pPixels, nWidth, nHeight);
+    if (m_pCurrent == nullptr || pPixels == nullptr || nWidth <= 0 || nHeight <= 0)
+        return;
+    const GlyphCache::Key key{m_nCurrentId, nCode, nCellWidth, nWidth, nHeight};
+    const GlyphCache::Glyph* pGlyph = m_glyphs.Find(key);
+    if (pGlyph == nullptr)
+        pGlyph = &m_glyphs.Add(key, LoadGlyph(nCode, nCellWidth, nWidth, nHeight));
+    DrawKept(*pGlyph, pPixels, nWidth);
+}
+
+GlyphCache::Glyph FontGlyphSource::LoadGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight)
+{
+    ++m_nGlyphLoads;
+    const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+    if (m_scratch.size() < nPixels)
+        m_scratch.resize(nPixels, 0);
+    (void)m_pCurrent->DrawGlyph(nCode, nCellWidth, m_scratch.data(), nWidth, nHeight);
+    int nLeft = nWidth;
+    int nTop = nHeight;
+    int nRight = 0;
+    int nBottom = 0;
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            if (m_scratch[static_cast<std::size_t>(y) * nWidth + x] != 0)
+            {
+                nLeft = std::min(nLeft, x);
+                nRight = std::max(nRight, x + 1);
+                nTop = std::min(nTop, y);
+                nBottom = std::max(nBottom, y + 1);
+            }
+    GlyphCache::Glyph glyph;
+    if (nLeft >= nRight)
+        return glyph;
+    glyph = {nLeft, nTop, nRight - nLeft, nBottom - nTop, {}};
+    glyph.coverage.reserve(static_cast<std::size_t>(glyph.nWidth) * static_cast<std::size_t>(glyph.nHeight));
+    for (int y = nTop; y < nBottom; ++y)
+    {
+        u32* pRow = m_scratch.data() + static_cast<std::size_t>(y) * nWidth;
+        for (int x = nLeft; x < nRight; ++x)
+            glyph.coverage.push_back(static_cast<u8>(pRow[x] & 0xFF));
+        std::fill(pRow + nLeft, pRow + nRight, 0u);
+    }
+    return glyph;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "host/Types.h"
 #include "host/media/FontFace.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace engine
@@ -21,6 +22,12 @@ public:
     // Draws one character (a byte below 0x80 or lead × 256 + trail) with its cell's top left
     // corner at (0, 0) of a section of nWidth × nHeight pixels.
     virtual void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) = 0;
+
+    // The characters loaded from the font files so far (a source that keeps glyphs drawn
+    // before loads fewer than it draws).
+    [[nodiscard]] virtual u64 GetGlyphLoadCount() const { return 0; }
+    // The bytes of glyphs a source that keeps them may keep; 0 keeps none.
+    virtual void SetGlyphCacheCapacity(std::size_t /*nBytes*/) {}
 };
 
 } // namespace engine

@@ -82,6 +82,12 @@ public:
     TextOffset FitTextToBox(int nBoxWidth, int nBoxHeight, std::string& text, FontStyle& style,
                             int nFixedLeft, int nFixedTop, int nFixedSize);
 
+    // The characters the glyph source loaded from the font files so far.
+    [[nodiscard]] u64 GetGlyphLoadCount() const { return m_pGlyphs->GetGlyphLoadCount(); }
+    // The bytes of glyphs kept for drawing again (GlyphCache::DEFAULT_CAPACITY_BYTES unless
+    // set); 0 loads every character from its font each time it is drawn.
+    void SetGlyphCacheCapacity(std::size_t nBytes) { m_pGlyphs->SetGlyphCacheCapacity(nBytes); }
+
     void ClearScripts();
     [[nodiscard]] const std::vector<std::string>& GetScripts() const { return m_scripts; }
     [[nodiscard]] int GetScriptIndex() const { return m_nScriptIndex; }

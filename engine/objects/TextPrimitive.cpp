@@ -535,7 +535,13 @@ void TextPrimitive::ResizeCanvas(i32 nWidth, i32 nHeight)
         return;
     }
     std::unique_ptr<u8[]> pPixels;
-    if (m_pCanvas && m_pCanvas->width > 0 && m_pCanvas->height > 0)
+    if (m_pCanvas && m_pCanvas->width == nWidth && m_pCanvas->height == nHeight)
+    {
+        // A canvas resampled to its own size is the same pixels: a list sized at every refresh
+        // keeps them without a copy.
+        pPixels = std::move(m_pCanvas->pixels);
+    }
+    else if (m_pCanvas && m_pCanvas->width > 0 && m_pCanvas->height > 0)
     {
         pPixels = ResampleImage32(m_pCanvas->pixels.get(), m_pCanvas->width, m_pCanvas->height, 0, 0,
                                   m_pCanvas->width, m_pCanvas->height, nWidth, nHeight);

@@ -61,9 +61,11 @@ protected:
     // of the stage's side panel, else the whole screen) and the input bar's height (its picture's).
     [[nodiscard]] virtual engine::Rect GetSidePanelRect();
     [[nodiscard]] virtual i32 GetInputBarHeight();
+    // The chat text's background at the box's size: the top picture, then its row picture
+    // repeated down to the bottom.
+    virtual void DrawBackground(i32 nWidth, i32 nHeight);
 
 private:
-    void DrawBackground(i32 nWidth, i32 nHeight);
     void ShowEmotePanel();
 
     // Registered objects of this box, kept while it lives; they go with the object tree.

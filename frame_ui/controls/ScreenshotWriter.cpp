@@ -9,7 +9,6 @@
 #include "host/media/PixelSection.h"
 
 #include <filesystem>
-#include <utility>
 
 namespace
 {
@@ -87,37 +86,57 @@ std::vector<u8> ConvertScreenBits(std::span<const u8> bits, i32 nWidth, i32 nHei
     return rgb;
 }
 
-int JpegFile(std::string_view path, std::span<const u8> rgb, i32 nWidth, i32 nHeight, int nQuality)
+JpegFileResult WriteJpegFile(std::string_view path, std::span<const u8> rgb, i32 nWidth, i32 nHeight,
+                             int nQuality)
 {
     if (rgb.data() == nullptr || nWidth < 1 || nHeight < 1 || rgb.size() < PackedSize(nWidth, nHeight))
     {
-        return 0;
+        return JpegFileResult::NoPicture;
     }
     std::vector<u8> file;
     if (!host::EncodeJpeg(rgb, nWidth, nHeight, nQuality, host::JpegRows::BottomFirst, file))
     {
-        return 0;
+        return JpegFileResult::NotCompressed;
     }
-    if (!host::WriteWholeFile(path, file))
+    return host::WriteWholeFile(path, file) ? JpegFileResult::Written : JpegFileResult::NotOpened;
+}
+
+bool TellJpegFileResult(JpegFileResult result, std::string_view path)
+{
+    if (result == JpegFileResult::NotOpened)
     {
         host::ShowMessageBox(host::FormatText("JpegFile :\nCan't open %s\n", std::string(path).c_str()), {},
                              host::MessageBoxIcon::None);
-        return 0;
     }
-    return 1;
+    return result == JpegFileResult::Written;
+}
+
+int JpegFile(std::string_view path, std::span<const u8> rgb, i32 nWidth, i32 nHeight, int nQuality)
+{
+    return TellJpegFileResult(WriteJpegFile(path, rgb, nWidth, nHeight, nQuality), path) ? 1 : 0;
+}
+
+bool CapturePresented(const host::HostWindow* pWindow, host::PixelSection& out)
+{
+    return pWindow != nullptr && pWindow->ReadPresented(out);
+}
+
+JpegFileResult WritePictureJpeg(const host::PixelSection& picture, std::string_view path, int nQuality)
+{
+    const i32 nWidth = picture.GetWidth();
+    const i32 nHeight = picture.GetHeight();
+    const std::span<const u8> bits(picture.GetPixels(), picture.GetByteSize());
+    const std::vector<u8> rgb =
+        ConvertScreenBits(bits, nWidth, nHeight, nWidth * 4, 32, SourceRows::TopFirst);
+    return WriteJpegFile(path, rgb, nWidth, nHeight, nQuality);
 }
 
 bool CaptureScreenToJpeg(const host::HostWindow* pWindow, std::string_view path, int nQuality)
 {
     host::PixelSection picture;
-    if (pWindow == nullptr || !pWindow->ReadPresented(picture))
+    if (!CapturePresented(pWindow, picture))
     {
         return false;
     }
-    const i32 nWidth = picture.GetWidth();
-    const i32 nHeight = picture.GetHeight();
-    const std::span<const u8> bits(std::as_const(picture).GetPixels(), picture.GetByteSize());
-    const std::vector<u8> rgb =
-        ConvertScreenBits(bits, nWidth, nHeight, nWidth * 4, 32, SourceRows::TopFirst);
-    return !rgb.empty() && JpegFile(path, rgb, nWidth, nHeight, nQuality) == 1;
+    return TellJpegFileResult(WritePictureJpeg(picture, path, nQuality), path);
 }

@@ -10,7 +10,8 @@
 namespace host
 {
 class HostWindow;
-}
+class PixelSection;
+} // namespace host
 
 // Screenshots: the game window's last presented picture as a JPEG file. Between the capture and
 // the writer the picture is a packed RGB buffer (R, G, B a pixel, no row padding) whose first
@@ -44,13 +45,38 @@ enum class SourceRows
 [[nodiscard]] std::vector<u8> ConvertScreenBits(std::span<const u8> bits, i32 nWidth, i32 nHeight,
                                                 i32 nStride, u32 nBitsPerPixel, SourceRows rows);
 
-// Writes the packed RGB buffer as a baseline JPEG file at the quality, whole or not at all.
-// 1 when the file was written; 0 for a missing or short buffer, a failed compression, or a file
-// that cannot be written (which a message box names).
+// How writing a JPEG file ended.
+enum class JpegFileResult
+{
+    Written,
+    NoPicture,     // a missing or short buffer, or no size
+    NotCompressed, // the library refused the picture
+    NotOpened      // the file cannot be written
+};
+
+// Writes the packed RGB buffer as a baseline JPEG file at the quality, whole or not at all,
+// and tells nobody; any thread may call it.
+[[nodiscard]] JpegFileResult WriteJpegFile(std::string_view path, std::span<const u8> rgb, i32 nWidth,
+                                           i32 nHeight, int nQuality);
+
+// Whether the file was written; one that cannot be written is named in a message box (on the
+// UI thread).
+[[nodiscard]] bool TellJpegFileResult(JpegFileResult result, std::string_view path);
+
+// WriteJpegFile with its failure to open shown: 1 when the file was written; 0 for a missing or
+// short buffer, a failed compression, or a file that cannot be written (which a message box
+// names).
 [[nodiscard]] int JpegFile(std::string_view path, std::span<const u8> rgb, i32 nWidth, i32 nHeight,
                            int nQuality);
 
-// The game window's picture as last presented (a browser over it shows what the engine drew
-// beneath), written with JpegFile; false when there is no window or no picture, or the file
-// was not written.
+// A copy of the game window's picture as last presented (a browser over it shows what the
+// engine drew beneath); false when there is no window or no picture.
+[[nodiscard]] bool CapturePresented(const host::HostWindow* pWindow, host::PixelSection& out);
+
+// A captured picture converted and written with WriteJpegFile; any thread may call it.
+[[nodiscard]] JpegFileResult WritePictureJpeg(const host::PixelSection& picture, std::string_view path,
+                                              int nQuality);
+
+// The captured picture written with JpegFile; false when there is no window or no picture, or
+// the file was not written.
 [[nodiscard]] bool CaptureScreenToJpeg(const host::HostWindow* pWindow, std::string_view path, int nQuality);

@@ -30,6 +30,8 @@ static_assert(TABLE_LINKS == 0x180021);
 constexpr i32 SCROLL_SNAP = 100;
 constexpr i32 NAME_X = 9;
 constexpr i32 NAME_ROW_OFFSET = 7;
+constexpr i32 FONT_SIZE = 12;
+constexpr i32 BODY_WEIGHT = 400;
 
 i32 RowCount(const CGameFrameApp* pApp)
 {
@@ -179,6 +181,11 @@ void CAdvertBar::PlaceTab(engine::Button* pTab, double fLeft, i32 nExtra)
 
 void CAdvertBar::Layout()
 {
+    LayoutParts(0);
+}
+
+void CAdvertBar::LayoutParts(i32 nAdvertTabShift)
+{
     const CGameFrameApp* pApp = GetFrameApp();
     const i32 nTab = GetIntProperty(PROP_LIST_HEADER_HEIGHT);
     const i32 nTableHeight =
@@ -186,7 +193,7 @@ void CAdvertBar::Layout()
     const i32 nExtra = nTableHeight % 2 != 0 ? 1 : 0;
     const double fLeft = GetLeft();
     const double fTop = GetTop();
-    PlaceTab(m_pAdvertTab, fLeft, nExtra);
+    PlaceTab(m_pAdvertTab, fLeft + nAdvertTabShift, nExtra);
     const double fNext =
         m_pAdvertTab != nullptr ? static_cast<i32>(fLeft + m_pAdvertTab->GetWidth() + 1) : fLeft;
     PlaceTab(m_pScoreTab, fNext, nExtra);
@@ -227,6 +234,11 @@ void CAdvertBar::SetScrollRange(double fPosition)
 
 void CAdvertBar::ShowScoreHistory()
 {
+    DrawScoreHistory({});
+}
+
+void CAdvertBar::DrawScoreHistory(const ScoreHistoryStyle& style)
+{
     const CGameFrameApp* pApp = GetFrameApp();
     const i32 hT = GetIntProperty(PROP_LIST_FOOTER_HEIGHT);
     const i32 hR = GetIntProperty(PROP_LIST_ROW_HEIGHT);
@@ -248,21 +260,22 @@ void CAdvertBar::ShowScoreHistory()
         table.DrawPicture(FindResource("bitHistoryTitle", 0), 0, 0, TW, hT);
 
         table.SetPenColor(pApp != nullptr ? pApp->GetAdvGridColor() : 0, 1.0);
-        table.DrawLine(NAME_COLUMN_WIDTH, 0, NAME_COLUMN_WIDTH, H);
+        const i32 nGridTop = style.gridFrom == ScoreHistoryStyle::GridFrom::BelowTitleRow ? hT : 0;
+        table.DrawLine(NAME_COLUMN_WIDTH, nGridTop, NAME_COLUMN_WIDTH, H);
         for (i32 k = 0; k < nColumns; ++k)
-            table.DrawLine(NAME_COLUMN_WIDTH + k * wC, 0, NAME_COLUMN_WIDTH + k * wC, H);
+            table.DrawLine(NAME_COLUMN_WIDTH + k * wC, nGridTop, NAME_COLUMN_WIDTH + k * wC, H);
         table.DrawLine(0, hT, TW, hT);
         for (i32 r = 1; r <= nRows; ++r)
             table.DrawLine(0, hT + r * hR, TW, hT + r * hR);
 
         table.SetPenColor(pApp != nullptr ? pApp->GetAdvHeaderColor() : 0, 1.0);
-        table.SetFont(12, 400, engine::DEFAULT_FONT_FACE);
+        table.SetFont(FONT_SIZE, style.nTitleWeight, engine::DEFAULT_FONT_FACE);
         table.DrawText(NAME_X, 5, "用户名");
         const engine::ResourceRecord divider = FindResource("jf_line", 0);
         const i32 nDividerY = std::max((hT - divider.height) / 2 + 1, 0);
-        table.DrawPicture(divider, NAME_COLUMN_WIDTH, nDividerY, 0, 0);
+        table.DrawPicture(divider, NAME_COLUMN_WIDTH, nDividerY, -1, -1);
         for (i32 k = 0; k < nColumns; ++k)
-            table.DrawPicture(divider, NAME_COLUMN_WIDTH + k * wC, nDividerY, 0, 0);
+            table.DrawPicture(divider, NAME_COLUMN_WIDTH + k * wC, nDividerY, -1, -1);
         const bool bSilver = pApp != nullptr && pApp->IsSilverRoom();
         table.DrawTextCentered(NAME_COLUMN_WIDTH + wC / 2, hR / 2 - 1, bSilver ? "总银子" : "总积分");
         for (i32 k = 0; k < nGameColumns; ++k)
@@ -272,6 +285,7 @@ void CAdvertBar::ShowScoreHistory()
         if (pApp != nullptr)
         {
             table.SetPenColor(pApp->GetAdvTextColor(), 1.0);
+            table.SetFont(FONT_SIZE, BODY_WEIGHT, engine::DEFAULT_FONT_FACE);
             const RoundHistory& history = pApp->GetRoundHistory();
             const i32 nSeats = std::min(static_cast<i32>(pApp->GetSeatCount()), static_cast<i32>(MAX_SEATS));
             i32 r = 0;

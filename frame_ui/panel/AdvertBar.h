@@ -16,6 +16,18 @@ class TextPrimitive;
 
 class CUserListScrollBar;
 
+// How a round history is drawn: where its column lines start and how heavy its titles are.
+struct ScoreHistoryStyle
+{
+    enum class GridFrom
+    {
+        Top,          // through the title row
+        BelowTitleRow // from the title row's lower edge
+    };
+    GridFrom gridFrom = GridFrom::Top;
+    i32 nTitleWeight = 400;
+};
+
 // The top of the side panel outside match mode: the advert tab shows the platform's page in
 // the browser, the score tab the totals and last 30 results of the players at the table. The
 // score tab returns to the advert by itself a set number of times.
@@ -61,6 +73,13 @@ public:
     [[nodiscard]] CGameWebView& GetBrowser() { return m_browser; }
     [[nodiscard]] engine::TextPrimitive* GetHistoryTable() const { return m_pTable; }
     [[nodiscard]] CUserListScrollBar* GetScrollBar() const { return m_pScrollBar; }
+
+protected:
+    // The tabs on the tab strip's lower edge, the advert tab that far right of the bar's left
+    // edge, the browser and the history under them, then the history drawn.
+    void LayoutParts(i32 nAdvertTabShift);
+    // The round history in that style, the scroll bar back at its left end.
+    void DrawScoreHistory(const ScoreHistoryStyle& style);
 
 private:
     [[nodiscard]] bool IsAdvertOnly() const;

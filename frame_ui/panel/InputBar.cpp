@@ -33,13 +33,17 @@ constexpr double EDIT_Z = 0.2;
 constexpr double QUICK_Z = 0.3;
 constexpr i32 EDIT_HEIGHT_INSET = 4;
 constexpr i32 BUTTONS_LEFT = 20;
-constexpr i32 BUTTONS_TOP = 6;
 constexpr i32 BUTTON_GAP = 10;
-constexpr i32 BOX_WIDTH_INSET = 28;
-constexpr i32 BOX_LEFT = 10;
-constexpr i32 BOX_TOP = 32;
-constexpr i32 EDIT_QUICK_GAP = 8;
-constexpr i32 SEND_RIGHT = 10;
+constexpr InputBarMetrics FRAME_METRICS = {.pszBoxPicture = BOX_PICTURE,
+                                           .cap = RightCap::RestOfPicture,
+                                           .nButtonsTop = 6,
+                                           .nBoxWidthInset = 28,
+                                           .fBoxLeft = 10.0,
+                                           .nBoxCentreQuarters = 2,
+                                           .fBoxTop = 32.0,
+                                           .nEditWidthInset = 8,
+                                           .fQuickShift = 1.0,
+                                           .nSendRight = 10};
 
 } // namespace
 
@@ -53,9 +57,14 @@ u32 CInputBar::GetSidePanelId() const
 
 void CInputBar::Create()
 {
+    CreateParts(BOX_PICTURE, FindResource(BOX_PICTURE, 0).height - EDIT_HEIGHT_INSET);
+}
+
+void CInputBar::CreateParts(std::string_view boxPicture, i32 nEditHeight)
+{
     SetName(FRAME_NAME_INPUT_BAR);
     const engine::ResourceRecord bar = FindResource(BAR_PICTURE, 0);
-    const engine::ResourceRecord box = FindResource(BOX_PICTURE, 0);
+    const engine::ResourceRecord box = FindResource(boxPicture, 0);
 
     m_pCanvas = CreateText(bar.width, bar.height, CANVAS_KEY);
     if (m_pCanvas == nullptr)
@@ -79,7 +88,7 @@ void CInputBar::Create()
     m_pEdit = AddObject(std::make_unique<engine::RichEdit>());
     if (m_pEdit != nullptr)
     {
-        m_pEdit->Create(EDIT_WIDTH, box.height - EDIT_HEIGHT_INSET, EDIT_OPTIONS);
+        m_pEdit->Create(EDIT_WIDTH, nEditHeight, EDIT_OPTIONS);
         m_pEdit->SetBackgroundColor(CANVAS_KEY);
         m_pEdit->SetDefaultColor(EDIT_TEXT_COLOR);
         m_pEdit->SetZ(fZ + EDIT_Z);
@@ -116,42 +125,38 @@ engine::Button* CInputBar::CreateBarButton(std::string_view picture, u32 nCode)
 
 void CInputBar::Layout()
 {
+    LayoutParts(FRAME_METRICS);
+}
+
+void CInputBar::LayoutParts(const InputBarMetrics& metrics)
+{
     const auto nLeft = static_cast<i32>(GetLeft());
     const auto nTop = static_cast<i32>(GetTop());
     const auto nRight = static_cast<i32>(GetRight());
     const auto w = static_cast<i32>(GetWidth());
     const auto h = static_cast<i32>(GetHeight());
 
-    i32 x = BUTTONS_LEFT;
-    for (u32 nId : m_buttonIds)
-    {
-        engine::EngineNode* pButton = nId != 0 ? FindObjectById(nId) : nullptr;
-        if (pButton == nullptr)
-            continue;
-        pButton->MoveTo(nLeft + x, nTop + pButton->GetHeight() / 2 + BUTTONS_TOP);
-        pButton->Invalidate();
-        x = static_cast<i32>(x + pButton->GetWidth() + BUTTON_GAP);
-    }
+    LayoutButtons(metrics.nButtonsTop);
     if (w < 1 || h < 1)
         return;
-    DrawBarPicture(w, h);
+    DrawBarPicture(w, h, metrics.cap);
 
     const engine::ResourceRecord send = FindResource(SEND_PICTURE, 0);
     const engine::ResourceRecord quick = FindResource(QUICK_PICTURE, 0);
-    const engine::ResourceRecord box = FindResource(BOX_PICTURE, 0);
-    const i32 nBoxWidth = w - send.width - BOX_WIDTH_INSET;
+    const engine::ResourceRecord box = FindResource(metrics.pszBoxPicture, 0);
+    const i32 nBoxWidth = w - send.width - metrics.nBoxWidthInset;
     const i32 nBoxHeight = box.height;
-    const double fBoxX = nLeft + nBoxWidth / 2 + BOX_LEFT;
-    const double fBoxY = nTop + nBoxHeight / 2 + BOX_TOP;
+    const double fBoxX = nLeft + nBoxWidth / 2 + metrics.fBoxLeft;
+    const double fBoxY = nTop + (metrics.nBoxCentreQuarters * nBoxHeight) / 4 + metrics.fBoxTop;
     if (m_pInputBox != nullptr && nBoxWidth > 0 && nBoxHeight > 0)
     {
-        DrawInputBox(nBoxWidth, nBoxHeight);
+        DrawInputBox(metrics.pszBoxPicture, nBoxWidth, nBoxHeight, metrics.cap);
         m_pInputBox->MoveTo(fBoxX, fBoxY);
     }
     double fEditY = fBoxY;
     if (m_pEdit != nullptr)
     {
-        const i32 nEditWidth = nBoxWidth - quick.width - EDIT_QUICK_GAP;
+        const i32 nEditWidth = nBoxWidth - quick.width - metrics.nEditWidthInset;
         const auto nEditHeight = static_cast<i32>(m_pEdit->GetHeight());
         if (nEditWidth > 0)
         {
@@ -163,33 +168,52 @@ void CInputBar::Layout()
         fEditY = m_pEdit->GetY();
     }
     if (m_pQuickButton != nullptr && m_pInputBox != nullptr)
-        m_pQuickButton->MoveTo(m_pInputBox->GetRight() - m_pQuickButton->GetWidth() * 0.5 + 1, fEditY);
+        m_pQuickButton->MoveTo(
+            m_pInputBox->GetRight() - m_pQuickButton->GetWidth() * 0.5 + metrics.fQuickShift, fEditY);
     if (m_pSendButton != nullptr)
-        m_pSendButton->MoveTo(nRight - send.width / 2 - SEND_RIGHT, fEditY);
+        m_pSendButton->MoveTo(nRight - send.width / 2 - metrics.nSendRight, fEditY);
     CenterSilverDialogs();
     Invalidate();
 }
 
-void CInputBar::DrawBarPicture(i32 nWidth, i32 nHeight)
+void CInputBar::LayoutButtons(i32 nTopGap)
+{
+    const auto nLeft = static_cast<i32>(GetLeft());
+    const auto nTop = static_cast<i32>(GetTop());
+    i32 x = BUTTONS_LEFT;
+    for (u32 nId : m_buttonIds)
+    {
+        engine::EngineNode* pButton = nId != 0 ? FindObjectById(nId) : nullptr;
+        if (pButton == nullptr)
+            continue;
+        pButton->MoveTo(nLeft + x, nTop + pButton->GetHeight() / 2 + nTopGap);
+        pButton->Invalidate();
+        x = static_cast<i32>(x + pButton->GetWidth() + BUTTON_GAP);
+    }
+}
+
+void CInputBar::DrawBarPicture(i32 nWidth, i32 nHeight, RightCap cap)
 {
     if (m_pCanvas == nullptr)
         return;
     const engine::ResourceRecord bar = FindResource(BAR_PICTURE, 0);
     m_pCanvas->ResizeCanvas(nWidth, nHeight);
     m_pCanvas->Clear();
-    DrawBarSlices(*m_pCanvas, bar, 0, 0, nWidth, nHeight, RightCap::RestOfPicture);
+    DrawBarSlices(*m_pCanvas, bar, 0, 0, nWidth, nHeight, cap);
 }
 
-void CInputBar::DrawInputBox(i32 nWidth, i32 nHeight)
+void CInputBar::DrawInputBox(std::string_view picture, i32 nWidth, i32 nHeight, RightCap cap)
 {
-    const engine::ResourceRecord box = FindResource(BOX_PICTURE, 0);
+    if (m_pInputBox == nullptr)
+        return;
+    const engine::ResourceRecord box = FindResource(picture, 0);
     m_pInputBox->ResizeCanvas(nWidth, nHeight);
     m_pInputBox->Resize(nWidth, nHeight);
     m_pInputBox->Invalidate();
     m_pInputBox->Clear();
     if (box.width < nWidth)
     {
-        DrawBarSlices(*m_pInputBox, box, 0, 0, nWidth, nHeight, RightCap::RestOfPicture);
+        DrawBarSlices(*m_pInputBox, box, 0, 0, nWidth, nHeight, cap);
         return;
     }
     // Wider than the box: its two ends, cropped, meet in the middle.
@@ -250,12 +274,17 @@ i32 CInputBar::GetEditLineCount() const
 
 void CInputBar::AddQuickPhrase(std::string_view text)
 {
+    AddQuickPhraseItem(text, LIST_WIDTH);
+}
+
+void CInputBar::AddQuickPhraseItem(std::string_view text, i32 nListWidth)
+{
     if (m_pQuickList == nullptr)
     {
         m_pQuickList = AddObject(std::make_unique<engine::ItemList>());
         if (m_pQuickList == nullptr)
             return;
-        m_pQuickList->Create(LIST_WIDTH, LIST_ITEM_HEIGHT, LIST_FONT_SIZE, LIST_COLOR);
+        m_pQuickList->Create(nListWidth, LIST_ITEM_HEIGHT, LIST_FONT_SIZE, LIST_COLOR);
         m_pQuickList->SetTopLayer();
         m_pQuickList->SetFocusable(engine::Toggle::On);
         m_pQuickList->SetZ(LIST_Z);
@@ -269,6 +298,11 @@ void CInputBar::AddQuickPhrase(std::string_view text)
 
 void CInputBar::ToggleQuickChatList()
 {
+    ToggleQuickList(0.0);
+}
+
+void CInputBar::ToggleQuickList(double fGapAbove)
+{
     if (m_pQuickList == nullptr)
         return;
     if (m_pQuickList->IsShown())
@@ -281,7 +315,7 @@ void CInputBar::ToggleQuickChatList()
     if (m_pQuickButton != nullptr)
     {
         m_pQuickList->MoveTo(m_pQuickButton->GetRight() - m_pQuickList->GetWidth() * 0.5,
-                             m_pQuickButton->GetTop() - m_pQuickList->GetHeight() * 0.5);
+                             m_pQuickButton->GetTop() - m_pQuickList->GetHeight() * 0.5 - fGapAbove);
     }
     m_pQuickList->Show();
     m_pQuickList->Invalidate();

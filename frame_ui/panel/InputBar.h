@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/Control.h"
+#include "frame_ui/controls/BarSlices.h"
 #include "frame_ui/safebox/KeyResultOwner.h"
 #include "host/Types.h"
 #include "platform/frame/InputBarCommands.h"
@@ -27,6 +28,39 @@ class CSetDepositDlg;
 // The six quick-set amounts from the texts of Fix0 to Fix5, each read as atoi reads it; when
 // the text of Fix5 is empty, all six are the defaults.
 [[nodiscard]] std::array<i32, 6> ParseQuickAmounts(const std::array<std::string, 6>& texts);
+
+// The quick-set silver menu's colours (0xRRGGBB).
+struct DepositMenuColors
+{
+    u32 nBack = 0;
+    u32 nBorder = 0;
+    u32 nHover = 0;
+    u32 nPressed = 0;
+    u32 nSeparatorDark = 0;
+    u32 nSeparatorLight = 0;
+};
+
+// Where the input bar's parts go, in pixels from the bar's edges.
+struct InputBarMetrics
+{
+    // The edit's box picture; with the bar's, drawn in three slices with that right cap.
+    const char* pszBoxPicture = nullptr;
+    RightCap cap = RightCap::RestOfPicture;
+    // The system-bar buttons' tops below the bar's top.
+    i32 nButtonsTop = 0;
+    // The box is the bar's width less the send button's and this, its left edge this far in,
+    // its centre this many quarters of its height and fBoxTop below the bar's top.
+    i32 nBoxWidthInset = 0;
+    double fBoxLeft = 0.0;
+    i32 nBoxCentreQuarters = 0;
+    double fBoxTop = 0.0;
+    // The edit is the box's width less the quick-phrase button's and this.
+    i32 nEditWidthInset = 0;
+    // The quick-phrase button's right edge this far right of the box's.
+    double fQuickShift = 0.0;
+    // The send button's right edge this far left of the bar's.
+    i32 nSendRight = 0;
+};
 
 // The bottom strip of the side panel: the chat input box, the send and quick-phrase buttons
 // with the quick-phrase list, and up to 20 small system-bar buttons the side panel puts on it.
@@ -106,14 +140,32 @@ public:
 protected:
     [[nodiscard]] std::array<i32, AMOUNT_COUNT>& EditAmounts() { return m_amounts; }
 
+    // The name, the body of the bar's picture, the edit's box of that picture with the edit of
+    // that height on it, the quick-phrase and send buttons; then the layout.
+    void CreateParts(std::string_view boxPicture, i32 nEditHeight);
+    // The parts placed by those metrics, the shown safe-box dialogs centred on the screen.
+    void LayoutParts(const InputBarMetrics& metrics);
+    // The phrase kept and listed; the list is made with the first phrase, items that wide.
+    void AddQuickPhraseItem(std::string_view text, i32 nListWidth);
+    // A shown list hides; a hidden one opens with its right edge on the quick-phrase button's and
+    // its bottom that far above the button's top.
+    void ToggleQuickList(double fGapAbove);
+    // The menu of CreateDepositMenu in those colours.
+    void MakeDepositMenu(i32 nWidth, i32 nHeight, const DepositMenuColors& colors);
+
 private:
     engine::Button* CreateBarButton(std::string_view picture, u32 nCode);
-    // The silver carried into this game: my seat's.
-    [[nodiscard]] i32 GetCarriedSilver() const;
+    // The system-bar buttons left to right from 20 pixels in, 10 apart, their tops that far
+    // below the bar's top.
+    void LayoutButtons(i32 nTopGap);
+    void DrawBarPicture(i32 nWidth, i32 nHeight, RightCap cap);
+    // The edit's box at that size: the picture's ends and a stretched middle when it is
+    // wider than the picture, else the picture's two ends without its middle.
+    void DrawInputBox(std::string_view picture, i32 nWidth, i32 nHeight, RightCap cap);
     // The shown safe-box dialogs stay at the screen's centre.
     void CenterSilverDialogs();
-    void DrawBarPicture(i32 nWidth, i32 nHeight);
-    void DrawInputBox(i32 nWidth, i32 nHeight);
+    // The silver carried into this game: my seat's.
+    [[nodiscard]] i32 GetCarriedSilver() const;
     [[nodiscard]] u32 GetSidePanelId() const;
 
     // A list item's event points at its phrase: a deque never moves what it holds.

@@ -30,12 +30,12 @@ namespace
 {
 
 constexpr i32 MENU_FONT_SIZE = 12;
-constexpr u32 MENU_BACK_COLOR = 0xBEDCD2;
-constexpr u32 MENU_BORDER_COLOR = 0xA503C;
-constexpr u32 MENU_HOVER_COLOR = 0x55C8E1;
-constexpr u32 MENU_PRESSED_COLOR = 0x6000;
-constexpr u32 MENU_SEPARATOR_DARK = 0xAFC8BE;
-constexpr u32 MENU_SEPARATOR_LIGHT = 0xC8E6DC;
+constexpr DepositMenuColors MENU_COLORS = {.nBack = 0xBEDCD2,
+                                           .nBorder = 0xA503C,
+                                           .nHover = 0x55C8E1,
+                                           .nPressed = 0x6000,
+                                           .nSeparatorDark = 0xAFC8BE,
+                                           .nSeparatorLight = 0xC8E6DC};
 constexpr i32 MENU_SEPARATOR_INSET = 1;
 constexpr std::size_t SET_SILVER_ITEM = 6;
 constexpr std::size_t SAFEBOX_ITEM = 7;
@@ -93,13 +93,18 @@ void CInputBar::LoadQuickDepositAmounts()
 
 void CInputBar::CreateDepositMenu(i32 nWidth, i32 nHeight)
 {
+    MakeDepositMenu(nWidth, nHeight, MENU_COLORS);
+}
+
+void CInputBar::MakeDepositMenu(i32 nWidth, i32 nHeight, const DepositMenuColors& colors)
+{
     if (m_nMenuId != 0)
         return;
     auto* pMenu = AddObject(std::make_unique<CPopupMenu>());
     if (pMenu == nullptr)
         return;
     m_nMenuId = pMenu->GetId();
-    pMenu->Create(nWidth + 2, nHeight, MENU_FONT_SIZE, MENU_BACK_COLOR);
+    pMenu->Create(nWidth + 2, nHeight, MENU_FONT_SIZE, colors.nBack);
     pMenu->SetFocusable(engine::Toggle::On);
     pMenu->SetZ(GetZ() + MENU_Z_ABOVE);
     for (std::size_t i = 0; i < AMOUNT_COUNT; ++i)
@@ -113,10 +118,10 @@ void CInputBar::CreateDepositMenu(i32 nWidth, i32 nHeight)
     (void)pMenu->MarkLastItem();
     const engine::EngineEvent safeBox = engine::MakeEngineEvent(GetId(), CMD_INPUTBAR_SAFEBOX);
     pMenu->AddItem("保 险 箱", &safeBox, 0, 0, engine::Toggle::Off);
-    pMenu->SetBorderColor(MENU_BORDER_COLOR);
-    pMenu->SetItemColors(MENU_BACK_COLOR, MENU_HOVER_COLOR, MENU_PRESSED_COLOR);
+    pMenu->SetBorderColor(colors.nBorder);
+    pMenu->SetItemColors(colors.nBack, colors.nHover, colors.nPressed);
     pMenu->CenterItemTexts();
-    pMenu->SetSeparatorColors(MENU_SEPARATOR_DARK, MENU_SEPARATOR_LIGHT);
+    pMenu->SetSeparatorColors(colors.nSeparatorDark, colors.nSeparatorLight);
     pMenu->SetItemInset(MENU_SEPARATOR_INSET);
     pMenu->BindEvent(engine::EV_FOCUS_LOST, GetId(), CMD_INPUTBAR_MENU_FOCUS_LOST, 0, 0);
     for (const auto& [nIndex, picture] :

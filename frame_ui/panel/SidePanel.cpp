@@ -13,6 +13,7 @@
 #include "frame_ui/chat/ChatRecords.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/FrameProperties.h"
+#include "frame_ui/controls/ScreenshotWorker.h"
 #include "frame_ui/controls/ScreenshotWriter.h"
 #include "frame_ui/match/MatchListBar.h"
 #include "frame_ui/panel/AdvertBar.h"
@@ -100,6 +101,8 @@ std::string FormatScreenshotName(std::string_view gameCode, i32 nUserId, const s
                             when.tm_hour * 10000 + when.tm_min * 100 + when.tm_sec);
 }
 
+CSidePanel::CSidePanel() = default;
+
 CSidePanel::~CSidePanel() = default;
 
 void CSidePanel::Create()
@@ -163,7 +166,12 @@ CUserListBar* CSidePanel::GetUserListBar() const
 
 void CSidePanel::CreateUserListBar()
 {
-    CUserListBar* pBar = AddObject(std::make_unique<CUserListBar>());
+    AddUserListBar(std::make_unique<CUserListBar>());
+}
+
+void CSidePanel::AddUserListBar(std::unique_ptr<CUserListBar> pNewBar)
+{
+    CUserListBar* pBar = AddObject(std::move(pNewBar));
     if (pBar == nullptr)
         return;
     const CGameFrameApp* pApp = GetFrameApp();
@@ -215,7 +223,12 @@ void CSidePanel::CreateChatBox()
 
 void CSidePanel::CreateInputBar()
 {
-    if (AddObject(std::make_unique<CInputBar>()) == nullptr)
+    AddInputBar(std::make_unique<CInputBar>());
+}
+
+void CSidePanel::AddInputBar(std::unique_ptr<CInputBar> pBar)
+{
+    if (AddObject(std::move(pBar)) == nullptr)
         return;
     AddSystemBarButton("btnFace", CChatBox::EMOTE_BUTTON_NAME, EV_SYSBAR_EMOTE, " 表情 ");
     AddSystemBarButton("kv清屏按钮", {}, EV_SYSBAR_CLEAR_CHAT, "清除聊天");
@@ -580,9 +593,22 @@ void CSidePanel::SaveScreenshot()
     engine::GameCore* pCore = GetCore();
     const auto* pWindow =
         pCore != nullptr ? static_cast<const host::HostWindow*>(pCore->GetWindow()) : nullptr;
-    const bool bSaved = (host::IsFolder(SCREENSHOT_FOLDER) || host::MakeFolders(SCREENSHOT_FOLDER)) &&
-                        CaptureScreenToJpeg(pWindow, path, SCREENSHOT_QUALITY);
-    if (bSaved)
+    if (!m_pScreenshots)
+        m_pScreenshots = std::make_unique<CScreenshotWorker>();
+    // The file is written on the worker; the chat tells of it once it is there.
+    const bool bStarted = (host::IsFolder(SCREENSHOT_FOLDER) || host::MakeFolders(SCREENSHOT_FOLDER)) &&
+                          m_pScreenshots->Save(pWindow, path, SCREENSHOT_QUALITY,
+                                               [this](JpegFileResult result) { TellScreenshot(result); });
+    if (!bStarted)
+        TellScreenshot(JpegFileResult::NoPicture);
+}
+
+void CSidePanel::TellScreenshot(JpegFileResult result)
+{
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr)
+        return;
+    if (result == JpegFileResult::Written)
     {
         pApp->AddChatMessage(host::FormatText(
             " <z=kv系统通知><c=255> 游戏截图已保存到<url_text=%s,临时目录><c=255>\r\n", SCREENSHOT_FOLDER));

@@ -6,6 +6,7 @@
 #include "platform/frame/SidePanelCommands.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ class CChatBox;
 class CInputBar;
 class CUserListBar;
 class CMatchListBar;
+class CScreenshotWorker;
+enum class JpegFileResult;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -51,6 +54,7 @@ public:
     static constexpr u32 LOOKER_COLOR = 2906200;
     static constexpr i32 TOOLTIP_WIDTH = 120;
 
+    CSidePanel();
     ~CSidePanel() override;
 
     void Create() override;
@@ -116,6 +120,14 @@ public:
     [[nodiscard]] u32 GetLastChatTick() const { return m_nLastChatTick; }
 
 protected:
+    // The bar registered as the panel's child with the room's columns, then built.
+    void AddUserListBar(std::unique_ptr<CUserListBar> pBar);
+    // The bar registered as the panel's child with the system-bar buttons the room allows, the
+    // deposit menu when the safe-box button is among them, and the quick phrases.
+    void AddInputBar(std::unique_ptr<CInputBar> pBar);
+    // The system bar's background from nTop, nHeight high, over the rectangle's width, stacked
+    // from the three frames of its picture, behind the bars at the panel's depth.
+    void DrawSystemBar(const engine::Rect& rect, i32 nTop, i32 nHeight);
     // The advert bar's round history drawn again (players came or went, the table changed).
     void RefreshScoreHistory();
     // The table's current base silver: word 9 of the game's game-state record, when the game
@@ -131,10 +143,11 @@ protected:
 
 private:
     void LayoutTopBars(const engine::Rect& rect);
-    void DrawSystemBar(const engine::Rect& rect, i32 nTop, i32 nHeight);
     void AddSystemBarButton(std::string_view picture, std::string_view name, u32 nCode, std::string_view tip);
     [[nodiscard]] bool IsTableHidden() const;
+    void TellScreenshot(JpegFileResult result);
 
     u32 m_nLastChatTick = 0;
     engine::TextPrimitive* m_pSystemBar = nullptr;
+    std::unique_ptr<CScreenshotWorker> m_pScreenshots; // made at the first screenshot
 };

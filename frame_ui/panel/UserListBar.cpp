@@ -262,6 +262,11 @@ void CUserListBar::ScrollTo(CUserListScrollBar& bar, double fPosition, double fP
 
 void CUserListBar::DrawHeader()
 {
+    DrawHeaderTitles(HEADER_FONT_WEIGHT);
+}
+
+void CUserListBar::DrawHeaderTitles(i32 nWeight)
+{
     if (!IsBuilt())
     {
         return;
@@ -269,7 +274,7 @@ void CUserListBar::DrawHeader()
     const CGameFrameApp* pApp = GetFrameApp();
     m_pHeader->Clear();
     m_pHeader->SetPenColor(pApp != nullptr ? pApp->GetPlayerViewHeaderColor() : 0, 1.0);
-    m_pHeader->SetFont(HEADER_FONT_SIZE, HEADER_FONT_WEIGHT, engine::DEFAULT_FONT_FACE);
+    m_pHeader->SetFont(HEADER_FONT_SIZE, nWeight, engine::DEFAULT_FONT_FACE);
     const engine::ResourceRecord header = FindResource(HEADER_IMAGE, 0);
     m_pHeader->DrawPicture(header, 0, 0, 0, 0);
     const engine::ResourceRecord divider = FindResource(DIVIDER_IMAGE, 0);

@@ -64,6 +64,10 @@ public:
     [[nodiscard]] CUserListScrollBar* GetHorizontalBar() const { return m_pHorzBar; }
     [[nodiscard]] CUserListScrollBar* GetVerticalBar() const { return m_pVertBar; }
 
+protected:
+    // The header of DrawHeader with its titles in that font weight.
+    void DrawHeaderTitles(i32 nWeight);
+
 private:
     [[nodiscard]] bool IsBuilt() const;
     [[nodiscard]] i32 GetHeaderHeight();

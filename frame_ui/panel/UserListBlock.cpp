@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -279,12 +282,53 @@ void CUserListBlock::DrawRows()
     {
         return;
     }
-    m_pCanvas->Clear();
-    for (int i = 0; i < GetRowCount(); ++i)
+    // A refresh usually finds most rows as they were: only the ones that changed are drawn, on
+    // the canvas they were drawn on.
+    CanvasLook canvas = LookOfCanvas();
+    if (canvas != m_drawnCanvas || m_drawnRows.size() != m_rows.size())
     {
-        DrawRow(i);
+        m_pCanvas->Clear();
+        m_drawnCanvas = std::move(canvas);
+        m_drawnRows.assign(m_rows.size(), std::nullopt);
+        for (int i = 0; i < GetRowCount(); ++i)
+        {
+            DrawRow(i);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < GetRowCount(); ++i)
+        {
+            if (m_drawnRows[static_cast<std::size_t>(i)] != LookOf(i))
+            {
+                DrawRowInItsBand(i);
+            }
+        }
     }
     m_pCanvas->Invalidate();
+}
+
+void CUserListBlock::DrawRowInItsBand(int nIndex)
+{
+    // A row's texts and pictures reach into the row below, whose own band covers them when
+    // the rows are drawn top to bottom: that row is kept as it was.
+    const i32 nRowHeight = GetRowHeight();
+    const std::size_t nBandBytes = static_cast<std::size_t>(m_pCanvas->GetCanvasWidth()) * 4 * nRowHeight;
+    const std::size_t nBelow = static_cast<std::size_t>(nIndex + 1) * nBandBytes;
+    u8* pPixels = m_pCanvas->GetPixels();
+    const bool bKeepBelow = IsRow(nIndex + 1) && pPixels != nullptr && nRowHeight > 0 &&
+                            nBelow + nBandBytes <= static_cast<std::size_t>(m_pCanvas->GetCanvasHeight()) *
+                                                       m_pCanvas->GetCanvasWidth() * 4;
+    if (!bKeepBelow)
+    {
+        DrawRow(nIndex);
+        return;
+    }
+    const std::vector<u8> below(pPixels + nBelow, pPixels + nBelow + nBandBytes);
+    const std::optional<RowLook> belowLook = m_drawnRows[static_cast<std::size_t>(nIndex + 1)];
+    DrawRow(nIndex);
+    std::memcpy(pPixels + nBelow, below.data(), nBandBytes);
+    m_drawnRows[static_cast<std::size_t>(nIndex + 1)] = belowLook;
 }
 
 void CUserListBlock::DrawRow(int nIndex)
@@ -294,15 +338,22 @@ void CUserListBlock::DrawRow(int nIndex)
     {
         return;
     }
+    if (m_drawnRows.size() == m_rows.size())
+    {
+        m_drawnRows[static_cast<std::size_t>(nIndex)] = LookOf(nIndex);
+        // What reaches into the row below stays there until that row is drawn again.
+        if (IsRow(nIndex + 1))
+        {
+            m_drawnRows[static_cast<std::size_t>(nIndex + 1)].reset();
+        }
+    }
     const i32 nRowHeight = GetRowHeight();
     const i32 y = nIndex * nRowHeight;
-    const i32 w = m_pCanvas->GetCanvasWidth();
     const CGameFrameApp* pApp = GetFrameApp();
-    m_pCanvas->FillRect(0, y, w, y + nRowHeight);
     m_pCanvas->SetPenColor(pApp != nullptr ? pApp->GetPlayerViewTextColor() : 0, 1.0);
     const bool bLit = pRow->nHover != 0 || pRow->nHighlight != 0;
     const i32 nFrame = bLit ? ROW_FRAME_HIGHLIGHT : static_cast<i32>(pRow->nStripe % 2) + 1;
-    m_pCanvas->DrawPicture(FindResource(ROW_IMAGE, nFrame), 0, y, w, nRowHeight);
+    m_bands.Draw(*m_pCanvas, FindResource(ROW_IMAGE, nFrame), y, nRowHeight);
     m_pCanvas->Invalidate();
     const PlayerRecord& player = pRow->player;
     if (static_cast<i32>(player.nUserId) <= 0)
@@ -321,6 +372,57 @@ void CUserListBlock::DrawRow(int nIndex)
         DrawColumn(column, player, x, y);
         x += column.nWidth;
     }
+}
+
+bool CUserListBlock::RowLook::operator==(const RowLook& other) const
+{
+    static_assert(std::has_unique_object_representations_v<UserListRow>);
+    return std::memcmp(&row, &other.row, sizeof(row)) == 0 && nTextColor == other.nTextColor &&
+           nMyUserId == other.nMyUserId && nRowHeight == other.nRowHeight && portrait == other.portrait &&
+           watched == other.watched;
+}
+
+CUserListBlock::RowLook CUserListBlock::LookOf(int nIndex)
+{
+    RowLook look;
+    const UserListRow* pRow = GetRow(nIndex);
+    if (pRow == nullptr)
+    {
+        return look;
+    }
+    look.row = *pRow;
+    CGameFrameApp* pApp = GetFrameApp();
+    look.nTextColor = pApp != nullptr ? pApp->GetPlayerViewTextColor() : 0;
+    look.nMyUserId = pApp != nullptr ? pApp->GetMyUserId() : 0;
+    look.nRowHeight = GetRowHeight();
+    const PlayerRecord& player = pRow->player;
+    if (static_cast<i32>(player.nUserId) <= 0)
+    {
+        return look;
+    }
+    look.portrait = PortraitName(static_cast<i32>(player.nCharacterId));
+    const auto nChair = static_cast<i32>(player.nChair);
+    if (IsOnlookerRecord(player) && nChair >= 0 && nChair <= MAX_CHAIR && pApp != nullptr)
+    {
+        if (const PlayerRecord* pSeat = pApp->GetSeatRecord(nChair))
+        {
+            look.watched = GetTextField(pSeat->szNickname);
+        }
+    }
+    return look;
+}
+
+CUserListBlock::CanvasLook CUserListBlock::LookOfCanvas()
+{
+    CanvasLook look{m_pCanvas->GetCanvasWidth(), m_pCanvas->GetCanvasHeight(), {}};
+    if (m_pColumns != nullptr)
+    {
+        for (const UserListColumn& column : *m_pColumns)
+        {
+            look.columns.emplace_back(column.nKind, column.nWidth);
+        }
+    }
+    return look;
 }
 
 void CUserListBlock::DrawColumn(const UserListColumn& column, const PlayerRecord& player, i32 x, i32 y)

@@ -2,12 +2,15 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/Control.h"
+#include "engine/objects/PictureBands.h"
 #include "frame_ui/controls/RowAreaCommands.h"
 #include "frame_ui/panel/UserListRecords.h"
 #include "host/Types.h"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CPopupMenu;
@@ -99,6 +102,32 @@ private:
     void FillMenu();
     void DrawColumn(const UserListColumn& column, const PlayerRecord& player, i32 x, i32 y);
 
+    // Everything a row's drawing reads: a row whose look is the one drawn last is not drawn again.
+    struct RowLook
+    {
+        UserListRow row;
+        u32 nTextColor = 0;
+        i32 nMyUserId = 0;
+        i32 nRowHeight = 0;
+        std::string portrait;
+        std::string watched;
+
+        [[nodiscard]] bool operator==(const RowLook& other) const;
+    };
+    // What the whole canvas's drawing reads besides the rows.
+    struct CanvasLook
+    {
+        i32 nWidth = 0;
+        i32 nHeight = 0;
+        std::vector<std::pair<u32, i32>> columns; // kind and width
+
+        bool operator==(const CanvasLook&) const = default;
+    };
+    [[nodiscard]] RowLook LookOf(int nIndex);
+    // DrawRow, leaving the row below as it was.
+    void DrawRowInItsBand(int nIndex);
+    [[nodiscard]] CanvasLook LookOfCanvas();
+
     CPopupMenu* m_pMenu = nullptr; // owned by the object module
     const std::vector<UserListColumn>* m_pColumns = nullptr;
     std::vector<UserListRow> m_rows;
@@ -107,4 +136,7 @@ private:
     // The onlookers allowed to see my tiles, by user id.
     std::unordered_set<u32> m_lookOnAllowed;
     engine::TextPrimitive* m_pCanvas = nullptr; // the body
+    engine::PictureBands m_bands;               // the row picture's frames, stretched once
+    CanvasLook m_drawnCanvas;
+    std::vector<std::optional<RowLook>> m_drawnRows; // as each row of the canvas shows, when known
 };

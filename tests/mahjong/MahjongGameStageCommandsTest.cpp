@@ -346,4 +346,20 @@ TEST_F(MahjongStageCommandsTest, TheAdvertBrowserIsHiddenWhileEachLayoutRuns)
     EXPECT_TRUE(pRaw->steps.empty());
 }
 
+// With the game's skins alone, every picture and sound the stage names is found: a name the
+// skins lack fails the test.
+TEST_F(MahjongStageCommandsTest, EveryNameTheStageLooksUpIsInTheGeneratedSkins)
+{
+    app.Seat(0, ASKER, "对手");
+    MahjongTestStage& stage = StartMahjongStage(STAGE_WIDTH, STAGE_HEIGHT, {{}, true, true});
+    stage.ShowPlayerDetail(*app.FindPlayer(static_cast<i32>(ASKER)));
+    stage.PlacePlayerBoard(ASKER, 400, 300);
+    stage.ShowAutoPlaying(engine::Toggle::On);
+    stage.ShowExitRequest(Asked(ASKER, "急事"));
+    stage.ToggleFit();
+    stage.ToggleFit();
+    Pass();
+    EXPECT_TRUE(TakeMissingResources().empty());
+}
+
 } // namespace

@@ -147,4 +147,73 @@ TEST_F(MahjongStageLayoutTest, FittingTwiceReturnsTheWindowToItsNormalSize)
     EXPECT_EQ(Splitter(stage).IsExpanded(), 1);
 }
 
+TEST_F(MahjongStageLayoutTest, TheHaloFillsTheShorterSideAndTheCornersStand13PixelsIn)
+{
+    host::SetWorkArea({0, 0, 1280, 1024});
+    MahjongTestStage& stage = Start(1024, 700);
+    stage.SetSidePanelWidth(250);
+    stage.SetSidePanelSpace(250);
+    stage.Layout();
+    Pass();
+    // The play area (1, 25, 767, 696): a halo of 671 x 671 from (49, 25), corners of 20 x 20.
+    ASSERT_EQ(GetMainGameRect(), (engine::Rect{1, 25, 767, 696}));
+    struct Case
+    {
+        const char* where;
+        i32 x;
+        i32 y;
+        u32 rgb;
+    };
+    using namespace stage_pictures;
+    const Case cases[] = {
+        {"pattern left of the halo", 47, 400, PATTERN_RGB},
+        {"halo's left edge", 50, 400, HALO_RGB},
+        {"halo's right edge", 718, 400, HALO_RGB},
+        {"pattern right of the halo", 722, 400, PATTERN_RGB},
+        {"left-top corner, 13 in", 15, 40, CORNER_RGB},
+        {"outside the left-top corner", 15, 36, PATTERN_RGB},
+        {"right-bottom corner, 13 in", 752, 681, CORNER_RGB},
+        {"below the right-bottom corner", 752, 684, PATTERN_RGB},
+        {"left border on the edge", 0, 400, BORDER_RGB},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(IsNearWithin(ScreenPixel(c.x, c.y), c.rgb, 3))
+            << c.where << ": " << std::hex << ScreenPixel(c.x, c.y) << " instead of " << c.rgb;
+}
+
+TEST_F(MahjongStageLayoutTest, ASkinWithoutFramePicturesGivesPlainBarsOfTheDefaultSizes)
+{
+    MahjongTestStage& stage =
+        StartMahjongStage(1000, 700,
+                          {{Package(stage_pictures::ChromeWithout(
+                               {"Frame_Top", "Frame_Bottom", "Frame_Left", "Frame_Right", "FramePatternLeft",
+                                "FramePatternMiddle", "FramePatternRight", "GameIcon"}))},
+                           false,
+                           true});
+    Pass();
+    struct Case
+    {
+        const char* name;
+        double w;
+        double h;
+        i32 x;
+        i32 y;
+    };
+    const Case cases[] = {
+        {FRAME_NAME_TOP_STRIP, 1000, 25, 300, 5},
+        {FRAME_NAME_LEFT_STRIP, 3, 700, 0, 400},
+        {FRAME_NAME_RIGHT_STRIP, 3, 700, 998, 400},
+        {FRAME_NAME_BOTTOM_STRIP, 1000, 3, 300, 698},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* pStrip = stage.FindChildNamed<engine::TextPrimitive>(c.name);
+        ASSERT_NE(pStrip, nullptr);
+        EXPECT_EQ(pStrip->GetCanvasWidth(), c.w);
+        EXPECT_EQ(pStrip->GetCanvasHeight(), c.h);
+        EXPECT_TRUE(IsNearWithin(ScreenPixel(c.x, c.y), 0x22B14C, 3)) << std::hex << ScreenPixel(c.x, c.y);
+    }
+}
+
 } // namespace

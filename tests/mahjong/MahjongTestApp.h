@@ -9,6 +9,8 @@
 #include "platform/frame/HallCommandLine.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "tests/support/app/TestFrameApp.h"
+#include "tests/support/mahjong/RecordingMahjongView.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -57,72 +59,6 @@ public:
     bool ready[4] = {};
 };
 
-// The play area as a test double: a line per reaction, with the fields it was given.
-class RecordingMahjongView : public CMahjongView
-{
-public:
-    void OnPlayerReady(i32 nChair) override { Add("ready " + std::to_string(nChair)); }
-    void OnSeatsRefresh() override { Add("seats"); }
-    void OnHandViewAsk(u32 nUserId) override { Add("ask " + std::to_string(nUserId)); }
-    void OnHandViewAnswer(const ViewHandAnswerNotice& n) override
-    {
-        Add("answer " + std::to_string(n.head.nChair) + " " + std::to_string(n.nOnlookerUserId) + " " +
-            std::to_string(n.nAllow));
-    }
-    void OnTileThrown(const ThrownNotice& n) override
-    {
-        std::string line = "thrown " + std::to_string(n.nChair) + " " + std::to_string(n.nTileCount);
-        for (u32 i = 0; i < n.nTileCount; ++i)
-            line += " " + std::to_string(n.aTiles[i]);
-        Add(line + " flags " + std::to_string(n.aClaimFlags[3]));
-    }
-    void OnTileDrawn(const DrawnNotice& n) override
-    {
-        Add("drawn " + std::to_string(n.nChair) + " " + std::to_string(n.nTile) + " " +
-            std::to_string(n.nPlacement));
-    }
-    void OnPassDone(std::span<const u8> record) override { Add("pass " + std::to_string(record.size())); }
-    void OnPengClaimed(const ClaimRecord& n) override { Add("peng? " + std::to_string(n.head.nChair)); }
-    void OnChiClaimed(const ClaimRecord& n) override { Add("chi? " + std::to_string(n.head.nChair)); }
-    void OnPengDone(const ClaimRecord& n) override { Add("peng " + Meld(n)); }
-    void OnChiDone(const ClaimRecord& n) override { Add("chi " + Meld(n)); }
-    void OnWinChance(const WinChanceNotice& n) override
-    {
-        Add("chance " + std::to_string(n.nChair) + " " + std::to_string(n.nTile) + " " +
-            std::to_string(n.aClaimFlags[3]));
-    }
-    void OnGangDone(u32 nCode, const ClaimRecord& n) override
-    {
-        Add("gang " + std::to_string(nCode) + " " + Meld(n) + " " + std::to_string(n.nReplacementTile));
-    }
-    void OnFlowerReplaced(const FlowerRecord& n) override
-    {
-        Add("flower " + std::to_string(n.head.nChair) + " " + std::to_string(n.nFlowerTile) + " " +
-            std::to_string(n.nReplacementTile));
-    }
-    void OnShowHand(const ShowHandNotice& n) override
-    {
-        Add("hand " + std::to_string(n.nChair) + " " + std::to_string(n.nTileCount));
-    }
-    void OnGameMessage(const GameMessageHead& head, std::span<const u8> bytes) override
-    {
-        Add("message " + std::to_string(head.nMessageId) + " " + std::to_string(bytes.size()));
-    }
-    void OnPlayerOffline(u32 nUserId) override { Add("offline " + std::to_string(nUserId)); }
-    void ClearTable() override { Add("clear"); }
-    void RefreshTable() override { Add("refresh"); }
-
-    std::vector<std::string> calls;
-
-private:
-    void Add(std::string line) { calls.push_back(std::move(line)); }
-    static std::string Meld(const ClaimRecord& n)
-    {
-        return std::to_string(n.head.nChair) + " " + std::to_string(n.nSourceChair) + " " +
-               std::to_string(n.nTile);
-    }
-};
-
 // A mahjong game's application as the tests make it: four chairs, the mahjong connection,
 // handler and table data, and the play area and root view the test gives.
 class TestMahjongApp : public CMahjongApp
@@ -153,12 +89,7 @@ public:
     }
     PlayerRecord& Seat(i32 nChair, u32 nUserId, std::string_view nickname)
     {
-        PlayerRecord& record = *GetSeatRecord(nChair);
-        record = {};
-        record.nUserId = nUserId;
-        record.nChair = static_cast<u32>(nChair);
-        SetTextField(record.szNickname, nickname);
-        return record;
+        return SeatPlayer(*GetSeatRecord(nChair), nChair, nUserId, nickname);
     }
 
     static constexpr u32 ME = 501;

@@ -388,14 +388,15 @@ void AddTiles(TableBuilder& t)
         t.Frames(w + "_tancard", P::Common, SkinKind::Tiles, m[0], m[1], TILE_FACE_COUNT,
                  FrameLayout::TileFaces, Art::TileFaces, 0, "own shown tiles of a dance", {},
                  MakeTileVariant(nClass, TILE_STYLE_SHOWN));
-        // Small faces: upright ones as wide as a top-seat tile and as high as its face and edge
-        // (26 × 38 in the 800 class, the size the game-information panel draws a joker at),
-        // sideways ones as a side seat's meld tiles.
+        // Small faces, as the melds step them: upright ones as wide as the step of a meld's
+        // upright places and as high as a side seat's turned place with its edge (26 × 38 in the
+        // 800 class, the size the game-information panel draws a joker at), sideways ones as wide
+        // as a turned place and as high as a side seat's place with its edge.
         for (i32 s = 0; s < 4; ++s)
         {
             const bool bSideways = s == 0 || s == 2;
-            t.Frames(w + "_middle" + std::to_string(s), P::Common, SkinKind::Tiles, bSideways ? m[8] : m[22],
-                     bSideways ? m[7] + m[9] : m[23] + m[24], TILE_FACE_COUNT, FrameLayout::TileFaces,
+            t.Frames(w + "_middle" + std::to_string(s), P::Common, SkinKind::Tiles, bSideways ? m[8] : m[16],
+                     bSideways ? m[7] + m[9] : m[17] + m[18], TILE_FACE_COUNT, FrameLayout::TileFaces,
                      Art::TileMiddle, 0, "discards, melds, face-up wall and laid-down tiles of a seat", {},
                      MakeTileVariant(nClass, s));
         }

@@ -2,7 +2,9 @@
 
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
+#include "engine/core/TextRenderer.h"
 #include "engine/objects/LinkFlags.h"
+#include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/chat/ChatText.h"
@@ -164,6 +166,28 @@ TEST_F(ChatBoxTest, ALineIsAddedWithLinksAndLargeSizesAndTheLimitStays300)
 
     m_pBox->Clear();
     EXPECT_EQ(pText->GetFirstElement(), nullptr);
+}
+
+TEST_F(ChatBoxTest, ALineOfCharactersDrawnBeforeLoadsNoneFromTheFonts)
+{
+    const engine::TextRenderer& renderer = GetRoot().GetObjectModule()->GetTextRenderer();
+    const std::string line = " <c=16711680>玩家7说: <c=255>今天打得真好<e=b>再来 42\r\n";
+    // The chat's picture is drawn in the frames after the line came.
+    const auto append = [&](const std::string& text)
+    {
+        m_pBox->AppendLine(text);
+        Pass();
+        Pass();
+    };
+    append(line);
+    const u64 nLoads = renderer.GetGlyphLoadCount();
+    EXPECT_EQ(nLoads, 15u) << "each character of the line once";
+    for (int i = 0; i < 3; ++i)
+        append(line);
+    EXPECT_EQ(renderer.GetGlyphLoadCount(), nLoads);
+    // A new character is loaded once.
+    append(line + "新");
+    EXPECT_EQ(renderer.GetGlyphLoadCount(), nLoads + 1);
 }
 
 TEST_F(ChatBoxTest, TheEmoteButtonOpensAndClosesThePanelAboveTheInputBar)

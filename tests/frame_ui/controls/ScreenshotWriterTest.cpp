@@ -1,16 +1,19 @@
 #include "frame_ui/controls/ScreenshotWriter.h"
 
 #include "engine/objects/TextPrimitive.h"
+#include "frame_ui/controls/ScreenshotWorker.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "host/Files.h"
 #include "host/MessageBox.h"
 #include "host/media/ImageDecoder.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace frame::test
@@ -154,20 +157,25 @@ protected:
         StageFixture::SetUp();
         StartScreen();
     }
+
+    // A block of the colour inside the stage's window frame and above its chrome, presented.
+    const host::PixelSection& ShowBlock(u32 nColor, i32 nAboveChrome = 1)
+    {
+        engine::TextPrimitive* pCanvas = GetRoot().CreateText(200, 100, nColor);
+        pCanvas->Clear();
+        pCanvas->MoveTo(300, 250);
+        pCanvas->SetZ(CGameFrameView::TITLE_STRIP_Z + nAboveChrome);
+        pCanvas->Show();
+        pCanvas->Invalidate();
+        Pass();
+        return Present();
+    }
 };
 
 TEST_F(ScreenshotCaptureTest, TheGameWindowsPictureIsWrittenAtItsSize)
 {
     ScratchFolder folder;
-    engine::TextPrimitive* pCanvas = GetRoot().CreateText(200, 100, 0x0000FF);
-    pCanvas->Clear();
-    // Inside the stage's window frame and above its chrome.
-    pCanvas->MoveTo(300, 250);
-    pCanvas->SetZ(CGameFrameView::TITLE_STRIP_Z + 1);
-    pCanvas->Show();
-    pCanvas->Invalidate();
-    Pass();
-    const host::PixelSection& shown = Present();
+    const host::PixelSection& shown = ShowBlock(0x0000FF);
     ASSERT_EQ(shown.GetWidth(), SCREEN_WIDTH);
     const std::string path = folder.GetPath() + "/window.jpg";
     ASSERT_TRUE(CaptureScreenToJpeg(GetWindow().GetWindow(), path, SCREENSHOT_QUALITY));
@@ -181,6 +189,120 @@ TEST_F(ScreenshotCaptureTest, TheGameWindowsPictureIsWrittenAtItsSize)
     EXPECT_FALSE(CaptureScreenToJpeg(GetWindow().GetWindow(), folder.GetPath() + "/none/window.jpg", 75));
     EXPECT_FALSE(CaptureScreenToJpeg(nullptr, folder.GetPath() + "/null.jpg", 75));
     EXPECT_EQ(host::ListFolder(folder.GetPath()), std::vector<std::string>{"window.jpg"});
+}
+
+// The worker's files and outcomes, with a red block shown before each picture is taken.
+class ScreenshotWorkerTest : public ScreenshotCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenshotCaptureTest::SetUp();
+        static_cast<void>(ShowBlock(0x0000FF));
+    }
+
+    struct Outcome
+    {
+        std::string path;
+        JpegFileResult result;
+        std::thread::id thread;
+    };
+
+    CScreenshotWorker::Reaction Record(const std::string& path)
+    {
+        return [this, path](JpegFileResult result) {
+            outcomes.push_back({path, result, std::this_thread::get_id()});
+        };
+    }
+
+    // The pixel of the file, which has the window's size.
+    static u32 FilePixel(const std::string& path, u32 x, u32 y)
+    {
+        const host::DecodedImage image = Decode(path);
+        EXPECT_EQ(image.width, static_cast<u32>(SCREEN_WIDTH));
+        EXPECT_EQ(image.height, static_cast<u32>(SCREEN_HEIGHT));
+        return x < image.width && y < image.height ? DecodedPixel(image, x, y) : 0;
+    }
+
+    ScratchFolder folder;
+    std::vector<Outcome> outcomes;
+};
+
+TEST_F(ScreenshotWorkerTest, TheFileShowsThePictureOfTheClickAndTheUiThreadHearsOfIt)
+{
+    CScreenshotWorker worker;
+    const std::string path = folder.GetPath() + "/shot.jpg";
+    ASSERT_TRUE(worker.Save(GetWindow().GetWindow(), path, SCREENSHOT_QUALITY, Record(path)));
+    // What is drawn after the click is not in the file: the picture was taken at once.
+    static_cast<void>(ShowBlock(0x00FF00, 2));
+
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].result, JpegFileResult::Written);
+    EXPECT_EQ(outcomes[0].thread, std::this_thread::get_id());
+    ASSERT_TRUE(host::IsRegularFile(path));
+    EXPECT_TRUE(IsClose(FilePixel(path, 250, 250), 0xFF0000));
+}
+
+TEST_F(ScreenshotWorkerTest, AFileThatCannotBeWrittenIsNamedOnTheUiThreadBeforeTheReaction)
+{
+    std::vector<std::pair<std::string, std::size_t>> boxes; // text, outcomes heard by then
+    std::thread::id boxThread;
+    const host::MessageBoxPresenter old = host::SetMessageBoxPresenter(
+        [&](const host::MessageBoxRequest& request)
+        {
+            boxes.emplace_back(request.text, outcomes.size());
+            boxThread = std::this_thread::get_id();
+            return host::MessageBoxAnswer::Ok;
+        });
+    {
+        CScreenshotWorker worker;
+        const std::string path = folder.GetPath() + "/missing/shot.jpg";
+        ASSERT_TRUE(worker.Save(GetWindow().GetWindow(), path, SCREENSHOT_QUALITY, Record(path)));
+        EXPECT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].result, JpegFileResult::NotOpened);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::make_pair("JpegFile :\nCan't open " + path + "\n", std::size_t{0}));
+        EXPECT_EQ(boxThread, std::this_thread::get_id());
+
+        // No window: nothing starts, nobody is told.
+        EXPECT_FALSE(
+            worker.Save(nullptr, folder.GetPath() + "/none.jpg", SCREENSHOT_QUALITY, Record("none")));
+        RunPosted();
+    }
+    host::SetMessageBoxPresenter(old);
+    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(host::ListFolder(folder.GetPath()).empty());
+}
+
+TEST_F(ScreenshotWorkerTest, PicturesAskedForBeforeTheWorkerGoesAreAllWrittenInTheirOrder)
+{
+    std::vector<std::string> paths;
+    {
+        CScreenshotWorker worker;
+        for (int i = 0; i < 3; ++i)
+        {
+            paths.push_back(folder.GetPath() + "/shot" + std::to_string(i) + ".jpg");
+            ASSERT_TRUE(
+                worker.Save(GetWindow().GetWindow(), paths.back(), SCREENSHOT_QUALITY, Record(paths.back())));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+        paths.push_back(folder.GetPath() + "/last.jpg");
+        ASSERT_TRUE(
+            worker.Save(GetWindow().GetWindow(), paths.back(), SCREENSHOT_QUALITY, Record(paths.back())));
+        // Gone at once: the last files are still written, their reactions never called.
+    }
+    for (const std::string& path : paths)
+        EXPECT_TRUE(IsClose(FilePixel(path, 250, 250), 0xFF0000)) << path;
+    RunPosted();
+    ASSERT_FALSE(outcomes.empty());
+    ASSERT_LT(outcomes.size(), paths.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i)
+    {
+        EXPECT_EQ(outcomes[i].path, paths[i]);
+        EXPECT_EQ(outcomes[i].result, JpegFileResult::Written);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "frame_ui/panel/AdvertBar.h"
 
-#include "engine/core/DefaultFont.h"
+#include "engine/core/ResourceRecord.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/FrameProperties.h"
@@ -13,6 +13,7 @@
 #include "platform/frame/RecordFields.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/stage/HistoryCells.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
@@ -65,33 +66,11 @@ protected:
     }
 
     // Whether the table's canvas shows the text centred on the point, as a canvas of the same
-    // colours shows it, within the cell around the point.
+    // background draws it, within the cell around the point.
     [[nodiscard]] bool CellShows(i32 cx, i32 cy, const std::string& text, u32 nPen)
     {
-        engine::TextPrimitive& table = *m_pBar->GetHistoryTable();
-        engine::TextPrimitive* pExpected = GetStage().CreateText(
-            table.GetCanvasWidth(), table.GetCanvasHeight(), engine::TextPrimitive::TRANSPARENT_COLOR);
-        pExpected->SetBackColor(0x123456);
-        pExpected->Clear();
-        pExpected->SetFont(12, 400, engine::DEFAULT_FONT_FACE);
-        pExpected->SetPenColor(nPen, 1.0);
-        pExpected->DrawTextCentered(cx, cy, text, engine::TextPrimitive::Markup::Plain);
-        bool bSame = true;
-        bool bAnyText = false;
-        for (i32 y = cy - ROW / 2 + 2; y < cy + ROW / 2 - 2; ++y)
-        {
-            for (i32 x = cx - COLUMN / 2 + 2; x < cx + COLUMN / 2 - 2; ++x)
-            {
-                const bool bExpectedPen = pExpected->GetPixelColor(x, y) !=
-                                          pExpected->GetPixelColor(cx - COLUMN / 2 + 2, cy - ROW / 2 + 2);
-                const bool bPen = table.GetPixelColor(x, y) == pExpected->GetPixelColor(x, y) && bExpectedPen;
-                bAnyText = bAnyText || bExpectedPen;
-                if (bExpectedPen != bPen)
-                    bSame = false;
-            }
-        }
-        GetStage().RemoveObject(pExpected, engine::EngineObject::Removal::Now);
-        return bSame && bAnyText;
+        return HistoryCellShows(GetStage(), *m_pBar->GetHistoryTable(), app.GetAdvBkColor(),
+                                {cx, cy, text, nPen, 400});
     }
 
     // Runs the link commands the browser posted to its handle, as the UI loop does.
@@ -355,6 +334,24 @@ TEST_F(AdvertBarTest, ARefreshAfterAGameRedrawsTheTable)
     app.GetRoundHistoryRecord().nGameCount = 2;
     bar.SendEvent(engine::MakeEngineEvent(bar.GetId(), CAdvertBar::CMD_ADVERT_REFRESH_SCORES));
     EXPECT_EQ(bar.GetHistoryTable()->GetCanvasWidth(), 3 * COLUMN + 110);
+}
+
+TEST_F(AdvertBarTest, TheColumnMarksKeepTheirSizeSoTheGridAndTheBackgroundShowUnderTheTitles)
+{
+    app.GetRoundHistoryRecord().nGameCount = 2;
+    const engine::TextPrimitive& table = *MakeBar().GetHistoryTable();
+    const engine::ResourceRecord mark = GetRoot().FindResource("jf_line", 0);
+    ASSERT_GT(mark.width, 0);
+    // Pen colours stay in the canvas as they are given.
+    const u32 nGrid = app.GetAdvGridColor();
+    const u32 nBack = app.GetAdvBkColor();
+    for (const i32 x : {110, 110 + COLUMN, 110 + 2 * COLUMN})
+    {
+        EXPECT_EQ(table.GetPixelColor(x, TITLE + ROW / 2), nGrid) << x;
+        EXPECT_EQ(table.GetPixelColor(x, 4 * ROW + TITLE - 1), nGrid) << x;
+    }
+    EXPECT_EQ(table.GetPixelColor(110 + mark.width + 5, TITLE + 3), nBack);
+    EXPECT_EQ(table.GetPixelColor(110 + 3 * COLUMN - 5, 4 * ROW + TITLE - 3), nBack);
 }
 
 } // namespace

@@ -630,7 +630,10 @@ TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)
     m_pPanel->when.tm_min = 3;
     m_pPanel->when.tm_sec = 7;
     static_cast<void>(Present());
-    EXPECT_EQ(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)),
+    // The file is written off the UI thread; the notice follows it once it is there.
+    EXPECT_TRUE(WrittenFor(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)).empty());
+    ASSERT_TRUE(PumpUntil([&] { return !Written().empty(); }));
+    EXPECT_EQ(Written(),
               std::vector<std::string>{
                   "raw: <z=kv系统通知><c=255> 游戏截图已保存到<url_text=temp\\,临时目录><c=255>\r\n"});
     EXPECT_TRUE(host::IsRegularFile("temp\\vohq_123_2024105_90307.jpg"));

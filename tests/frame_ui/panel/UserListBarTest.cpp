@@ -1,7 +1,9 @@
 #include "frame_ui/panel/UserListBar.h"
 
 #include "engine/core/InputState.h"
+#include "engine/core/TextRenderer.h"
 #include "engine/objects/ObjectEvents.h"
+#include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/controls/PopupMenu.h"
 #include "frame_ui/controls/PopupMenuItem.h"
@@ -15,7 +17,9 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/stage/StageFixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -211,6 +215,72 @@ TEST_F(UserListBarTest, TheApplicationsRefreshRebuildsTheRows)
     app.RefreshUserList();
     EXPECT_EQ(bar.GetRowArea()->GetRowUserId(1), 777);
     EXPECT_STREQ(bar.GetName(), "UserListBar");
+}
+
+TEST_F(UserListBarTest, ARefreshDrawsOnlyTheRowsThatChangedAndEndsAsAFreshListDraws)
+{
+    FillTable(3, 4);
+    app.GetOnlookerRecord(2)->nChair = 1;
+    CUserListBar& bar = *MakeBar(SilverColumns());
+    CUserListBlock& rows = *bar.GetRowArea();
+    engine::TextPrimitive& canvas = *rows.GetCanvas();
+    const engine::TextRenderer& renderer = GetStage().GetObjectModule()->GetTextRenderer();
+    const i32 h = rows.GetRowHeight();
+    // Unchanged, a refresh loads no character from the fonts.
+    const u64 nLoads = renderer.GetGlyphLoadCount();
+    bar.Refresh();
+    EXPECT_EQ(renderer.GetGlyphLoadCount(), nLoads);
+
+    struct Case
+    {
+        const char* pWhat;
+        std::function<void()> change;
+        std::vector<int> redrawn; // the rows drawn again, when the rows are as many as before
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {}},
+        {"a silver", [&] { app.GetSeatRecord(1)->nSilver += 10; }, {1}},
+        {"the watched player's name",
+         [&] { SetTextField(app.GetSeatRecord(1)->szNickname, "renamed"); },
+         {1, 5}},
+        {"a portrait", [&] { app.GetSeatRecord(2)->nCharacterId = 3; }, {2}},
+        {"a highlight from the hover",
+         [&]
+         { SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, RowPoint(bar, 0).first, RowPoint(bar, 0).second); },
+         {0, 1}},
+        {"an onlooker gone, the rows after him move up", [&] { *app.GetOnlookerRecord(1) = {}; }, {4, 5, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        const int nRowsBefore = rows.GetRowCount();
+        // A mark in each row that only a drawing of the row covers.
+        for (int i = 0; i < nRowsBefore; ++i)
+            canvas.SetPixel(270, i * h + 1, 0x0000FE);
+        bar.Refresh();
+        const CUserListBar& fresh = *MakeBar(SilverColumns());
+        const engine::TextPrimitive& expected = *fresh.GetRowArea()->GetCanvas();
+        ASSERT_EQ(canvas.GetCanvasWidth(), expected.GetCanvasWidth()) << c.pWhat;
+        ASSERT_EQ(canvas.GetCanvasHeight(), expected.GetCanvasHeight()) << c.pWhat;
+        const bool bSameRows = rows.GetRowCount() == nRowsBefore;
+        if (bSameRows)
+        {
+            for (int i = 0; i < nRowsBefore; ++i)
+            {
+                const bool bRedrawn = std::find(c.redrawn.begin(), c.redrawn.end(), i) != c.redrawn.end();
+                EXPECT_EQ(canvas.GetPixelColor(270, i * h + 1) != 0x0000FE, bRedrawn)
+                    << c.pWhat << " row " << i;
+            }
+        }
+        // Every other pixel as a list drawn afresh has it.
+        int nDifferent = 0;
+        for (i32 y = 0; y < canvas.GetCanvasHeight(); ++y)
+            for (i32 x = 0; x < canvas.GetCanvasWidth(); ++x)
+                if (!bSameRows || x != 270 || y % h != 1)
+                    nDifferent += canvas.GetPixelColor(x, y) != expected.GetPixelColor(x, y) ||
+                                  canvas.GetPixelAlpha(x, y) != expected.GetPixelAlpha(x, y);
+        EXPECT_EQ(nDifferent, 0) << c.pWhat;
+    }
 }
 
 TEST_F(UserListBarTest, TitlesAndDividersStandAtTheColumnEdges)

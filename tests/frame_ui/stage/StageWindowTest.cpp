@@ -13,19 +13,6 @@
 namespace
 {
 
-// Whether two 0xRRGGBB colours differ by at most nTolerance in each channel.
-bool IsNear(u32 nRgb, u32 nExpected, int nTolerance)
-{
-    for (int nShift = 0; nShift < 24; nShift += 8)
-    {
-        const int nDiff =
-            static_cast<int>((nRgb >> nShift) & 0xFF) - static_cast<int>((nExpected >> nShift) & 0xFF);
-        if (nDiff < -nTolerance || nDiff > nTolerance)
-            return false;
-    }
-    return true;
-}
-
 // The stage with the game's generated skins in a real window: what the player sees first.
 class StageWindowTest : public StageFixture
 {
@@ -33,40 +20,6 @@ protected:
     // The table pattern shows where the side panel would stand.
     TestStage& StartSkinned(i32 w, i32 h) { return StartStage(w, h, {{}, true, true, MakePlainSidePanel}); }
 
-    // A picture's pixel as 0xAARRGGBB, frame 0.
-    [[nodiscard]] u32 PicturePixel(std::string_view name, i32 x, i32 y)
-    {
-        const engine::ResourceRecord record = GetStage().FindResource(name, 0);
-        const engine::ImageRecord* pImage = record.image;
-        if (pImage == nullptr || (pImage->flags & engine::IMG_PALETTE) != 0 || x >= pImage->width ||
-            y >= pImage->height)
-        {
-            ADD_FAILURE() << name << " has no 32-bit pixel at " << x << ", " << y;
-            return 0;
-        }
-        const u8* p = pImage->pixels.get() + (static_cast<std::size_t>(y) * pImage->width + x) * 4;
-        return (u32{p[3]} << 24) | (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
-    }
-    // The screen shows the picture's opaque pixel at that point.
-    void ExpectPicture(const char* where, i32 sx, i32 sy, std::string_view name, i32 px, i32 py,
-                       int nTolerance = 3)
-    {
-        const u32 nPicture = PicturePixel(name, px, py);
-        ASSERT_EQ(nPicture >> 24, 0xFFu) << where << ": choose an opaque pixel of " << name;
-        EXPECT_TRUE(IsNear(ScreenPixel(sx, sy), nPicture & 0xFFFFFF, nTolerance))
-            << where << ": " << std::hex << ScreenPixel(sx, sy) << " instead of " << (nPicture & 0xFFFFFF);
-    }
-    // The picture's most opaque pixel and its alpha.
-    [[nodiscard]] std::pair<engine::Point, u32> MostOpaquePixel(std::string_view name)
-    {
-        const engine::ResourceRecord record = GetStage().FindResource(name, 0);
-        std::pair<engine::Point, u32> best{{}, 0};
-        for (i32 y = 0; y < record.height; ++y)
-            for (i32 x = 0; x < record.width; ++x)
-                if (const u32 nAlpha = PicturePixel(name, x, y) >> 24; nAlpha > best.second)
-                    best = {{x, y}, nAlpha};
-        return best;
-    }
     void ExpectChrome(i32 w, i32 h)
     {
         const engine::Rect play = GetMainGameRect();
@@ -81,8 +34,9 @@ protected:
         const engine::ResourceRecord rb = GetStage().FindResource("TableCornerRB", 0);
         const i32 sx = play.right - rb.width + corner.x;
         const i32 sy = play.bottom - rb.height + corner.y;
-        EXPECT_TRUE(IsNear(ScreenPixel(sx, sy), PicturePixel("TableCornerRB", corner.x, corner.y) & 0xFFFFFF,
-                           static_cast<int>(255 - nAlpha) + 3))
+        EXPECT_TRUE(IsNearWithin(ScreenPixel(sx, sy),
+                                 PicturePixel("TableCornerRB", corner.x, corner.y) & 0xFFFFFF,
+                                 static_cast<int>(255 - nAlpha) + 3))
             << "right-bottom corner: " << std::hex << ScreenPixel(sx, sy);
         // The pattern shows outside the halo, the halo changes it inside.
         const i32 x = play.right + 64 - (play.right % 64) + 48;

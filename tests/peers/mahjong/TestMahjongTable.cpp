@@ -4,6 +4,7 @@
 #include "host/ByteWriter.h"
 #include "platform/comm/CommLog.h"
 #include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/support/rules/VariantTableFixture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <random>
 
 using namespace mahjong_wire;
+
+static_assert(TestMahjongTable::RULE_REQUEST_WORDS == REQ_CLAIM_WORDS);
 
 namespace
 {
@@ -111,7 +114,7 @@ class TestMahjongTable::CServerTable : public CTestVariantTable
 public:
     explicit CServerTable(const Config& config)
         : CTestVariantTable(static_cast<i32>(config.nTableNumber)), m_wall(config.wall),
-          m_random(config.nSeed)
+          m_nSeed(config.nSeed), m_random(config.nSeed)
     {
     }
 
@@ -1015,6 +1018,7 @@ u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsRe
 void TestMahjongTable::Send(u32 nCode, std::vector<u8> data)
 {
     Notice notice{nCode, std::move(data)};
+    m_sent.push_back(notice);
     if (m_pFollowUps != nullptr)
         m_pFollowUps->push_back(std::move(notice));
     else if (m_sender)
@@ -1244,6 +1248,18 @@ u32 TestMahjongTable::GetRefusedCount() const
 {
     const std::lock_guard lock(m_lock);
     return m_nRefused;
+}
+
+std::vector<TestMahjongTable::Notice> TestMahjongTable::GetSentNotices() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_sent;
+}
+
+std::size_t TestMahjongTable::GetSentCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_sent.size();
 }
 
 std::vector<TileId> TestMahjongTable::GetHeldTiles(i32 nChair) const

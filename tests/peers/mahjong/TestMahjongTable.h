@@ -2,9 +2,9 @@
 
 #include "host/Types.h"
 #include "tests/peers/frame/TestGameServer.h"
-#include "tests/support/rules/VariantTableFixture.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +23,11 @@ class TestMahjongTable : public TestGameServer::IGameTable
 {
 public:
     static constexpr int CHAIRS = 4;
+    // A tile id of the rules, -1 for none. The rules stay behind the table, so that its users
+    // may be the client's, whose names are not the rules'.
+    using TileId = i32;
+    // The words of a request to the rules.
+    static constexpr std::size_t RULE_REQUEST_WORDS = 10;
 
     enum class ComputerPlay
     {
@@ -86,6 +91,9 @@ public:
     // Requests refused for their record (size or field) and for the rules.
     [[nodiscard]] u32 GetMalformedCount() const;
     [[nodiscard]] u32 GetRefusedCount() const;
+    // Every notification the table has told the client, in the order it told them.
+    [[nodiscard]] std::vector<Notice> GetSentNotices() const;
+    [[nodiscard]] std::size_t GetSentCount() const;
 
     // What the client can do now, for the tests' requests.
     [[nodiscard]] std::vector<TileId> GetHeldTiles(i32 nChair) const;
@@ -126,7 +134,7 @@ private:
         // The client was told its claim waits (210050): its notification tells it the outcome.
         bool bHeld = false;
         Intent intent = Intent::None;
-        std::array<i32, REQ_CLAIM_WORDS> request{};
+        std::array<i32, RULE_REQUEST_WORDS> request{};
     };
     enum class GangOutcome
     {
@@ -135,7 +143,7 @@ private:
         RobChance // the kong waits for the chairs that may rob it
     };
     using Words = std::vector<i32>;
-    using RuleRequest = std::array<i32, REQ_CLAIM_WORDS>;
+    using RuleRequest = std::array<i32, RULE_REQUEST_WORDS>;
 
     // Requests of the client, checked and applied.
     [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply);
@@ -216,4 +224,5 @@ private:
     bool m_bWallEmptied = false;
     u32 m_nMalformed = 0;
     u32 m_nRefused = 0;
+    std::vector<Notice> m_sent;
 };

@@ -19,49 +19,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-// The frame's application as every test makes it: the variant's game code and port, version
-// 6.0 unless a test gives another, and four chairs. Each part a game supplies is the test's to
-// give: the connection, notification handler and table data (the app's own connection and
-// handler, no table data, unless set), the table-data buffers, the root view or a maker of it,
-// its two children, a maker of the main window and the hall's web sign. What a test leaves
-// unset is the frame's own behaviour.
-class TestFrameApp : public CGameFrameApp
+// The parts of a test's application that each test is free to give: the connection,
+// notification handler and table data (the app's own connection and handler, no table data,
+// unless set), the table-data buffers, the root view or a maker of it, its two children, a maker
+// of the main window and the hall's web sign. What a test leaves unset is the frame's own
+// behaviour.
+struct TestAppParts
 {
-public:
     static constexpr std::size_t TABLE_BUFFER_SIZE = 16;
-
-    explicit TestFrameApp(i32 nVersionMajor = 6, i32 nVersionMinor = 0);
-
-    using CGameFrameData::GetCommandLineFields;
-    using CGameFrameData::GetRoundHistoryRecord;
-    using CGameFrameData::SetEnterField1;
-
-    [[nodiscard]] u32 GetSeatCount() const override { return nSeats; }
-    [[nodiscard]] bool IsMatchMode() const override
-    {
-        return bMatchMode.value_or(CGameFrameApp::IsMatchMode());
-    }
-    [[nodiscard]] bool IsQuickCatch() const override { return bQuickCatch; }
-    [[nodiscard]] CGameConnection* GetConnection() override { return pConnection; }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return pNotifyHandler; }
-    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
-    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
-    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
-    [[nodiscard]] std::unique_ptr<CGameViewBase> CreateGameView() override;
-    [[nodiscard]] CGameViewBase* GetGameView() override;
-    [[nodiscard]] engine::EngineObject* GetSidePanel() override;
-    [[nodiscard]] engine::EngineObject* GetMainGame() override;
-    void ShowEnterFailure(std::string_view text) override;
-    [[nodiscard]] std::string RequestWebSign() override;
-
-    // The chair's record emptied and given the user, the chair and the nickname.
-    PlayerRecord& Seat(i32 nChair, u32 nUserId, std::string_view nickname);
-    // The room's configuration word.
-    void SetRoomConfig(u32 nConfig) { GetRoomRecord().nConfig = nConfig; }
-    // The wait window of the running communication thread.
-    [[nodiscard]] const CWaitDialog& GetWaitDialog() const { return *GetCommThread()->GetWaitDialog(); }
 
     u32 nSeats = 4;
     // The game ini's answer unless a test gives one.
@@ -87,7 +55,83 @@ public:
     std::vector<std::string> enterFailures;
     // The hall's sign for web links when a test gives one, without asking a hall.
     std::optional<std::string> webSign;
+};
+
+// A test's application over the frame's application or a game's (AppBase, built with the
+// arguments given), whose parts the test gives, with four chairs unless a test sets another count.
+template <class AppBase>
+class TestAppOf : public AppBase, public TestAppParts
+{
+public:
+    template <class... Args>
+    explicit TestAppOf(Args&&... args) : AppBase(std::forward<Args>(args)...)
+    {
+    }
+
+    using AppBase::GetCommandLineFields;
+    using AppBase::GetRoundHistoryRecord;
+    using AppBase::SetEnterField1;
+
+    [[nodiscard]] u32 GetSeatCount() const override { return nSeats; }
+    [[nodiscard]] bool IsMatchMode() const override { return bMatchMode.value_or(AppBase::IsMatchMode()); }
+    [[nodiscard]] bool IsQuickCatch() const override { return bQuickCatch; }
+    [[nodiscard]] CGameConnection* GetConnection() override { return pConnection; }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return pNotifyHandler; }
+    [[nodiscard]] CGameTableData* GetTableData() override { return pTableData; }
+    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return bufferA; }
+    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return bufferB; }
+    [[nodiscard]] std::unique_ptr<CGameViewBase> CreateGameView() override
+    {
+        return makeView ? makeView() : AppBase::CreateGameView();
+    }
+    [[nodiscard]] CGameViewBase* GetGameView() override
+    {
+        return pView != nullptr ? pView : AppBase::GetGameView();
+    }
+    [[nodiscard]] engine::EngineObject* GetSidePanel() override
+    {
+        return pSidePanel != nullptr ? pSidePanel : AppBase::GetSidePanel();
+    }
+    [[nodiscard]] engine::EngineObject* GetMainGame() override
+    {
+        return pMainGame != nullptr ? pMainGame : AppBase::GetMainGame();
+    }
+    void ShowEnterFailure(std::string_view text) override
+    {
+        if (bKeepEnterFailures)
+            enterFailures.emplace_back(text);
+        else
+            AppBase::ShowEnterFailure(text);
+    }
+    [[nodiscard]] std::string RequestWebSign() override
+    {
+        return webSign ? *webSign : AppBase::RequestWebSign();
+    }
+
+    // The chair's record emptied and given the user, the chair and the nickname.
+    PlayerRecord& Seat(i32 nChair, u32 nUserId, std::string_view nickname)
+    {
+        return SeatPlayer(*this->GetSeatRecord(nChair), nChair, nUserId, nickname);
+    }
+    // The room's configuration word.
+    void SetRoomConfig(u32 nConfig) { this->GetRoomRecord().nConfig = nConfig; }
+    // The wait window of the running communication thread.
+    [[nodiscard]] const CWaitDialog& GetWaitDialog() const { return *this->GetCommThread()->GetWaitDialog(); }
 
 protected:
-    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd> NewMainWindow() override;
+    [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd> NewMainWindow() override
+    {
+        return makeMainWindow ? makeMainWindow() : AppBase::NewMainWindow();
+    }
+};
+
+// The record emptied and given the user, the chair and the nickname.
+PlayerRecord& SeatPlayer(PlayerRecord& record, i32 nChair, u32 nUserId, std::string_view nickname);
+
+// The frame's application as every test makes it: the variant's game code and port, version
+// 6.0 unless a test gives another, and four chairs.
+class TestFrameApp : public TestAppOf<CGameFrameApp>
+{
+public:
+    explicit TestFrameApp(i32 nVersionMajor = 6, i32 nVersionMinor = 0);
 };

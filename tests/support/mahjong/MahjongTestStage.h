@@ -5,14 +5,22 @@
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/TestStage.h"
 
+#include <utility>
+
+// The options with the mahjong side panel unless they name a panel of their own.
+[[nodiscard]] TestStageOptions WithMahjongSidePanel(TestStageOptions options);
+
 // The mahjong form of the test stage: a CMahjongGameStage, as the game's stage derives it, that
-// loads and makes what the options say (the play-area base and the frame's side panel unless a
-// test gives others) and keeps every event code it gets. The mahjong side panel and view join it
-// as they are built.
+// loads and makes what the options say (the play-area base and the mahjong side panel unless a
+// test gives others) and keeps every event code it gets. The mahjong view joins it as it is
+// built.
 class MahjongTestStage : public BasicTestStage<CMahjongGameStage>
 {
 public:
-    using BasicTestStage::BasicTestStage;
+    explicit MahjongTestStage(TestStageOptions options = {})
+        : BasicTestStage(WithMahjongSidePanel(std::move(options)))
+    {
+    }
 };
 
 // The stage fixture with the mahjong test stage as the window's root.

@@ -12,8 +12,9 @@ int ScreenStage::ShowConfirmBox(std::string_view text, const engine::EngineEvent
                                 const engine::EngineEvent* pCancelEvent, int nCountdown, u32 nStyle,
                                 std::string_view emote)
 {
-    boxes.push_back(MakeConfirmBox(text, pOkEvent, pCancelEvent, nCountdown, nStyle, emote));
-    return 1;
+    return Keep(
+        MakeConfirmBox(text, pOkEvent, pCancelEvent, nCountdown, nStyle, emote),
+        [&] { return TestStage::ShowConfirmBox(text, pOkEvent, pCancelEvent, nCountdown, nStyle, emote); });
 }
 
 void ScreenStage::ShowUserInfo(u32 nUserId, engine::Toggle hideBoard)
@@ -28,16 +29,33 @@ std::string ScreenStage::GetCharacterImageName(i32 nCharacterId, i32 nSizeType)
 
 int ScreenStage::ShowGameOverBox(std::string_view text, int nCountdown, u32 nStyle, std::string_view emote)
 {
-    boxes.push_back(MakeGameOverBox(text, nCountdown, nStyle, emote));
-    return 1;
+    return Keep(MakeGameOverBox(text, nCountdown, nStyle, emote),
+                [&] { return TestStage::ShowGameOverBox(text, nCountdown, nStyle, emote); });
 }
 
-int ScreenStage::ShowLinkBox(std::string_view text, std::string_view link, int /*nLinkArgument*/,
-                             int nCountdown, u32 nStyle, std::string_view emote,
-                             std::string_view /*caption1*/, std::string_view /*caption2*/)
+int ScreenStage::ShowLinkBox(std::string_view text, std::string_view link, int nLinkArgument, int nCountdown,
+                             u32 nStyle, std::string_view emote, std::string_view caption1,
+                             std::string_view caption2)
 {
-    boxes.push_back(MakeLinkBox(text, link, nCountdown, nStyle, emote));
-    return 1;
+    return Keep(MakeLinkBox(text, link, nCountdown, nStyle, emote),
+                [&] {
+                    return TestStage::ShowLinkBox(text, link, nLinkArgument, nCountdown, nStyle, emote,
+                                                  caption1, caption2);
+                });
+}
+
+int ScreenStage::Keep(ShownBox box, const std::function<int()>& show)
+{
+    // The frame's box operations call one another: a box is kept once, as it was asked for.
+    if (m_bShowing)
+        return show();
+    boxes.push_back(std::move(box));
+    if (!bShowBoxes)
+        return 1;
+    m_bShowing = true;
+    const int nShown = show();
+    m_bShowing = false;
+    return nShown;
 }
 
 int SentEventRecorder::OnEvent(const engine::EngineEvent& event)

@@ -40,8 +40,16 @@ public:
     [[nodiscard]] std::string GetCharacterImageName(i32 nCharacterId, i32 nSizeType) override;
 
     std::vector<ShownBox> boxes;
+    // While set, each box kept is also made and shown as the frame shows it.
+    bool bShowBoxes = false;
     // {user id, hide board} of every details request.
     std::vector<std::pair<u32, bool>> userInfoRequests;
+
+private:
+    // Keeps the box asked for and, while boxes are shown, shows it.
+    int Keep(ShownBox box, const std::function<int()>& show);
+
+    bool m_bShowing = false;
 };
 
 // An engine object that keeps every event it receives, with the engine time. For the codes in

@@ -1,5 +1,6 @@
 #include "tests/support/stage/StageFixture.h"
 
+#include "engine/core/ImageRecord.h"
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "host/Profile.h"
@@ -9,21 +10,24 @@
 
 #include <cstdlib>
 
-void StageFixture::SetUp()
+void StageFixtureBase::SetUp()
 {
     host::SetWorkArea(DEFAULT_WORK_AREA);
-    app.pConnection = &connection;
-    app.pTableData = &app.tableData;
-    app.pNotifyHandler = nullptr;
-    app.bKeepEnterFailures = false;
+    TestAppParts& parts = GetStageAppParts();
+    parts.pConnection = &connection;
+    parts.pTableData = &parts.tableData;
+    parts.pNotifyHandler = nullptr;
+    parts.bKeepEnterFailures = false;
 }
 
-void StageFixture::TearDown()
+void StageFixtureBase::TearDown()
 {
     connection.Close();
-    app.connection.Close();
+    GetStageAppParts().connection.Close();
+    if (CGameConnection* pGameConnection = GetStageApp().GetConnection())
+        pGameConnection->Close();
     EngineWindowFixture::TearDown();
-    app.pView = nullptr;
+    GetStageAppParts().pView = nullptr;
     m_pStage = nullptr;
     m_pScreenStage = nullptr;
     m_pRecorder = nullptr;
@@ -36,28 +40,29 @@ void StageFixture::TearDown()
     host::ClearCursorPos();
 }
 
-std::unique_ptr<engine::CQuarvelWnd> StageFixture::NewWindow(std::unique_ptr<engine::EngineTimer> pTimer)
+std::unique_ptr<engine::CQuarvelWnd> StageFixtureBase::NewWindow(std::unique_ptr<engine::EngineTimer> pTimer)
 {
     return std::make_unique<StageWindow>(std::move(pTimer));
 }
 
-void StageFixture::StartEngineWith(std::unique_ptr<TestStage> pStage)
+void StageFixtureBase::StartEngineWith(std::unique_ptr<TestStage> pStage)
 {
     m_pStage = pStage.get();
-    app.pView = m_pStage;
+    GetStageAppParts().pView = m_pStage;
     StartEngine(std::move(pStage));
 }
 
-void StageFixture::OpenStageWindow(i32 nWidth, i32 nHeight)
+void StageFixtureBase::OpenStageWindow(i32 nWidth, i32 nHeight)
 {
-    app.pConnection = &connection;
-    app.pTableData = &app.tableData;
+    TestAppParts& parts = GetStageAppParts();
+    parts.pConnection = &connection;
+    parts.pTableData = &parts.tableData;
     SetWindowSize(nWidth, nHeight);
     SetWindowClass(host::WINDOW_CLASS_DBLCLKS);
     OpenWindow();
 }
 
-TestStage& StageFixture::StartStage(i32 nWidth, i32 nHeight, TestStageOptions options)
+TestStage& StageFixtureBase::StartStage(i32 nWidth, i32 nHeight, TestStageOptions options)
 {
     OpenStageWindow(nWidth, nHeight);
     StartEngineWith(std::make_unique<TestStage>(std::move(options)));
@@ -65,12 +70,13 @@ TestStage& StageFixture::StartStage(i32 nWidth, i32 nHeight, TestStageOptions op
     return *m_pStage;
 }
 
-ScreenStage& StageFixture::StartScreen()
+ScreenStage& StageFixtureBase::StartScreen()
 {
-    app.pConnection = &app.connection;
-    app.pTableData = nullptr;
-    app.SetStandAloneFlag(engine::Toggle::On);
-    app.bufferA.resize(SCREEN_BUFFER_SIZE);
+    TestAppParts& parts = GetStageAppParts();
+    parts.pConnection = &parts.connection;
+    parts.pTableData = nullptr;
+    GetStageApp().SetStandAloneFlag(engine::Toggle::On);
+    parts.bufferA.resize(SCREEN_BUFFER_SIZE);
     host::SetWorkArea(SCREEN_WORK_AREA);
     SetWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     SetWindowClass(0);
@@ -92,12 +98,12 @@ ScreenStage& StageFixture::StartScreen()
     return *m_pScreenStage;
 }
 
-void StageFixture::ResizeTo(i32 nWidth, i32 nHeight)
+void StageFixtureBase::ResizeTo(i32 nWidth, i32 nHeight)
 {
     GetHostWindow().SetClientSize(nWidth, nHeight);
 }
 
-void StageFixture::UseOwnConfigFolder()
+void StageFixtureBase::UseOwnConfigFolder()
 {
     if (m_savedConfig)
         return;
@@ -107,7 +113,7 @@ void StageFixture::UseOwnConfigFolder()
     setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
 }
 
-void StageFixture::PlaceHall(const std::string& hallFolder)
+void StageFixtureBase::PlaceHall(const std::string& hallFolder)
 {
     UseOwnConfigFolder();
     ASSERT_TRUE(host::MakeFolders(host::GetSystemFolder()));
@@ -115,38 +121,84 @@ void StageFixture::PlaceHall(const std::string& hallFolder)
                                          GetHallSettingsPath()));
 }
 
-void StageFixture::AllowHosts(const std::vector<std::string>& names)
+void StageFixtureBase::AllowHosts(const std::vector<std::string>& names)
 {
     const std::string hall = GetConfigFolder() + "/hall/";
     PlaceHall(hall);
     ASSERT_TRUE(WriteHostListFile(hall + "Share/advert/domain.dat", names));
 }
 
-bool StageFixture::ConnectToServer()
+bool StageFixtureBase::ConnectToServer()
 {
     UseOwnConfigFolder();
     if (!server.Start())
         return false;
-    app.SetStandAloneFlag(engine::Toggle::Off);
-    CGameConnection& gameConnection = *app.GetConnection();
+    GetStageApp().SetStandAloneFlag(engine::Toggle::Off);
+    CGameConnection& gameConnection = *GetStageApp().GetConnection();
     gameConnection.SetNotifyThread(&owner);
     gameConnection.InitCrypt();
     u32 nProxyFailed = 0;
     return gameConnection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed);
 }
 
-void StageFixture::RunUntil(u32 nTime)
+void StageFixtureBase::RunUntil(u32 nTime)
 {
     while (Now() < nTime)
         Pass();
 }
 
-void StageFixture::ClickCentre(const engine::EngineNode& node)
+void StageFixtureBase::ClickCentre(const engine::EngineNode& node)
 {
     Click(static_cast<i32>(node.GetX()), static_cast<i32>(node.GetY()));
 }
 
-engine::EngineEvent StageFixture::EventToRecorder(u32 nCode, std::uintptr_t p1) const
+engine::EngineEvent StageFixtureBase::EventToRecorder(u32 nCode, std::uintptr_t p1) const
 {
     return engine::MakeEngineEvent(m_pRecorder->GetId(), nCode, p1);
+}
+
+bool IsNearWithin(u32 nRgb, u32 nExpected, int nTolerance)
+{
+    for (int nShift = 0; nShift < 24; nShift += 8)
+    {
+        const int nDiff =
+            static_cast<int>((nRgb >> nShift) & 0xFF) - static_cast<int>((nExpected >> nShift) & 0xFF);
+        if (nDiff < -nTolerance || nDiff > nTolerance)
+            return false;
+    }
+    return true;
+}
+
+u32 StageFixtureBase::PicturePixel(std::string_view name, i32 x, i32 y)
+{
+    const engine::ResourceRecord record = GetRoot().FindResource(name, 0);
+    const engine::ImageRecord* pImage = record.image;
+    if (pImage == nullptr || (pImage->flags & engine::IMG_PALETTE) != 0 || x >= pImage->width ||
+        y >= pImage->height)
+    {
+        ADD_FAILURE() << name << " has no 32-bit pixel at " << x << ", " << y;
+        return 0;
+    }
+    const u8* p = pImage->pixels.get() + (static_cast<std::size_t>(y) * pImage->width + x) * 4;
+    return (u32{p[3]} << 24) | (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
+}
+
+void StageFixtureBase::ExpectPicture(const char* where, i32 sx, i32 sy, std::string_view name, i32 px, i32 py,
+                                 int nTolerance)
+{
+    const u32 nPicture = PicturePixel(name, px, py);
+    ASSERT_EQ(nPicture >> 24, 0xFFu) << where << ": choose an opaque pixel of " << name;
+    EXPECT_TRUE(IsNearWithin(ScreenPixel(sx, sy), nPicture & 0xFFFFFF, nTolerance))
+        << where << ": " << std::hex << ScreenPixel(sx, sy) << " instead of " << (nPicture & 0xFFFFFF);
+}
+
+std::pair<engine::Point, u32> StageFixtureBase::MostOpaquePixel(std::string_view name)
+{
+    const engine::ResourceRecord record = GetRoot().FindResource(name, 0);
+    std::pair<engine::Point, u32> best{{}, 0};
+    for (i32 y = 0; y < record.height; ++y)
+        for (i32 x = 0; x < record.width; ++x)
+            if (const u32 nAlpha = PicturePixel(name, x, y) >> 24; nAlpha > best.second)
+                best = {{x, y}, nAlpha};
+    return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
+#include "engine/core/Rect.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/QuarvelWnd.h"
 #include "host/HostRect.h"
@@ -20,12 +21,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host
 {
 class HostWindow;
 }
+
+// Whether two 0xRRGGBB colours differ by at most nTolerance in each channel.
+[[nodiscard]] bool IsNearWithin(u32 nRgb, u32 nExpected, int nTolerance);
 
 // A stage as the root of a real engine window (SDL's offscreen driver in the suites) with the
 // engine's time and input driven by the test (EngineWindowFixture), an application that knows
@@ -36,7 +41,9 @@ class HostWindow;
 // - StartScreen: the stage a frame screen is shown on, 800 x 600 on a work area of 1024 x 768,
 //   with the game's skin and program packages, stand-alone until the test connects it to the
 //   test game server, and a recorder for the events the screen sends.
-class StageFixture : public engine::test::EngineWindowFixture
+// The application is the fixture's StageApp (below), which the fixture reaches through its
+// frame-level face and the parts a test gives it.
+class StageFixtureBase : public engine::test::EngineWindowFixture
 {
 protected:
     static constexpr host::HostRect DEFAULT_WORK_AREA{0, 0, 1920, 1080};
@@ -66,7 +73,7 @@ protected:
     {
         Stage& stage = *pStage;
         OpenStageWindow(nWidth, nHeight);
-        app.pView = &stage;
+        GetStageAppParts().pView = &stage;
         StartEngine(std::move(pStage));
         Pass();
         return stage;
@@ -103,6 +110,15 @@ protected:
     // The mouse moves to the node's centre, presses and releases there (three passes).
     void ClickCentre(const engine::EngineNode& node);
 
+    // A picture's pixel of the stage's packages as 0xAARRGGBB, frame 0; a failure when it has no
+    // 32-bit pixel there.
+    [[nodiscard]] u32 PicturePixel(std::string_view name, i32 x, i32 y);
+    // The screen shows the picture's opaque pixel at that point, each channel within the tolerance.
+    void ExpectPicture(const char* where, i32 sx, i32 sy, std::string_view name, i32 px, i32 py,
+                       int nTolerance = 3);
+    // The picture's most opaque pixel and its alpha.
+    [[nodiscard]] std::pair<engine::Point, u32> MostOpaquePixel(std::string_view name);
+
     [[nodiscard]] TestStage& GetStage() { return *m_pStage; }
     [[nodiscard]] ScreenStage& GetScreenStage() { return *m_pScreenStage; }
     [[nodiscard]] SentEventRecorder& GetRecorder() { return *m_pRecorder; }
@@ -113,9 +129,10 @@ protected:
         return static_cast<StageWindow&>(EngineWindowFixture::GetWindow());
     }
     [[nodiscard]] host::HostWindow& GetHostWindow() { return *GetWindow().GetWindow(); }
+    // The fixture's application and the parts a test gives it.
+    [[nodiscard]] virtual CGameFrameApp& GetStageApp() = 0;
+    [[nodiscard]] virtual TestAppParts& GetStageAppParts() = 0;
 
-    // No notification handler, and enter refusals shown as the frame shows them.
-    TestFrameApp app;
     // The stage's requests, counted; the application's connection unless the screen starts.
     CountingConnection connection;
     TestGameServer server;
@@ -133,3 +150,20 @@ private:
     ScreenStage* m_pScreenStage = nullptr;    // the same stage, when the screen's
     SentEventRecorder* m_pRecorder = nullptr; // owned by the object module
 };
+
+// The stage fixture on an application of the StageApp class, a TestAppOf a frame's or a game's
+// application.
+template <class StageApp>
+class StageFixtureOf : public StageFixtureBase
+{
+protected:
+    [[nodiscard]] CGameFrameApp& GetStageApp() override { return app; }
+    [[nodiscard]] TestAppParts& GetStageAppParts() override { return app; }
+
+    // No notification handler unless the application brings its own, and enter refusals shown
+    // as the frame shows them.
+    StageApp app;
+};
+
+// The stage fixture of the frame's screens.
+using StageFixture = StageFixtureOf<TestFrameApp>;

@@ -1,0 +1,72 @@
+#include "tests/support/mahjong/StandInTableData.h"
+
+#include "mahjong/MahjongRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// The record's first bytes, at most nMax.
+std::vector<u8> BoundedCopy(std::span<const u8> record, std::size_t nMax)
+{
+    const std::span<const u8> kept = record.first(std::min(record.size(), nMax));
+    return {kept.begin(), kept.end()};
+}
+
+// The bytes over the words from the first, the rest of them zero.
+void CopyIntoWords(std::span<const u8> bytes, std::span<u32> words)
+{
+    std::fill(words.begin(), words.end(), 0u);
+    std::memcpy(words.data(), bytes.data(), std::min(bytes.size(), words.size_bytes()));
+}
+
+} // namespace
+
+bool StandInTableData::IsChairReady(i32 nChair) const
+{
+    return nChair >= 0 && static_cast<std::size_t>(nChair) < READY_CHAIRS &&
+           m_ready[static_cast<std::size_t>(nChair)];
+}
+
+void StandInTableData::ClearGameState()
+{
+    std::fill(m_state.begin(), m_state.end(), 0u);
+}
+
+void StandInTableData::SetSeatReady(std::span<const u8> record)
+{
+    const auto notice = ReadNotice<PlayerReadyNotice>(record);
+    if (notice.head.nChair < READY_CHAIRS)
+        m_ready[notice.head.nChair] = true;
+}
+
+void StandInTableData::OnGameStart(std::span<const u8> record)
+{
+    m_ready.fill(false);
+    m_start = BoundedCopy(record, START_BYTES);
+    const std::span<const u8> head = std::span<const u8>(m_start).first(std::min(m_start.size(), HEAD_BYTES));
+    std::memcpy(m_state.data(), head.data(), head.size());
+}
+
+void StandInTableData::OnGameEnd(std::span<const u8> record)
+{
+    SetStatus(0);
+    m_endRecord = BoundedCopy(record, END_BYTES);
+    CopyIntoWords(m_endRecord, m_end);
+    m_seatResults.clear();
+    const std::size_t nAnnounced = std::min<std::size_t>(m_end[END_WORD_SEAT_RESULTS], MAX_SEAT_RESULTS);
+    std::span<const u8> rest = record.subspan(m_endRecord.size());
+    for (std::size_t i = 0; i < nAnnounced && rest.size() >= SEAT_RESULT_BYTES; ++i)
+    {
+        m_seatResults.push_back(BoundedCopy(rest, SEAT_RESULT_BYTES));
+        rest = rest.subspan(SEAT_RESULT_BYTES);
+    }
+}
+
+void StandInTableData::OnTableSnapshot(std::span<const u8> record)
+{
+    m_snapshot = BoundedCopy(record, STATE_BYTES);
+    CopyIntoWords(m_snapshot, m_state);
+}

@@ -213,7 +213,8 @@ void AddSidePanel(TableBuilder& t)
     t.Frames("bit_SystemBar", P::Frame, SkinKind::Picture, 250, 12, 3, FrameLayout::ThreeParts, Art::Panel,
              JADE, "side panel surface behind the advert bar and user list");
     t.Picture("SystemUserListBar", P::Frame, 282, 24, Art::Strip, JADE, "user list header");
-    t.Frames("UserListBlock", P::Frame, SkinKind::Picture, 282, 26, 3, FrameLayout::RowStates, Art::Rows,
+    // A row holds its 30-pixel portrait with a pixel above and below.
+    t.Frames("UserListBlock", P::Frame, SkinKind::Picture, 282, 32, 3, FrameLayout::RowStates, Art::Rows,
              JADE, "user list rows: highlighted, two stripes");
     t.Picture("SystemDivide", P::Frame, 2, 20, Art::Divider, JADE, "user list header column divider");
     t.Picture("滚动角", P::Frame, 16, 16, Art::Corner, JADE, "user list lower corner", {}, CORNER_PLAIN);

@@ -520,6 +520,25 @@ TEST_F(UserListBarTest, ALongNameEndsAtItsColumnsEdge)
     EXPECT_TRUE(drawnWith("很长很长很长很长很长很长很长很长的名字") == shortName);
 }
 
+// A portrait (drawn a pixel below its row's top) ends inside its row: the row under it starts
+// with its own stripe.
+TEST_F(UserListBarTest, ARowIsTallEnoughForItsPortrait)
+{
+    FillTable(2, 0);
+    app.GetSeatRecord(0)->nCharacterId = 2;
+    CUserListBar& bar = *MakeBar(SilverColumns());
+    CUserListBlock& rows = *bar.GetRowArea();
+    const i32 h = rows.GetRowHeight();
+    EXPECT_GE(h, 1 + CUserListBlock::PORTRAIT_HEIGHT + 1);
+    // The portrait's row drawn again, lit, after the row under it.
+    const auto [x, y] = RowPoint(bar, 0);
+    SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, x, y);
+    const engine::TextPrimitive& canvas = *rows.GetCanvas();
+    const i32 xStripe = 240; // right of the silver column's digits: the stripe alone
+    for (i32 nColumn = 1; nColumn <= CUserListBlock::PORTRAIT_WIDTH; ++nColumn)
+        EXPECT_EQ(canvas.GetPixelColor(nColumn, h), canvas.GetPixelColor(xStripe, h)) << nColumn;
+}
+
 TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
 {
     FillTable(2, 1);

@@ -408,11 +408,16 @@ TEST_F(MahjongPanelButtonsTest, EachSystemBarButtonReachesItsEvent)
         ASSERT_TRUE(host::RemoveFile("temp\\" + name));
     static_cast<void>(Present());
     ClickCentre(*m_pBar->buttons[2]);
-    const std::vector<std::string> shots = ScreenshotsIn("temp");
-    ASSERT_EQ(shots.size(), 1u);
+    // The file is written off the UI thread: it is there once it ends as a JPEG ends.
+    std::vector<std::string> shots;
     std::vector<u8> jpeg;
-    ASSERT_TRUE(host::ReadWholeFile("temp\\" + shots[0], jpeg));
-    ASSERT_GE(jpeg.size(), 4u);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            shots = ScreenshotsIn("temp");
+            return shots.size() == 1 && host::ReadWholeFile("temp\\" + shots[0], jpeg) && jpeg.size() >= 4 &&
+                   jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9;
+        }));
     EXPECT_EQ(jpeg[0], 0xFF);
     EXPECT_EQ(jpeg[1], 0xD8);
     EXPECT_TRUE(host::RemoveFile("temp\\" + shots[0]));

@@ -559,7 +559,10 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     pAdvertBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
     pAdvertBar->SetName(FRAME_NAME_ADVERT_BAR);
     const i32 nAdvert = 23 + 4 + 16 + 1 + 24 * 4;
-    const i32 nUsers = 24 + 16 + 26 * 5; // header, scroll bar, seat count + 1 rows of 26
+    // Header, scroll bar, seat count + 1 rows of the skin's row picture (32: a portrait's height).
+    const i32 nRow = GetRoot().FindResource("UserListBlock", 0).height;
+    ASSERT_EQ(nRow, 32);
+    const i32 nUsers = 24 + 16 + nRow * 5;
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nAdvert);
     EXPECT_EQ(m_pPanel->GetUserListBarHeight(), nUsers);
     for (const auto& [nWidth, nChatX] : std::vector<std::pair<i32, i32>>{{250, 125}, {251, 126}})
@@ -586,7 +589,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     }
     // A seated player in a room of configuration bit 0x8 has a list of two rows.
     app.SetRoomConfig(0x8);
-    EXPECT_EQ(m_pPanel->GetUserListBarHeight(), 24 + 16 + 26 * 2);
+    EXPECT_EQ(m_pPanel->GetUserListBarHeight(), 24 + 16 + nRow * 2);
 }
 
 TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)

@@ -3,6 +3,7 @@
 #include "host/Types.h"
 #include "platform/frame/FrameRequestRecords.h"
 #include "platform/frame/RequestCodes.h"
+#include "rules/tiles/HuFlags.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -74,9 +75,8 @@ constexpr u32 THROW_KIND_DISCARD = 0;
 constexpr u32 GANG_CLAIM_ON_DISCARD = 1;
 constexpr u32 GANG_CLAIM_FROM_HAND = 2;
 
-// Hu kinds.
+// Hu kinds; a hu on the own draw is the rules' HU_SELF_DRAWN.
 constexpr u32 HU_ON_OFFERED_TILE = 1;
-constexpr u32 HU_SELF_DRAWN = 2;
 constexpr u32 HU_ON_OFFERED_ACTION = 4;
 
 // Claim flag of a chair that may declare hu on the tile offered.

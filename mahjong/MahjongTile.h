@@ -146,8 +146,8 @@ public:
     double m_dScale = 1.0;
 
 private:
-    // The play area's edges and size, the body's size, the view's metrics and hand length, for
-    // one placement (M[k] below is metric k).
+    // The play area's edges and size, the body's size, the view's metrics and hand length and the
+    // tile's margins, for one placement (M[k] below is metric k).
     struct Frame
     {
         i32 L = 0;
@@ -160,6 +160,12 @@ private:
         double h = 0.0;
         std::array<i32, 28> M{};
         i32 N = 0;
+        // The margins A to E (Bm, to tell it from the bottom edge).
+        i32 A = 0;
+        i32 Bm = 0;
+        i32 C = 0;
+        i32 D = 0;
+        i32 E = 0;
     };
 
     [[nodiscard]] static bool IsSideInRange(i32 nSide) { return nSide >= SIDE_LEFT && nSide <= SIDE_BOTTOM; }

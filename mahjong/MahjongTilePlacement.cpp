@@ -84,6 +84,11 @@ CMahjongTile::Frame CMahjongTile::MakeFrame()
     f.w = m_pBody != nullptr ? m_pBody->GetWidth() : 0.0;
     f.h = m_pBody != nullptr ? m_pBody->GetHeight() : 0.0;
     f.N = CMahjongView::MAX_HAND_TILES;
+    f.A = m_nMarginA;
+    f.Bm = m_nMarginB;
+    f.C = m_nMarginC;
+    f.D = m_nMarginD;
+    f.E = m_nMarginE;
     if (const CMahjongView* pView = FindView())
     {
         f.M = pView->GetTileMetrics();
@@ -120,11 +125,6 @@ std::optional<TilePoint> CMahjongTile::GetWallPosition()
     const i32 c = i / 2;
     // The odd tile of a column lies under the even one.
     const i32 nLower = i % 2 != 0 ? M[6] : 0;
-    const i32 A = m_nMarginA;
-    const i32 Bm = m_nMarginB;
-    const i32 C = m_nMarginC;
-    const i32 D = m_nMarginD;
-    const i32 E = m_nMarginE;
     // The side rows: tiles overlap by M[6], and the column of n tiles is centred on H/2.
     const i32 s = Tr(f.h - M[6]);
     const i32 q = ((n * s) / 2) / 2;
@@ -133,18 +133,18 @@ std::optional<TilePoint> CMahjongTile::GetWallPosition()
     case SIDE_BOTTOM:
     {
         const i32 x0 = Tr(f.L + f.W / 2 + f.w * n / 4 - f.w / 2);
-        return TilePoint{Tr(x0 - f.w * c), Tr(f.B - f.h / 2 - EDGE - Bm - M[1] - E) + nLower};
+        return TilePoint{Tr(x0 - f.w * c), Tr(f.B - f.h / 2 - EDGE - f.Bm - M[1] - f.E) + nLower};
     }
     case SIDE_TOP:
     {
         const i32 x1 = Tr(f.L + (f.W + f.w - f.w * n / 2) / 2);
-        return TilePoint{Tr(x1 + f.w * c), Tr(f.T + EDGE + Bm + D + M[23] + M[24] + f.h / 2) + nLower};
+        return TilePoint{Tr(x1 + f.w * c), Tr(f.T + EDGE + f.Bm + f.D + M[23] + M[24] + f.h / 2) + nLower};
     }
     case SIDE_LEFT:
-        return TilePoint{Tr(f.L + C + A + M[8] + EDGE + f.w / 2),
+        return TilePoint{Tr(f.L + f.C + f.A + M[8] + EDGE + f.w / 2),
                          f.H / 2 + q - s / 2 - c * s - EDGE + nLower};
     case SIDE_RIGHT:
-        return TilePoint{Tr(f.R - C - A - M[14] - EDGE - f.w / 2),
+        return TilePoint{Tr(f.R - f.C - f.A - M[14] - EDGE - f.w / 2),
                          f.H / 2 - q + s / 2 + c * s - EDGE + nLower};
     default:
         return std::nullopt;
@@ -211,8 +211,6 @@ std::optional<TilePoint> CMahjongTile::UpdatePosition()
     const auto& M = f.M;
     const i32 i = m_nIndex;
     const i32 n = m_nRowCount;
-    const i32 A = m_nMarginA;
-    const i32 Bm = m_nMarginB;
     if (m_bLaidDown != 0)
     {
         // Places 0 to 3 of a group; any other index has no offset and no place.
@@ -230,17 +228,17 @@ std::optional<TilePoint> CMahjongTile::UpdatePosition()
         case SIDE_BOTTOM:
             m_nZOrder = bFourth ? DEPTH_OWN_HAND : DEPTH_OWN_HAND - i;
             return TilePoint{Tr(r + nStep + off + f.w / 2),
-                             Tr(f.B - Bm - EDGE - f.h / 2) - (bFourth ? M[18] : 0)};
+                             Tr(f.B - f.Bm - EDGE - f.h / 2) - (bFourth ? M[18] : 0)};
         case SIDE_TOP:
             m_nZOrder = DEPTH_HAND + i;
             return TilePoint{Tr(r - nStep - off - f.w / 2),
-                             Tr(f.T + Bm + EDGE + f.h / 2) - (bFourth ? M[12] : 0)};
+                             Tr(f.T + f.Bm + EDGE + f.h / 2) - (bFourth ? M[12] : 0)};
         case SIDE_LEFT:
             m_nZOrder = i + 3 * (g + DEPTH_LEFT_MELD_BASE);
-            return TilePoint{Tr(f.L + A + EDGE + f.w / 2), Tr(r + nStep + off + f.h / 2)};
+            return TilePoint{Tr(f.L + f.A + EDGE + f.w / 2), Tr(r + nStep + off + f.h / 2)};
         default:
             m_nZOrder = bFourth ? DEPTH_HAND : DEPTH_HAND - 3 * g - i;
-            return TilePoint{Tr(f.L + f.W - A - EDGE - f.w / 2), Tr(r - nStep - off - f.h / 2) - EDGE};
+            return TilePoint{Tr(f.L + f.W - f.A - EDGE - f.w / 2), Tr(r - nStep - off - f.h / 2) - EDGE};
         }
     }
     m_nZOrder = StandingDepth(m_nSide, i);
@@ -251,27 +249,27 @@ std::optional<TilePoint> CMahjongTile::UpdatePosition()
     {
         const bool bRaised = m_bRaisedB != 0 || (m_bRaisedA != 0 && m_bDimmed == 0);
         const i32 x = Tr(f.L + f.W / 2 + (f.w * n + OWN_NEWEST_GAP) / 2 - f.w * i - f.w / 2);
-        const i32 y = Tr(f.B - Bm - EDGE - f.h / 2);
+        const i32 y = Tr(f.B - f.Bm - EDGE - f.h / 2);
         return TilePoint{x - (bApart ? OWN_NEWEST_GAP : 0), y - (bRaised ? RAISE : 0)};
     }
     case SIDE_TOP:
     {
         const i32 x = Tr(f.L + f.W / 2 - (f.w * n + TOP_NEWEST_GAP) / 2 + f.w * i + f.w / 2);
-        return TilePoint{x + (bApart ? TOP_NEWEST_GAP : 0), Tr(f.T + Bm + EDGE + f.h / 2)};
+        return TilePoint{x + (bApart ? TOP_NEWEST_GAP : 0), Tr(f.T + f.Bm + EDGE + f.h / 2)};
     }
     case SIDE_LEFT:
     {
         const i32 s = Tr(f.h - M[20]);
         const i32 y0 = f.T + (n * s + M[20] + SIDE_NEWEST_GAP) / 2 + f.H / 2;
         const i32 y = Tr(y0 - f.h / 2) - i * s - EDGE;
-        return TilePoint{Tr(f.L + A + EDGE + f.w / 2), y - (bApart ? SIDE_NEWEST_GAP : 0)};
+        return TilePoint{Tr(f.L + f.A + EDGE + f.w / 2), y - (bApart ? SIDE_NEWEST_GAP : 0)};
     }
     default:
     {
         const i32 s = Tr(f.h - M[20]);
         const i32 y0 = f.T + f.H / 2 - (n * s + M[20] + SIDE_NEWEST_GAP) / 2;
         const i32 y = Tr(y0 + f.h / 2) + i * s - EDGE;
-        return TilePoint{Tr(f.L + f.W - A - EDGE - f.w / 2), y + (bApart ? SIDE_NEWEST_GAP : 0)};
+        return TilePoint{Tr(f.L + f.W - f.A - EDGE - f.w / 2), y + (bApart ? SIDE_NEWEST_GAP : 0)};
     }
     }
 }
@@ -285,11 +283,6 @@ std::optional<TilePoint> CMahjongTile::GetDiscardPosition()
     const double w = f.w;
     const double h = f.h;
     const i32 i = m_nIndex;
-    const i32 A = m_nMarginA;
-    const i32 Bm = m_nMarginB;
-    const i32 C = m_nMarginC;
-    const i32 D = m_nMarginD;
-    const i32 E = m_nMarginE;
     const i32 d = M[5] + M[6] + 3;
     const double s = h - M[18];
     const bool bLong = m_nSide == SIDE_BOTTOM || m_nSide == SIDE_TOP;
@@ -301,7 +294,7 @@ std::optional<TilePoint> CMahjongTile::GetDiscardPosition()
     {
     case SIDE_BOTTOM:
     {
-        const i32 Yb = f.B - E - Bm - M[1] - d - EDGE;
+        const i32 Yb = f.B - f.E - f.Bm - M[1] - d - EDGE;
         if (nRow == 0)
             return TilePoint{Tr(f.L + (f.W - 12 * w) / 2 + w * i + w / 2), Tr(Yb - h / 2)};
         if (nRow == 1)
@@ -310,7 +303,7 @@ std::optional<TilePoint> CMahjongTile::GetDiscardPosition()
     }
     case SIDE_TOP:
     {
-        const i32 Yt = f.T + EDGE + D + Bm + M[23] + M[24] + M[6] + d;
+        const i32 Yt = f.T + EDGE + f.D + f.Bm + M[23] + M[24] + M[6] + d;
         if (nRow == 0)
             return TilePoint{Tr(f.L + f.W / 2 + 6 * w - w * i - w / 2), Tr(Yt + h / 2)};
         if (nRow == 1)
@@ -319,7 +312,7 @@ std::optional<TilePoint> CMahjongTile::GetDiscardPosition()
     }
     case SIDE_LEFT:
     {
-        const i32 Xl = f.L + EDGE + C + A + M[8] + d;
+        const i32 Xl = f.L + EDGE + f.C + f.A + M[8] + d;
         if (nRow == 0)
             return TilePoint{Tr(Xl + w / 2), Tr(f.T + (f.H - 10 * s - M[18] + h) / 2 + i * s) - EDGE};
         if (nRow == 1)
@@ -328,7 +321,7 @@ std::optional<TilePoint> CMahjongTile::GetDiscardPosition()
     }
     default:
     {
-        const i32 Xr = f.L + f.W - C - A - M[14] - d - EDGE;
+        const i32 Xr = f.L + f.W - f.C - f.A - M[14] - d - EDGE;
         const i32 nMid = f.T + f.H / 2;
         if (nRow == 0)
             return TilePoint{Tr(Xr - w / 2), Tr(nMid + (10 * s - M[18]) / 2 - i * s - h / 2) - EDGE};
@@ -350,8 +343,6 @@ std::optional<TilePoint> CMahjongTile::GetShownPosition()
     const double h = f.h;
     const i32 i = m_nIndex;
     const i32 n = m_nRowCount;
-    const i32 A = m_nMarginA;
-    const i32 Bm = m_nMarginB;
     const i32 nApart = i != 0 ? SHOWN_NEWEST_GAP : 0;
     m_nZOrder = StandingDepth(m_nSide, i);
     switch (m_nSide)
@@ -359,24 +350,24 @@ std::optional<TilePoint> CMahjongTile::GetShownPosition()
     case SIDE_BOTTOM:
     {
         const i32 x0 = Tr(f.L + f.W - (f.W - (w * n + SHOWN_NEWEST_GAP)) / 2);
-        return TilePoint{Tr(x0 - w * i - w / 2) - nApart, Tr(f.B - Bm - EDGE - h / 2)};
+        return TilePoint{Tr(x0 - w * i - w / 2) - nApart, Tr(f.B - f.Bm - EDGE - h / 2)};
     }
     case SIDE_TOP:
     {
         const i32 x0 = Tr(f.L + (f.W - (w * n + SHOWN_NEWEST_GAP)) / 2);
-        return TilePoint{Tr(x0 + w * i + w / 2) + nApart, Tr(f.T + Bm + EDGE + h / 2)};
+        return TilePoint{Tr(x0 + w * i + w / 2) + nApart, Tr(f.T + f.Bm + EDGE + h / 2)};
     }
     case SIDE_LEFT:
     {
         const double s = h - M[9];
         const i32 y0 = Tr(f.T + f.H - (f.H - n * s - M[9] - SHOWN_NEWEST_GAP) / 2);
-        return TilePoint{Tr(f.L + A + EDGE + w / 2), Tr(y0 - i * s - h / 2) - nApart};
+        return TilePoint{Tr(f.L + f.A + EDGE + w / 2), Tr(y0 - i * s - h / 2) - nApart};
     }
     default:
     {
         const double s = h - M[15];
         const i32 y0 = Tr(f.T + (f.H - (n * s + M[15] + SHOWN_NEWEST_GAP)) / 2);
-        return TilePoint{Tr(f.L + f.W - A - EDGE - w / 2), Tr(y0 + i * s + h / 2) + nApart};
+        return TilePoint{Tr(f.L + f.W - f.A - EDGE - w / 2), Tr(y0 + i * s + h / 2) + nApart};
     }
     }
 }

@@ -29,7 +29,7 @@ class CSetDepositDlg;
 // the text of Fix5 is empty, all six are the defaults.
 [[nodiscard]] std::array<i32, 6> ParseQuickAmounts(const std::array<std::string, 6>& texts);
 
-// The quick-set silver menu's colours (0xRRGGBB).
+// The quick-set silver menu's colours, as the popup menu takes them.
 struct DepositMenuColors
 {
     u32 nBack = 0;

@@ -1,5 +1,6 @@
 #include "frame_ui/panel/SidePanel.h"
 
+#include "engine/core/InputState.h"
 #include "engine/core/ResourceRecord.h"
 #include "engine/objects/Control.h"
 #include "engine/objects/NodeFlags.h"
@@ -534,6 +535,14 @@ void CSidePanel::OnTableChanged()
             host::FormatText(" <c=255>您已经被换到第%d桌\r\n", ShownTableNumber(pApp->GetTableNo())));
 }
 
+void CSidePanel::ReleaseFocusOf(u32 nId)
+{
+    engine::InputState input;
+    GetInputState(input);
+    if (input.focusId == nId)
+        SetFocusObject(0);
+}
+
 void CSidePanel::ClearChat()
 {
     if (CChatBox* pChat = GetChatBox())
@@ -875,6 +884,7 @@ int CSidePanel::OnEvent(const engine::EngineEvent& event)
         {
             pList->Hide();
             pList->Invalidate();
+            ReleaseFocusOf(pList->GetId());
         }
         break;
     case CMD_PANEL_CLEAR_CHAT:

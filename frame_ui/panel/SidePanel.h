@@ -146,6 +146,9 @@ private:
     void AddSystemBarButton(std::string_view picture, std::string_view name, u32 nCode, std::string_view tip);
     [[nodiscard]] bool IsTableHidden() const;
     void TellScreenshot(JpegFileResult result);
+    // A list hidden while it keeps the keyboard focus would lose it on the next press of its
+    // button, after that press opened it, and close again at once.
+    void ReleaseFocusOf(u32 nId);
 
     u32 m_nLastChatTick = 0;
     engine::TextPrimitive* m_pSystemBar = nullptr;

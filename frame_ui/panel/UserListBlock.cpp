@@ -1,6 +1,7 @@
 #include "frame_ui/panel/UserListBlock.h"
 
 #include "engine/core/DefaultFont.h"
+#include "engine/core/FontStyle.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/core/TextUtils.h"
@@ -20,6 +21,7 @@
 #include "platform/frame/GameViewBase.h"
 #include "platform/frame/RecordFields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -425,9 +427,18 @@ CUserListBlock::CanvasLook CUserListBlock::LookOfCanvas()
 
 void CUserListBlock::DrawColumn(const UserListColumn& column, const PlayerRecord& player, i32 x, i32 y)
 {
-    // Names, marks and server texts are drawn as they are, never as markup.
+    // Names, marks and server texts are drawn as they are, never as markup, and end at the
+    // column's right edge: a long one neither runs over the next column nor wraps into the next row.
     const auto drawText = [&](i32 nX, const std::string& text)
-    { m_pCanvas->DrawText(nX, y + TEXT_DY, text, engine::TextPrimitive::Markup::Plain); };
+    {
+        const engine::FontStyle saved = m_pCanvas->GetFontBlock();
+        engine::FontStyle clipped = saved;
+        clipped.m_nWrap = 0;
+        clipped.m_nRightMargin = std::max(0, m_pCanvas->GetCanvasWidth() - (x + column.nWidth));
+        m_pCanvas->SetFontBlock(clipped);
+        m_pCanvas->DrawText(nX, y + TEXT_DY, text, engine::TextPrimitive::Markup::Plain);
+        m_pCanvas->SetFontBlock(saved);
+    };
     const auto cut = [](std::string_view text, int nMax) { return engine::TruncateMbcs(text, nMax); };
     switch (column.nKind)
     {

@@ -234,6 +234,16 @@ void CReplayBase::Create()
     ShowStepCounter();
 }
 
+void CReplayBase::PlaceBoard(const engine::Rect& area)
+{
+    if (m_pBoard == nullptr || area.right <= area.left || area.bottom <= area.top)
+        return;
+    // The parts are linked to the board and move with it.
+    m_pBoard->MoveTo((area.left + area.right) / 2.0,
+                     area.bottom - BOARD_BOTTOM_GAP - m_pBoard->GetHeight() / 2.0);
+    m_pBoard->Invalidate();
+}
+
 engine::Button* CReplayBase::CreateBoardButton(std::string_view picture, u32 nCommand, double fLeft)
 {
     auto* pButton = AddObject(std::make_unique<engine::Button>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "engine/objects/Control.h"
 #include "engine/objects/NodeFlags.h"
 #include "frame_ui/replay/ReplayStream.h"
@@ -72,6 +73,8 @@ public:
     static constexpr i32 BOARD_BOTTOM_GAP = 8;
 
     void Create() override;
+    // The board at the bottom of the area, centred, with its parts: the play area it belongs to.
+    void PlaceBoard(const engine::Rect& area);
     int OnEvent(const engine::EngineEvent& event) override;
 
     // Playing flips; turning it on waits for the next event as the recording did.

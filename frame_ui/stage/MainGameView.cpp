@@ -20,6 +20,14 @@ constexpr u32 MS_PER_SECOND = 1000;
 
 CMainGameView::~CMainGameView() = default;
 
+void CMainGameView::Layout()
+{
+    engine::Rect area;
+    GetRect(area);
+    if (m_pReplay != nullptr)
+        m_pReplay->PlaceBoard(area);
+}
+
 void CMainGameView::CreateReplay()
 {
     const CGameFrameApp* pApp = GetFrameApp();
@@ -40,6 +48,7 @@ void CMainGameView::CreateReplay()
         m_pReplay->Show();
     else
         m_pReplay->Hide();
+    Layout();
     m_pReplay->Invalidate();
 }
 

@@ -31,6 +31,8 @@ public:
 
     ~CMainGameView() override;
     int OnEvent(const engine::EngineEvent& event) override;
+    // The replay board stays at the bottom of the play area, whatever its size.
+    void Layout() override;
 
     // The confirming button of an in-game box; no class fills it.
     virtual void OnBoxOk() {}

@@ -549,20 +549,21 @@ void CGameNotifyHandler::OnMatchList(std::span<const u8> data)
 void CGameNotifyHandler::OnEnterRefused(std::span<const u8> data)
 {
     const std::string text = ReadBoundedText(data);
-    CGameViewBase* pView = GetView();
-    if (pView == nullptr)
-    {
-        host::ShowMessageBox(text, "", host::MessageBoxIcon::None);
-        return;
-    }
     // The window system's box would hold the UI thread until it is answered, and a server that
-    // sends many would stack them: one engine box of the main window shows the latest text.
-    auto* pOpen = pView->FindChild<engine::EngineMessageBox>(m_nRefusalBoxId);
-    if (pOpen != nullptr && !pOpen->IsClosing())
-        pView->RemoveObject(pOpen, engine::EngineObject::Removal::Deferred);
-    const engine::EngineEvent nothing{};
-    const engine::EngineMessageBox* pBox = engine::ShowSystemMessage(*pView, text, &nothing, nullptr, 0);
-    m_nRefusalBoxId = pBox != nullptr ? pBox->GetId() : 0;
+    // sends many would stack them: one engine box of the main window shows the latest text. Only
+    // without an engine to draw it does the window system's box stand in.
+    if (CGameViewBase* pView = GetView())
+    {
+        auto* pOpen = pView->FindChild<engine::EngineMessageBox>(m_nRefusalBoxId);
+        if (pOpen != nullptr && !pOpen->IsClosing())
+            pView->RemoveObject(pOpen, engine::EngineObject::Removal::Deferred);
+        const engine::EngineEvent nothing{};
+        const engine::EngineMessageBox* pBox = engine::ShowSystemMessage(*pView, text, &nothing, nullptr, 0);
+        m_nRefusalBoxId = pBox != nullptr ? pBox->GetId() : 0;
+        if (pBox != nullptr)
+            return;
+    }
+    host::ShowMessageBox(text, "", host::MessageBoxIcon::None);
 }
 
 void CGameNotifyHandler::OnMatchBegin(std::span<const u8> data)

@@ -101,6 +101,6 @@ private:
     u32 m_nLastWord = 0;
     u32 m_nLastLength = 0;
     u32 m_nLastTick = 0;
-    // The box of the last 210530 while it may still be open.
+    // The engine box of the last system message (210530) while it may still be open.
     u32 m_nRefusalBoxId = 0;
 };

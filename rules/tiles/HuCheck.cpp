@@ -9,6 +9,7 @@
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/tiles/SuitSplits.h"
+#include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
 
 #include <optional>
@@ -193,6 +194,22 @@ struct TableShapeAnswer
     bool bDecomposes = false;
 };
 
+// The answer for a plain hand and a tile of a face it holds fewer than four of, from its splits
+// alone: under the library's own flower test such a hand holds no flower, and one more tile
+// makes seven pairs when the hand is two or one pair short and the tile evens its one odd face.
+TableShapeAnswer TableShapeAnswerWith(const PlainHandSplits& hand, const TileCounts& counts, TileFace face,
+                                      u32 patternFlags)
+{
+    constexpr i32 FULL_HAND = 14;
+    constexpr i32 HAND_LESS_PAIR = 12;
+    const i32 nTiles = hand.Tiles() + 1;
+    const i32 nOdd = hand.OddFaces() + (counts[static_cast<std::size_t>(face)] % 2 != 0 ? -1 : 1);
+    const bool bSevenPairs = (patternFlags & HU_SEVEN_PAIRS) != 0 &&
+                             (nTiles == FULL_HAND || nTiles == HAND_LESS_PAIR) && nOdd == 0;
+    const bool bWins = hand.CanSplitWith(face, SplitPair::AtMostOne) || bSevenPairs;
+    return TableShapeAnswer{bWins ? MJ_HU : 0, true};
+}
+
 // CheckHuShape's answer where the suit tables give it. Its record is never what CheckHu leaves
 // (a wait checker or a shape checker writes that), so only the answer is needed.
 std::optional<TableShapeAnswer> ShapeAnswerByTables(const TileCounts& counts, TileId tile, TileId joker1,
@@ -209,8 +226,13 @@ std::optional<TableShapeAnswer> ShapeAnswerByTables(const TileCounts& counts, Ti
     {
         return TableShapeAnswer{};
     }
-    TileCounts hand = counts;
     const std::optional<TileFace> face = GetAddedTileFace(tile, ruleFlags);
+    if (handSplits.has_value() && face.has_value() && PlainHandSplits::IsTableFace(*face) &&
+        counts[static_cast<std::size_t>(*face)] < 4 && GetTileCallbacks().pfnIsFlowerFace == IsFlowerFace)
+    {
+        return TableShapeAnswerWith(*handSplits, counts, *face, patternFlags);
+    }
+    TileCounts hand = counts;
     if (face.has_value())
     {
         ++hand[static_cast<std::size_t>(*face)];

@@ -395,7 +395,9 @@ TEST_F(HallLinkTest, AFloodOfRecordsIsBoundedPerSenderAndStarvesNoOtherSender)
 
 TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)
 {
-    WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, HALL_LINK_MAX_PAYLOAD + 1, 64));
+    // Lengths that would wrap a sum or a signed count are refused as over the cap.
+    for (const u32 nLength : {HALL_LINK_MAX_PAYLOAD + 1, 0x80000000U, 0xFFFFFFFFU})
+        WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, nLength, 64));
     WriteRaw(RawRecord(WM_COPYDATA, 0, KIND, 32, 31));
     WriteRaw(std::vector<u8>(19));
     // A post does not carry bytes.
@@ -406,8 +408,13 @@ TEST_F(HallLinkTest, ShortAndOversizedRecordsAreRefusedBeforeTheyAreRead)
     EXPECT_EQ(arrivals[0].message, WM_USER);
 
     HallLinkRecordHead head;
-    EXPECT_FALSE(ReadHallLinkRecordHead(RawRecord(WM_COPYDATA, 9, 1, HALL_LINK_MAX_PAYLOAD + 1, 0), head));
-    EXPECT_EQ(head.wParam, 0u);
+    for (const u32 nLength : {HALL_LINK_MAX_PAYLOAD + 1, 0x80000000U, 0xFFFFFFFFU})
+    {
+        EXPECT_FALSE(ReadHallLinkRecordHead(RawRecord(WM_COPYDATA, 9, 1, nLength, 0), head)) << nLength;
+        EXPECT_EQ(head.wParam, 0u);
+    }
+    ASSERT_TRUE(ReadHallLinkRecordHead(RawRecord(WM_COPYDATA, 9, 1, 0, 0), head));
+    EXPECT_EQ(head.length, 0u);
     EXPECT_FALSE(ReadHallLinkRecordHead(std::vector<u8>(19), head));
     ASSERT_TRUE(ReadHallLinkRecordHead(RawRecord(WM_COPYDATA, 9, 1, HALL_LINK_MAX_PAYLOAD, 0), head));
     EXPECT_EQ(head.length, HALL_LINK_MAX_PAYLOAD);

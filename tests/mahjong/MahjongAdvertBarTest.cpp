@@ -10,9 +10,13 @@
 #include "platform/frame/GameResultRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RoomRecords.h"
+#include "tests/peers/MessageQueueTarget.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/mahjong/StandInMahjongApp.h"
 #include "tests/support/stage/HistoryCells.h"
 #include "tests/support/stage/StageFixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -21,6 +25,9 @@
 namespace
 {
 
+// The game end's record: its fixed part and four seats' entries; the frame's result record
+// is its start.
+constexpr std::size_t GAME_END_SIZE = 2276 + 4 * 172;
 constexpr i32 TAB_STRIP = 28;
 constexpr i32 TITLE = 22;
 constexpr i32 ROW = 26;
@@ -41,7 +48,9 @@ i32 SilverOf(i32 nChair, i32 r)
     return nChair == 0 ? 1000 + r : -2000 - r;
 }
 
-class MahjongAdvertBarTest : public StageFixture
+// The mahjong panel on the screen stage of the stand-in game, whose handler takes the game's
+// end as the variant's does.
+class MahjongAdvertBarTest : public StageFixtureOf<StandInMahjongApp>
 {
 protected:
     std::unique_ptr<engine::EngineObject> MakeSidePanel() override
@@ -64,10 +73,12 @@ protected:
         m_pPanel->SetRect({PANEL_LEFT, PANEL_TOP, PANEL_LEFT + PANEL_WIDTH, PANEL_TOP + 560});
         m_pBar = dynamic_cast<CMahjongAdvertBar*>(m_pPanel->GetAdvertBar());
         ASSERT_NE(m_pBar, nullptr);
+        ASSERT_TRUE(ConnectToServer());
         Pass();
     }
 
-    // One round's result as the game server ends a game.
+    // One round's result as the game server ends a game: the notification comes over the socket
+    // and through the stand-in game's handler to the application's game result.
     void PlayRound(i32 r)
     {
         GameResultRecord result;
@@ -76,7 +87,14 @@ protected:
             result.nScoreChange[nChair] = ScoreOf(nChair, r);
             result.nSilverChange[nChair] = SilverOf(nChair, r);
         }
-        ASSERT_TRUE(app.OnGameResult(RecordBytes(result)));
+        std::vector<u8> end(GAME_END_SIZE);
+        std::memcpy(end.data(), &result, sizeof(result));
+        server.SendNotification(StandInNotifyHandler::NTF_GAME_END, end);
+        MessageQueueTarget::Delivery delivery;
+        ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
+        ASSERT_EQ(delivery.pRecord->head.nCode, StandInNotifyHandler::NTF_GAME_END);
+        ASSERT_TRUE(app.GetNotifyHandler()->OnNotify(
+            delivery.pRecord->head.nCode, {delivery.pRecord->pData.get(), delivery.pRecord->nLength}));
         Pass();
     }
 

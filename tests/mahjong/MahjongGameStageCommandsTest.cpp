@@ -17,7 +17,6 @@
 #include "platform/frame/PlayerRecords.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/stage/StagePictures.h"
-#include "tests/support/stage/WatchedAdvertBar.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -328,22 +327,7 @@ TEST_F(MahjongStageCommandsTest, TheAdvertBrowserIsHiddenWhileEachLayoutRuns)
 {
     MahjongTestStage& stage =
         StartMahjongStage(STAGE_WIDTH, STAGE_HEIGHT, {{}, false, true, MakePlainSidePanel});
-    auto pBar = std::make_unique<WatchedAdvertBar>();
-    pBar->SetName(FRAME_NAME_ADVERT_BAR);
-    WatchedAdvertBar* pRaw = stage.GetPanel()->AddObject(std::move(pBar));
-    ASSERT_NE(pRaw, nullptr);
-    const engine::Rect before = GetMainGameRect();
-    ResizeTo(1200, 800);
-    const engine::Rect after = GetMainGameRect();
-    ASSERT_NE(before, after);
-    EXPECT_EQ(pRaw->steps,
-              (std::vector<std::pair<std::string, engine::Rect>>{{"hide", before}, {"show", after}}));
-
-    // A browser that shows no advert is left alone.
-    pRaw->steps.clear();
-    pRaw->bShown = false;
-    stage.Layout();
-    EXPECT_TRUE(pRaw->steps.empty());
+    ExpectAdvertBrowserHiddenDuringLayout(stage, *stage.GetPanel());
 }
 
 // With the game's skins alone, every picture and sound the stage names is found: a name the

@@ -322,7 +322,15 @@ TEST_P(MahjongPanelRoomTest, TheRoomDecidesTheColumnsTheButtonsAndTheDepositMenu
         EXPECT_EQ(pMenu->GetItemWidth(), 102);
         EXPECT_EQ(pMenu->GetItemHeight(), 20);
         for (int i = 0; i < 8; ++i)
+        {
+            // Separators under the first seven rows; the icons (16 pixels high) on the last two.
             EXPECT_EQ(pMenu->GetItem(i)->HasSeparator(), i < 7) << i;
+            EXPECT_EQ(pMenu->GetItem(i)->GetIconSize(), i < 6 ? CPopupMenuItem::MAX_ICON_SIZE : 16) << i;
+        }
+        // The mahjong greens behind the items.
+        engine::TextPrimitive* pItem = pMenu->GetItem(0)->GetTextPrimitive();
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_EQ(pItem->GetPixelColor(3, 3), 0xE6EDD4u);
     }
 
     // The quick phrases in every room, in a list 208 pixels wide.
@@ -408,18 +416,16 @@ TEST_F(MahjongPanelButtonsTest, EachSystemBarButtonReachesItsEvent)
         ASSERT_TRUE(host::RemoveFile("temp\\" + name));
     static_cast<void>(Present());
     ClickCentre(*m_pBar->buttons[2]);
-    // Written off the UI thread, whole under its name or not at all.
+    // The file is written off the UI thread: it is there once it ends as a JPEG ends.
     std::vector<std::string> shots;
+    std::vector<u8> jpeg;
     ASSERT_TRUE(PumpUntil(
         [&]
         {
             shots = ScreenshotsIn("temp");
-            return !shots.empty();
+            return shots.size() == 1 && host::ReadWholeFile("temp\\" + shots[0], jpeg) && jpeg.size() >= 4 &&
+                   jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9;
         }));
-    ASSERT_EQ(shots.size(), 1u);
-    std::vector<u8> jpeg;
-    ASSERT_TRUE(host::ReadWholeFile("temp\\" + shots[0], jpeg));
-    ASSERT_GE(jpeg.size(), 4u);
     EXPECT_EQ(jpeg[0], 0xFF);
     EXPECT_EQ(jpeg[1], 0xD8);
     EXPECT_TRUE(host::RemoveFile("temp\\" + shots[0]));
@@ -470,7 +476,8 @@ TEST_F(MahjongPanelButtonsTest, EveryQuickPhraseGoesOutAsItsOwnChatLine)
     for (u32 i = 0; i < pList->GetItemCount(); ++i)
     {
         SCOPED_TRACE(i);
-        m_pBar->ToggleQuickChatList();
+        // One press opens the list again after a phrase was chosen.
+        ClickCentre(quick);
         ASSERT_TRUE(pList->IsShown());
         ClickCentre(*pList->GetItem(i));
         EXPECT_FALSE(pList->IsShown()) << "choosing a phrase hides the list";

@@ -18,6 +18,10 @@ inline constexpr CMahjongView::TileMetrics METRICS_1024 = {54, 78, 36, 20, 26, 2
                                                            32, 35, 11, 25, 44, 11, 32, 35, 11, 18,
                                                            34, 18, 32, 36, 10, 18, 34, 18};
 
+inline constexpr CMahjongView::TileMetrics METRICS_1366 = {58, 86, 36, 20, 26, 28, 10, 25, 44, 11,
+                                                           32, 35, 11, 25, 44, 11, 32, 35, 11, 20,
+                                                           39, 21, 36, 43, 11, 20, 39, 21};
+
 // The screen stage with the game's skins whose play area ("MainGame") is a mahjong view, in a
 // window the test sizes; the test sets the play area's rectangle, the side panel's state and the
 // view's metrics.

@@ -40,11 +40,11 @@ struct PlaceCase
 // A play area of 800 x 600 at (4, 25) on an 800 x 600 screen with the side panel hidden (no
 // shrinking), small metrics: margins A 15, B 0, C 3, D 3, E 50.
 const std::vector<PlaceCase> CASES_800 = {
-    {Kind::Wall, 3, 0, 26, 0, 30, 36, 584, 450, -1},     {Kind::Wall, 3, 1, 26, 0, 30, 36, 584, 460, -1},
-    {Kind::Wall, 3, 25, 26, 0, 30, 36, 224, 460, -1},    {Kind::Wall, 1, 0, 26, 0, 30, 36, 224, 119, -1},
-    {Kind::Wall, 1, 7, 26, 0, 30, 36, 314, 129, -1},     {Kind::Wall, 0, 0, 26, 0, 36, 40, 111, 445, -1},
-    {Kind::Wall, 0, 5, 26, 0, 36, 40, 111, 395, -1},     {Kind::Wall, 2, 0, 26, 0, 36, 40, 697, 85, -1},
-    {Kind::Wall, 2, 9, 26, 0, 36, 40, 697, 215, -1},     {Kind::Hand, 3, 0, 14, 0, 50, 72, 735, 554, 2800},
+    {Kind::Wall, 3, 0, 26, 0, 26, 38, 560, 449, -1},     {Kind::Wall, 3, 1, 26, 0, 26, 38, 560, 459, -1},
+    {Kind::Wall, 3, 25, 26, 0, 26, 38, 248, 459, -1},    {Kind::Wall, 1, 0, 26, 0, 26, 38, 248, 120, -1},
+    {Kind::Wall, 1, 7, 26, 0, 26, 38, 326, 130, -1},     {Kind::Wall, 0, 0, 26, 0, 36, 30, 111, 385, -1},
+    {Kind::Wall, 0, 5, 26, 0, 36, 30, 111, 355, -1},     {Kind::Wall, 2, 0, 26, 0, 36, 30, 697, 145, -1},
+    {Kind::Wall, 2, 9, 26, 0, 36, 30, 697, 235, -1},     {Kind::Hand, 3, 0, 14, 0, 50, 72, 735, 554, 2800},
     {Kind::Hand, 3, 1, 14, 0, 50, 72, 673, 554, 2799},   {Kind::Hand, 3, 13, 14, 0, 50, 72, 73, 554, 2787},
     {Kind::Hand, 1, 0, 14, 0, 26, 29, 230, 74, 2400},    {Kind::Hand, 1, 5, 14, 0, 26, 29, 370, 74, 2405},
     {Kind::Hand, 0, 0, 14, 0, 22, 42, 65, 393, 2400},    {Kind::Hand, 0, 4, 14, 0, 22, 42, 65, 321, 2396},
@@ -74,8 +74,8 @@ const std::vector<PlaceCase> CASES_800 = {
 // A play area of 1366 x 768 at (4, 25) on a 1024 x 768 screen (the 1024 pictures and their
 // small faces of the 1366 set), the 1024 metrics: margins B 7, E 65.
 const std::vector<PlaceCase> CASES_1366 = {
-    {Kind::Wall, 3, 2, 26, 0, 30, 36, 837, 590, -1},      {Kind::Wall, 1, 3, 26, 0, 30, 36, 537, 144, -1},
-    {Kind::Wall, 0, 4, 28, 0, 36, 40, 119, 484, -1},      {Kind::Wall, 2, 7, 28, 0, 36, 40, 1255, 254, -1},
+    {Kind::Wall, 3, 2, 26, 0, 26, 38, 817, 589, -1},      {Kind::Wall, 1, 3, 26, 0, 26, 38, 557, 145, -1},
+    {Kind::Wall, 0, 4, 28, 0, 36, 30, 119, 439, -1},      {Kind::Wall, 2, 7, 28, 0, 36, 30, 1255, 289, -1},
     {Kind::Hand, 3, 0, 14, 0, 54, 78, 1044, 712, 2800},   {Kind::Hand, 3, 6, 14, 0, 54, 78, 708, 712, 2794},
     {Kind::Hand, 1, 2, 14, 0, 32, 36, 548, 85, 2402},     {Kind::Hand, 0, 3, 14, 0, 26, 52, 67, 431, 2397},
     {Kind::Hand, 2, 3, 14, 0, 26, 52, 1307, 317, 2403},   {Kind::Laid, 3, 1, 0, 0, 44, 36, 369, 733, 2799},
@@ -96,8 +96,8 @@ const std::vector<PlaceCase> CASES_1366 = {
 // top wall's -177.5 gives -177).
 const std::vector<PlaceCase> CASES_TINY = {
     {Kind::Flight, 0, 0, 0, 0, 50, 72, 116, -25, 3000}, {Kind::Flight, 2, 0, 0, 0, 50, 72, -96, -25, 3000},
-    {Kind::Wall, 1, 0, 27, 0, 30, 36, -177, 94, -1},    {Kind::Wall, 1, 2, 27, 0, 30, 36, -147, 94, -1},
-    {Kind::Wall, 0, 0, 26, 0, 36, 40, 107, 155, -1},    {Kind::Discard, 2, 0, 0, 0, 36, 30, -128, 55, 100},
+    {Kind::Wall, 1, 0, 27, 0, 26, 38, -152, 95, -1},    {Kind::Wall, 1, 2, 27, 0, 26, 38, -126, 95, -1},
+    {Kind::Wall, 0, 0, 26, 0, 36, 30, 107, 95, -1},     {Kind::Discard, 2, 0, 0, 0, 36, 30, -128, 55, 100},
 };
 
 class MahjongTilePlacementTest : public MahjongTableFixture

@@ -147,6 +147,9 @@ constexpr i32 STRIP_FADE_RIGHT = 1; // an end piece whose ornament fades to the 
 constexpr i32 STRIP_EMBLEM = 2;
 constexpr i32 STRIP_UPRIGHT = 3; // shaded across, for borders standing upright
 constexpr i32 STRIP_FADE_LEFT = 4;
+// The top of a text ground: the ground's own light shading under a thin dark edge, so that a
+// first line of text drawn on it reads as on the rest of the ground.
+constexpr i32 STRIP_TOP_EDGE = 5;
 constexpr i32 CORNER_LEFT_TOP = 0;
 constexpr i32 CORNER_RIGHT_TOP = 1;
 constexpr i32 CORNER_LEFT_BOTTOM = 2;

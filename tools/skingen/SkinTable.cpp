@@ -16,6 +16,7 @@ using P = SkinPackage;
 constexpr Argb JADE = MakeRgb(0x2E7D5B);
 constexpr Argb DEEP_JADE = MakeRgb(0x1E5E43);
 constexpr Argb FELT = MakeRgb(0x1F6B45);
+constexpr Argb CHAT_GROUND = MakeRgb(0xE8F0E4);
 constexpr Argb GOLD = MakeRgb(0xD4A030);
 constexpr Argb AMBER = MakeRgb(0xE0A030);
 constexpr Argb RED = MakeRgb(0xC0392B);
@@ -212,7 +213,8 @@ void AddSidePanel(TableBuilder& t)
     t.Frames("bit_SystemBar", P::Frame, SkinKind::Picture, 250, 12, 3, FrameLayout::ThreeParts, Art::Panel,
              JADE, "side panel surface behind the advert bar and user list");
     t.Picture("SystemUserListBar", P::Frame, 282, 24, Art::Strip, JADE, "user list header");
-    t.Frames("UserListBlock", P::Frame, SkinKind::Picture, 282, 26, 3, FrameLayout::RowStates, Art::Rows,
+    // A row holds its 30-pixel portrait with a pixel above and below.
+    t.Frames("UserListBlock", P::Frame, SkinKind::Picture, 282, 32, 3, FrameLayout::RowStates, Art::Rows,
              JADE, "user list rows: highlighted, two stripes");
     t.Picture("SystemDivide", P::Frame, 2, 20, Art::Divider, JADE, "user list header column divider");
     t.Picture("滚动角", P::Frame, 16, 16, Art::Corner, JADE, "user list lower corner", {}, CORNER_PLAIN);
@@ -326,16 +328,20 @@ void AddFrameSounds(TableBuilder& t)
 
 void AddChatBox(TableBuilder& t)
 {
-    t.Picture("SystemChatBox1", P::ChatBox, 282, 20, Art::Strip, JADE, "chat box background, top");
-    t.Picture("SystemChatBox2", P::ChatBox, 282, 40, Art::Strip, MakeRgb(0xE8F0E4),
-              "chat box background rows");
+    // The chat's first line stands 3 pixels from the top: on the rows' ground, not on a dark band.
+    t.Picture("SystemChatBox1", P::ChatBox, 282, 20, Art::Strip, CHAT_GROUND, "chat box background, top", {},
+              STRIP_TOP_EDGE);
+    t.Picture("SystemChatBox2", P::ChatBox, 282, 40, Art::Strip, CHAT_GROUND, "chat box background rows");
     t.Picture("SystemChatBox3", P::ChatBox, 282, 20, Art::Strip, JADE, "mahjong chat box background, bottom");
     t.Picture("SystemInputBar", P::ChatBox, 282, 64, Art::Strip, JADE, "input bar");
     t.Picture("InputBoxBkg", P::ChatBox, 180, 26, Art::Panel, JADE,
               "input box and lottery phone box background", {}, PANEL_EDIT);
     t.Picture("InputBarBoxBK", P::ChatBox, 200, 26, Art::Panel, JADE, "mahjong input bar edit box", {},
               PANEL_EDIT);
-    t.Button("btnQuickChat", P::ChatBox, 56, 24, "短语", JADE, "input bar quick-phrase button");
+    // A drop arrow, 20 pixels wide as the input bar's layout counts on: the quick phrases' button,
+    // and the drop button of the amount fields' history, where a word would cover the digits.
+    t.IconButton("btnQuickChat", P::ChatBox, 20, 24, Icon::Down, JADE,
+                 "input bar quick-phrase button and amount history drop button");
     t.Button("btnSendChat", P::ChatBox, 56, 24, "发送", AMBER, "input bar send button");
     t.Button("btnFace", P::ChatBox, 24, 24, "表", JADE, "system bar emote button");
     t.Button("kv清屏按钮", P::ChatBox, 24, 24, "清", JADE, "system bar clear-chat button");
@@ -402,17 +408,19 @@ void AddTiles(TableBuilder& t)
                      bSideways ? m[19] + 8 : m[22], bSideways ? m[20] + m[21] : m[23], 1, FrameLayout::Single,
                      Art::TileHidden, 0, "hidden hand of another seat", {}, MakeTileVariant(nClass, s));
         }
-        t.Frames(w + "_deal02", P::Common, SkinKind::Tiles, m[4] + m[6], m[3] + 2 * m[6], 1,
-                 FrameLayout::Single, Art::TileBack, 0,
-                 "wall and face-down laid-down tiles, left and right seats", {},
+        // The backs of the wall below 1600 and of face-down meld tiles in the 800 class: the
+        // small class's meld sizes in every set; the 1366 and 1600 backs take their own class's.
+        const auto& small = TILE_CLASSES[0].m;
+        t.Frames(w + "_deal02", P::Common, SkinKind::Tiles, small[8], small[7] + small[9], 1, FrameLayout::Single,
+                 Art::TileBack, 0, "wall and face-down laid-down tiles, left and right seats", {},
                  MakeTileVariant(nClass, TILE_DEAL_02));
-        t.Frames(w + "_deal13", P::Common, SkinKind::Tiles, m[3] + m[6], m[4] + m[6], 1, FrameLayout::Single,
-                 Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
+        t.Frames(w + "_deal13", P::Common, SkinKind::Tiles, small[16], small[17] + small[18], 1,
+                 FrameLayout::Single, Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
                  MakeTileVariant(nClass, TILE_DEAL_13));
         t.Frames(w + "_back02", P::Common, SkinKind::Tiles, m[8], m[7] + m[9], 1, FrameLayout::Single,
                  Art::TileBack, 0, "wall and face-down laid-down tiles, left and right seats", {},
                  MakeTileVariant(nClass, TILE_BACK_02));
-        t.Frames(w + "_back13", P::Common, SkinKind::Tiles, m[22], m[23] + m[24], 1, FrameLayout::Single,
+        t.Frames(w + "_back13", P::Common, SkinKind::Tiles, m[16], m[17] + m[18], 1, FrameLayout::Single,
                  Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
                  MakeTileVariant(nClass, TILE_BACK_13));
         t.Frames(w + "_caishen", P::Common, SkinKind::Animation, m[0] + 24, m[1] + 24, 8,

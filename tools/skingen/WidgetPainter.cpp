@@ -402,6 +402,11 @@ void WidgetPainter::PaintStrip(Canvas& canvas, const SkinRow& row)
         return;
     }
     canvas.FillGradient(0, box, 0, light, dark);
+    if (row.nVariant == STRIP_TOP_EDGE)
+    {
+        canvas.FillRect(0, {0, 0, box.w, 2}, Shade(row.colour, -0.55));
+        return;
+    }
     canvas.FillRect(0, {0, 0, box.w, 1}, WithAlpha(WHITE, 0.35));
     canvas.FillRect(0, {0, box.h - 1, box.w, 1}, Shade(row.colour, -0.5));
     if (row.nVariant == STRIP_FADE_RIGHT || row.nVariant == STRIP_FADE_LEFT)

@@ -12,6 +12,7 @@
 #include "frame_ui/chat/EmotePanel.h"
 #include "tests/support/stage/StageFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -122,6 +123,24 @@ TEST_F(ChatBoxTest, TheBackgroundRowsFollowTheTopPicture)
         for (i32 y = 20 + 40 + dy; y < 200; y += 40)
             EXPECT_TRUE(sameRow(20 + dy, y)) << y;
     EXPECT_FALSE(sameRow(0, 20) && sameRow(10, 30) && sameRow(19, 39)) << "the top picture is its own";
+}
+
+// The first line stands 3 pixels from the top of the box: the ground under it is as light as
+// under the lines after it, so it reads as they do.
+TEST_F(ChatBoxTest, TheFirstLineStandsOnTheLightGroundOfTheOthers)
+{
+    const engine::TextPrimitive* pBack = m_pBox->GetChatText()->GetBackgroundCanvas();
+    ASSERT_NE(pBack, nullptr);
+    const i32 nLineSize = 12;
+    for (i32 y = 3; y < 3 + nLineSize; ++y)
+    {
+        for (i32 x : {4, 60, 125, 240})
+        {
+            const u32 c = pBack->GetPixelColor(x, y);
+            const u32 nLight = std::min({c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF});
+            EXPECT_GT(nLight, 0xB0u) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(ChatBoxTest, ALineIsAddedWithLinksAndLargeSizesAndTheLimitStays300)

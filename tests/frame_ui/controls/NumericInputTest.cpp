@@ -167,6 +167,22 @@ TEST_F(NumericInputTest, TheBackgroundIsTheFieldPictureCutToTheWidth)
     EXPECT_EQ(pUnset->GetCanvas()->GetCanvasWidth(), picture.width);
 }
 
+// The drop button is a small arrow at the field's right end: the typed digits keep the rest of
+// the field (a captioned button of the chat covered them).
+TEST_F(NumericInputTest, TheDropButtonStandsAtTheRightEndBesideTheDigits)
+{
+    CHistoryInputBox* pBox = MakeHistoryBox();
+    const engine::Button* pDrop = pBox->GetDropButton();
+    ASSERT_NE(pDrop, nullptr);
+    const engine::TextPrimitive* pCanvas = pBox->GetCanvas();
+    const CInputEdit* pEdit = pBox->GetEdit();
+    EXPECT_LE(pDrop->GetWidth(), 24.0);
+    EXPECT_LE(pDrop->GetRight(), pCanvas->GetRight() + 1.0);
+    EXPECT_GE(pDrop->GetLeft(), pCanvas->GetRight() - 24.0);
+    EXPECT_GE(pEdit->GetWidth(), pCanvas->GetWidth() - 24.0) << "the digits keep the field";
+    EXPECT_LE(pEdit->GetRight(), pDrop->GetLeft() + 3.0) << "and the button does not cover them";
+}
+
 TEST_F(NumericInputTest, TheHistoryKeepsTheLastSixAndEachPickInsertsItsOwnText)
 {
     CHistoryInputBox* pBox = MakeHistoryBox();

@@ -41,7 +41,7 @@ public:
 constexpr i32 BAR_LEFT = 40;
 constexpr i32 BAR_TOP = 500;
 constexpr i32 SEND_WIDTH = 56;  // the skin's "btnSendChat"
-constexpr i32 QUICK_WIDTH = 56; // "btnQuickChat"
+constexpr i32 QUICK_WIDTH = 20; // "btnQuickChat"
 constexpr i32 BAR_PICTURE_WIDTH = 282;
 
 class InputBarTest : public StageFixture

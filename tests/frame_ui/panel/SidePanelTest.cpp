@@ -5,6 +5,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/ItemList.h"
+#include "engine/objects/widgets/ListItem.h"
 #include "engine/objects/widgets/RichEdit.h"
 #include "engine/objects/widgets/RichTextElement.h"
 #include "frame_ui/chat/ChatBox.h"
@@ -558,7 +559,10 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     pAdvertBar->SetBody(GetRoot().CreateText(10, 10, 0xFF00FF), engine::LINK_STANDARD);
     pAdvertBar->SetName(FRAME_NAME_ADVERT_BAR);
     const i32 nAdvert = 23 + 4 + 16 + 1 + 24 * 4;
-    const i32 nUsers = 24 + 16 + 26 * 5; // header, scroll bar, seat count + 1 rows of 26
+    // Header, scroll bar, seat count + 1 rows of the skin's row picture (32: a portrait's height).
+    const i32 nRow = GetRoot().FindResource("UserListBlock", 0).height;
+    ASSERT_EQ(nRow, 32);
+    const i32 nUsers = 24 + 16 + nRow * 5;
     EXPECT_EQ(m_pPanel->GetAdvertBarHeight(), nAdvert);
     EXPECT_EQ(m_pPanel->GetUserListBarHeight(), nUsers);
     for (const auto& [nWidth, nChatX] : std::vector<std::pair<i32, i32>>{{250, 125}, {251, 126}})
@@ -585,7 +589,7 @@ TEST_F(SidePanelTest, TheAdvertBarAndTheUserListStandOverTheSystemBarAtTheTop)
     }
     // A seated player in a room of configuration bit 0x8 has a list of two rows.
     app.SetRoomConfig(0x8);
-    EXPECT_EQ(m_pPanel->GetUserListBarHeight(), 24 + 16 + 26 * 2);
+    EXPECT_EQ(m_pPanel->GetUserListBarHeight(), 24 + 16 + nRow * 2);
 }
 
 TEST_F(SidePanelTest, TheEmoteButtonOpensThePanelAboveTheInputBarInsideThePanel)
@@ -619,6 +623,25 @@ TEST_F(SidePanelTest, APickedQuickPhraseIsSentAndItsListHiddenAndThePhraseKept)
         std::vector<std::string>{"raw: <c=111>我说: <c=111>快点吧，我等到花儿也谢了!<><>\r\n"});
     EXPECT_FALSE(pList->IsShown());
     EXPECT_EQ(pBar->GetQuickPhrases()[0], "快点吧，我等到花儿也谢了!") << "the bar's phrase is not freed";
+}
+
+TEST_F(SidePanelTest, AfterAPickedPhraseOnePressOnTheButtonOpensTheListAgain)
+{
+    m_pPanel->SetRect({550, 0, 800, 600});
+    Pass();
+    CInputBar* pBar = m_pPanel->GetInputBar();
+    const engine::Button& quick = *pBar->GetQuickButton();
+    engine::ItemList* pList = pBar->GetQuickList();
+    for (u32 nItem : {0u, 3u})
+    {
+        SCOPED_TRACE(nItem);
+        ClickCentre(quick);
+        ASSERT_TRUE(pList->IsShown());
+        ClickCentre(*pList->GetItem(nItem));
+        EXPECT_FALSE(pList->IsShown());
+    }
+    ClickCentre(quick);
+    EXPECT_TRUE(pList->IsShown());
 }
 
 TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedOrItsFailureTold)

@@ -497,6 +497,48 @@ TEST_F(UserListBarTest, HoverLightsOnlyPeoplesRowsAndLeavingClearsIt)
     EXPECT_EQ(rows.GetRow(0)->nHover, 0u);
 }
 
+// A name longer than its column ends at the column's edge: the next column and the next row
+// show what they show beside a short name.
+TEST_F(UserListBarTest, ALongNameEndsAtItsColumnsEdge)
+{
+    const auto drawnWith = [&](const std::string& name)
+    {
+        FillTable(3, 0);
+        (void)app.Seat(1, 101, name);
+        CUserListBar& bar = *MakeBar(NarrowColumns());
+        const engine::TextPrimitive& canvas = *bar.GetRowArea()->GetCanvas();
+        const i32 h = bar.GetRowArea()->GetRowHeight();
+        std::vector<u32> beyond; // the row's band right of the name column, and the next row
+        for (i32 y = h; y < 3 * h; ++y)
+            for (i32 x = y < 2 * h ? 138 : 0; x < canvas.GetCanvasWidth(); ++x)
+                beyond.push_back(canvas.GetPixelColor(x, y));
+        bar.Hide();
+        return beyond;
+    };
+    const std::vector<u32> shortName = drawnWith("s");
+    EXPECT_TRUE(drawnWith(std::string(60, 'W')) == shortName);
+    EXPECT_TRUE(drawnWith("很长很长很长很长很长很长很长很长的名字") == shortName);
+}
+
+// A portrait (drawn a pixel below its row's top) ends inside its row: the row under it starts
+// with its own stripe.
+TEST_F(UserListBarTest, ARowIsTallEnoughForItsPortrait)
+{
+    FillTable(2, 0);
+    app.GetSeatRecord(0)->nCharacterId = 2;
+    CUserListBar& bar = *MakeBar(SilverColumns());
+    CUserListBlock& rows = *bar.GetRowArea();
+    const i32 h = rows.GetRowHeight();
+    EXPECT_GE(h, 1 + CUserListBlock::PORTRAIT_HEIGHT + 1);
+    // The portrait's row drawn again, lit, after the row under it.
+    const auto [x, y] = RowPoint(bar, 0);
+    SendToRows(bar, CUserListBlock::CMD_ROW_HOVER, x, y);
+    const engine::TextPrimitive& canvas = *rows.GetCanvas();
+    const i32 xStripe = 240; // right of the silver column's digits: the stripe alone
+    for (i32 nColumn = 1; nColumn <= CUserListBlock::PORTRAIT_WIDTH; ++nColumn)
+        EXPECT_EQ(canvas.GetPixelColor(nColumn, h), canvas.GetPixelColor(xStripe, h)) << nColumn;
+}
+
 TEST_F(UserListBarTest, RowsDrawTheirStripeHoverAndPortraitPictures)
 {
     FillTable(2, 1);

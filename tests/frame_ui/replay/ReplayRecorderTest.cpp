@@ -380,6 +380,34 @@ TEST_P(CreateReplayTest, TheRecorderIsMadeForRecordingRoomsAndReplayModeAndShown
     EXPECT_EQ(pReplay->GetStepTime(), CMainGameView::REPLAY_STEP_TIME);
 }
 
+// The board stands at the bottom of the play area, inside it, whatever its size and wherever
+// the stage puts it; its buttons, bar and open button go with it.
+TEST_F(CreateReplayTest, TheBoardStaysInsideThePlayAreaAtItsBottom)
+{
+    app.SetReplayMode(engine::Toggle::On);
+    auto* pView = AddScreen(std::make_unique<CMainGameView>());
+    pView->SetRect({4, 30, 544, 596});
+    pView->CreateReplay();
+    CReplayBase* pReplay = pView->GetReplay();
+    ASSERT_NE(pReplay, nullptr);
+    for (const engine::Rect& area : {engine::Rect{4, 30, 544, 596}, engine::Rect{4, 30, 1300, 960}})
+    {
+        SCOPED_TRACE(testing::Message() << area.right << " x " << area.bottom);
+        pView->SetRect(area);
+        Pass();
+        const engine::TextPrimitive* pBoard = pReplay->GetBoard();
+        ASSERT_NE(pBoard, nullptr);
+        EXPECT_GE(pBoard->GetLeft(), area.left);
+        EXPECT_LE(pBoard->GetRight(), area.right);
+        EXPECT_DOUBLE_EQ(pBoard->GetBottom(), area.bottom - CReplayBase::BOARD_BOTTOM_GAP);
+        EXPECT_DOUBLE_EQ(pBoard->GetX(), (area.left + area.right) / 2.0);
+        EXPECT_DOUBLE_EQ(pReplay->GetPlayButton()->GetLeft(), pBoard->GetLeft());
+        EXPECT_DOUBLE_EQ(pReplay->GetOpenButton()->GetX(),
+                         pBoard->GetRight() - CReplayBase::OPEN_BUTTON_INSET);
+        EXPECT_DOUBLE_EQ(pReplay->GetProgressBar()->GetY(), pBoard->GetY());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rooms, CreateReplayTest,
                          testing::Values(CreateCase{"Plain", 0, engine::Toggle::Off, false, false},
                                          CreateCase{"Recording", 0x20000, engine::Toggle::Off, true, false},

@@ -11,7 +11,6 @@
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
-#include "tests/support/stage/WatchedAdvertBar.h"
 
 #include <gtest/gtest.h>
 
@@ -54,20 +53,7 @@ TEST_F(StageLayoutTest, CollapsedSplitterPutsThePanelPastTheRightEdge)
 TEST_F(StageLayoutTest, TheAdvertBrowserIsHiddenWhileTheLayoutRuns)
 {
     TestStage& stage = StartStage(1000, 700, {{Package(Chrome())}, false, true, MakePlainSidePanel});
-    auto pBar = std::make_unique<WatchedAdvertBar>();
-    pBar->SetName(FRAME_NAME_ADVERT_BAR);
-    WatchedAdvertBar* pRaw = stage.GetPanel()->AddObject(std::move(pBar));
-    ASSERT_NE(pRaw, nullptr);
-    const engine::Rect before = GetMainGameRect();
-    ResizeTo(1100, 760);
-    const engine::Rect after = GetMainGameRect();
-    ASSERT_NE(before, after);
-    EXPECT_EQ(pRaw->steps,
-              (std::vector<std::pair<std::string, engine::Rect>>{{"hide", before}, {"show", after}}));
-    pRaw->steps.clear();
-    pRaw->bShown = false;
-    stage.Layout();
-    EXPECT_TRUE(pRaw->steps.empty()) << "a browser without the advert is left alone";
+    ExpectAdvertBrowserHiddenDuringLayout(stage, *stage.GetPanel());
 }
 
 TEST(StageLayout, ZeroScreenSizeMovesNothing)

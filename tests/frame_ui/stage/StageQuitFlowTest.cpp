@@ -113,14 +113,7 @@ protected:
             return pMade;
         };
         Launch(app);
-        EXPECT_TRUE(PumpUntil([&] { return app.FindPlayer(static_cast<i32>(OPPONENT)) != nullptr; }));
-        EXPECT_TRUE(PumpUntil(
-            [&]
-            {
-                const std::vector<TestGameServer::Request> requests = server.GetRequests();
-                return std::ranges::any_of(requests,
-                                           [](const auto& r) { return r.nCode == REQ_ENTER_TABLE_GAME; });
-            }));
+        WaitUntilSeatedBeside(app, OPPONENT);
         (void)TakeRequests();
         return app;
     }

@@ -1,5 +1,6 @@
 #include "platform/frame/GameNotifyHandler.h"
 
+#include "host/MessageBox.h"
 #include "platform/frame/GameTableData.h"
 #include "platform/frame/MainGameViewCommands.h"
 #include "platform/frame/NotifyCodes.h"
@@ -75,6 +76,23 @@ TEST_F(GameNotifyHandlerTest, UnknownCodesAndTheEmptyHooksDoNothing)
     EXPECT_FALSE(Notify(0, {}));
     EXPECT_TRUE(Notify(NTF_MATCH_GAME_NOTICE, Words({1})));
     EXPECT_TRUE(NothingHappened());
+}
+
+// A view that no engine draws cannot hold the engine's box: the window system's box stands in.
+TEST_F(GameNotifyHandlerTest, ASystemMessageWithoutAnEngineToDrawItGoesToTheWindowSystemsBox)
+{
+    std::vector<host::MessageBoxRequest> shown;
+    const host::MessageBoxPresenter previous = host::SetMessageBoxPresenter(
+        [&](const host::MessageBoxRequest& request)
+        {
+            shown.push_back(request);
+            return host::MessageBoxAnswer::Ok;
+        });
+    EXPECT_TRUE(Notify(NTF_SYSTEM_MESSAGE_BOX, WordsThenText({}, 0, "比赛已满")));
+    host::SetMessageBoxPresenter(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "比赛已满");
+    EXPECT_EQ(shown[0].caption, "");
 }
 
 TEST_F(GameNotifyHandlerTest, ChatLinesNameThePlayersInTheirMarkup)

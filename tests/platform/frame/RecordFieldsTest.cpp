@@ -29,6 +29,25 @@ TEST(RecordFieldsTest, CutsNeverSplitACharacter)
         EXPECT_EQ(CutGbkText(c.text, c.nMax), c.kept) << c.text << " " << c.nMax;
 }
 
+TEST(RecordFieldsTest, WholeGbkTextDropsOnlyALastCharacterCutInHalf)
+{
+    const struct
+    {
+        std::string_view text;
+        std::string_view kept;
+    } cases[] = {
+        {"", ""},
+        {"ab", "ab"},
+        {"\xBC\xB1", "\xBC\xB1"},
+        {"\xBC\xB1\xCA", "\xBC\xB1"},
+        {"a\x81", "a"},
+        // A second byte below 0x81 still ends its pair.
+        {"\x81\x40z", "\x81\x40z"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeGbkText(c.text), c.kept) << c.text;
+}
+
 TEST(RecordFieldsTest, TextFieldsKeepTheirTerminatorAndZeroTheRest)
 {
     char field[6];

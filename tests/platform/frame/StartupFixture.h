@@ -13,6 +13,7 @@
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameFrameWnd.h"
+#include "platform/frame/RequestCodes.h"
 #include "platform/frame/WaitDialog.h"
 #include "tests/peers/HostListFile.h"
 #include "tests/peers/frame/TestGameServer.h"
@@ -20,8 +21,10 @@
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/app/TestFrameApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -178,6 +181,19 @@ protected:
             TestHall::TableFields(ME, static_cast<i32>(TABLE), MY_CHAIR, server.GetPort())));
         EXPECT_TRUE(app.InitInstance());
         EXPECT_TRUE(app.CreateMainWindow());
+    }
+
+    // Waits until the table's other player is known and the server has the table request.
+    void WaitUntilSeatedBeside(const TestFrameApp& app, u32 nOtherUser)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return app.FindPlayer(static_cast<i32>(nOtherUser)) != nullptr; }));
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                const std::vector<TestGameServer::Request> requests = server.GetRequests();
+                return std::ranges::any_of(requests,
+                                           [](const auto& r) { return r.nCode == REQ_ENTER_TABLE_GAME; });
+            }));
     }
 
     [[nodiscard]] CGameFrameWnd& Window() const

@@ -368,6 +368,42 @@ TEST(HuCheckExact, ThisGamesQuestionsOfEveryHandKindAsTheCheckersInTurn)
     EXPECT_GT(nWins, 20000);
 }
 
+TEST(HuCheckExact, SixPairsAndOddFacesAsTheCheckersInTurn)
+{
+    // Seven pairs judged from the hand's splits: six pairs with the tile (a hand a pair short),
+    // a four of a kind among them, a tile that makes a second odd face or a face held three
+    // times, a tile that makes five pairs and a hand a tile longer; with and without seven pairs.
+    struct Case
+    {
+        TileCounts counts;
+        TileFace winning;
+    };
+    const Case cases[] = {
+        {CountsOf({1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18}), 18},
+        {CountsOf({2, 2, 2, 2, 6, 6, 9, 9, 14, 14, 21}), 21},
+        {CountsOf({1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18}), 19},
+        {CountsOf({1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18}), 15},
+        {CountsOf({1, 1, 4, 4, 7, 7, 12, 12, 15, 18}), 18},
+        {CountsOf({1, 1, 4, 4, 7, 7, 12, 12, 15, 15, 18, 18}), 18},
+        {CountsOf({3, 3, 4, 4, 5, 5, 31, 31, 33, 33, 36}), 36},
+    };
+    for (const Case& c : cases)
+    {
+        for (const u32 patterns : {PATTERNS, PATTERNS & ~HU_SEVEN_PAIRS})
+        {
+            HuQuestion q;
+            q.counts = c.counts;
+            q.tile = Tile(c.winning);
+            q.patternFlags = patterns;
+            q.context = HU_SELF_DRAWN;
+            EXPECT_EQ(CheckDifference(q), "");
+        }
+    }
+    HuResult result;
+    EXPECT_EQ(CheckHu(cases[0].counts, Tile(18), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), MJ_HU);
+    EXPECT_EQ(CheckHu(cases[0].counts, Tile(19), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), 0);
+}
+
 TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)
 {
     // Nothing decomposes: the record keeps what it held before, on both paths.

@@ -6,7 +6,9 @@
 #include "host/Profile.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/HallPaths.h"
+#include "platform/frame/FrameObjectNames.h"
 #include "tests/peers/HostListFile.h"
+#include "tests/support/stage/WatchedAdvertBar.h"
 
 #include <cstdlib>
 
@@ -184,7 +186,7 @@ u32 StageFixtureBase::PicturePixel(std::string_view name, i32 x, i32 y)
 }
 
 void StageFixtureBase::ExpectPicture(const char* where, i32 sx, i32 sy, std::string_view name, i32 px, i32 py,
-                                 int nTolerance)
+                                     int nTolerance)
 {
     const u32 nPicture = PicturePixel(name, px, py);
     ASSERT_EQ(nPicture >> 24, 0xFFu) << where << ": choose an opaque pixel of " << name;
@@ -201,4 +203,23 @@ std::pair<engine::Point, u32> StageFixtureBase::MostOpaquePixel(std::string_view
             if (const u32 nAlpha = PicturePixel(name, x, y) >> 24; nAlpha > best.second)
                 best = {{x, y}, nAlpha};
     return best;
+}
+
+void StageFixtureBase::ExpectAdvertBrowserHiddenDuringLayout(CGameFrameView& stage, engine::Container& sidePanel)
+{
+    auto pBar = std::make_unique<WatchedAdvertBar>();
+    pBar->SetName(FRAME_NAME_ADVERT_BAR);
+    WatchedAdvertBar* pRaw = sidePanel.AddObject(std::move(pBar));
+    ASSERT_NE(pRaw, nullptr);
+    const engine::Rect before = GetMainGameRect();
+    const host::HostRect window = GetHostWindow().GetWindowRect();
+    ResizeTo(window.right - window.left + 100, window.bottom - window.top + 60);
+    const engine::Rect after = GetMainGameRect();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(pRaw->steps,
+              (std::vector<std::pair<std::string, engine::Rect>>{{"hide", before}, {"show", after}}));
+    pRaw->steps.clear();
+    pRaw->bShown = false;
+    stage.Layout();
+    EXPECT_TRUE(pRaw->steps.empty()) << "a browser without the advert is left alone";
 }

@@ -119,6 +119,11 @@ protected:
     // The picture's most opaque pixel and its alpha.
     [[nodiscard]] std::pair<engine::Point, u32> MostOpaquePixel(std::string_view name);
 
+    // With an advert bar whose advert shows in the side panel given, a resize lays the stage out
+    // between hiding the bar's browser and showing it again; without the advert the browser is
+    // left alone.
+    void ExpectAdvertBrowserHiddenDuringLayout(CGameFrameView& stage, engine::Container& sidePanel);
+
     [[nodiscard]] TestStage& GetStage() { return *m_pStage; }
     [[nodiscard]] ScreenStage& GetScreenStage() { return *m_pScreenStage; }
     [[nodiscard]] SentEventRecorder& GetRecorder() { return *m_pRecorder; }

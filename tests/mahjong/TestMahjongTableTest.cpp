@@ -2,6 +2,7 @@
 
 #include "platform/comm/CommRecords.h"
 #include "platform/frame/GameConnection.h"
+#include "platform/frame/RequestCodes.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/platform/frame/ConnectionFixture.h"
 #include "tests/support/WaitUntil.h"
@@ -123,7 +124,16 @@ TEST(TestMahjongTableHeadless, AGivenWallGivesTheSameBytesTwice)
     // The start record is the looked-on chair's: its hand is not shown to an onlooker.
     EXPECT_EQ(first.notices.front().nCode, GAME_START);
     EXPECT_EQ(first.notices.front().data.size(), 2316u);
+    // The game is named after the seed, whatever the wall.
+    const auto gameId = [](const HeadlessHand& hand)
+    { return std::string(reinterpret_cast<const char*>(hand.notices.front().data.data())); };
+    EXPECT_EQ(gameId(first), "test1");
+    config.nSeed = 9;
+    HeadlessHand reseeded(config);
+    ASSERT_TRUE(reseeded.Play());
+    EXPECT_EQ(gameId(reseeded), "test9");
     // Another wall deals another hand.
+    config.nSeed = 1;
     config.wall.clear();
     HeadlessHand other(config);
     ASSERT_TRUE(other.Play());
@@ -148,6 +158,59 @@ TEST(TestMahjongTableHeadless, AComputerDrawIsShownOnlyToItsOwnChair)
         nShown += tile >= 0 ? 1 : 0;
     }
     EXPECT_GT(nShown, 0u);
+}
+
+// The hu notice tells the table of each win (the winner, the chair it won from, how, with which
+// tile; the winners in the order the rules took them) and of each turn that passes on: the chair
+// named draws next, unless the hand ends.
+TEST(TestMahjongTableHeadless, TheHuNoticeNamesEachWinnerAndTheNextDrawer)
+{
+    std::size_t nWins = 0;
+    std::size_t nTurns = 0;
+    for (u32 nSeed = 1; nSeed <= 20; ++nSeed)
+    {
+        Config config;
+        config.nSeed = nSeed;
+        HeadlessHand hand(config);
+        ASSERT_TRUE(hand.Play());
+        std::vector<i32> winners;
+        for (std::size_t i = 0; i < hand.notices.size(); ++i)
+        {
+            const Notice& notice = hand.notices[i];
+            if (notice.nCode != HU_DONE)
+                continue;
+            ASSERT_EQ(notice.data.size(), 4 * (7 + HU_DONE_TILE_LIST));
+            for (std::size_t nWord = 7; nWord < 7 + HU_DONE_TILE_LIST; ++nWord)
+                ASSERT_EQ(GetWordAt(notice.data, 4 * nWord), 0xFFFFFFFFu);
+            const i32 nKind = static_cast<i32>(GetWordAt(notice.data, 8));
+            const i32 nChair = static_cast<i32>(GetWordAt(notice.data, 12));
+            if (nKind == HU_DONE_WON)
+            {
+                const i32 nKindOfWin = static_cast<i32>(GetWordAt(notice.data, 20));
+                const bool bSelf = static_cast<i32>(GetWordAt(notice.data, 16)) == nChair;
+                EXPECT_EQ(nKindOfWin, bSelf ? HU_BY_SELF_DRAW : HU_BY_DISCARD) << "seed " << nSeed;
+                EXPECT_LT(GetWordAt(notice.data, 24), 108u);
+                winners.push_back(nChair);
+                ++nWins;
+                continue;
+            }
+            ASSERT_EQ(nKind, HU_DONE_TURN);
+            ASSERT_LT(i + 1, hand.notices.size());
+            const Notice& next = hand.notices[i + 1];
+            if (next.nCode == TILE_DRAWN)
+            {
+                EXPECT_EQ(static_cast<i32>(GetWordAt(next.data, 0)), nChair) << "seed " << nSeed;
+                ++nTurns;
+            }
+            else
+            {
+                EXPECT_EQ(next.nCode, GAME_END) << "seed " << nSeed;
+            }
+        }
+        EXPECT_EQ(winners, hand.table.GetWinners()) << "seed " << nSeed;
+    }
+    EXPECT_GT(nWins, 0u);
+    EXPECT_GT(nTurns, 0u);
 }
 
 // Claiming seats that kong the fourth tile onto a pung offer it first to the chairs it would
@@ -321,7 +384,10 @@ protected:
     {
         std::string text;
         u32 nResult = 0;
+        const std::size_t nBefore = m_pTable ? m_pTable->GetSentCount() : 0;
         (void)app.connection.SendRequest(text, nCode, data, nResult, reply, ReplyWait::Yes);
+        if (m_pTable)
+            answered.push_back({nBefore, m_pTable->GetSentCount(), nResult});
         return nResult;
     }
     u32 Awaited(u32 nCode, const std::vector<u8>& data)
@@ -388,8 +454,17 @@ protected:
         return false;
     }
 
+    // The table's notices while an awaited request was handled, and its answer.
+    struct AnsweredRequest
+    {
+        std::size_t nFirstNotice = 0;
+        std::size_t nEndNotice = 0;
+        u32 nResult = 0;
+    };
+
     Config m_config;
     std::unique_ptr<TestMahjongTable> m_pTable;
+    std::vector<AnsweredRequest> answered;
 };
 
 // The client plays whole hands over the connection, taking whatever the rules offer it: a hu
@@ -586,6 +661,72 @@ TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
                                               {BU_GANG, CLAIM_BYTES}};
     for (const TestGameServer::Request& request : server.GetRequests())
         EXPECT_EQ(request.data.size(), sizes.at(request.nCode)) << request.nCode;
+}
+
+// The chair that acts learns of its own move from the reply: a meld, kong or win of the client
+// is told to it by notification only after its request was answered 210050 (a higher claim
+// might still come), and its own draws never.
+TEST_F(TestMahjongTableClientHands, TheActingClientIsToldOfItsOwnMoveOnlyAfterAWait)
+{
+    std::size_t nTold = 0;
+    std::size_t nHeld = 0;
+    for (u32 nSeed = 1; nSeed <= 24; ++nSeed)
+    {
+        answered.clear();
+        PlayHand(nSeed);
+        if (HasFailure())
+            return;
+        const std::vector<Notice> sent = m_pTable->GetSentNotices();
+        for (const AnsweredRequest& request : answered)
+            nHeld += request.nResult == RESULT_CLAIM_PENDING ? 1 : 0;
+        const AnsweredRequest* pUsed = nullptr;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+        {
+            const Notice& notice = sent[i];
+            if (notice.nCode == TILE_DRAWN)
+            {
+                EXPECT_NE(GetWordAt(notice.data, 0), ME) << "seed " << nSeed;
+                continue;
+            }
+            const bool bMeld = notice.nCode == PENG_DONE || notice.nCode == MING_GANG_DONE ||
+                               notice.nCode == AN_GANG_DONE || notice.nCode == BU_GANG_DONE;
+            const bool bWin =
+                notice.nCode == HU_DONE && GetWordAt(notice.data, 8) == static_cast<u32>(HU_DONE_WON);
+            if (!(bMeld || bWin) || GetWordAt(notice.data, 12) != ME)
+                continue;
+            // The client's last request before the notice was answered, and answered 210050.
+            const AnsweredRequest* pLast = nullptr;
+            for (const AnsweredRequest& request : answered)
+            {
+                if (request.nFirstNotice <= i)
+                    pLast = &request;
+            }
+            EXPECT_TRUE(pLast != nullptr && pLast != pUsed && pLast->nEndNotice <= i &&
+                        pLast->nResult == RESULT_CLAIM_PENDING)
+                << "seed " << nSeed << ": notice " << i << " of code " << notice.nCode;
+            pUsed = pLast;
+            ++nTold;
+        }
+    }
+    EXPECT_GT(nHeld, 0u) << "some claim of the client waited";
+    EXPECT_LE(nTold, nHeld);
+}
+
+// The frame's requests at a mahjong table stay the server's: the look-on permission (229560)
+// is answered by the frame's length table, a record of another length counted malformed.
+TEST_F(TestMahjongTableClient, TheLookOnPermissionIsTheFramesRequest)
+{
+    Config config;
+    config.nClientChair = static_cast<i32>(CLIENT_CHAIR);
+    TestMahjongTable& table = Table(config);
+    ASSERT_TRUE(table.StartHand());
+    EXPECT_EQ(Awaited(REQ_SET_VIEW_HAND_PERMISSION, Record(40, {2000, 1})), RESULT_OK);
+    EXPECT_TRUE(server.GetRequests().back().bKnownLength);
+    EXPECT_EQ(server.GetMalformedCount(), 0u);
+    EXPECT_EQ(Awaited(REQ_SET_VIEW_HAND_PERMISSION, Record(36, {2000, 1})), RESULT_OK);
+    EXPECT_FALSE(server.GetRequests().back().bKnownLength);
+    EXPECT_EQ(server.GetMalformedCount(), 1u);
+    EXPECT_EQ(table.GetMalformedCount(), 0u) << "the table never saw them";
 }
 
 // The throw the client sends is echoed from its offset 20 on, the chairs' claim flags in the

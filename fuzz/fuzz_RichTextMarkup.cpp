@@ -190,22 +190,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             Fault();
     objects.RemoveObject(pBox->GetId());
     Engine().Settle();
-    static int n = 0;
-    if (++n % 200 == 0)
-    {
-        fprintf(stderr, "objects %u actions %u blocks %zu\n", objects.GetObjectCount(),
-                objects.GetActionCount(), objects.GetEventBlockCount());
-        std::map<std::string, int> kinds;
-        for (u32 id = 1; id < 2000000; ++id)
-            if (auto* o = objects.FindObjectById(id))
-            {
-                kinds[typeid(*o).name()]++;
-                if (kinds[typeid(*o).name()] == 1)
-                    fprintf(stderr, " first %s id %u owner %p shown %d\n", typeid(*o).name(), id,
-                            (void*)o->GetOwner(), o->IsShown());
-            }
-        for (auto& [k, v] : kinds)
-            fprintf(stderr, "  %s %d\n", k.c_str(), v);
-    }
     return 0;
 }

@@ -54,7 +54,7 @@ public:
     std::vector<engine::Button*> buttons;
 };
 
-// The mahjong panel with the bar heights a test fixes, as the Part's examples give them.
+// The mahjong panel with bar heights the test fixes, so the chat box's height can be worked out by hand.
 class SizedPanel : public CMahjongSidePanel
 {
 public:

@@ -1,10 +1,10 @@
 #include "engine/objects/TextPrimitive.h"
 
 #include "engine/core/DefaultFont.h"
-#include "engine/core/GlyphSource.h"
 #include "engine/core/ImageFrames.h"
 #include "engine/core/TextRenderer.h"
 #include "tests/engine/core/TestImages.h"
+#include "tests/support/engine/CellGlyphs.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,29 +16,6 @@ namespace engine::test
 {
 namespace
 {
-
-// Draws every character as a solid cell and remembers which characters were drawn.
-class CellGlyphs : public GlyphSource
-{
-public:
-    explicit CellGlyphs(std::vector<u32>& drawn) : m_drawn(drawn) {}
-    bool SelectFont(std::string_view, int, int, host::FontItalic, host::FontUnderline) override
-    {
-        return true;
-    }
-    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override
-    {
-        m_drawn.push_back(nCode);
-        for (int y = 0; y < nHeight; ++y)
-        {
-            std::fill_n(pPixels + static_cast<std::size_t>(y) * nWidth, std::min(nCellWidth, nWidth),
-                        0xFFFFFFFFu);
-        }
-    }
-
-private:
-    std::vector<u32>& m_drawn;
-};
 
 constexpr u32 RED = 0x0000FF;
 constexpr u32 BLUE = 0xFF0000;

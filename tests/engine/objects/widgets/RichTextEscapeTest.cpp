@@ -1,8 +1,8 @@
 #include "engine/objects/widgets/RichTextEscape.h"
 
-#include "engine/core/GlyphSource.h"
 #include "engine/core/TextRenderer.h"
 #include "engine/objects/TextPrimitive.h"
+#include "tests/support/engine/CellGlyphs.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -19,28 +19,6 @@ constexpr u32 ESCAPE_RED = 0x0000FF;
 constexpr u32 ESCAPE_BLUE = 0xFF0000;
 constexpr i32 ESCAPE_WIDTH = 400;
 constexpr i32 ESCAPE_HEIGHT = 48;
-
-// Every character a solid cell of its advance, so that a size, colour, margin or break tag that
-// took effect would show in the pixels; the codes drawn are kept.
-class RecordedCells : public GlyphSource
-{
-public:
-    explicit RecordedCells(std::vector<u32>& drawn) : m_drawn(drawn) {}
-    bool SelectFont(std::string_view, int, int, host::FontItalic, host::FontUnderline) override
-    {
-        return true;
-    }
-    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override
-    {
-        m_drawn.push_back(nCode);
-        for (int y = 0; y < nHeight; ++y)
-            std::fill_n(pPixels + static_cast<std::size_t>(y) * nWidth, std::min(nCellWidth, nWidth),
-                        0xFFFFFFFFu);
-    }
-
-private:
-    std::vector<u32>& m_drawn;
-};
 
 struct CanvasDrawing
 {
@@ -71,7 +49,7 @@ protected:
     }
 
     std::vector<u32> drawn;
-    TextRenderer renderer{std::make_unique<RecordedCells>(drawn)};
+    TextRenderer renderer{std::make_unique<CellGlyphs>(drawn)};
 };
 
 // Outside text as the screen must show it, and texts that would be tags, escapes or pictures on

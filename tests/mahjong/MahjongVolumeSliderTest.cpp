@@ -1,9 +1,9 @@
 #include "mahjong/MahjongVolumeSlider.h"
 
-#include "engine/core/InputState.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ScrollBar.h"
 #include "tests/mahjong/MahjongTableFixture.h"
+#include "tests/support/stage/SliderInput.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,20 +12,8 @@
 namespace
 {
 
-// Keeps the values the slider reports.
-class VolumeRecorder : public engine::EngineObject
-{
-public:
-    static constexpr u32 CHANGED = 80001143;
-
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        if (event.nCode == CHANGED)
-            values.push_back(*reinterpret_cast<const i32*>(event.p1));
-        return EngineObject::OnEvent(event);
-    }
-    std::vector<i32> values;
-};
+// The code the slider reports its values with.
+constexpr u32 VOLUME_CHANGED = 80001143;
 
 class MahjongVolumeSliderTest : public MahjongTableFixture
 {
@@ -33,7 +21,7 @@ protected:
     void SetUp() override
     {
         MahjongTableFixture::SetUp();
-        m_pRecorder = AddScreen(std::make_unique<VolumeRecorder>());
+        m_pRecorder = AddScreen(std::make_unique<SliderValueRecorder>(VOLUME_CHANGED));
     }
 
     // The view's slider ("slider_bk" 180 high, "slider_bar"), its track's centre at (200, 200):
@@ -42,8 +30,7 @@ protected:
                                      engine::Toggle enabled = engine::Toggle::On)
     {
         auto* pSlider = AddScreen(std::make_unique<CMahjongVolumeSlider>());
-        const engine::EngineEvent change =
-            engine::MakeEngineEvent(m_pRecorder->GetId(), VolumeRecorder::CHANGED);
+        const engine::EngineEvent change = engine::MakeEngineEvent(m_pRecorder->GetId(), VOLUME_CHANGED);
         pSlider->Create(GetRoot().FindResource("slider_bk", 0), GetRoot().FindResource("slider_bar", 0),
                         nOrientation, &change, nValue, enabled);
         pSlider->MoveTo(200, 200);
@@ -53,17 +40,14 @@ protected:
 
     int Send(CMahjongVolumeSlider& slider, u32 nCode, i32 x = 0, i32 y = 0)
     {
-        m_input.mouseX = x;
-        m_input.mouseY = y;
-        return slider.OnEvent(
-            engine::MakeEngineEvent(slider.GetId(), nCode, 0, reinterpret_cast<std::uintptr_t>(&m_input)));
+        return m_input.Send(slider, nCode, x, y);
     }
 
     [[nodiscard]] const std::vector<i32>& Reported() const { return m_pRecorder->values; }
 
 private:
-    VolumeRecorder* m_pRecorder = nullptr;
-    engine::InputState m_input;
+    SliderValueRecorder* m_pRecorder = nullptr;
+    SliderInput m_input;
 };
 
 TEST_F(MahjongVolumeSliderTest, FillRisesFromTheTracksBottomToTheThumb)

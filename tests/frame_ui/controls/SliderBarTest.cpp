@@ -1,8 +1,8 @@
 #include "frame_ui/controls/SliderBar.h"
 
-#include "engine/core/InputState.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ScrollBar.h"
+#include "tests/support/stage/SliderInput.h"
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/stage/StagePictures.h"
 
@@ -15,19 +15,8 @@ namespace
 
 using stage_pictures::Package;
 
-// Keeps the values the slider reports.
-class ChangeRecorder : public engine::EngineObject
-{
-public:
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        if (event.nCode == CHANGED)
-            values.push_back(*reinterpret_cast<const i32*>(event.p1));
-        return EngineObject::OnEvent(event);
-    }
-    static constexpr u32 CHANGED = 90000001;
-    std::vector<i32> values;
-};
+// The code the slider reports its values with.
+constexpr u32 SLIDER_CHANGED = 90000001;
 
 class SliderBarTest : public StageFixture
 {
@@ -41,7 +30,7 @@ protected:
                                                  {"thumb", 20, 10, {0xE0E0E0}}})},
                                        false,
                                        false});
-        m_pRecorder = stage.AddObject(std::make_unique<ChangeRecorder>());
+        m_pRecorder = stage.AddObject(std::make_unique<SliderValueRecorder>(SLIDER_CHANGED));
     }
 
     // A slider whose track's centre is at (200, 200).
@@ -49,8 +38,7 @@ protected:
                            bool bReported = true)
     {
         auto* pSlider = GetStage().AddObject(std::make_unique<CSliderBar>());
-        const engine::EngineEvent change =
-            engine::MakeEngineEvent(m_pRecorder->GetId(), ChangeRecorder::CHANGED);
+        const engine::EngineEvent change = engine::MakeEngineEvent(m_pRecorder->GetId(), SLIDER_CHANGED);
         pSlider->Create(GetStage().FindResource(nOrientation == 1 ? "track_v" : "track_h", 0),
                         GetStage().FindResource("thumb", 0), nOrientation, bReported ? &change : nullptr,
                         nValue, enabled);
@@ -61,17 +49,14 @@ protected:
 
     int Send(CSliderBar& slider, u32 nCode, i32 x = 0, i32 y = 0)
     {
-        m_input.mouseX = x;
-        m_input.mouseY = y;
-        return slider.OnEvent(
-            engine::MakeEngineEvent(slider.GetId(), nCode, 0, reinterpret_cast<std::uintptr_t>(&m_input)));
+        return m_input.Send(slider, nCode, x, y);
     }
 
     [[nodiscard]] const std::vector<i32>& Reported() const { return m_pRecorder->values; }
 
 private:
-    ChangeRecorder* m_pRecorder = nullptr;
-    engine::InputState m_input;
+    SliderValueRecorder* m_pRecorder = nullptr;
+    SliderInput m_input;
 };
 
 TEST_F(SliderBarTest, SetValueTakesOnlyZeroToHundred)

@@ -16,10 +16,6 @@ int CMahjongView::OnEvent(const engine::EngineEvent& event)
 
 void CMahjongView::CreateDice() {}
 void CMahjongView::CreateTiles() {}
-void CMahjongView::CreatePlayerBoards(i32 nChairCount)
-{
-    m_chairCount = nChairCount;
-}
 void CMahjongView::CreateClaimButtons() {}
 void CMahjongView::CreateControls() {}
 void CMahjongView::CreateClock() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/objects/NodeFlags.h"
 #include "frame_ui/stage/MainGameView.h"
 #include "host/Types.h"
 #include "mahjong/MahjongRecords.h"
@@ -320,8 +321,9 @@ public:
     virtual void PrepareNextGame() {}
     virtual void AutoStartGame() {}
     virtual void ResetAfterGame() {}
-    virtual void ShowWaitSolo() {}
-    virtual void HideWaitSolo() {}
+    // The wait picture with its frames looping, while no game is played and not in match mode.
+    virtual void ShowWaitSolo();
+    virtual void HideWaitSolo();
 
     // Dice, game-info panel, the view's event tables and seat anchors.
     virtual void ShowDice();
@@ -403,4 +405,19 @@ protected:
     std::array<std::array<CMahjongTile*, ROW_SIZE>, SEAT_COUNT> m_handRows{};
     std::array<CMahjongPlayerBoard*, SEAT_COUNT> m_boards{};
     std::array<engine::Button*, BUTTON_COUNT> m_buttons{};
+
+private:
+    // Table flow helpers.
+    // The application's chairs, at most the screen seats.
+    [[nodiscard]] i32 SeatCount() const;
+    // The board of the chair's screen seat; none for a chair without one.
+    [[nodiscard]] CMahjongPlayerBoard* GetChairBoard(i32 nChair) const;
+    // The start button and the slogan, shown or hidden and drawn again.
+    void ShowStartButton(engine::Toggle show);
+    // The ready mark of every chair the table data reports ready.
+    void ShowReadyMarks();
+    // A refused ready request: its text in a box, then the main window asked to close.
+    void CloseAfterReadyRefused(const std::string& text);
+    // The server hears that the decision time has run out.
+    void RemindTimeOut();
 };

@@ -287,6 +287,21 @@ TEST_F(MahjongViewFlowTest, BoardsShowThePlayersWhoEnterLeaveAndAreArrangedAnew)
     EXPECT_FALSE(HasReadyMark(2));
 }
 
+TEST_F(MahjongViewFlowTest, TheTableSnapshotPutsEverySeatedPlayerOnHisBoard)
+{
+    StartTable(1);
+    for (i32 nChair : {0, 1, 3})
+        (void)app.Seat(nChair, m_config.userIds[static_cast<std::size_t>(nChair)], "玩家");
+    ASSERT_TRUE(m_pTable->StartHand());
+    DeliverNext(mahjong_wire::GAME_START);
+    m_pTable->SendSnapshot();
+    DeliverNext(mahjong_wire::TABLE_SNAPSHOT);
+    EXPECT_EQ(ShownChair(3), 1);
+    EXPECT_EQ(ShownChair(1), 3);
+    EXPECT_EQ(ShownChair(2), 0);
+    EXPECT_EQ(ShownChair(0), -1) << "chair 2 is empty";
+}
+
 TEST_F(MahjongViewFlowTest, ThreeChairsGetThreeBoardsAndTheOppositeSeatNone)
 {
     app.nSeats = 3;
@@ -472,6 +487,7 @@ TEST_F(MahjongViewFlowTest, TheGameStartWritesTheRoundAndItsBaseStakeAndRefreshe
         app.SetAdvertUrlText(c.advertUrl);
         m_pPanel->lines.clear();
         pAdvert->links.clear();
+        m_pView->sounds.clear();
         app.ClearGamePlaying();
         m_pView->ShowWaitSolo();
         ASSERT_TRUE(IsWaitShown());
@@ -486,6 +502,8 @@ TEST_F(MahjongViewFlowTest, TheGameStartWritesTheRoundAndItsBaseStakeAndRefreshe
                                                        static_cast<int>(StandInMahjongApp::TABLE), nRound));
         EXPECT_EQ(m_pPanel->lines[1], host::FormatText(c.baseFormat, nRound, nBase));
         EXPECT_FALSE(IsWaitShown());
+        EXPECT_NE(std::ranges::find(m_pView->sounds, "SndDice"), m_pView->sounds.end())
+            << "the stand-in game throws the dice";
         EXPECT_EQ(pAdvert->links, std::string_view(c.advertUrl).empty()
                                       ? std::vector<std::string>{}
                                       : std::vector<std::string>{"刷新排名"});

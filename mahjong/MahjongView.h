@@ -406,8 +406,8 @@ protected:
     std::array<CMahjongPlayerBoard*, SEAT_COUNT> m_boards{};
     std::array<engine::Button*, BUTTON_COUNT> m_buttons{};
 
-private:
     // Table flow helpers.
+private:
     // The application's chairs, at most the screen seats.
     [[nodiscard]] i32 SeatCount() const;
     // The board of the chair's screen seat; none for a chair without one.

@@ -626,7 +626,7 @@ void CMahjongView::OnHandTileRightDown(CMahjongTile* pTile)
 {
     if (pTile == nullptr || !CanRearrange(*pTile))
         return;
-    pTile->SetZ(pTile->GetZ() + DRAG_DEPTH_RISE);
+    pTile->AddZ(DRAG_DEPTH_RISE);
     pTile->Invalidate();
 }
 

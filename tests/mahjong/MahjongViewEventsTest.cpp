@@ -558,3 +558,68 @@ TEST_F(MahjongViewTileTest, TheRightButtonLeavesTilesThatMayNotMove)
 }
 
 } // namespace
+
+namespace
+{
+
+// The drawn joker is marked and laid out again, and the effect over it is the screen class's
+// picture, played once and hidden at its end; without a drawn tile nothing shows.
+TEST_F(MahjongViewEventsTest, TheJokerEffectFollowsTheScreenClass)
+{
+    StartView();
+    View().ShowJokerEffect();
+    EXPECT_EQ(View().GetJokerEffect(), nullptr) << "no drawn tile";
+    CMahjongTile* pDrawn = View().PutOwnTile(0, 9);
+    ASSERT_NE(pDrawn, nullptr);
+    struct Case
+    {
+        i32 nScreenWidth;
+        i32 nViewWidth;
+        const char* pPicture;
+        i32 nRise;
+    };
+    const Case cases[] = {{800, 780, "800_caishen", 12},    {1024, 799, "800_caishen", 12},
+                          {1024, 800, "1024_caishen", 10},  {1365, 1000, "1024_caishen", 10},
+                          {1366, 1000, "1366_caishen", 10}, {1600, 1200, "1600_caishen", 10}};
+    for (const Case& c : cases)
+    {
+        ResizeTo(c.nScreenWidth, 700);
+        ASSERT_EQ(GetRoot().GetScreenWidth(), c.nScreenWidth);
+        View().SetRect({0, 0, c.nViewWidth, 600});
+        pDrawn->m_bAlpha07 = 0;
+        View().ShowJokerEffect();
+        EXPECT_EQ(pDrawn->m_bAlpha07, 1);
+        engine::ImagePrimitive* pEffect = View().GetJokerEffect();
+        ASSERT_NE(pEffect, nullptr);
+        EXPECT_EQ(pEffect->GetPicture()->GetRecord().image, GetRoot().FindResource(c.pPicture, 0).image)
+            << c.nScreenWidth << " " << c.nViewWidth;
+        EXPECT_DOUBLE_EQ(pEffect->GetX(), pDrawn->GetX());
+        EXPECT_DOUBLE_EQ(pEffect->GetY(), pDrawn->GetY() - c.nRise);
+        EXPECT_DOUBLE_EQ(pEffect->GetZ(), 5000.0);
+        EXPECT_TRUE(pEffect->IsShown());
+        const u32 nStart = Now();
+        while (pEffect->IsShown() && Now() - nStart < 5000)
+            Pass();
+        EXPECT_FALSE(pEffect->IsShown()) << "hidden when its frames end";
+    }
+}
+
+// A drawn tile that landed redraws the own row, with the joker effect when the tile is a joker
+// and the game shows it.
+TEST_F(MahjongViewEventsTest, ALandedDrawnJokerGetsTheEffect)
+{
+    StartView();
+    ASSERT_NE(View().PutOwnTile(0, 9), nullptr);
+    View().nJokerTile = 9;
+    TakeCalls();
+    Send(CMahjongView::CMD_MJ_DRAWN_LANDED);
+    EXPECT_EQ(TakeCalls(), (Calls{"redraw 3"})) << "the game shows no joker effect";
+    View().bJokerEffect = 1;
+    Send(CMahjongView::CMD_MJ_DRAWN_LANDED);
+    EXPECT_EQ(TakeCalls(), (Calls{"redraw 3", "joker effect"}));
+    View().nJokerTile = 10;
+    Send(CMahjongView::CMD_MJ_DRAWN_LANDED);
+    EXPECT_EQ(TakeCalls(), (Calls{"redraw 3"})) << "not a joker";
+}
+
+} // namespace

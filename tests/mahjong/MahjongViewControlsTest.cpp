@@ -7,7 +7,7 @@
 #include "mahjong/MahjongClockText.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongVolumeSlider.h"
-#include "tests/mahjong/MahjongViewFixture.h"
+#include "tests/mahjong/MahjongSlotViewFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -18,7 +18,7 @@ namespace
 
 using Calls = std::vector<std::string>;
 
-class MahjongViewControlsTest : public MahjongViewFixture
+class MahjongViewControlsTest : public MahjongSlotViewFixture
 {
 protected:
     [[nodiscard]] bool Shows(engine::EngineNode* pNode, const char* pPicture)

@@ -6,7 +6,7 @@
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/SidePanelCommands.h"
-#include "tests/mahjong/MahjongViewFixture.h"
+#include "tests/mahjong/MahjongSlotViewFixture.h"
 #include "tests/support/WaitUntil.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ public:
     std::vector<std::string> lines;
 };
 
-class MahjongViewEventsTest : public MahjongViewFixture
+class MahjongViewEventsTest : public MahjongSlotViewFixture
 {
 protected:
     // A 32-byte replacement-tile record in an event block, as the kong and flower steps send it.

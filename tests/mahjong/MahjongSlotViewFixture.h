@@ -13,7 +13,7 @@
 // The screen stage with the game's skins and the stand-in game's application, whose play area
 // ("MainGame") is a mahjong view that records the slots its tables reach; the test seats the
 // user and may set the seat count before the view is made.
-class MahjongViewFixture : public StageFixtureOf<StandInMahjongApp>
+class MahjongSlotViewFixture : public StageFixtureOf<StandInMahjongApp>
 {
 protected:
     static constexpr u32 ME = 501;

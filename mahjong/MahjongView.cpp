@@ -1,6 +1,5 @@
 #include "mahjong/MahjongView.h"
 
-#include "engine/core/GameCore.h"
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
 #include "engine/core/Rect.h"
@@ -11,9 +10,6 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/Tooltip.h"
 #include "frame_ui/stage/GameFrameView.h"
-#include "host/MessageIds.h"
-#include "host/Messages.h"
-#include "host/media/HostWindow.h"
 #include "mahjong/MahjongApp.h"
 #include "mahjong/MahjongClockText.h"
 #include "mahjong/MahjongPlayerBoard.h"
@@ -352,8 +348,9 @@ CMahjongTableData* CMahjongView::GetTableData() const
 }
 
 engine::Button* CMahjongView::CreateButton(std::string_view name, const engine::EngineEvent& clickEvent,
-                                           const char* pTip, u32 nUserValue, u32 nFlags, u32 nBodyFlags)
+                                           const char* pTip, u32 /*nUserValue*/, u32 nFlags, u32 nBodyFlags)
 {
+    // The engine's button keeps no user value: nothing of the view's would read one.
     auto* pButton = AddObject(std::make_unique<engine::Button>());
     if (pButton == nullptr)
         return nullptr;
@@ -362,8 +359,6 @@ engine::Button* CMahjongView::CreateButton(std::string_view name, const engine::
     pButton->SetSound(engine::Button::SOUND_ENTER, "SndTouchButton");
     pButton->SetSound(engine::Button::SOUND_PRESS, "SndHitButton");
     pButton->SetZ(BUTTON_DEPTH);
-    // The control's spare slot holds the user value; the engine's button reads nothing there.
-    pButton->ReservedSlot1(nUserValue);
     if (pTip != nullptr)
         if (auto* pTooltip = AddObject(std::make_unique<engine::Tooltip>()))
             pTooltip->Attach(pButton, pTip, TIP_WIDTH);

@@ -5,11 +5,15 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "mahjong/MahjongClockText.h"
+#include "mahjong/MahjongPlayerBoard.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongVolumeSlider.h"
 #include "tests/mahjong/MahjongSlotViewFixture.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -313,6 +317,38 @@ TEST_F(MahjongViewControlsTest, TheSkillPanelOpensForAPlayerAndTheAskButtonForAn
     View().ShowSkillPanel();
     EXPECT_TRUE(View().GetButton(CMahjongView::BTN_ASK_CARD_VIEW)->IsShown());
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The banker's board shows the first pair of the game's dice; a banker chair of no seat marks
+// nobody.
+TEST_F(MahjongViewControlsTest, TheBankersBoardShowsTheDice)
+{
+    StartView(0);
+    std::array<CMahjongPlayerBoard*, 4> boards{};
+    for (i32 nSeat = 0; nSeat < 4; ++nSeat)
+    {
+        boards[static_cast<std::size_t>(nSeat)] = AddScreen(std::make_unique<CMahjongPlayerBoard>());
+        ASSERT_NE(boards[static_cast<std::size_t>(nSeat)], nullptr);
+        boards[static_cast<std::size_t>(nSeat)]->Create(nSeat);
+        View().SetBoard(nSeat, boards[static_cast<std::size_t>(nSeat)]);
+    }
+    std::span<u32> state = State();
+    state[23] = 3;
+    state[24] = 5;
+    state[11] = 9;
+    View().ShowBankerDice();
+    for (CMahjongPlayerBoard* pBoard : boards)
+        EXPECT_FALSE(pBoard->GetDiceCanvas()->IsShown()) << "no such chair";
+    state[11] = 2;
+    View().ShowBankerDice();
+    // Chair 2 is opposite mine, the top seat.
+    for (i32 nSeat = 0; nSeat < 4; ++nSeat)
+        EXPECT_EQ(boards[static_cast<std::size_t>(nSeat)]->GetDiceCanvas()->IsShown(), nSeat == 1) << nSeat;
 }
 
 } // namespace

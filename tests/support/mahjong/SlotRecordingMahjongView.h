@@ -88,6 +88,11 @@ public:
     void PlaySound(std::string_view name) override { Add("sound " + std::string(name)); }
 
     void SetAutoPlayFlag(i32 bOn) { m_autoPlay = bOn; }
+    // The seat's board, where the test made one.
+    void SetBoard(i32 nSeat, CMahjongPlayerBoard* pBoard)
+    {
+        m_boards.at(static_cast<std::size_t>(nSeat)) = pBoard;
+    }
     [[nodiscard]] CMahjongVolumeSlider* GetMusicSlider() const { return m_pMusicSlider; }
     [[nodiscard]] CMahjongVolumeSlider* GetEffectSlider() const { return m_pEffectSlider; }
     [[nodiscard]] engine::ImagePrimitive* GetSortPicture() const { return m_pSortHandPicture; }

@@ -141,8 +141,12 @@ void CMahjongView::LayoutHuMark()
     const CMahjongTableData* pData = GetTableData();
     if (m_pHuPicture == nullptr || !m_pHuPicture->IsShown() || pData == nullptr)
         return;
+    // The game end's chair comes from the server: one without a seat moves nothing.
+    const i32 nSeat = ChairToSeat(pData->GetEndWord134());
+    if (nSeat < 0)
+        return;
     engine::Point anchor;
-    GetSeatAnchor(anchor, ChairToSeat(pData->GetEndWord134()));
+    GetSeatAnchor(anchor, nSeat);
     PlaceAt(m_pHuPicture, anchor.x, anchor.y);
 }
 

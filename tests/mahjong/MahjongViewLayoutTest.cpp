@@ -245,6 +245,12 @@ TEST_F(MahjongViewLayoutTest, AShownHuMarkGoesToTheWinnersSeat)
     const engine::Point anchor = OpenMahjongView::AnchorOf(0);
     EXPECT_EQ(hu.GetX(), anchor.x) << "chair 2 sits at seat 0 when mine is 1";
     EXPECT_EQ(hu.GetY(), anchor.y);
+
+    // A chair without a seat leaves the mark where it was.
+    SetWordAt(end, 4 * 134, 9);
+    app.gameData.OnGameEnd(end);
+    view.SetRect({4, 25, 1004, 725});
+    EXPECT_EQ(hu.GetX(), anchor.x);
 }
 
 // A view none of whose controls exist lays out all the same and still chooses its metrics.

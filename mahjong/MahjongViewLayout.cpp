@@ -117,7 +117,8 @@ void CMahjongView::LayoutTableControls(const engine::Rect& area)
     const i32 W = area.right - area.left;
     const i32 H = area.bottom - area.top;
     const i32 B = area.bottom;
-    // The start button and the slogan under it are centred on the view's width alone.
+    // The start button and the slogan under it are centred on the view's width alone; the slogan
+    // is placed from the button, so without one it stays where it was.
     if (engine::Button* pStart = m_buttons[BTN_START])
     {
         i32 y = Truncated(B - m_tileMetrics[1] - START_ABOVE_HAND - pStart->GetHeight() * 0.5 + START_DOWN);

@@ -54,7 +54,7 @@ constexpr i32 CLASS_WIDTH_1366 = 1366;
 constexpr i32 CLASS_WIDTH_1600 = 1600;
 // A play area narrower than this, or not taller than the small height, keeps the small class.
 constexpr i32 FULL_CLASS_AREA_WIDTH = 800;
-constexpr i32 SMALL_SCREEN_HEIGHT = 600;
+constexpr i32 METRIC_SMALL_HEIGHT = 600;
 
 // The start button stands this far above the own hand, and lower on a small screen.
 constexpr i32 START_ABOVE_HAND = 35;
@@ -122,7 +122,7 @@ void CMahjongView::LayoutTableControls(const engine::Rect& area)
     if (engine::Button* pStart = m_buttons[BTN_START])
     {
         i32 y = Truncated(B - m_tileMetrics[1] - START_ABOVE_HAND - pStart->GetHeight() * 0.5 + START_DOWN);
-        if (GetScreenHeight() <= SMALL_SCREEN_HEIGHT)
+        if (GetScreenHeight() <= METRIC_SMALL_HEIGHT)
             y += START_SMALL_SCREEN_DOWN;
         PlaceAt(pStart, W / 2, y);
         if (m_pSlogan != nullptr)
@@ -282,7 +282,7 @@ void CMahjongView::SetTileMetrics(i32 /*nWidth*/, i32 /*nHeight*/)
     const i32 S = GetScreenWidth();
     const engine::Rect area = GetMainGameRect();
     if (S < CLASS_WIDTH_1024 || area.right - area.left < FULL_CLASS_AREA_WIDTH ||
-        area.bottom - area.top <= SMALL_SCREEN_HEIGHT)
+        area.bottom - area.top <= METRIC_SMALL_HEIGHT)
         m_tileMetrics = SMALL_COLUMN;
     else if (S >= CLASS_WIDTH_1600)
         m_tileMetrics = COLUMN_1600;

@@ -85,16 +85,20 @@ public:
         return true;
     }
 
-    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override
+    void DrawGlyph(u32 nCode, const GlyphSection& section) override
     {
-        if (nCellWidth < 0 || nCellWidth > TextRenderer::MAX_FONT_SIZE ||
-            nWidth != TextRenderer::GLYPH_SECTION_SIZE || nHeight < 0 ||
-            nHeight > TextRenderer::GLYPH_SECTION_SIZE)
+        // The cell and the room around it lie inside the section.
+        if (section.nCellWidth < 0 || section.nCellWidth > TextRenderer::MAX_FONT_SIZE ||
+            section.nWidth != TextRenderer::GLYPH_SECTION_SIZE || section.nHeight < 0 ||
+            section.nHeight > TextRenderer::GLYPH_SECTION_SIZE || section.nCellX < 0 || section.nCellY < 0 ||
+            section.nCellX + section.nCellWidth > section.nWidth ||
+            section.nCellY + section.nCellHeight > section.nHeight)
             Fault();
         const u32 nShade = (nCode * 0x9E3779B1u) | 0x010000u;
-        for (int nRow = 0; nRow < std::min(nHeight, m_nSize); ++nRow)
-            for (int nColumn = 0; nColumn < std::min(nCellWidth, nWidth); ++nColumn)
-                pPixels[static_cast<std::size_t>(nRow) * nWidth + nColumn] = nShade;
+        for (int nRow = 0; nRow < std::min(section.nCellHeight, m_nSize); ++nRow)
+            for (int nColumn = 0; nColumn < section.nCellWidth; ++nColumn)
+                section.pPixels[static_cast<std::size_t>(section.nCellY + nRow) * section.nWidth +
+                                section.nCellX + nColumn] = nShade;
     }
 
 private:

@@ -30,11 +30,11 @@ public:
     {
         return true;
     }
-    void DrawGlyph(u32, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override
+    void DrawGlyph(u32, const engine::GlyphSection& section) override
     {
-        for (int y = 0; y < nHeight; ++y)
-            std::fill_n(pPixels + static_cast<std::size_t>(y) * nWidth, std::min(nCellWidth, nWidth),
-                        0xFFFFFFFFu);
+        for (int y = section.nCellY; y < section.nCellY + section.nCellHeight; ++y)
+            std::fill_n(section.pPixels + static_cast<std::size_t>(y) * section.nWidth + section.nCellX,
+                        section.nCellWidth, 0xFFFFFFFFu);
     }
 };
 

@@ -48,36 +48,40 @@ bool FontGlyphSource::SelectFont(std::string_view faceName, int nSize, int nWeig
     return m_pCurrent != nullptr;
 }
 
-void FontGlyphSource::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight)
+void FontGlyphSource::DrawGlyph(u32 nCode, const GlyphSection& section)
 {
-    if (pPixels == nullptr)
+    if (section.pPixels == nullptr)
         return;
-    if (const GlyphCache::Glyph* pGlyph = FindOrLoad(nCode, nCellWidth, nWidth, nHeight))
-        DrawKept(*pGlyph, pPixels, nWidth);
+    if (const GlyphCache::Glyph* pGlyph = FindOrLoad(nCode, section))
+        DrawKept(*pGlyph, section.pPixels, section.nWidth);
 }
 
-const GlyphCache::Glyph* FontGlyphSource::FindKeptGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight)
+const GlyphCache::Glyph* FontGlyphSource::FindKeptGlyph(u32 nCode, const GlyphSection& section)
 {
     // With no room to keep glyphs every one is drawn from its face, as the renderer always could.
-    return m_glyphs.GetCapacity() > 0 ? FindOrLoad(nCode, nCellWidth, nWidth, nHeight) : nullptr;
+    return m_glyphs.GetCapacity() > 0 ? FindOrLoad(nCode, section) : nullptr;
 }
 
-const GlyphCache::Glyph* FontGlyphSource::FindOrLoad(u32 nCode, int nCellWidth, int nWidth, int nHeight)
+const GlyphCache::Glyph* FontGlyphSource::FindOrLoad(u32 nCode, const GlyphSection& section)
 {
-    if (m_pCurrent == nullptr || nWidth <= 0 || nHeight <= 0)
+    if (m_pCurrent == nullptr || section.nWidth <= 0 || section.nHeight <= 0)
         return nullptr;
-    const GlyphCache::Key key{m_nCurrentId, nCode, nCellWidth, nWidth, nHeight};
+    const GlyphCache::Key key{m_nCurrentId,    nCode,          section.nCellWidth, section.nWidth,
+                              section.nHeight, section.nCellX, section.nCellY};
     const GlyphCache::Glyph* pGlyph = m_glyphs.Find(key);
-    return pGlyph != nullptr ? pGlyph : &m_glyphs.Add(key, LoadGlyph(nCode, nCellWidth, nWidth, nHeight));
+    return pGlyph != nullptr ? pGlyph : &m_glyphs.Add(key, LoadGlyph(nCode, section));
 }
 
-GlyphCache::Glyph FontGlyphSource::LoadGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight)
+GlyphCache::Glyph FontGlyphSource::LoadGlyph(u32 nCode, const GlyphSection& section)
 {
     ++m_nGlyphLoads;
+    const int nWidth = section.nWidth;
+    const int nHeight = section.nHeight;
     const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
     if (m_scratch.size() < nPixels)
         m_scratch.resize(nPixels, 0);
-    (void)m_pCurrent->DrawGlyph(nCode, nCellWidth, m_scratch.data(), nWidth, nHeight);
+    (void)m_pCurrent->DrawGlyph(nCode, section.nCellWidth, m_scratch.data(), nWidth, nHeight, section.nCellX,
+                                section.nCellY);
     int nLeft = nWidth;
     int nTop = nHeight;
     int nRight = 0;

@@ -23,9 +23,8 @@ public:
 
     bool SelectFont(std::string_view faceName, int nSize, int nWeight, host::FontItalic italic,
                     host::FontUnderline underline) override;
-    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override;
-    [[nodiscard]] const GlyphCache::Glyph* FindKeptGlyph(u32 nCode, int nCellWidth, int nWidth,
-                                                         int nHeight) override;
+    void DrawGlyph(u32 nCode, const GlyphSection& section) override;
+    [[nodiscard]] const GlyphCache::Glyph* FindKeptGlyph(u32 nCode, const GlyphSection& section) override;
     [[nodiscard]] u64 GetGlyphLoadCount() const override { return m_nGlyphLoads; }
     void SetGlyphCacheCapacity(std::size_t nBytes) override { m_glyphs.SetCapacity(nBytes); }
     [[nodiscard]] std::size_t GetGlyphCacheCapacity() const override { return m_glyphs.GetCapacity(); }
@@ -50,9 +49,9 @@ private:
     };
 
     // The kept glyph, loaded and kept first when it is not; null without a font or a size.
-    [[nodiscard]] const GlyphCache::Glyph* FindOrLoad(u32 nCode, int nCellWidth, int nWidth, int nHeight);
-    // The face's drawing of the character, taken from a clear section of the same size.
-    [[nodiscard]] GlyphCache::Glyph LoadGlyph(u32 nCode, int nCellWidth, int nWidth, int nHeight);
+    [[nodiscard]] const GlyphCache::Glyph* FindOrLoad(u32 nCode, const GlyphSection& section);
+    // The face's drawing of the character, taken from a clear section of the same shape.
+    [[nodiscard]] GlyphCache::Glyph LoadGlyph(u32 nCode, const GlyphSection& section);
 
     std::map<FontKey, KeptFont> m_fonts;
     host::FontFace* m_pCurrent = nullptr;

@@ -17,7 +17,8 @@ std::size_t GlyphCache::KeyHash::operator()(const Key& key) const
 {
     u64 nHash = (u64{key.nFont} << 32) ^ key.nCode;
     nHash ^= (static_cast<u64>(static_cast<u32>(key.nCellWidth)) << 40) ^
-             (static_cast<u64>(static_cast<u32>(key.nWidth)) << 20) ^ static_cast<u32>(key.nHeight);
+             (static_cast<u64>(static_cast<u32>(key.nWidth)) << 20) ^ static_cast<u32>(key.nHeight) ^
+             (static_cast<u64>(static_cast<u32>(key.nCellX)) << 52) ^ (static_cast<u64>(key.nCellY) << 12);
     nHash *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(nHash ^ (nHash >> 29));
 }

@@ -29,6 +29,8 @@ public:
         i32 nCellWidth = 0;
         i32 nWidth = 0;
         i32 nHeight = 0;
+        i32 nCellX = 0;
+        i32 nCellY = 0;
 
         bool operator==(const Key&) const = default;
     };

@@ -308,39 +308,53 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
     const bool bSkip = (nCode == ' ' && m_style.m_nUnderline == 0) || !m_bDrawingPass;
     if (!bSkip && m_bHasFont && !m_glyphPixels.empty() && m_pTarget != nullptr)
     {
-        // Only the cell's rows are ever read, so the glyph is drawn clipped to them and only
-        // they need clearing afterwards.
-        const int nRows = std::clamp(m_style.m_nSize, 0, GLYPH_SECTION_SIZE);
-        const int nTop = m_nLineBottom - m_style.m_nSize;
-        if (const GlyphCache::Glyph* pKept =
-                m_pGlyphs->FindKeptGlyph(nCode, nAdvance, GLYPH_SECTION_SIZE, nRows))
+        // The glyph is drawn into the section's first rows with room around its cell for what
+        // overhangs it, so only those rows need clearing afterwards.
+        const GlyphSection section = MakeGlyphSection(nAdvance);
+        const int nX = m_nPenX - section.nCellX;
+        const int nY = m_nLineBottom - m_style.m_nSize - section.nCellY;
+        if (const GlyphCache::Glyph* pKept = m_pGlyphs->FindKeptGlyph(nCode, section))
         {
-            BlendKeptGlyph(*pKept, m_nPenX, nTop, nAdvance);
+            BlendKeptGlyph(*pKept, nX, nY, section);
         }
         else
         {
-            m_pGlyphs->DrawGlyph(nCode, nAdvance, m_glyphPixels.data(), GLYPH_SECTION_SIZE, nRows);
-            BlendGlyph(m_nPenX, nTop, nAdvance);
-            std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(nRows) * GLYPH_SECTION_SIZE, 0u);
+            m_pGlyphs->DrawGlyph(nCode, section);
+            BlendGlyph(nX, nY, section);
+            std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(section.nHeight) * GLYPH_SECTION_SIZE,
+                        0u);
         }
     }
     m_nPenX = ClampLayout(i64{m_nPenX} + nAdvance);
 }
 
-void TextRenderer::BlendGlyph(int nX, int nY, int nAdvance)
+GlyphSection TextRenderer::MakeGlyphSection(int nAdvance)
 {
-    BlendCells(nX, nY, 0, std::min(m_style.m_nSize, GLYPH_SECTION_SIZE), 0,
-               std::min(nAdvance, GLYPH_SECTION_SIZE),
+    GlyphSection section;
+    section.pPixels = m_glyphPixels.data();
+    section.nCellHeight = std::clamp(m_style.m_nSize, 0, GLYPH_SECTION_SIZE);
+    section.nCellWidth = std::clamp(nAdvance, 0, GLYPH_SECTION_SIZE);
+    const int nOverhang = GlyphOverhang(section.nCellHeight);
+    section.nCellX = std::min(nOverhang, (GLYPH_SECTION_SIZE - section.nCellWidth) / 2);
+    section.nCellY = std::min(nOverhang, (GLYPH_SECTION_SIZE - section.nCellHeight) / 2);
+    section.nWidth = GLYPH_SECTION_SIZE;
+    section.nHeight = section.nCellHeight + 2 * section.nCellY;
+    return section;
+}
+
+void TextRenderer::BlendGlyph(int nX, int nY, const GlyphSection& section)
+{
+    BlendCells(nX, nY, 0, section.nHeight, 0, section.nCellWidth + 2 * section.nCellX,
                [this](int nRow, int nColumn)
                { return m_glyphPixels[static_cast<std::size_t>(nRow) * GLYPH_SECTION_SIZE + nColumn]; });
 }
 
-void TextRenderer::BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, int nAdvance)
+void TextRenderer::BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, const GlyphSection& section)
 {
     // Only the cells the coverage covers can be other than clear; each is what the face's
     // drawing leaves in the section: the coverage in all three channels.
-    const int nRowTo = std::min({m_style.m_nSize, GLYPH_SECTION_SIZE, glyph.nTop + glyph.nHeight});
-    const int nColumnTo = std::min({nAdvance, GLYPH_SECTION_SIZE, glyph.nLeft + glyph.nWidth});
+    const int nRowTo = std::min(section.nHeight, glyph.nTop + glyph.nHeight);
+    const int nColumnTo = std::min(section.nWidth, glyph.nLeft + glyph.nWidth);
     BlendCells(nX, nY, std::max(glyph.nTop, 0), nRowTo, std::max(glyph.nLeft, 0), nColumnTo,
                [&glyph](int nRow, int nColumn)
                {

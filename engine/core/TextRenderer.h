@@ -31,6 +31,9 @@ class TextRenderer
 {
 public:
     static constexpr int GLYPH_SECTION_SIZE = 300;
+    // The rows and columns kept around a character's cell: the faces' glyphs reach a row or two
+    // (up to five at 48 pixels) above, below and beside their cells, and lose nothing in this.
+    [[nodiscard]] static constexpr int GlyphOverhang(int nSize) { return nSize / 4 + 2; }
     static constexpr int MIN_FONT_SIZE = 1;
     static constexpr int MAX_FONT_SIZE = 300;
     // Markup and style values, the target's size and every coordinate of the layout are held
@@ -117,9 +120,12 @@ private:
     void StartNextLine();
     void RewindLine();
     void DrawGlyph(u32 nCode, int nAdvance);
-    // Blends the glyph's cells from the section, or from the glyph source's kept coverage.
-    void BlendGlyph(int nX, int nY, int nAdvance);
-    void BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, int nAdvance);
+    // The glyph section for a character of the current size and that advance.
+    [[nodiscard]] GlyphSection MakeGlyphSection(int nAdvance);
+    // Blends the glyph's cells from the section, or from the glyph source's kept coverage, the
+    // section's corner at (nX, nY).
+    void BlendGlyph(int nX, int nY, const GlyphSection& section);
+    void BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, const GlyphSection& section);
     // The cells of rows [nRowFrom, nRowTo) and columns [nColumnFrom, nColumnTo) of a glyph whose
     // cell's corner is at (nX, nY); cellAt(row, column) gives a cell as the section holds it.
     template <typename TCellAt>

@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr int WEIGHT_BOLD_FROM = 600;
+// A full-height ideograph: the cell's baseline is where its box stands centred in the cell.
+constexpr FT_ULong CELL_REFERENCE_CHARACTER = 0x56FD;
 constexpr const char* FONTS_CONF_NAME = "fonts.conf";
 
 // FreeType's library object and fontconfig's configuration are process-wide; opening and
@@ -85,11 +87,19 @@ struct MatchedFile
     std::string family;
 };
 
-bool MatchFace(const std::string& family, MatchedFile& out)
+enum class Spacing
+{
+    Any,
+    Mono
+};
+
+bool MatchFace(const std::string& family, Spacing spacing, MatchedFile& out)
 {
     FcConfig* pConfig = FontConfig();
     FcPattern* pPattern = FcPatternCreate();
     FcPatternAddString(pPattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (spacing == Spacing::Mono)
+        FcPatternAddInteger(pPattern, FC_SPACING, FC_MONO);
     FcConfigSubstitute(pConfig, pPattern, FcMatchPattern);
     FcDefaultSubstitute(pPattern);
     FcResult result = FcResultNoMatch;
@@ -123,25 +133,78 @@ void Plot(u32* pPixels, int nWidth, int nHeight, int nX, int nY, u32 nCoverage)
     pixel = nValue | (nValue << 8) | (nValue << 16);
 }
 
+// The row of the cell's baseline at that size.
+int CellBaseline(FT_Face face, int nSize)
+{
+    // The cell is exactly the character height. A face's ascender and descender span more than
+    // its ideographs do, so dividing the cell as they divide the em set the characters a row
+    // high and cut their top strokes; the ideograph's own box, centred, sets them in the cell.
+    if (const FT_UInt nGlyph = FT_Get_Char_Index(face, CELL_REFERENCE_CHARACTER);
+        nGlyph != 0 && FT_Load_Glyph(face, nGlyph, FT_LOAD_DEFAULT) == 0 &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0 && face->glyph->bitmap.rows > 0)
+        return face->glyph->bitmap_top + (nSize - static_cast<int>(face->glyph->bitmap.rows)) / 2;
+    const long nSpan = static_cast<long>(face->ascender) - face->descender;
+    return nSpan > 0 ? static_cast<int>((nSize * static_cast<long>(face->ascender) + nSpan / 2) / nSpan)
+                     : nSize * 4 / 5;
+}
+
+// One opened face at the font's size, with the row of its cells' baseline.
+struct SizedFace
+{
+    FT_Face face = nullptr;
+    int nBaseline = 0;
+    // Drawn in two levels, as a bitmap strike beside it is.
+    bool bTwoLevels = false;
+};
+
+bool HasStrikeOf(FT_Face face, int nSize)
+{
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if (face->available_sizes[i].height == nSize)
+            return true;
+    return false;
+}
+
+// Opens the matched face at that size; an empty face when it cannot.
+SizedFace OpenFace(const MatchedFile& matched, int nSize)
+{
+    SizedFace opened;
+    if (FT_New_Face(Library(), matched.path.c_str(), matched.nIndex, &opened.face) != 0)
+        return {};
+    if (FT_Set_Pixel_Sizes(opened.face, 0, static_cast<FT_UInt>(nSize)) != 0)
+    {
+        FT_Done_Face(opened.face);
+        return {};
+    }
+    opened.nBaseline = CellBaseline(opened.face, nSize);
+    return opened;
+}
+
 } // namespace
 
 struct FontFace::State
 {
-    FT_Face face = nullptr;
+    SizedFace main;
+    // Single-byte characters advance half a character; where the family's own face draws them
+    // wider (proportional letters), a face whose letters fit draws them, so none is cut.
+    SizedFace halfWidth;
     std::string family;
     int nSize = 0;
-    int nBaseline = 0;
     bool bBold = false;
     bool bItalic = false;
     bool bUnderline = false;
 
     ~State()
     {
-        if (face != nullptr)
-        {
-            const std::lock_guard guard(LibraryLock());
-            FT_Done_Face(face);
-        }
+        const std::lock_guard guard(LibraryLock());
+        for (FT_Face face : {main.face, halfWidth.face})
+            if (face != nullptr)
+                FT_Done_Face(face);
+    }
+
+    [[nodiscard]] const SizedFace& For(u32 nCode) const
+    {
+        return nCode < 0x100 && halfWidth.face != nullptr ? halfWidth : main;
     }
 };
 
@@ -157,29 +220,26 @@ std::unique_ptr<FontFace> FontFace::Create(std::string_view faceName, int nSize,
     auto pState = std::make_unique<State>();
     {
         const std::lock_guard guard(LibraryLock());
+        const std::string family = GbkToUtf8(faceName);
         MatchedFile matched;
-        if (Library() == nullptr || !MatchFace(GbkToUtf8(faceName), matched))
+        if (Library() == nullptr || !MatchFace(family, Spacing::Any, matched))
             return nullptr;
-        if (FT_New_Face(Library(), matched.path.c_str(), matched.nIndex, &pState->face) != 0)
-        {
-            pState->face = nullptr;
+        pState->main = OpenFace(matched, nSize);
+        if (pState->main.face == nullptr)
             return nullptr;
-        }
         pState->family = matched.family;
+        MatchedFile halfWidth;
+        if (MatchFace(family, Spacing::Mono, halfWidth) &&
+            (halfWidth.path != matched.path || halfWidth.nIndex != matched.nIndex))
+            pState->halfWidth = OpenFace(halfWidth, nSize);
+        // Letters beside the crisp strikes of the ideographs are drawn as crisply.
+        pState->halfWidth.bTwoLevels =
+            pState->halfWidth.face != nullptr && HasStrikeOf(pState->main.face, nSize);
     }
-    FT_Face face = pState->face;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(nSize)) != 0)
-        return nullptr;
     pState->nSize = nSize;
     pState->bBold = nWeight >= WEIGHT_BOLD_FROM;
     pState->bItalic = italic == FontItalic::Yes;
     pState->bUnderline = underline == FontUnderline::Yes;
-    // The cell is exactly the character height; its baseline divides it as the face's
-    // ascender and descender divide the em.
-    const long nSpan = static_cast<long>(face->ascender) - face->descender;
-    pState->nBaseline =
-        nSpan > 0 ? static_cast<int>((nSize * static_cast<long>(face->ascender) + nSpan / 2) / nSpan)
-                  : nSize * 4 / 5;
     return std::unique_ptr<FontFace>(new FontFace(std::move(pState)));
 }
 
@@ -188,26 +248,32 @@ const std::string& FontFace::GetFamily() const
     return m_pState->family;
 }
 
-bool FontFace::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight)
+bool FontFace::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight, int nCellX,
+                         int nCellY)
 {
     State& state = *m_pState;
     bool bDrawn = false;
+    const SizedFace& sized = state.For(nCode);
+    FT_Face face = sized.face;
     const u32 nCodePoint = GbkCodeToCodePoint(nCode);
-    const FT_UInt nGlyph = nCodePoint != 0 ? FT_Get_Char_Index(state.face, nCodePoint) : 0;
+    const FT_UInt nGlyph = nCodePoint != 0 ? FT_Get_Char_Index(face, nCodePoint) : 0;
     // Emboldening and slanting work on outlines, so those styles skip the bitmap strikes.
     const bool bOutline = state.bBold || state.bItalic;
     FT_Matrix shear{0x10000, state.bItalic ? 0x3800 : 0, 0, 0x10000};
-    FT_Set_Transform(state.face, &shear, nullptr);
-    if (nGlyph != 0 && FT_Load_Glyph(state.face, nGlyph, bOutline ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) == 0)
+    FT_Set_Transform(face, &shear, nullptr);
+    const bool bTwoLevels = sized.bTwoLevels && !bOutline;
+    const FT_Int32 nLoad =
+        (bOutline ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) | (bTwoLevels ? FT_LOAD_TARGET_MONO : 0);
+    if (nGlyph != 0 && FT_Load_Glyph(face, nGlyph, nLoad) == 0)
     {
-        FT_GlyphSlot slot = state.face->glyph;
+        FT_GlyphSlot slot = face->glyph;
         if (state.bBold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_EmboldenXY(&slot->outline, std::max(64, state.nSize * 64 / 16), 0);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0)
+        if (FT_Render_Glyph(slot, bTwoLevels ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0)
         {
             const FT_Bitmap& bitmap = slot->bitmap;
-            const int nLeft = slot->bitmap_left;
-            const int nTop = state.nBaseline - slot->bitmap_top;
+            const int nLeft = nCellX + slot->bitmap_left;
+            const int nTop = nCellY + sized.nBaseline - slot->bitmap_top;
             for (unsigned nRow = 0; nRow < bitmap.rows; ++nRow)
             {
                 const unsigned char* pRow = bitmap.buffer + static_cast<long>(nRow) * bitmap.pitch;
@@ -228,9 +294,9 @@ bool FontFace::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, in
     if (state.bUnderline)
     {
         const int nThickness = std::max(1, state.nSize / 14);
-        const int nTop = std::min(state.nBaseline + 1, state.nSize - nThickness);
+        const int nTop = nCellY + std::min(state.main.nBaseline + 1, state.nSize - nThickness);
         for (int nRow = nTop; nRow < nTop + nThickness; ++nRow)
-            for (int nColumn = 0; nColumn < nCellWidth; ++nColumn)
+            for (int nColumn = nCellX; nColumn < nCellX + nCellWidth; ++nColumn)
                 Plot(pPixels, nWidth, nHeight, nColumn, nRow, 255);
         bDrawn = bDrawn || nCellWidth > 0;
     }

@@ -37,9 +37,12 @@ public:
 
     // Draws one character, given as its GBK code (a byte below 0x80 or lead × 256 + trail), as
     // white coverage on black into a 32-bit pixel section of nWidth × nHeight pixels, top row
-    // first, the character cell's top left corner at (0, 0). The cell is the font size high and
-    // nCellWidth wide; an underline spans the cell. Answers whether anything was drawn.
-    bool DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight);
+    // first, the character cell's top left corner at (nCellX, nCellY). The cell is the font size
+    // high and nCellWidth wide; an underline spans the cell. A glyph keeps every row and column
+    // it has, even where it overhangs its cell, as far as the section reaches. Answers whether
+    // anything was drawn.
+    bool DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight, int nCellX = 0,
+                   int nCellY = 0);
 
     // The family fontconfig chose (UTF-8).
     [[nodiscard]] const std::string& GetFamily() const;

@@ -76,7 +76,7 @@ TEST(FontGlyphSourceTest, KeptGlyphsDrawExactlyWhatTheFaceDrawsAndLoadOnce)
                     bInked ? InkedSection(nHeight)
                            : std::vector<u32>(static_cast<std::size_t>(SECTION_WIDTH) * nHeight, 0);
                 std::vector<u32> section = before;
-                source.DrawGlyph(nCode, nCellWidth, section.data(), SECTION_WIDTH, nHeight);
+                source.DrawGlyph(nCode, {section.data(), SECTION_WIDTH, nHeight, 0, 0, nCellWidth, nHeight});
                 EXPECT_EQ(section, DrawnByTheFace(font, nCode, nCellWidth, before, nHeight))
                     << font.pFace << " " << font.nSize << " code " << nCode << (bInked ? " inked" : "");
             }
@@ -97,7 +97,7 @@ TEST(FontGlyphSourceTest, FontsCellsAndClipsAreGlyphsOfTheirOwnAndTheCapacityBou
     std::vector<u32> section(static_cast<std::size_t>(SECTION_WIDTH) * 24, 0);
     const auto draw = [&](int nCellWidth, int nHeight)
     {
-        source.DrawGlyph(0xCBCE, nCellWidth, section.data(), SECTION_WIDTH, nHeight);
+        source.DrawGlyph(0xCBCE, {section.data(), SECTION_WIDTH, nHeight, 0, 0, nCellWidth, 24});
         std::fill(section.begin(), section.end(), 0u);
     };
     ASSERT_TRUE(source.SelectFont("黑体", 24, 400, host::FontItalic::No, host::FontUnderline::Yes));
@@ -135,7 +135,7 @@ TEST(FontGlyphSourceTest, AFontThatCannotBeMadeDrawsAndLoadsNothing)
     FontGlyphSource source;
     EXPECT_FALSE(source.SelectFont(DEFAULT_FONT_FACE, 0, 400, host::FontItalic::No, host::FontUnderline::No));
     std::vector<u32> section(static_cast<std::size_t>(SECTION_WIDTH) * 12, 0);
-    source.DrawGlyph('A', 6, section.data(), SECTION_WIDTH, 12);
+    source.DrawGlyph('A', {section.data(), SECTION_WIDTH, 12, 0, 0, 6, 12});
     EXPECT_EQ(source.GetGlyphLoadCount(), 0u);
     EXPECT_EQ(std::count(section.begin(), section.end(), 0u), static_cast<long>(section.size()));
 }

@@ -51,12 +51,12 @@ public:
         return true;
     }
 
-    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int) override
+    void DrawGlyph(u32 nCode, const GlyphSection& section) override
     {
         m_log.glyphs.push_back(nCode);
         for (int nY = 0; nY < m_nSize; ++nY)
-            for (int nX = 0; nX < nCellWidth - 1; ++nX)
-                pPixels[nY * nWidth + nX] = 0xFFFFFF;
+            for (int nX = 0; nX < section.nCellWidth - 1; ++nX)
+                section.pPixels[(section.nCellY + nY) * section.nWidth + section.nCellX + nX] = 0xFFFFFF;
     }
 
 private:
@@ -553,7 +553,7 @@ TEST_F(TextRendererTest, FitTextToBoxTakesAnyBoxMarginAndSize)
         }
 }
 
-TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)
+TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCellAndWhatOverhangsItBeside)
 {
     TextRenderer renderer;
     ASSERT_EQ(renderer.Create(), 0);
@@ -569,6 +569,8 @@ TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)
     std::vector<u32> pixels(100 * 100, 0);
     renderer.DrawText(pixels.data(), 100, 100, 10, 20, "宋", 0);
     int nInside = 0;
+    int nBeside = 0;
+    const int nOverhang = TextRenderer::GlyphOverhang(24);
     for (int nY = 0; nY < 100; ++nY)
         for (int nX = 0; nX < 100; ++nX)
         {
@@ -576,11 +578,14 @@ TEST(TextRendererFontTest, ARenderedCharacterHasInkInsideItsCell)
             if (nPixel == 0)
                 continue;
             const bool bInCell = nX >= 10 && nX < 34 && nY >= 20 && nY < 44;
-            EXPECT_TRUE(bInCell) << nX << "," << nY;
+            EXPECT_TRUE(nX >= 10 - nOverhang && nX < 34 + nOverhang && nY >= 20 - nOverhang &&
+                        nY < 44 + nOverhang)
+                << nX << "," << nY;
             EXPECT_EQ(nPixel & 0xFFFFFF, 0xFF0000u) << "the text's red";
-            nInside += bInCell ? 1 : 0;
+            (bInCell ? nInside : nBeside)++;
         }
     EXPECT_GT(nInside, 30);
+    EXPECT_LT(nBeside, nInside / 10);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ public:
     {
         return true;
     }
-    void DrawGlyph(u32, int, u32*, int, int) override {}
+    void DrawGlyph(u32, const GlyphSection&) override {}
 };
 
 // Three frames of a 5 x 4 picture with some pixels half see-through and some of the key.

@@ -21,12 +21,12 @@ public:
     {
         return true;
     }
-    void DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, int nHeight) override
+    void DrawGlyph(u32 nCode, const GlyphSection& section) override
     {
         m_drawn.push_back(nCode);
-        for (int y = 0; y < nHeight; ++y)
-            std::fill_n(pPixels + static_cast<std::size_t>(y) * nWidth, std::min(nCellWidth, nWidth),
-                        0xFFFFFFFFu);
+        for (int y = section.nCellY; y < section.nCellY + section.nCellHeight; ++y)
+            std::fill_n(section.pPixels + static_cast<std::size_t>(y) * section.nWidth + section.nCellX,
+                        section.nCellWidth, 0xFFFFFFFFu);
     }
 
 private:

@@ -1,6 +1,7 @@
-// The stage's layout at 1920 x 1080: the children placed, the table background tiled with its
-// halo and corners, the title strip, borders and splitter drawn again. It runs on every resize of
-// the game window.
+// The stage's layout at the screen sizes players have, 1024 x 768 to 3840 x 2160: the children
+// placed, the table background tiled with its halo and corners, the title strip, borders and
+// splitter drawn again. It runs on every resize of the game window; the figures are held to a
+// 60 Hz frame and counted per megapixel, which should not grow with the screen.
 #include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/GdiPaintModule.h"
@@ -10,19 +11,20 @@
 #include "engine/objects/Container.h"
 #include "engine/objects/ObjectModule.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "host/Clock.h"
 #include "host/media/HostWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
 
 using namespace engine;
 
-constexpr i32 SCREEN_W = 1920;
-constexpr i32 SCREEN_H = 1080;
+constexpr double FRAME_MS = 16.7;
 
 class StepClock : public EngineTimer
 {
@@ -85,9 +87,9 @@ struct StageScene
     ObjectModule* pObjects = nullptr;
     BenchStage* pStage = nullptr;
 
-    StageScene()
+    StageScene(i32 nWidth, i32 nHeight)
     {
-        host::SetWorkArea({0, 0, SCREEN_W, SCREEN_H});
+        host::SetWorkArea({0, 0, nWidth, nHeight});
         static_cast<void>(
             core.LoadModule(std::make_unique<ResourceModule>(), ModuleStart::Active, ModuleGuard::Guarded));
         static_cast<void>(
@@ -95,10 +97,10 @@ struct StageScene
         static_cast<void>(
             core.LoadModule(std::make_unique<GdiPaintModule>(), ModuleStart::Active, ModuleGuard::Guarded));
         pObjects = static_cast<ObjectModule*>(core.FindModule(MODULE_ID_OBJECT));
-        pObjects->SetViewCentre(SCREEN_W / 2, SCREEN_H / 2);
-        pObjects->SetScreenSize(SCREEN_W, SCREEN_H);
+        pObjects->SetViewCentre(nWidth / 2, nHeight / 2);
+        pObjects->SetScreenSize(nWidth, nHeight);
         auto* pPaint = static_cast<GdiPaintModule*>(core.FindModule(MODULE_ID_PAINT));
-        pPaint->CreateSurface(SCREEN_W, SCREEN_H);
+        pPaint->CreateSurface(nWidth, nHeight);
         u32 nSeed = 1;
         for (const PictureSize& picture : PICTURES)
             pPaint->AddImageByName(MakePicture(picture.width, picture.height, nSeed++), picture.name);
@@ -122,32 +124,60 @@ struct StageScene
     }
 };
 
+void AddFigures(benchmark::State& state, i64 nTicks)
+{
+    const double fMs = static_cast<double>(nTicks) * 1000.0 /
+                       static_cast<double>(host::GetPerformanceFrequency()) /
+                       static_cast<double>(state.iterations());
+    const double fMegapixels =
+        static_cast<double>(state.range(0)) * static_cast<double>(state.range(1)) / 1e6;
+    state.counters["ms"] = fMs;
+    state.counters["ms_per_megapixel"] = fMs / fMegapixels;
+    state.counters["of_frame"] = fMs / FRAME_MS;
+}
+
 // Layout alone; the repaint it asks for is done outside the measured time.
 void BM_StageLayout(benchmark::State& state)
 {
-    StageScene scene;
+    StageScene scene(static_cast<i32>(state.range(0)), static_cast<i32>(state.range(1)));
+    i64 nTicks = 0;
     for (auto _ : state)
     {
+        const i64 nStart = host::GetPerformanceCounter();
         scene.pStage->Layout();
+        nTicks += host::GetPerformanceCounter() - nStart;
         state.PauseTiming();
         scene.nNow += 20;
         scene.core.RunFrame();
         state.ResumeTiming();
     }
+    AddFigures(state, nTicks);
 }
-BENCHMARK(BM_StageLayout)->Unit(benchmark::kMillisecond);
 
 // Layout followed by the engine frame that repaints the whole screen, as after a resize.
 void BM_StageLayoutAndRepaint(benchmark::State& state)
 {
-    StageScene scene;
+    StageScene scene(static_cast<i32>(state.range(0)), static_cast<i32>(state.range(1)));
+    i64 nTicks = 0;
     for (auto _ : state)
     {
+        const i64 nStart = host::GetPerformanceCounter();
         scene.pStage->Layout();
         scene.nNow += 20;
         scene.core.RunFrame();
+        nTicks += host::GetPerformanceCounter() - nStart;
     }
+    AddFigures(state, nTicks);
 }
-BENCHMARK(BM_StageLayoutAndRepaint)->Unit(benchmark::kMillisecond);
+
+void ScreenSizes(benchmark::internal::Benchmark* pBenchmark)
+{
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 900},
+                               std::pair{1920, 1080}, std::pair{2560, 1440}, std::pair{3840, 2160}})
+        pBenchmark->Args({w, h});
+}
+
+BENCHMARK(BM_StageLayout)->Apply(ScreenSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageLayoutAndRepaint)->Apply(ScreenSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -49,8 +49,8 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
         const i32 W = r.right - r.left;
         const i32 H = r.bottom - r.top;
         const i32 s = std::min(W, H);
-        pPaint->DrawImageScaled(FindResource("TableHalo", 0), r.left + W / 2 - s / 2, r.top + H / 2 - s / 2,
-                                s, s, 0.0);
+        pPaint->DrawImageScaled(m_halo.Of(FindResource("TableHalo", 0), s, s), r.left + W / 2 - s / 2,
+                                r.top + H / 2 - s / 2, s, s, 0.0);
         const auto corner = [&](std::string_view name, bool bRight, bool bBottom)
         {
             const engine::ResourceRecord record = FindResource(name, 0);

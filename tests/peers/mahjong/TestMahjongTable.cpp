@@ -114,7 +114,7 @@ class TestMahjongTable::CServerTable : public CTestVariantTable
 public:
     explicit CServerTable(const Config& config)
         : CTestVariantTable(static_cast<i32>(config.nTableNumber)), m_wall(config.wall),
-          m_nSeed(config.nSeed), m_random(config.nSeed)
+          m_nSeed(config.nSeed), m_bSecondDice(config.bSecondDice), m_random(config.nSeed)
     {
     }
 
@@ -139,6 +139,11 @@ public:
         std::uniform_int_distribution<i32> die(1, DIE_FACES);
         const i32 nDie1 = die(m_random);
         SetDice(nDie1, die(m_random));
+        if (m_bSecondDice)
+        {
+            m_aDice[2] = die(m_random);
+            m_aDice[3] = die(m_random);
+        }
     }
 
     int GetFirstBanker() override { return std::uniform_int_distribution<i32>(0, CHAIRS - 1)(m_random); }
@@ -146,6 +151,7 @@ public:
 private:
     std::vector<i32> m_wall;
     u32 m_nSeed = 0;
+    bool m_bSecondDice = false;
     std::mt19937 m_random;
 };
 

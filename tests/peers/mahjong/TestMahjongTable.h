@@ -46,6 +46,8 @@ public:
         u32 nOnlookerUserId = 2000;
         ComputerPlay play = ComputerPlay::Plain;
         u32 nSeed = 1;
+        // A second pair of dice from the seed after the first, as a table whose rules throw twice.
+        bool bSecondDice = false;
         // The wall in id order of its positions; empty: shuffled from the seed.
         std::vector<i32> wall;
     };

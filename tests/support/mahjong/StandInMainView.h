@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/objects/EngineNode.h"
+#include "frame_ui/stage/GameFrameView.h"
 #include "host/Types.h"
 #include "mahjong/MahjongView.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/mahjong/StandInMahjongApp.h"
-#include "tests/support/stage/ScreenStage.h"
 
 #include <memory>
 #include <utility>
@@ -26,19 +26,17 @@ public:
     void OnGameStart() override;
 };
 
-// The view registered under the screen stage as its play area "MainGame", in place of the
-// stage's own, and the application's; the object module owns it. Null when it was not registered.
+// The view registered under the stage (the screen stage or the mahjong stage) as its play area
+// "MainGame", in place of the stage's own, and the application's; the object module owns it.
+// Null when it was not registered.
 template <class View>
-View* MakeStandInMainGame(ScreenStage& stage, StandInMahjongApp& app, std::unique_ptr<View> pView)
+View* MakeStandInMainGame(CGameFrameView& stage, StandInMahjongApp& app, std::unique_ptr<View> pView)
 {
     // The stage's own play area gives up its name.
     if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
         pOld->ClearName();
-    View* pMade = stage.AddObject(std::move(pView));
-    if (pMade == nullptr)
-        return nullptr;
-    pMade->SetName(FRAME_NAME_MAIN_GAME);
-    stage.SetMainGame(pMade);
+    stage.SetMainGame(std::move(pView));
+    auto* pMade = stage.FindChildNamed<View>(FRAME_NAME_MAIN_GAME);
     app.pMainGame = pMade;
     return pMade;
 }

@@ -429,4 +429,18 @@ private:
     [[nodiscard]] bool CanRearrange(const CMahjongTile& tile) const;
     // Mouse enter of a seated player: the tile raised, every other raised own tile lowered.
     [[nodiscard]] int RaiseHandTile(CMahjongTile& tile);
+
+    // Layout and wall helpers.
+    // The start button with the slogan under it, the wait picture, the ask-to-see button, the dice.
+    void LayoutTableControls(const engine::Rect& area);
+    // On the anchor of the seat the game end names, while it is shown.
+    void LayoutHuMark();
+    // Open or closed at the bottom left, with its buttons, and the volume panel with its toggles.
+    void LayoutSkillPanel(const engine::Rect& area);
+    // The wall entries in use: the wall tile count, kept inside the entries there are.
+    [[nodiscard]] i32 GetUsedWallCount() const;
+    // The next free sprite into the wall entry, none when the pool is used up.
+    CMahjongTile* TakeWallTile(i32 nIndex);
+    // The entry's sprite back to the pool and the entry emptied; an empty or unknown entry is left.
+    void TakeOutOfWall(i32 nIndex);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/objects/NodeFlags.h"
 #include "frame_ui/stage/MainGameView.h"
 #include "host/Types.h"
 #include "mahjong/MahjongRecords.h"
@@ -321,8 +322,9 @@ public:
     virtual void PrepareNextGame() {}
     virtual void AutoStartGame() {}
     virtual void ResetAfterGame() {}
-    virtual void ShowWaitSolo() {}
-    virtual void HideWaitSolo() {}
+    // The wait picture with its frames looping, while no game is played and not in match mode.
+    virtual void ShowWaitSolo();
+    virtual void HideWaitSolo();
 
     // Dice, game-info panel, the view's event tables and seat anchors.
     virtual void ShowDice();
@@ -405,8 +407,8 @@ protected:
     std::array<CMahjongPlayerBoard*, SEAT_COUNT> m_boards{};
     std::array<engine::Button*, BUTTON_COUNT> m_buttons{};
 
-    // Construction and the event tables' helpers.
 private:
+    // Construction and the event tables' helpers.
     // A canvas of the picture's size with the picture drawn in, at that depth; none without it.
     engine::TextPrimitive* CreatePictureCanvas(std::string_view name, double fDepth);
     // The music or effect slider, centred at that offset of the volume panel and linked to it.
@@ -429,6 +431,20 @@ private:
     [[nodiscard]] bool CanRearrange(const CMahjongTile& tile) const;
     // Mouse enter of a seated player: the tile raised, every other raised own tile lowered.
     [[nodiscard]] int RaiseHandTile(CMahjongTile& tile);
+
+    // Table flow helpers.
+    // The application's chairs, at most the screen seats.
+    [[nodiscard]] i32 SeatCount() const;
+    // The board of the chair's screen seat; none for a chair without one.
+    [[nodiscard]] CMahjongPlayerBoard* GetChairBoard(i32 nChair) const;
+    // The start button and the slogan, shown or hidden and drawn again.
+    void ShowStartButton(engine::Toggle show);
+    // The ready mark of every chair the table data reports ready.
+    void ShowReadyMarks();
+    // A refused ready request: its text in a box, then the main window asked to close.
+    void CloseAfterReadyRefused(const std::string& text);
+    // The server hears that the decision time has run out.
+    void RemindTimeOut();
 
     // Layout and wall helpers.
     // The start button with the slogan under it, the wait picture, the ask-to-see button, the dice.

@@ -44,7 +44,8 @@ constexpr u32 HALF_OPAQUE = 128;
 
 // The stand-in's main view, keeping the operations the buttons reach: start runs as well (it hides
 // the button and its slogan and asks the server to start), the others, of later parts, do not;
-// and the time the deal ended.
+// and the time the deal ended, whose reset of the controls (a later part's) is left out, so that
+// the rows stay as dealt.
 class WindowView : public StandInMainView
 {
 public:
@@ -93,8 +94,9 @@ protected:
         EXPECT_NE(m_pView, nullptr);
         stage.Layout();
         // The idle wall was built as the view was made, before its first layout chose the tile
-        // metrics, so its top side would lie under the top hand row. The table is cleared (every
-        // sprite back to the pool, as the table clear of a later part does) and the wall built again.
+        // metrics, so its top side lies under the top hand row until the table is cleared, as the
+        // start button will clear it. The clear is a later part's: its sprites back to the pool and
+        // the wall built again are done here.
         for (CMahjongTile* pTile : m_pView->GetTilePool())
         {
             if (pTile == nullptr)

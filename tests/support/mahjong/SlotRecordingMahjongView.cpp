@@ -1,5 +1,6 @@
 #include "tests/support/mahjong/SlotRecordingMahjongView.h"
 
+#include "engine/core/InputState.h"
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/PlayerRecords.h"
 

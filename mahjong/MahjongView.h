@@ -5,6 +5,7 @@
 #include "mahjong/MahjongRecords.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -418,4 +419,29 @@ private:
     CMahjongTile* TakeWallTile(i32 nIndex);
     // The entry's sprite back to the pool and the entry emptied; an empty or unknown entry is left.
     void TakeOutOfWall(i32 nIndex);
+
+    // Construction and the event tables' helpers.
+private:
+    // A canvas of the picture's size with the picture drawn in, at that depth; none without it.
+    engine::TextPrimitive* CreatePictureCanvas(std::string_view name, double fDepth);
+    // The music or effect slider, centred at that offset of the volume panel and linked to it.
+    CMahjongVolumeSlider* CreateVolumeSlider(u32 nCommand, i32 nOffsetX);
+    // The press on the table: auto-play released when nothing is under the mouse in the play area.
+    void OnTablePress(const engine::EngineEvent& event);
+    // The replacement tile after a kong or a flower; p1 is its record's event block.
+    void OnReplacementTile(const engine::EngineEvent& event);
+    // The pair of dice from that index shown and played, when both exist.
+    void PlayDicePair(std::size_t nFirst);
+    void HideDicePair(std::size_t nFirst);
+    // The game-info panel, its joker surface and its number text, made on first use.
+    void CreateGameInfoPanel();
+    // p1 as one of the pool's tiles, none for any other value.
+    [[nodiscard]] CMahjongTile* FindPoolTile(std::uintptr_t pTile) const;
+    // A free tile standing in the own row: the only one the tile events handle.
+    [[nodiscard]] static bool IsFreeOwnStandingTile(const CMahjongTile& tile);
+    // The right button may move the tile: seated, no choice pending, the tile neither dimmed nor
+    // lying.
+    [[nodiscard]] bool CanRearrange(const CMahjongTile& tile) const;
+    // Mouse enter of a seated player: the tile raised, every other raised own tile lowered.
+    [[nodiscard]] int RaiseHandTile(CMahjongTile& tile);
 };

@@ -95,6 +95,9 @@ protected:
     {
         StartScreen();
         m_pView = AddScreen(std::make_unique<RecordingMahjongView>());
+        ASSERT_NE(m_pView, nullptr);
+        // Made at an idle table, the view reset its seats; the tests watch what follows.
+        m_pView->calls.clear();
         app.pMainGame = m_pView;
         ASSERT_TRUE(ConnectToServer());
     }

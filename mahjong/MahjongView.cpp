@@ -225,11 +225,6 @@ void CMahjongView::CreateTiles()
     }
 }
 
-void CMahjongView::CreatePlayerBoards(i32 nChairCount)
-{
-    m_chairCount = nChairCount;
-}
-
 void CMahjongView::CreateClaimButtons()
 {
     for (const ButtonSpec& spec : CLAIM_BUTTONS)

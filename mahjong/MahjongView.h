@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/objects/NodeFlags.h"
 #include "frame_ui/stage/MainGameView.h"
 #include "host/Types.h"
 #include "mahjong/MahjongRecords.h"
@@ -321,8 +322,9 @@ public:
     virtual void PrepareNextGame() {}
     virtual void AutoStartGame() {}
     virtual void ResetAfterGame() {}
-    virtual void ShowWaitSolo() {}
-    virtual void HideWaitSolo() {}
+    // The wait picture with its frames looping, while no game is played and not in match mode.
+    virtual void ShowWaitSolo();
+    virtual void HideWaitSolo();
 
     // Dice, game-info panel, the view's event tables and seat anchors.
     virtual void ShowDice();
@@ -405,21 +407,6 @@ protected:
     std::array<CMahjongPlayerBoard*, SEAT_COUNT> m_boards{};
     std::array<engine::Button*, BUTTON_COUNT> m_buttons{};
 
-    // Layout and wall helpers.
-private:
-    // The start button with the slogan under it, the wait picture, the ask-to-see button, the dice.
-    void LayoutTableControls(const engine::Rect& area);
-    // On the anchor of the seat the game end names, while it is shown.
-    void LayoutHuMark();
-    // Open or closed at the bottom left, with its buttons, and the volume panel with its toggles.
-    void LayoutSkillPanel(const engine::Rect& area);
-    // The wall entries in use: the wall tile count, kept inside the entries there are.
-    [[nodiscard]] i32 GetUsedWallCount() const;
-    // The next free sprite into the wall entry, none when the pool is used up.
-    CMahjongTile* TakeWallTile(i32 nIndex);
-    // The entry's sprite back to the pool and the entry emptied; an empty or unknown entry is left.
-    void TakeOutOfWall(i32 nIndex);
-
     // Construction and the event tables' helpers.
 private:
     // A canvas of the picture's size with the picture drawn in, at that depth; none without it.
@@ -444,4 +431,34 @@ private:
     [[nodiscard]] bool CanRearrange(const CMahjongTile& tile) const;
     // Mouse enter of a seated player: the tile raised, every other raised own tile lowered.
     [[nodiscard]] int RaiseHandTile(CMahjongTile& tile);
+
+    // Table flow helpers.
+private:
+    // The application's chairs, at most the screen seats.
+    [[nodiscard]] i32 SeatCount() const;
+    // The board of the chair's screen seat; none for a chair without one.
+    [[nodiscard]] CMahjongPlayerBoard* GetChairBoard(i32 nChair) const;
+    // The start button and the slogan, shown or hidden and drawn again.
+    void ShowStartButton(engine::Toggle show);
+    // The ready mark of every chair the table data reports ready.
+    void ShowReadyMarks();
+    // A refused ready request: its text in a box, then the main window asked to close.
+    void CloseAfterReadyRefused(const std::string& text);
+    // The server hears that the decision time has run out.
+    void RemindTimeOut();
+
+    // Layout and wall helpers.
+private:
+    // The start button with the slogan under it, the wait picture, the ask-to-see button, the dice.
+    void LayoutTableControls(const engine::Rect& area);
+    // On the anchor of the seat the game end names, while it is shown.
+    void LayoutHuMark();
+    // Open or closed at the bottom left, with its buttons, and the volume panel with its toggles.
+    void LayoutSkillPanel(const engine::Rect& area);
+    // The wall entries in use: the wall tile count, kept inside the entries there are.
+    [[nodiscard]] i32 GetUsedWallCount() const;
+    // The next free sprite into the wall entry, none when the pool is used up.
+    CMahjongTile* TakeWallTile(i32 nIndex);
+    // The entry's sprite back to the pool and the entry emptied; an empty or unknown entry is left.
+    void TakeOutOfWall(i32 nIndex);
 };

@@ -10,7 +10,7 @@
 // The stand-in game's application, shaped as the variant's: a mahjong application of four
 // chairs with the mahjong connection, the stand-in's handler and table data, whatever parts a
 // test gives; the fixtures' StageApp of the mahjong screens. The play area is the test's
-// (pMainGame), a recording view as a rule.
+// (pMainGame): a recording view, or the stand-in's main view (StandInMainView.h).
 class StandInMahjongApp : public TestAppOf<CMahjongApp>
 {
 public:
@@ -25,6 +25,7 @@ public:
     [[nodiscard]] CGameTableData* GetTableData() override { return &gameData; }
     [[nodiscard]] CMahjongTableData* GetMahjongData() override { return &gameData; }
     [[nodiscard]] bool IsRejectingHandViewAsks() const override { return bRejectAsks; }
+    [[nodiscard]] bool IsKeepSilence() const override { return bKeepSilence; }
 
     // That user at that chair of the stand-in's table in its room, seated or looking on.
     void SitAt(u32 nUserId, i32 nChair, engine::Toggle lookOn = engine::Toggle::Off);
@@ -33,4 +34,5 @@ public:
     StandInTableData gameData;
     StandInNotifyHandler gameHandler{gameData};
     bool bRejectAsks = false;
+    bool bKeepSilence = false;
 };

@@ -1,0 +1,7 @@
+#include "tests/support/mahjong/StandInMainView.h"
+
+void StandInMainView::OnGameStart()
+{
+    CMahjongView::OnGameStart();
+    ShowDice();
+}

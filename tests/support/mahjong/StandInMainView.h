@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/objects/EngineNode.h"
+#include "host/Types.h"
+#include "mahjong/MahjongView.h"
+#include "platform/frame/FrameObjectNames.h"
+#include "tests/support/mahjong/StandInMahjongApp.h"
+#include "tests/support/stage/ScreenStage.h"
+
+#include <memory>
+#include <utility>
+
+// The stand-in game's play area, shaped as the variant's main view: the game's wall of 108
+// tiles, its 19 hand places and its rule word, and a game start that writes the mahjong view's
+// lines and then throws the dice.
+class StandInMainView : public CMahjongView
+{
+public:
+    static constexpr i32 WALL_TILES = 108;
+    static constexpr i32 HAND_SLOTS = 19;
+    static constexpr u32 RULE_FLAGS = 0xa0042100;
+
+    [[nodiscard]] i32 GetWallTileCount() const override { return WALL_TILES; }
+    [[nodiscard]] i32 GetHandSlotCount() const override { return HAND_SLOTS; }
+    [[nodiscard]] u32 GetRuleFlags() const override { return RULE_FLAGS; }
+    void OnGameStart() override;
+};
+
+// The view registered under the screen stage as its play area "MainGame", in place of the
+// stage's own, and the application's; the object module owns it. Null when it was not registered.
+template <class View>
+View* MakeStandInMainGame(ScreenStage& stage, StandInMahjongApp& app, std::unique_ptr<View> pView)
+{
+    // The stage's own play area gives up its name.
+    if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
+        pOld->ClearName();
+    View* pMade = stage.AddObject(std::move(pView));
+    if (pMade == nullptr)
+        return nullptr;
+    pMade->SetName(FRAME_NAME_MAIN_GAME);
+    stage.SetMainGame(pMade);
+    app.pMainGame = pMade;
+    return pMade;
+}

@@ -60,12 +60,14 @@ std::optional<std::pair<i32, i32>> CMahjongView::FindFreeGroup(i32 nSeat)
 {
     i32 k = std::min(GetHandSlotCount(), ROW_PLACES) - 1;
     i32 m = 0;
-    while (k > 0 && RowPlace(nSeat, k) != nullptr)
+    // A group needs its four places above the drawn place: one starting lower would reach place 0
+    // and before the row.
+    while (k - 3 > 0 && RowPlace(nSeat, k) != nullptr)
     {
         k -= GROUP_STEP;
         ++m;
     }
-    if (k <= 0)
+    if (k - 3 <= 0)
         return std::nullopt;
     return std::pair{k, m};
 }

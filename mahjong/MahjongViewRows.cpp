@@ -363,7 +363,8 @@ void CMahjongView::RestoreFlowers()
         CMahjongPlayerBoard* pBoard = GetBoard(ChairToSeat(nChair));
         if (pBoard == nullptr)
             continue;
-        for (std::size_t i = 0; i < reader.GetFlowers(nChair).size(); ++i)
+        const std::size_t nFlowers = reader.GetFlowers(nChair).size();
+        for (std::size_t i = 0; i < nFlowers; ++i)
             pBoard->AddFlower();
     }
 }

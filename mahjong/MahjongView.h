@@ -492,6 +492,7 @@ public:
         // The hu block's kind of win chance.
         i32 nActionKind = 0;
     };
+    static_assert(sizeof(ClaimOption) == 40 * sizeof(i32));
     static constexpr std::size_t CLAIM_KINDS = 5;
     // The turn's words, all zeroed at once.
     struct TurnState
@@ -509,6 +510,7 @@ public:
         i32 bClaimWindow = 0;
         std::array<i32, 14> reserved{};
     };
+    static_assert(sizeof(TurnState) == 21 * sizeof(i32));
     static constexpr std::size_t CLOCK_STEPS = 10;
     static constexpr u32 CLOCK_STEP_MS = 100;
     static constexpr std::size_t DISCARD_PLACES = 36;

@@ -572,15 +572,15 @@ public:
     virtual void RestoreDiscards();
     virtual void RedrawDiscards(i32 nSeat);
     virtual CMahjongTile* TakeLastDiscard(i32 nSeat);
-    static void ClearTileList(TileList& ids);
-    [[nodiscard]] static i32 GetTileGroup(i32 nTileId);
-    [[nodiscard]] static i32 GetTileRank(i32 nTileId);
+    virtual void ClearTileList(TileList& ids) const;
+    [[nodiscard]] virtual i32 GetTileGroup(i32 nTileId) const;
+    [[nodiscard]] virtual i32 GetTileRank(i32 nTileId) const;
     // Group x 10 + rank; a substitute tile sorts as the first joker.
     [[nodiscard]] virtual i32 GetTileVoiceNumber(i32 nTileId) const;
-    [[nodiscard]] static i32 CountTileList(const TileList& ids);
+    [[nodiscard]] virtual i32 CountTileList(const TileList& ids) const;
     // Appends the ids of the other own tiles (standing or in a meld) of the tile's face.
     virtual void FindSameTiles(const CMahjongTile* pTile, TileList& ids) const;
-    static void RemoveFromTileList(TileList& ids, i32 nTileId);
+    virtual void RemoveFromTileList(TileList& ids, i32 nTileId) const;
     // The chair's thrown tile back in a row, for the meld that takes it.
     virtual CMahjongTile* ReleaseThrownTile(i32 nChair);
     // After a snapshot: every chair's melds from the meld block.

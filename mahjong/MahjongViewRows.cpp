@@ -369,12 +369,12 @@ void CMahjongView::RestoreFlowers()
     }
 }
 
-void CMahjongView::ClearTileList(TileList& ids)
+void CMahjongView::ClearTileList(TileList& ids) const
 {
     ids.fill(-1);
 }
 
-i32 CMahjongView::GetTileGroup(i32 nTileId)
+i32 CMahjongView::GetTileGroup(i32 nTileId) const
 {
     if (nTileId < 36)
         return 0;
@@ -391,7 +391,7 @@ i32 CMahjongView::GetTileGroup(i32 nTileId)
     return -1;
 }
 
-i32 CMahjongView::GetTileRank(i32 nTileId)
+i32 CMahjongView::GetTileRank(i32 nTileId) const
 {
     if (nTileId < 0)
         return 0;
@@ -415,7 +415,7 @@ i32 CMahjongView::GetTileVoiceNumber(i32 nTileId) const
     return GetTileGroup(nTileId) * 10 + GetTileRank(nTileId);
 }
 
-i32 CMahjongView::CountTileList(const TileList& ids)
+i32 CMahjongView::CountTileList(const TileList& ids) const
 {
     return static_cast<i32>(std::ranges::count_if(ids, [](i32 n) { return n != -1; }));
 }
@@ -465,7 +465,7 @@ void CMahjongView::SortTileRange(std::span<CMahjongTile*> row, i32 nFrom, i32 nT
             pTile->m_nTileId = (next++)->second;
 }
 
-void CMahjongView::RemoveFromTileList(TileList& ids, i32 nTileId)
+void CMahjongView::RemoveFromTileList(TileList& ids, i32 nTileId) const
 {
     std::ranges::replace(ids, nTileId, -1);
 }

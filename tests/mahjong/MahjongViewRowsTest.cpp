@@ -147,9 +147,9 @@ TEST_F(MahjongViewRowsTest, SelectedIdsAreAppended)
     ids[0] = 70;
     EXPECT_EQ(View().GetSelectedHandTileIds(ids), 2);
     EXPECT_EQ(Ids(ids.begin(), ids.begin() + 4), (Ids{70, 3, 5, -1}));
-    EXPECT_EQ(CMahjongView::CountTileList(ids), 3);
-    CMahjongView::RemoveFromTileList(ids, 3);
-    EXPECT_EQ(CMahjongView::CountTileList(ids), 2);
+    EXPECT_EQ(View().CountTileList(ids), 3);
+    View().RemoveFromTileList(ids, 3);
+    EXPECT_EQ(View().CountTileList(ids), 2);
 }
 
 TEST_F(MahjongViewRowsTest, TileCodes)
@@ -167,8 +167,8 @@ TEST_F(MahjongViewRowsTest, TileCodes)
                          Case{108, 3, 1}, Case{135, 3, 7}, Case{136, 4, 1}, Case{143, 4, 8}, Case{144, 5, 1},
                          Case{151, 5, 8}, Case{152, -1, 0}, Case{200, -1, 0}})
     {
-        EXPECT_EQ(CMahjongView::GetTileGroup(c.nId), c.nGroup) << c.nId;
-        EXPECT_EQ(CMahjongView::GetTileRank(c.nId), c.nRank) << c.nId;
+        EXPECT_EQ(View().GetTileGroup(c.nId), c.nGroup) << c.nId;
+        EXPECT_EQ(View().GetTileRank(c.nId), c.nRank) << c.nId;
         EXPECT_EQ(View().GetTileVoiceNumber(c.nId), c.nGroup * 10 + c.nRank) << c.nId;
     }
     // The substitute face (37, ids 114, 121, 128, 135) sorts as the first joker unless the table

@@ -85,7 +85,7 @@ public:
         return true;
     }
 
-    void DrawGlyph(u32 nCode, const GlyphSection& section) override
+    void DrawGlyph(u32 nCode, const engine::GlyphSection& section) override
     {
         // The cell and the room around it lie inside the section.
         if (section.nCellWidth < 0 || section.nCellWidth > TextRenderer::MAX_FONT_SIZE ||

@@ -419,8 +419,8 @@ protected:
     std::array<CMahjongPlayerBoard*, SEAT_COUNT> m_boards{};
     std::array<engine::Button*, BUTTON_COUNT> m_buttons{};
 
-    // Construction and the event tables' helpers.
 private:
+    // Construction and the event tables' helpers.
     // A canvas of the picture's size with the picture drawn in, at that depth; none without it.
     engine::TextPrimitive* CreatePictureCanvas(std::string_view name, double fDepth);
     // The music or effect slider, centred at that offset of the volume panel and linked to it.
@@ -445,7 +445,6 @@ private:
     [[nodiscard]] int RaiseHandTile(CMahjongTile& tile);
 
     // Table flow helpers.
-private:
     // The application's chairs, at most the screen seats.
     [[nodiscard]] i32 SeatCount() const;
     // The board of the chair's screen seat; none for a chair without one.
@@ -460,7 +459,6 @@ private:
     void RemindTimeOut();
 
     // Layout and wall helpers.
-private:
     // The start button with the slogan under it, the wait picture, the ask-to-see button, the dice.
     void LayoutTableControls(const engine::Rect& area);
     // On the anchor of the seat the game end names, while it is shown.

@@ -303,7 +303,8 @@ public:
 
     // Seat rows and melds.
     virtual void ResetWall();
-    // Empties the seat rows and the boards' counters and stops the clock; the sprites stay.
+    // Empties the seat rows, the thrown and discard places and the boards' counters and stops the
+    // clock; the sprites stay.
     virtual void ResetSeatTiles();
 
     // Claim buttons, turn and decision countdown.

@@ -243,6 +243,14 @@ TEST_F(MahjongViewRowsTest, ThrownTileGoesToTheFirstFreeDiscardPlace)
     EXPECT_EQ(View().TakeLastDiscard(1), pThrown);
     EXPECT_EQ(View().TakeLastDiscard(1), nullptr);
     EXPECT_EQ(View().TakeLastDiscard(7), nullptr);
+
+    // The table's reset empties the thrown and discard places with the rows.
+    View().SetThrown(2, pThrown);
+    View().MoveThrownToDiscards(2);
+    View().SetThrown(0, View().GetFreeTile());
+    View().ResetSeatTiles();
+    EXPECT_EQ(View().GetDiscardTile(2, 0), nullptr);
+    EXPECT_EQ(View().GetThrownTile(0), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -260,39 +261,50 @@ public:
     virtual void OnPlayerOffline(u32 /*nUserId*/) {}
 
     // Seat rows and restore.
-    virtual void RestoreHand() {}
+    // The own hand from the snapshot: the drawn place of the chair to move, then my tiles.
+    virtual void RestoreHand();
     [[nodiscard]] virtual i32 GetLastRowIndex(i32 nSeat) const;
     // Lays out every tile of the seat's row again.
     virtual void RedrawSeatTiles(i32 nSeat);
     [[nodiscard]] virtual i32 HasDrawnTile(i32 nSeat) const;
-    [[nodiscard]] virtual i32 HitTestHandRow(i32 /*nSkip*/, i32 /*x*/, i32 /*y*/) { return -1; }
-    virtual void GetOwnRowRect(i32 /*nSeat*/, engine::Rect& /*rect*/) {}
-    virtual void MoveHandTile(i32 /*nFrom*/, i32 /*nTo*/) {}
-    virtual void SortTileRange(std::span<CMahjongTile*> /*row*/, i32 /*nFrom*/, i32 /*nTo*/) {}
-    virtual void RestoreFlowers() {}
+    // The own place a dragged tile is over, skipping its own place; -1 left of the row.
+    [[nodiscard]] virtual i32 HitTestHandRow(i32 nSkip, i32 x, i32 y);
+    // The own standing row's rectangle; only seat 3 fills it.
+    virtual void GetOwnRowRect(i32 nSeat, engine::Rect& rect);
+    // An own tile moved to another place (-1: after the last), the tiles between shifted.
+    virtual void MoveHandTile(i32 nFrom, i32 nTo);
+    // The ids of places from .. to dealt out again by falling face, jokers last.
+    virtual void SortTileRange(std::span<CMahjongTile*> row, i32 nFrom, i32 nTo);
+    // Each chair's flowers of the snapshot counted on its board.
+    virtual void RestoreFlowers();
 
     // Sounds.
     // A named sound, unless the player keeps silence.
     virtual void PlaySound(std::string_view name);
 
     // Claim options, turn state and clock pointer.
-    [[nodiscard]] virtual i32 CheckHandFlowers() { return 0; }
+    // The own flowers alone left bright; answers their number.
+    [[nodiscard]] virtual i32 CheckHandFlowers();
     // The clock digits' value, 0 without them; a tick lowers it by one.
     [[nodiscard]] virtual i32 GetCountdown() const;
     virtual void TickClock();
-    [[nodiscard]] virtual i32 GetPendingClaim() const { return 0; }
-    virtual void ClearTurnState() {}
-    virtual void StepClockHand(std::intptr_t /*nSteps*/) {}
-    [[nodiscard]] virtual i32 GetClockDirection() const { return 0; }
-    virtual void RestoreClock() {}
-    virtual void RefreshHandTileActions() {}
+    [[nodiscard]] virtual i32 GetPendingClaim() const;
+    virtual void ClearTurnState();
+    // One step of the pointer's list; p1 of the step event, which names the view's own list.
+    virtual void StepClockHand(std::intptr_t nSteps);
+    [[nodiscard]] virtual i32 GetClockDirection() const;
+    // The countdown and the pointer of the snapshot's turn.
+    virtual void RestoreClock();
+    // Every own standing tile's click bound to what it means now.
+    virtual void RefreshHandTileActions();
 
     // Rule checks.
-    [[nodiscard]] virtual i32 IsJokerTile(i32 /*nTileId*/) const { return 0; }
+    [[nodiscard]] virtual i32 IsJokerTile(i32 nTileId) const;
 
     // Seat rows and melds.
     virtual void ResetWall();
-    // Empties the seat rows and the boards' counters and stops the clock; the sprites stay.
+    // Empties the seat rows, the thrown and discard places and the boards' counters and stops the
+    // clock; the sprites stay.
     virtual void ResetSeatTiles();
 
     // Claim buttons, turn and decision countdown.
@@ -306,7 +318,8 @@ public:
     virtual void OnOwnHandChanged() {}
 
     // Own-hand actions.
-    virtual void PlaceDrawnTile(i32 /*nSeat*/, i32 /*nWallPosition*/, i32 /*nTileId*/) {}
+    // The wall's sprite at the position into the seat's drawn place; none when there is none.
+    virtual CMahjongTile* PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId);
     virtual void OnPassButton() {}
     virtual void OnPengButton() {}
     virtual void OnGangButton() {}
@@ -459,4 +472,180 @@ private:
     CMahjongTile* TakeWallTile(i32 nIndex);
     // The entry's sprite back to the pool and the entry emptied; an empty or unknown entry is left.
     void TakeOutOfWall(i32 nIndex);
+
+    // Rows, melds, rule checks and claim state.
+public:
+    // One claim kind's block (peng, gang, chi, hu, pass): the block number plus 1 is its button.
+    struct ClaimOption
+    {
+        i32 nSourceChair = 0;
+        i32 nTile = 0;
+        i32 nCandidateCount = 0;
+        // Own tiles that make the claim, -1 empty.
+        TileList candidates{};
+        // The claim's button is shown.
+        i32 bOffered = 0;
+        i32 nReserved36 = 0;
+        i32 nOtherClaim = 0;
+        i32 nReserved38 = 0;
+        // The hu block's kind of win chance.
+        i32 nActionKind = 0;
+    };
+    static_assert(sizeof(ClaimOption) == 40 * sizeof(i32));
+    static constexpr std::size_t CLAIM_KINDS = 5;
+    // The turn's words, all zeroed at once.
+    struct TurnState
+    {
+        i32 bRestored = 0;
+        // The seat to move holds the tile it drew.
+        i32 bJustDrew = 0;
+        // The direction the pointer turns to (seat x 2, 6 the own seat), and the one it shows.
+        i32 nClockDirection = 0;
+        i32 bRestoredClock = 0;
+        i32 nClockShown = 0;
+        // 0 none, 1 peng, 2 gang, 3 chi, 4 hu.
+        i32 nPendingClaim = 0;
+        // Claims are still possible on the tile just thrown.
+        i32 bClaimWindow = 0;
+        std::array<i32, 14> reserved{};
+    };
+    static_assert(sizeof(TurnState) == 21 * sizeof(i32));
+    static constexpr std::size_t CLOCK_STEPS = 10;
+    static constexpr u32 CLOCK_STEP_MS = 100;
+    static constexpr std::size_t DISCARD_PLACES = 36;
+    static constexpr i32 OWN_DIRECTION = 6;
+    // What a click on an own hand tile means.
+    static constexpr u32 CMD_MJ_TILE_PENG_CHOICE = 80001112;
+
+    // Rule checks: the round's jokers and the view's rule word at every call.
+    [[nodiscard]] virtual i32 IsFlowerTile(i32 nTileId) const;
+    [[nodiscard]] virtual i32 IsJokerSubstituteTile(i32 nTileId) const;
+    // 1 when the hand may claim the tile so; out keeps what the rules wrote, whatever the answer.
+    [[nodiscard]] virtual i32 CanPeng(std::span<const i32, ROW_SIZE> hand, i32 nTileId,
+                                      std::span<i32> out) const;
+    [[nodiscard]] virtual i32 CanMingGang(std::span<const i32, ROW_SIZE> hand, i32 nTileId,
+                                          std::span<i32> out) const;
+    [[nodiscard]] virtual i32 CanChi(std::span<const i32, ROW_SIZE> hand, i32 nTileId,
+                                     std::span<i32> out) const;
+
+    // Claim options, turn state and the clock pointer.
+    [[nodiscard]] virtual i32 HasMarkedHandTile() const;
+    // Every own standing tile dimmed but the chi block's candidates.
+    virtual void HighlightChiCandidates();
+    // Every own standing tile dimmed but those of a face held four times (a peng counts).
+    virtual void HighlightConcealedKongs();
+    virtual void ClearHandMarks();
+    [[nodiscard]] virtual i32 IsJustDrew() const;
+    // From that value; a negative one changes nothing.
+    virtual void StartCountdown(i32 nSeconds);
+    virtual void StopCountdown();
+    // Stored; a change refreshes the own tiles' clicks.
+    virtual void SetPendingClaim(i32 nKind);
+    // The pointer turned step by step every 100 ms toward an even direction.
+    virtual void RotateClockHand(i32 nFrom, i32 nTo);
+    // At once, without animation.
+    virtual void SetClockDirection(i32 nDirection);
+    virtual void SetTileAction(CMahjongTile* pTile);
+    // The claim buttons hidden (the pass button kept when asked); the buttons' Part fills it.
+    virtual void HideClaimButtons(i32 /*bKeepPass*/) {}
+
+    // Seat rows.
+    // Ids of the visible standing hand places, in place order; answers their number.
+    virtual i32 GetSeatTileIds(i32 nSeat, TileList& ids) const;
+    // Appends the selected own standing ids; answers their number.
+    virtual i32 GetSelectedHandTileIds(TileList& ids) const;
+    [[nodiscard]] virtual i32 FindRowIndex(i32 nSeat, i32 nTileId) const;
+    [[nodiscard]] virtual i32 CountHandFlowers() const;
+    // The lowest own place of a flower, 0 when none.
+    [[nodiscard]] virtual i32 FindFirstHandFlower() const;
+    // The row shows faces: place 1 holds a known id.
+    [[nodiscard]] virtual i32 HasTileInSeat(i32 nSeat) const;
+    virtual void HideSeatFaces(i32 nSeat);
+    virtual void SetSeatTileIds(i32 nSeat, const TileList& ids);
+    // The standing tile of that id out of the row, the later ones moved toward place 0.
+    virtual CMahjongTile* TakeTileFromSeat(i32 nSeat, i32 nTileId);
+    [[nodiscard]] virtual i32 HasThrownTile(i32 nSeat) const;
+    // After a snapshot: the discard still claimable shown large again.
+    virtual void RestoreLastDiscard();
+    virtual void MoveThrownToDiscards(i32 nSeat);
+    virtual void RestoreDiscards();
+    virtual void RedrawDiscards(i32 nSeat);
+    virtual CMahjongTile* TakeLastDiscard(i32 nSeat);
+    virtual void ClearTileList(TileList& ids) const;
+    [[nodiscard]] virtual i32 GetTileGroup(i32 nTileId) const;
+    [[nodiscard]] virtual i32 GetTileRank(i32 nTileId) const;
+    // Group x 10 + rank; a substitute tile sorts as the first joker.
+    [[nodiscard]] virtual i32 GetTileVoiceNumber(i32 nTileId) const;
+    [[nodiscard]] virtual i32 CountTileList(const TileList& ids) const;
+    // Appends the ids of the other own tiles (standing or in a meld) of the tile's face.
+    virtual void FindSameTiles(const CMahjongTile* pTile, TileList& ids) const;
+    virtual void RemoveFromTileList(TileList& ids, i32 nTileId) const;
+    // The chair's thrown tile back in a row, for the meld that takes it.
+    virtual CMahjongTile* ReleaseThrownTile(i32 nChair);
+    // After a snapshot: every chair's melds from the meld block.
+    virtual void RestoreMelds();
+
+    // Melds and the laid-down hand.
+    virtual i32 WriteSeatTileIds(i32 nSeat, i32 bFromDrawn, const TileList& ids);
+    virtual void ShowHandTiles(i32 nSeat, const TileList& ids);
+    virtual void ShowHandTilesWithDrawn(i32 nSeat, const TileList& ids);
+    virtual void ShowWinningTile(i32 nSeat, i32 nTileId);
+    virtual void ShowHandWithWinningTile(i32 nSeat, i32 nTileId, const TileList& ids);
+    // A peng (1) or chi (3) of the record into the seat's next group; bFromHand while restoring.
+    virtual void DrawMeld(i32 nSeat, i32 nKind, const ClaimRecord& record, i32 bFromHand);
+    virtual void DrawMeldSeat0(i32 nKind, const ClaimRecord& record, i32 bFromHand);
+    virtual void DrawMeldSeat1(i32 nKind, const ClaimRecord& record, i32 bFromHand);
+    virtual void DrawMeldSeat2(i32 nKind, const ClaimRecord& record, i32 bFromHand);
+    virtual void DrawMeldOwn(i32 nKind, const ClaimRecord& record, i32 bFromHand);
+    virtual void DrawMingGang(i32 nSeat, const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawMingGangSeat0(const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawMingGangSeat1(const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawMingGangSeat2(const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawMingGangOwn(const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawBuGang(i32 nSeat, const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawAnGang(i32 nSeat, const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawAnGangOther(i32 nSeat, const ClaimRecord& record, i32 bFromPool);
+    virtual void DrawAnGangOwn(const ClaimRecord& record, i32 bFromPool);
+    // The drawn tile sorted into the hand.
+    virtual void InsertDrawnTile(i32 nSeat);
+    // The hand moved one place toward an empty drawn place.
+    virtual void ShiftHandIntoDrawnPlace(i32 nSeat);
+
+    [[nodiscard]] const ClaimOption& GetClaimOption(std::size_t nKind) const
+    {
+        return m_claimOptions.at(nKind);
+    }
+    [[nodiscard]] const TurnState& GetTurnState() const { return m_turnState; }
+    [[nodiscard]] CMahjongTile* GetThrownTile(i32 nSeat) const;
+    [[nodiscard]] CMahjongTile* GetDiscardTile(i32 nSeat, i32 nIndex) const;
+
+protected:
+    std::array<ClaimOption, CLAIM_KINDS> m_claimOptions{};
+    TurnState m_turnState{};
+    std::array<CMahjongTile*, SEAT_COUNT> m_thrownTiles{};
+    std::array<std::array<CMahjongTile*, DISCARD_PLACES>, SEAT_COUNT> m_discardTiles{};
+    // The pointer's steps, -1 spent; the step event names this one list.
+    std::array<i32, CLOCK_STEPS> m_clockSteps{};
+    u64 m_clockStepKey = 0;
+
+private:
+    [[nodiscard]] i32 JokerTile1() const;
+    [[nodiscard]] i32 JokerTile2() const;
+    [[nodiscard]] CMahjongTile*& RowPlace(i32 nSeat, i32 nPlace);
+    // The first free meld group of the seat's row: its top place and number; none without room.
+    [[nodiscard]] std::optional<std::pair<i32, i32>> FindFreeGroup(i32 nSeat);
+    // The hand tiles of a meld: by id from an own row of known ids, else from the row's end with
+    // the record's ids; stops at the first one missing.
+    bool TakeMeldTiles(i32 nSeat, std::span<const i32> ids, bool bById, bool bKeepIds,
+                       std::span<CMahjongTile*> tiles);
+    // A free pool sprite in the seat's row with that id; none when the pool is used up.
+    CMahjongTile* TakePoolTile(i32 nSeat, i32 nTileId);
+    // The tiles at places k, k - 1, ... of the group, lying in the row.
+    void LayGroup(i32 nSeat, std::pair<i32, i32> group, std::span<CMahjongTile* const> tiles, i32 nKind,
+                  i32 nClaimedPos);
+    void DrawMeldOf(i32 nSeat, i32 nKind, const ClaimRecord& record, i32 bFromHand);
+    void DrawMingGangOf(i32 nSeat, const ClaimRecord& record, i32 bFromPool);
+    // The laid-down places from .. to - 1 of the row.
+    void LayDown(i32 nSeat, i32 nFrom, i32 nTo);
+    void ShowFaces(i32 nSeat, i32 nFrom);
 };

@@ -350,4 +350,7 @@ void CMahjongView::ResetSeatTiles()
     m_clockActionKey = 0;
     for (auto& row : m_handRows)
         row.fill(nullptr);
+    m_thrownTiles.fill(nullptr);
+    for (auto& discards : m_discardTiles)
+        discards.fill(nullptr);
 }

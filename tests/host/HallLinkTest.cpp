@@ -1,6 +1,7 @@
 #include "host/HallLink.h"
 
 #include "host/ByteWriter.h"
+#include "host/Clock.h"
 #include "host/HallLinkRecord.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/WaitUntil.h"

@@ -1,6 +1,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/ExitRequestBox.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 #include "frame_ui/stage/LeaveAskedRecord.h"

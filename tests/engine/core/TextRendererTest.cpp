@@ -51,7 +51,7 @@ public:
         return true;
     }
 
-    void DrawGlyph(u32 nCode, const GlyphSection& section) override
+    void DrawGlyph(u32 nCode, const engine::GlyphSection& section) override
     {
         m_log.glyphs.push_back(nCode);
         for (int nY = 0; nY < m_nSize; ++nY)

@@ -2,6 +2,9 @@
 
 #include "engine/core/ImageRecord.h"
 #include "engine/core/PpsCodec.h"
+#include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
+#include "engine/objects/widgets/SliderControl.h"
 #include "frame_ui/replay/FtpUploadJob.h"
 #include "frame_ui/replay/MatchReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecords.h"

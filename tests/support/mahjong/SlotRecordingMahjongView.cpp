@@ -1,5 +1,6 @@
 #include "tests/support/mahjong/SlotRecordingMahjongView.h"
 
+#include "engine/core/InputState.h"
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/PlayerRecords.h"
 
@@ -56,10 +57,11 @@ void SlotRecordingMahjongView::ShowJokerEffect()
     CMahjongView::ShowJokerEffect();
 }
 
-void SlotRecordingMahjongView::PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId)
+CMahjongTile* SlotRecordingMahjongView::PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId)
 {
     Add("place " + std::to_string(nSeat) + " " + std::to_string(nWallPosition) + " " +
         std::to_string(nTileId));
+    return nullptr;
 }
 
 i32 SlotRecordingMahjongView::CheckHandFlowers()

@@ -63,7 +63,7 @@ public:
     void ArrangeDealtHands() override { Add("arrange hands"); }
     void PlayThrowAndRedraw(i32 nSeat) override { Add("deal " + std::to_string(nSeat)); }
     void ResetControls() override { Add("reset controls"); }
-    void PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId) override;
+    CMahjongTile* PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId) override;
     void RefreshHandTileActions() override { Add("tile actions"); }
     [[nodiscard]] i32 CheckHandFlowers() override;
     void OnOwnHandChanged() override { Add("hand changed"); }

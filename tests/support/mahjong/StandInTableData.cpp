@@ -70,3 +70,27 @@ void StandInTableData::OnTableSnapshot(std::span<const u8> record)
     m_snapshot = BoundedCopy(record, STATE_BYTES);
     CopyIntoWords(m_snapshot, m_state);
 }
+
+const MeldBlock* StandInTableData::GetMeldRecords() const
+{
+    return reinterpret_cast<const MeldBlock*>(reinterpret_cast<const u8*>(m_state.data()) + HEAD_BYTES);
+}
+
+i32 StandInTableData::GetSeatTileCount(i32 nChair) const
+{
+    if (nChair < 0 || static_cast<std::size_t>(nChair) >= HAND_CHAIRS)
+        return 0;
+    return static_cast<i32>(m_state[WORD_HAND_COUNTS + static_cast<std::size_t>(nChair)]);
+}
+
+i32 StandInTableData::GetOwnTiles(std::span<i32, 32> tiles) const
+{
+    i32 nCount = 0;
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+    {
+        tiles[i] = static_cast<i32>(m_state[WORD_OWN_TILES + i]);
+        if (tiles[i] != -1 && nCount == static_cast<i32>(i))
+            ++nCount;
+    }
+    return nCount;
+}

@@ -25,6 +25,9 @@ public:
     // The end's count of the seat entries that follow it.
     static constexpr std::size_t END_WORD_SEAT_RESULTS = 145;
     static constexpr std::size_t READY_CHAIRS = 8;
+    static constexpr std::size_t WORD_HAND_COUNTS = 1213;
+    static constexpr std::size_t WORD_OWN_TILES = 1217;
+    static constexpr std::size_t HAND_CHAIRS = 4;
 
     [[nodiscard]] bool IsChairReady(i32 nChair) const override;
     void ClearGameState() override;
@@ -37,6 +40,11 @@ public:
     void OnTableSnapshot(std::span<const u8> record);
 
     [[nodiscard]] std::span<u32> GetGameState() const override { return m_state; }
+    // The snapshot's parts as the game's state record lays them out: the meld block behind the
+    // game head, each chair's hand count, then my 32 hand slots.
+    [[nodiscard]] const MeldBlock* GetMeldRecords() const override;
+    [[nodiscard]] i32 GetSeatTileCount(i32 nChair) const override;
+    [[nodiscard]] i32 GetOwnTiles(std::span<i32, 32> tiles) const override;
     [[nodiscard]] std::span<const u32> GetGameEnd() const override { return m_end; }
 
     // The records as kept, each at most its size.

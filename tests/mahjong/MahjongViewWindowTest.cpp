@@ -12,6 +12,7 @@
 #include "mahjong/MahjongView.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/mahjong/StandInMahjongApp.h"

@@ -360,6 +360,23 @@ engine::Button* CMahjongView::CreateButton(std::string_view name, const engine::
     return pButton;
 }
 
+i32 CMahjongView::MyChair()
+{
+    const CGameFrameApp* pApp = GetFrameApp();
+    return pApp != nullptr ? pApp->GetMyChair() : 0;
+}
+
+bool CMahjongView::IsLookingOn()
+{
+    const CGameFrameApp* pApp = GetFrameApp();
+    return pApp != nullptr && pApp->IsLookOn();
+}
+
+bool CMahjongView::IsStandingShown(const CMahjongTile* pTile)
+{
+    return pTile != nullptr && pTile->m_bOccupied != 0 && pTile->m_bShown != 0;
+}
+
 CMahjongTile* CMahjongView::GetFreeTile() const
 {
     for (CMahjongTile* pTile : m_tilePool)

@@ -134,6 +134,7 @@ public:
     using TileList = std::array<i32, 32>;
     static constexpr std::size_t POOL_SIZE = 168;
     static constexpr std::size_t ROW_SIZE = 32;
+    static constexpr i32 ROW_PLACES = static_cast<i32>(ROW_SIZE);
     static constexpr i32 MAX_HAND_TILES = 14;
     static constexpr i32 SEAT_COUNT = 4;
     static constexpr i32 OWN_SEAT = 3;
@@ -382,6 +383,15 @@ public:
     [[nodiscard]] i32 IsAutoPlay() const { return m_autoPlay; }
 
 protected:
+    // My chair, or the one an onlooker watches; 0 without an application.
+    [[nodiscard]] static i32 MyChair();
+    [[nodiscard]] static bool IsLookingOn();
+    [[nodiscard]] static constexpr bool IsScreenSeat(i32 nSeat) { return nSeat >= 0 && nSeat < SEAT_COUNT; }
+    // A sprite standing in a row and shown; none is not.
+    [[nodiscard]] static bool IsStandingShown(const CMahjongTile* pTile);
+    // Layout figures are cut toward zero where they become pixels.
+    [[nodiscard]] static constexpr i32 Truncated(double value) { return static_cast<i32>(value); }
+
     i32 m_chairCount = 0;
     i32 m_wallSideCount = 4;
     i32 m_overtimeTicks = 0;
@@ -513,6 +523,7 @@ public:
     static constexpr std::size_t CLOCK_STEPS = 10;
     static constexpr u32 CLOCK_STEP_MS = 100;
     static constexpr std::size_t DISCARD_PLACES = 36;
+    static constexpr i32 DISCARD_COUNT = static_cast<i32>(DISCARD_PLACES);
     static constexpr i32 OWN_DIRECTION = 6;
     // What a click on an own hand tile means.
     static constexpr u32 CMD_MJ_TILE_PENG_CHOICE = 80001112;

@@ -17,17 +17,6 @@ namespace
 constexpr i32 FACE_LIMIT = 58;
 constexpr i32 DIRECTIONS = 8;
 
-bool IsStandingShown(const CMahjongTile* pTile)
-{
-    return pTile != nullptr && pTile->m_bOccupied != 0 && pTile->m_bShown != 0;
-}
-
-bool IsLookingOn()
-{
-    const CGameFrameApp* pApp = GetFrameApp();
-    return pApp != nullptr && pApp->IsLookOn();
-}
-
 } // namespace
 
 i32 CMahjongView::HasMarkedHandTile() const

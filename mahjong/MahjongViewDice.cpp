@@ -127,11 +127,6 @@ void ShowAndInvalidate(engine::EngineNode* pNode)
     pNode->Invalidate();
 }
 
-i32 Trunc(double f)
-{
-    return static_cast<i32>(f);
-}
-
 } // namespace
 
 void CMahjongView::ApplyMusicVolume()
@@ -634,7 +629,8 @@ void CMahjongView::OnHandTileRightUp(CMahjongTile* pTile)
 {
     if (pTile == nullptr || !CanRearrange(*pTile))
         return;
-    const i32 nPlace = HitTestHandRow(pTile->m_nIndex, Trunc(pTile->GetLeft()), Trunc(pTile->GetTop()));
+    const i32 nPlace =
+        HitTestHandRow(pTile->m_nIndex, Truncated(pTile->GetLeft()), Truncated(pTile->GetTop()));
     if (nPlace >= 0)
         MoveHandTile(pTile->m_nIndex, nPlace);
     else

@@ -9,13 +9,6 @@
 namespace
 {
 
-// My chair, or the one an onlooker watches.
-i32 MyChair()
-{
-    const CGameFrameApp* pApp = GetFrameApp();
-    return pApp != nullptr ? pApp->GetMyChair() : 0;
-}
-
 // One column of the metrics with each value written once: entries 0 to 6, the six that entries 7
 // to 12 and 13 to 18 both hold, the three of 19 to 21 and 25 to 27, and 22 to 24.
 struct MetricColumn
@@ -85,11 +78,6 @@ void PlaceAt(engine::EngineNode* pNode, double x, double y)
         return;
     pNode->MoveTo(x, y);
     pNode->Invalidate();
-}
-
-[[nodiscard]] i32 Truncated(double value)
-{
-    return static_cast<i32>(value);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 namespace
 {
 
-constexpr i32 ROW_PLACES = static_cast<i32>(CMahjongView::ROW_SIZE);
 constexpr i32 GROUP_STEP = 4;
 // Sorts above every face, so that the drawn tile's own place ends the scan.
 constexpr i32 HIGHEST_TILE = 151;
@@ -18,11 +17,6 @@ constexpr i32 HIGHEST_TILE = 151;
 i32 OwnFacing(i32 nSeat)
 {
     return (nSeat + 2) % 4;
-}
-
-bool IsSeat(i32 nSeat)
-{
-    return nSeat >= 0 && nSeat < CMahjongView::SEAT_COUNT;
 }
 
 // Where the source seat sits from the meld's seat: 1 before it, 2 opposite, 3 after it; 0 (its
@@ -46,12 +40,6 @@ std::array<CMahjongTile*, 3> GroupOrder(CMahjongTile* pA, CMahjongTile* pB, CMah
     default:
         return {pA, pB, pClaimed};
     }
-}
-
-bool IsLookingOn()
-{
-    const CGameFrameApp* pApp = GetFrameApp();
-    return pApp != nullptr && pApp->IsLookOn();
 }
 
 } // namespace
@@ -295,7 +283,7 @@ void CMahjongView::DrawMingGangOf(i32 nSeat, const ClaimRecord& record, i32 bFro
 
 void CMahjongView::DrawBuGang(i32 nSeat, const ClaimRecord& record, i32 bFromPool)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return;
     CMahjongTile* pFourth = nullptr;
     if (bFromPool != 0)
@@ -341,13 +329,13 @@ void CMahjongView::DrawAnGang(i32 nSeat, const ClaimRecord& record, i32 bFromPoo
 {
     if (nSeat == OWN_SEAT)
         DrawAnGangOwn(record, bFromPool);
-    else if (IsSeat(nSeat))
+    else if (IsScreenSeat(nSeat))
         DrawAnGangOther(nSeat, record, bFromPool);
 }
 
 void CMahjongView::DrawAnGangOther(i32 nSeat, const ClaimRecord& record, i32 bFromPool)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return;
     std::array<CMahjongTile*, 4> tiles{};
     if (!TakeMeldTiles(nSeat, record.aHandTiles, false, true, std::span(tiles).first(3)))
@@ -447,7 +435,7 @@ void CMahjongView::InsertDrawnTile(i32 nSeat)
 
 void CMahjongView::ShiftHandIntoDrawnPlace(i32 nSeat)
 {
-    if (!IsSeat(nSeat) || GetHandTile(nSeat, 0) != nullptr)
+    if (!IsScreenSeat(nSeat) || GetHandTile(nSeat, 0) != nullptr)
         return;
     const i32 nPlaces = std::min(GetMaxHandTiles(), ROW_PLACES - 1);
     i32 i = 0;
@@ -468,7 +456,7 @@ void CMahjongView::ShiftHandIntoDrawnPlace(i32 nSeat)
 
 i32 CMahjongView::WriteSeatTileIds(i32 nSeat, i32 bFromDrawn, const TileList& ids)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return 0;
     i32 nPlace = bFromDrawn != 0 ? 0 : 1;
     i32 nWritten = 0;
@@ -532,7 +520,7 @@ void CMahjongView::ShowHandTilesWithDrawn(i32 nSeat, const TileList& ids)
 
 void CMahjongView::ShowWinningTile(i32 nSeat, i32 nTileId)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return;
     CMahjongTile* pTile = GetHandTile(nSeat, 0);
     if (pTile == nullptr)

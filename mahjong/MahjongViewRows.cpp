@@ -16,24 +16,6 @@
 namespace
 {
 
-constexpr i32 ROW_PLACES = static_cast<i32>(CMahjongView::ROW_SIZE);
-constexpr i32 DISCARDS = static_cast<i32>(CMahjongView::DISCARD_PLACES);
-
-bool IsSeat(i32 nSeat)
-{
-    return nSeat >= 0 && nSeat < CMahjongView::SEAT_COUNT;
-}
-
-bool IsStandingShown(const CMahjongTile* pTile)
-{
-    return pTile != nullptr && pTile->m_bOccupied != 0 && pTile->m_bShown != 0;
-}
-
-i32 Trunc(double f)
-{
-    return static_cast<i32>(std::trunc(f));
-}
-
 // Appends into the list's empty entries, in order; answers how many it wrote.
 i32 AppendToList(CMahjongView::TileList& ids, const std::vector<i32>& added)
 {
@@ -95,16 +77,16 @@ i32 CMahjongView::HitTestHandRow(i32 nSkip, i32 x, i32 y)
         const CMahjongTile* pTile = GetHandTile(OWN_SEAT, i);
         if (!IsStandingShown(pTile) || pTile->m_nIndex == nSkip)
             continue;
-        const i32 nLeft = Trunc(pTile->GetLeft());
+        const i32 nLeft = Truncated(pTile->GetLeft());
         if (x >= nLeft && x < nLeft + nWidth && y >= 0 && y < nHeight + 10)
             return i;
     }
     if (const CMahjongTile* pLast = GetHandTile(OWN_SEAT, GetLastRowIndex(OWN_SEAT));
-        pLast != nullptr && x < Trunc(pLast->GetLeft()))
+        pLast != nullptr && x < Truncated(pLast->GetLeft()))
         return -1;
     const i32 nFirst = HasDrawnTile(OWN_SEAT) != 0 ? 0 : 1;
     if (const CMahjongTile* pFirst = GetHandTile(OWN_SEAT, nFirst);
-        pFirst != nullptr && x > Trunc(pFirst->GetLeft()) + nWidth)
+        pFirst != nullptr && x > Truncated(pFirst->GetLeft()) + nWidth)
         return nFirst;
     return nSkip;
 }
@@ -196,7 +178,7 @@ void CMahjongView::HideSeatFaces(i32 nSeat)
 
 void CMahjongView::SetSeatTileIds(i32 nSeat, const TileList& ids)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return;
     i32 nPlace = HasDrawnTile(nSeat) != 0 ? 0 : 1;
     for (const i32 nId : ids)
@@ -221,7 +203,7 @@ void CMahjongView::SetSeatTileIds(i32 nSeat, const TileList& ids)
 
 CMahjongTile* CMahjongView::TakeTileFromSeat(i32 nSeat, i32 nTileId)
 {
-    if (!IsSeat(nSeat) || FindRowIndex(nSeat, nTileId) < 0)
+    if (!IsScreenSeat(nSeat) || FindRowIndex(nSeat, nTileId) < 0)
         return nullptr;
     for (i32 i = std::min(GetMaxHandTiles(), ROW_PLACES) - 1; i >= 0; --i)
     {
@@ -246,12 +228,12 @@ CMahjongTile* CMahjongView::TakeTileFromSeat(i32 nSeat, i32 nTileId)
 
 CMahjongTile* CMahjongView::GetThrownTile(i32 nSeat) const
 {
-    return IsSeat(nSeat) ? m_thrownTiles[static_cast<std::size_t>(nSeat)] : nullptr;
+    return IsScreenSeat(nSeat) ? m_thrownTiles[static_cast<std::size_t>(nSeat)] : nullptr;
 }
 
 CMahjongTile* CMahjongView::GetDiscardTile(i32 nSeat, i32 nIndex) const
 {
-    if (!IsSeat(nSeat) || nIndex < 0 || nIndex >= DISCARDS)
+    if (!IsScreenSeat(nSeat) || nIndex < 0 || nIndex >= DISCARD_COUNT)
         return nullptr;
     return m_discardTiles[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nIndex)];
 }
@@ -268,7 +250,7 @@ void CMahjongView::RestoreLastDiscard()
     if (pData == nullptr || pData->HasStatusFlag100())
         return;
     const i32 nSeat = ChairToSeat(pData->GetCurrentChair());
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return;
     // The seat that played before the one to move (this game plays toward the previous chair).
     const i32 nThrower = GetNextSeat(nSeat);
@@ -309,7 +291,7 @@ void CMahjongView::RestoreDiscards()
     for (i32 nChair = 0; nChair < std::min(m_chairCount, SEAT_COUNT); ++nChair)
     {
         const i32 nSeat = ChairToSeat(nChair);
-        if (!IsSeat(nSeat))
+        if (!IsScreenSeat(nSeat))
             continue;
         const std::vector<i32> discards = reader.GetDiscards(nChair);
         for (std::size_t i = 0; i < discards.size(); ++i)
@@ -331,7 +313,7 @@ void CMahjongView::RestoreDiscards()
 
 void CMahjongView::RedrawDiscards(i32 nSeat)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return;
     for (CMahjongTile* pTile : m_discardTiles[static_cast<std::size_t>(nSeat)])
         if (pTile != nullptr)
@@ -340,7 +322,7 @@ void CMahjongView::RedrawDiscards(i32 nSeat)
 
 CMahjongTile* CMahjongView::TakeLastDiscard(i32 nSeat)
 {
-    if (!IsSeat(nSeat))
+    if (!IsScreenSeat(nSeat))
         return nullptr;
     auto& discards = m_discardTiles[static_cast<std::size_t>(nSeat)];
     for (auto it = discards.rbegin(); it != discards.rend(); ++it)
@@ -486,7 +468,7 @@ CMahjongTile* CMahjongView::ReleaseThrownTile(i32 nChair)
 CMahjongTile* CMahjongView::PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId)
 {
     CMahjongTile* pTile = GetWallTile(nWallPosition);
-    if (!IsSeat(nSeat) || pTile == nullptr)
+    if (!IsScreenSeat(nSeat) || pTile == nullptr)
         return nullptr;
     pTile->m_bShown = 1;
     pTile->m_bOccupied = 1;
@@ -513,7 +495,7 @@ void CMahjongView::RestoreHand()
     if (pData->HasStatusFlag100())
     {
         const i32 nSeat = ChairToSeat(pData->GetCurrentChair());
-        CMahjongTile* pTile = IsSeat(nSeat) ? GetFreeTile() : nullptr;
+        CMahjongTile* pTile = IsScreenSeat(nSeat) ? GetFreeTile() : nullptr;
         if (pTile != nullptr)
         {
             pTile->m_bShown = 1;
@@ -587,7 +569,7 @@ void CMahjongView::RestoreMelds()
     for (i32 nChair = 0; nChair < std::min(m_chairCount, SEAT_COUNT); ++nChair)
     {
         const i32 nSeat = ChairToSeat(nChair);
-        if (!IsSeat(nSeat))
+        if (!IsScreenSeat(nSeat))
         {
             CommLog("snapshot: chair %d has no seat: its melds are skipped", nChair);
             continue;

@@ -95,18 +95,6 @@ protected:
         m_pView = MakeStandInMainGame(stage, app, std::make_unique<WindowView>());
         EXPECT_NE(m_pView, nullptr);
         stage.Layout();
-        // The idle wall was built as the view was made, before its first layout chose the tile
-        // metrics, so its top side lies under the top hand row until the table is cleared, as the
-        // start button will clear it. The clear is a later part's: its sprites back to the pool and
-        // the wall built again are done here.
-        for (CMahjongTile* pTile : m_pView->GetTilePool())
-        {
-            if (pTile == nullptr)
-                continue;
-            pTile->Reset();
-            pTile->UpdateLayout();
-        }
-        m_pView->ResetWall();
         Pass();
         EXPECT_TRUE(ConnectToServer());
         m_pTable = std::make_unique<TestMahjongTable>(m_config);

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] i32 GetHandSlotCount() const override { return HAND_SLOTS; }
     [[nodiscard]] u32 GetRuleFlags() const override { return RULE_FLAGS; }
     void OnGameStart() override;
+    // As the game's view does, the sprites in use follow the play area: laid out again once the
+    // mahjong view's layout has chosen the metrics (the idle wall was built before the first).
+    void Layout() override;
 };
 
 // The view registered under the stage (the screen stage or the mahjong stage) as its play area

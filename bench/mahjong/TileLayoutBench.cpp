@@ -199,15 +199,20 @@ private:
     std::span<CMahjongTile* const> m_tiles;
 };
 
+// The table, or the benchmark skipped with the reason.
+bool IsReady(const TileTable& table, benchmark::State& state)
+{
+    if (!table.IsReady())
+        state.SkipWithError("no window");
+    return table.IsReady();
+}
+
 // The layout of every sprite alone; the repaint it asks for is done outside the measured time.
 void BM_RelayoutDealtTable(benchmark::State& state)
 {
     TileTable table(1366, 768, Dealing::ByHand);
-    if (!table.IsReady())
-    {
-        state.SkipWithError("no window");
+    if (!IsReady(table, state))
         return;
-    }
     for (auto _ : state)
     {
         table.Relayout();
@@ -223,11 +228,8 @@ BENCHMARK(BM_RelayoutDealtTable)->Unit(benchmark::kMicrosecond);
 void BM_RelayoutAndRepaintDealtTable(benchmark::State& state)
 {
     TileTable table(1366, 768, Dealing::ByHand);
-    if (!table.IsReady())
-    {
-        state.SkipWithError("no window");
+    if (!IsReady(table, state))
         return;
-    }
     for (auto _ : state)
     {
         table.Relayout();
@@ -241,11 +243,8 @@ BENCHMARK(BM_RelayoutAndRepaintDealtTable)->Unit(benchmark::kMicrosecond);
 void BM_FullRedrawOfADealtTable(benchmark::State& state)
 {
     TileTable table(1024, 768, Dealing::ByTheView);
-    if (!table.IsReady())
-    {
-        state.SkipWithError("no window");
+    if (!IsReady(table, state))
         return;
-    }
     i64 nTicks = 0;
     for (auto _ : state)
     {

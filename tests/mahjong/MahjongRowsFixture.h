@@ -38,14 +38,8 @@ protected:
     void SetUp() override
     {
         StageFixtureOf::SetUp();
-        ScreenStage& stage = StartScreen();
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        m_pView = AddScreen(std::make_unique<RowsView>());
+        m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<RowsView>());
         ASSERT_NE(m_pView, nullptr);
-        m_pView->SetName(FRAME_NAME_MAIN_GAME);
-        stage.SetMainGame(m_pView);
-        app.pMainGame = m_pView;
         app.SitAt(ME, 0);
         m_pView->SetTable(4, 4);
         m_pView->SetTileMetricWords(METRICS);

@@ -10,6 +10,7 @@
 #include "mahjong/MahjongView.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/mahjong/StandInMahjongApp.h"
+#include "tests/support/mahjong/StandInMainView.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <cstddef>
@@ -137,14 +138,8 @@ protected:
     void SetUp() override
     {
         StageFixtureOf::SetUp();
-        ScreenStage& stage = StartScreen();
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        m_pView = AddScreen(std::make_unique<OpenMahjongView>());
+        m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<OpenMahjongView>());
         ASSERT_NE(m_pView, nullptr);
-        m_pView->SetName(FRAME_NAME_MAIN_GAME);
-        stage.SetMainGame(m_pView);
-        app.pMainGame = m_pView;
     }
 
     // The paint surface S x H and the play area's rectangle, which lays the view out.

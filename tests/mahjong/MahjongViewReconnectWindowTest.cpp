@@ -2,6 +2,7 @@
 #include "mahjong/MahjongTableData.h"
 #include "tests/mahjong/MahjongRowsFixture.h"
 #include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
 
@@ -62,16 +63,7 @@ protected:
 
     void DeliverSent()
     {
-        while (m_nDelivered < m_pTable->GetSentCount())
-        {
-            MessageQueueTarget::Delivery delivery;
-            ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
-            const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
-            CGameNotifyHandler& handler = *app.GetNotifyHandler();
-            (void)handler.OnNotify(delivery.pRecord->head.nCode, data);
-            handler.AfterNotify(delivery.pRecord->head.nCode, data);
-            ++m_nDelivered;
-        }
+        ASSERT_TRUE(DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(), m_nDelivered));
         Pass();
     }
 

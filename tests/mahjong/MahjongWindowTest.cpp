@@ -6,6 +6,7 @@
 #include "mahjong/MahjongRecords.h"
 #include "platform/frame/GameResultRecords.h"
 #include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
@@ -127,16 +128,7 @@ protected:
     // frame window hands them on.
     void DeliverSent()
     {
-        while (m_nDelivered < m_pTable->GetSentCount())
-        {
-            MessageQueueTarget::Delivery delivery;
-            ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
-            const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
-            CGameNotifyHandler& handler = *app.GetNotifyHandler();
-            (void)handler.OnNotify(delivery.pRecord->head.nCode, data);
-            handler.AfterNotify(delivery.pRecord->head.nCode, data);
-            ++m_nDelivered;
-        }
+        ASSERT_TRUE(DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(), m_nDelivered));
         Pass();
     }
 

@@ -24,8 +24,7 @@ namespace
 constexpr u32 CARD_BACK_COLOR = 0xFF00FF;
 constexpr double CARD_BUTTON_Z_OFFSET = 0.1;
 // The clear-zero button neither shows nor hides with the card: only its own rule shows it.
-constexpr u32 CARD_CLEAR_ZERO_LINK = engine::LINK_STANDARD & ~(engine::LINK_SHOW | engine::LINK_HIDE);
-static_assert(CARD_CLEAR_ZERO_LINK == 0x3C0EB);
+constexpr u32 CARD_CLEAR_ZERO_LINK = engine::LINK_OWN_VISIBILITY;
 constexpr double CARD_CLOSE_BUTTON_INSET = 17.0;
 constexpr double CARD_SIDE_BUTTON_INSET = 14.0;
 constexpr double CARD_UPPER_SIDE_BUTTON_TOP = 90.0;

@@ -34,8 +34,7 @@ constexpr double SLIDER_DEPTH = 9999.0;
 constexpr i32 TIP_WIDTH = 120;
 constexpr u32 CLOCK_DIGIT_FLAGS = 2;
 // The hide and show buttons follow the skill panel everywhere but in its showing and hiding.
-constexpr u32 SKILL_TOGGLE_LINK = engine::LINK_STANDARD & ~(engine::LINK_SHOW | engine::LINK_HIDE);
-static_assert(SKILL_TOGGLE_LINK == 0x3C0EB);
+constexpr u32 SKILL_TOGGLE_LINK = engine::LINK_OWN_VISIBILITY;
 // The sliders' centres in the volume panel: music left, effects right, on one line.
 constexpr i32 MUSIC_SLIDER_X = 56;
 constexpr i32 EFFECT_SLIDER_X = 160;

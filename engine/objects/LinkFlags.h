@@ -30,5 +30,8 @@ constexpr u32 LINK_STANDARD = LINK_OWNED | LINK_ROTATE | LINK_ALPHA | LINK_INVAL
 static_assert(LINK_STANDARD == 0x1bc0eb);
 constexpr u32 LINK_ALL = LINK_STANDARD;
 constexpr u32 LINK_STANDARD_NO_SCALE = LINK_STANDARD & ~LINK_SCALE;
+// The standard set for a part whose showing and hiding is its own rule's, not its owner's.
+constexpr u32 LINK_OWN_VISIBILITY = LINK_STANDARD & ~(LINK_SHOW | LINK_HIDE);
+static_assert(LINK_OWN_VISIBILITY == 0x3c0eb);
 
 } // namespace engine

@@ -21,6 +21,7 @@
 #include "tests/platform/frame/StartupFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/support/stage/LeaveAnswer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,14 +114,7 @@ TEST_F(MahjongStageFlowTest, LeaveRequestsFromTheServerShowTheirReasonsAndTheAgr
         EXPECT_EQ(box.GetReason(), c.reason);
         // The box's agree, as the player presses it, answers the server and closes the box.
         box.OnEvent(engine::MakeEngineEvent(box.GetId(), CSystemInfoBox::CMD_INFOBOX_OK));
-        TestGameServer::Request answer;
-        ASSERT_TRUE(server.WaitRequest(answer, CONDITION_WAIT_MS));
-        EXPECT_EQ(answer.nCode, REQ_ANSWER_LEAVE);
-        ASSERT_EQ(answer.data.size(), sizeof(TableTwoWordsRecord));
-        TableTwoWordsRecord record;
-        std::memcpy(&record, answer.data.data(), sizeof(record));
-        EXPECT_EQ(record.nFirst, FLOW_OPPONENT);
-        EXPECT_EQ(record.nSecond, 1u);
+        ExpectLeaveAgreed(server, FLOW_OPPONENT);
         ASSERT_TRUE(PumpUntil([&] { return Boxes().empty(); }));
     }
 }

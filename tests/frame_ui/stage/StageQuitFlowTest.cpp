@@ -27,6 +27,7 @@
 #include "tests/platform/frame/StartupFixture.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/stage/LeaveAnswer.h"
 #include "tests/support/stage/TestStage.h"
 
 #include <algorithm>
@@ -362,14 +363,7 @@ TEST_F(StageQuitFlowTest, AnotherPlayersRequestSlidesInOncePerAskerAndItsAgreeAn
 
     (void)TakeRequests();
     pStage->OnEvent(pBox->GetOkEvent());
-    TestGameServer::Request answer;
-    ASSERT_TRUE(server.WaitRequest(answer, CONDITION_WAIT_MS));
-    EXPECT_EQ(answer.nCode, REQ_ANSWER_LEAVE);
-    ASSERT_EQ(answer.data.size(), sizeof(TableTwoWordsRecord));
-    TableTwoWordsRecord record;
-    std::memcpy(&record, answer.data.data(), sizeof(record));
-    EXPECT_EQ(record.nFirst, OPPONENT);
-    EXPECT_EQ(record.nSecond, 1u);
+    ExpectLeaveAgreed(server, OPPONENT);
 }
 
 TEST_F(StageQuitFlowTest, TheHallAnswersAUserDetailRequestWithTheBoardAtTheCursor)

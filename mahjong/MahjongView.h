@@ -237,29 +237,29 @@ public:
     // A game has started; the table data holds its start.
     virtual void OnGameStart();
     // Every seat's board again.
-    virtual void OnSeatsRefresh() {}
+    virtual void OnSeatsRefresh();
     // An onlooker (the user id at record offset 0) asks to see the hand.
-    virtual void OnHandViewAsk(u32 /*nOnlookerUserId*/) {}
-    virtual void OnHandViewAnswer(const ViewHandAnswerNotice& /*notice*/) {}
-    virtual void OnTileThrown(const ThrownNotice& /*notice*/) {}
-    virtual void OnTileDrawn(const DrawnNotice& /*notice*/) {}
-    virtual void OnPassDone(std::span<const u8> /*record*/) {}
-    virtual void OnPengClaimed(const ClaimRecord& /*notice*/) {}
-    virtual void OnPengDone(const ClaimRecord& /*notice*/) {}
-    virtual void OnChiClaimed(const ClaimRecord& /*notice*/) {}
-    virtual void OnChiDone(const ClaimRecord& /*notice*/) {}
-    virtual void OnWinChance(const WinChanceNotice& /*notice*/) {}
+    virtual void OnHandViewAsk(u32 nOnlookerUserId);
+    virtual void OnHandViewAnswer(const ViewHandAnswerNotice& notice);
+    virtual void OnTileThrown(const ThrownNotice& notice);
+    virtual void OnTileDrawn(const DrawnNotice& notice);
+    virtual void OnPassDone(std::span<const u8> record);
+    virtual void OnPengClaimed(const ClaimRecord& notice);
+    virtual void OnPengDone(const ClaimRecord& notice);
+    virtual void OnChiClaimed(const ClaimRecord& notice);
+    virtual void OnChiDone(const ClaimRecord& notice);
+    virtual void OnWinChance(const WinChanceNotice& notice);
     // The gang's kind is its code: exposed, concealed or added.
-    virtual void OnGangDone(u32 /*nCode*/, const ClaimRecord& /*notice*/) {}
-    virtual void OnFlowerReplaced(const FlowerRecord& /*notice*/) {}
-    virtual void OnShowHand(const ShowHandNotice& /*notice*/) {}
+    virtual void OnGangDone(u32 nCode, const ClaimRecord& notice);
+    virtual void OnFlowerReplaced(const FlowerRecord& notice);
+    virtual void OnShowHand(const ShowHandNotice& notice);
     // The game's end record, with the seat entries that follow it.
-    virtual void OnGameEnd(std::span<const u8> /*record*/) {}
+    virtual void OnGameEnd(std::span<const u8> record);
     // A relayed game message: the head and its bytes.
-    virtual void OnGameMessage(const GameMessageHead& /*head*/, std::span<const u8> /*bytes*/) {}
-    virtual void OnSeatGameMessage(u32 /*nMessageId*/, std::span<const u8> /*bytes*/) {}
+    virtual void OnGameMessage(const GameMessageHead& head, std::span<const u8> bytes);
+    virtual void OnSeatGameMessage(u32 nMessageId, std::span<const u8> bytes);
     virtual void OnGameMessageExtra(u32 /*nMessageId*/, std::span<const u8> /*bytes*/) {}
-    virtual void OnPlayerOffline(u32 /*nUserId*/) {}
+    virtual void OnPlayerOffline(u32 nUserId);
 
     // Seat rows and restore.
     // The own hand from the snapshot: the drawn place of the chair to move, then my tiles.
@@ -279,9 +279,15 @@ public:
     // Each chair's flowers of the snapshot counted on its board.
     virtual void RestoreFlowers();
 
-    // Sounds.
+    // Sounds and voices.
     // A named sound, unless the player keeps silence.
     virtual void PlaySound(std::string_view name);
+    // The seat's player says the tile, or the action of that index (GetActionVoiceName).
+    virtual void PlayTileVoice(i32 nSeat, i32 nTileId);
+    virtual void PlayActionVoice(i32 nSeat, std::string_view action);
+    virtual void ShowWinEffect(i32 nSeat);
+    // The action's voice name by its index, "" past the table.
+    [[nodiscard]] virtual std::string_view GetActionVoiceName(i32 nIndex) const;
 
     // Claim options, turn state and clock pointer.
     // The own flowers alone left bright; answers their number.
@@ -308,37 +314,86 @@ public:
     // clock; the sprites stay.
     virtual void ResetSeatTiles();
 
-    // Claim buttons, turn and decision countdown.
-    virtual void LayoutClock() {}
-    virtual void LayoutClaimButtons() {}
-    virtual void StartClock() {}
-    virtual void StopClock() {}
-    virtual void OnCountdownExpired() {}
-    virtual void CheckOwnHandOptions() {}
-    virtual void OfferBankerWin(i32 /*nWord*/) {}
+    // Claim buttons, turn and decision countdown. Claim kinds: 1 peng, 2 gang, 3 chi, 4 hu, 5 pass.
+    virtual void LayoutClock();
+    virtual void LayoutClaimButtons();
+    virtual void ShowClaimBar(i32 bShow);
+    // Every claim button enabled or disabled, by kind in order.
+    virtual void HideClaimButtons(i32 bEnable);
+    virtual void ShowClaimButton(i32 nKind, i32 bEnable);
+    virtual void CancelPendingClaim();
+    virtual void OnTurnChanged();
+    virtual void StartClock();
+    virtual void StopClock();
+    virtual void OnCountdownExpired();
+    [[nodiscard]] virtual i32 IsClaimButtonEnabled(i32 nKind) const;
+    virtual void CheckOwnHandOptions();
+    virtual void OfferBankerWin(i32 nStatusWord);
     virtual void OnOwnHandChanged() {}
+    [[nodiscard]] virtual i32 CountKongGroups();
+    // Throws the own tile at that place; the game's view sends the throw. Answers 1.
+    virtual i32 DiscardTile(i32 /*nPlace*/) { return 1; }
+
+    // Play requests: each one request of the table's protocol, with my identity and the claim
+    // blocks; the callers decide what the answer means.
+    // The reply's code, ERR_SEND_FAILED when the request did not go out.
+    virtual u32 SendThrow(i32 nTileId);
+    // True when a tile was given, the reply copied; ERR_NO_TILE leaves -1 as its tile.
+    virtual bool SendDraw(DrawReply& reply);
+    virtual bool SendPass();
+    virtual bool SendPengClaim();
+    virtual bool SendGangClaim(GangClaimReply& reply);
+    virtual bool SendGangClaimFromHand(std::span<const i32, 3> tiles, GangClaimReply& reply);
+    virtual bool SendChiClaim();
+    // The out copies receive the record as sent, before it goes.
+    virtual u32 SendPeng(ClaimRecord& copy);
+    virtual u32 SendMingGang(ClaimRecord& copy, DrawReply& reply);
+    virtual bool SendAnGang(i32 nTileId, ClaimRecord& copy, DrawReply& reply);
+    virtual u32 SendBuGang(std::span<const i32, 3> tiles, ClaimRecord& copy, DrawReply& reply);
+    virtual u32 SendChi(std::span<const i32, 2> tiles, ClaimRecord& copy);
+    virtual bool SendFlowerReplace(i32 nTileId, DrawReply& reply);
+    // Self-drawn, and on the hu block's offered tile.
+    virtual u32 SendHu();
+    virtual u32 SendHuOnOffer();
+    // Posted, or awaited with the reply's body dispatched as a relayed game message; the result.
+    virtual u32 SendGameMessage(u32 nMessageId, std::span<const u8> data, i32 bWait);
 
     // Own-hand actions.
     // The wall's sprite at the position into the seat's drawn place; none when there is none.
     virtual CMahjongTile* PlaceDrawnTile(i32 nSeat, i32 nWallPosition, i32 nTileId);
-    virtual void OnPassButton() {}
-    virtual void OnPengButton() {}
-    virtual void OnGangButton() {}
-    virtual void OnChiButton() {}
-    virtual void OnHuButton() {}
-    virtual void OnHandTileClicked(CMahjongTile* /*pTile*/) {}
-    virtual void OnChiChoiceClicked(CMahjongTile* /*pTile*/) {}
-    virtual void OnGangChoiceClicked(CMahjongTile* /*pTile*/) {}
+    virtual i32 OnDraw();
+    virtual i32 DoPeng();
+    virtual i32 DoChi();
+    virtual i32 DoFlowerReplace(i32 nPlace);
+    virtual i32 DoMingGang();
+    virtual i32 DoAnGang(CMahjongTile* pTile);
+    virtual i32 DoBuGang(CMahjongTile* pTile);
+    virtual i32 DoHu();
+    virtual void OnPassButton();
+    virtual void OnPengButton();
+    virtual void OnGangButton();
+    virtual void OnChiButton();
+    virtual void OnHuButton();
+    virtual void OnHandTileClicked(CMahjongTile* pTile);
+    virtual void OnChiChoiceClicked(CMahjongTile* pTile);
+    virtual void OnGangChoiceClicked(CMahjongTile* pTile);
 
     // Auto-play and the table's reset.
-    virtual void ResetControls() {}
-    virtual void AutoPlayStep() {}
-    virtual void PrepareNextGame() {}
-    virtual void AutoStartGame() {}
-    virtual void ResetAfterGame() {}
+    virtual void ResetControls();
+    virtual void AutoPlayStep();
+    virtual void PrepareNextGame();
+    virtual void AutoStartGame();
+    virtual void ResetAfterGame();
+    virtual void SetAutoPlayState(i32 bOn);
     // The wait picture with its frames looping, while no game is played and not in match mode.
     virtual void ShowWaitSolo();
     virtual void HideWaitSolo();
+    virtual void OnAutoPlayOn(i32 nChair);
+    virtual void OnAutoPlayOff(i32 nChair);
+    // The game's running mark, set at the deal or the restore and cleared at the game end.
+    virtual void MarkGameRunning();
+    virtual void MarkGameStopped();
+    [[nodiscard]] i32 IsGameRunning() const { return m_bGameRunning; }
 
     // Dice, game-info panel, the view's event tables and seat anchors.
     virtual void ShowDice();
@@ -406,6 +461,7 @@ protected:
     i32 m_autoPlay = 0;
     u32 m_autoPlayReleasedAt = 0;
     u64 m_clockActionKey = 0;
+    i32 m_bGameRunning = 0;
     TileMetrics m_tileMetrics{};
 
     // Every object below is owned by the object module, which frees it with the tree.
@@ -557,8 +613,6 @@ public:
     // At once, without animation.
     virtual void SetClockDirection(i32 nDirection);
     virtual void SetTileAction(CMahjongTile* pTile);
-    // The claim buttons hidden (the pass button kept when asked); the buttons' Part fills it.
-    virtual void HideClaimButtons(i32 /*bKeepPass*/) {}
 
     // Seat rows.
     // Ids of the visible standing hand places, in place order; answers their number.

@@ -58,9 +58,6 @@ void CMahjongView::Start()
             pBoard->SetChair(pApp->GetMyChair());
 }
 
-void CMahjongView::ClearTable() {}
-void CMahjongView::RefreshTable() {}
-
 void CMahjongView::CreatePlayerBoards(i32 nChairCount)
 {
     m_chairCount = nChairCount;

@@ -724,7 +724,7 @@ private:
     // The flower out of the seat's row and back to the pool.
     void ReturnFlower(i32 nSeat, i32 nFlowerTile);
     // The chair's end hand laid down on its seat, the game-end record's words read.
-    void LayDownEndHand(i32 nChair, bool bWon, i32 nWinningTile, i32 nWord133);
+    void LayDownEndHand(i32 nChair, i32 bWon, i32 nWinningTile, i32 nWord133);
     // The side panel's ranking page asked to refresh itself, when the advert bar is there.
     void RefreshAdvertRanking();
     [[nodiscard]] i32 GetThrowWait() const;

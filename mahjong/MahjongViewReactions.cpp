@@ -470,14 +470,15 @@ void CMahjongView::OnGameEnd(std::span<const u8> record)
         const i32 nWinningTile = GameEndWord(record, END_WORD_WINNING_TILE);
         const i32 nWord133 = GameEndWord(record, END_WORD_133);
         for (i32 nChair = 0; nChair < std::min(m_chairCount, SEAT_COUNT); ++nChair)
-            LayDownEndHand(nChair, GameEndWord(record, END_WORD_WON + static_cast<std::size_t>(nChair)) > 0,
+            LayDownEndHand(nChair,
+                           GameEndWord(record, END_WORD_WON + static_cast<std::size_t>(nChair)) > 0 ? 1 : 0,
                            nWinningTile, nWord133);
     }
     RefreshAdvertRanking();
     MarkGameStopped();
 }
 
-void CMahjongView::LayDownEndHand(i32 nChair, bool bWon, i32 nWinningTile, i32 nWord133)
+void CMahjongView::LayDownEndHand(i32 nChair, i32 bWon, i32 nWinningTile, i32 nWord133)
 {
     const i32 nSeat = ChairToSeat(nChair);
     if (!IsScreenSeat(nSeat))
@@ -487,7 +488,7 @@ void CMahjongView::LayDownEndHand(i32 nChair, bool bWon, i32 nWinningTile, i32 n
     ClearTileList(hand);
     if (pData != nullptr)
         (void)pData->GetSeatTiles(nChair, hand);
-    if (bWon)
+    if (bWon != 0)
     {
         ShowWinEffect(nSeat);
         if (pData != nullptr && pData->HasEndFlag2000000())

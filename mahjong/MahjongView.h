@@ -713,4 +713,20 @@ private:
     // The laid-down places from .. to - 1 of the row.
     void LayDown(i32 nSeat, i32 nFrom, i32 nTo);
     void ShowFaces(i32 nSeat, i32 nFrom);
+
+    // Reactions to the table's notifications.
+private:
+    // The seat's thrown tile: taken by its id out of a row of faces, else the seat's drawn
+    // sprite given that id.
+    void ShowThrownTile(i32 nSeat, i32 nTileId);
+    // The claim blocks filled for the tile another seat threw, and the buttons the server offers.
+    void OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat);
+    // The flower out of the seat's row and back to the pool.
+    void ReturnFlower(i32 nSeat, i32 nFlowerTile);
+    // The chair's end hand laid down on its seat, the game-end record's words read.
+    void LayDownEndHand(i32 nChair, i32 bWon, i32 nWinningTile, i32 nWord133);
+    // The side panel's ranking page asked to refresh itself, when the advert bar is there.
+    void RefreshAdvertRanking();
+    [[nodiscard]] i32 GetThrowWait() const;
+    [[nodiscard]] i32 GetClaimWait() const;
 };

@@ -83,6 +83,8 @@ constexpr u32 HU_ON_OFFERED_ACTION = 4;
 constexpr u32 CLAIM_FLAG_HU = 0x8;
 
 // Relayed game messages the mahjong view sends and handles.
+// I am at the table again (a client that entered a running game, or came back online).
+constexpr u32 GAME_MESSAGE_RETURNED = 19840325;
 constexpr u32 GAME_MESSAGE_TIME_OUT = 19840327;
 constexpr u32 GAME_MESSAGE_AUTO_PLAY_ON = 19840329;
 constexpr u32 GAME_MESSAGE_AUTO_PLAY_OFF = 19840330;

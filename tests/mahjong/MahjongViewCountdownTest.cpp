@@ -14,21 +14,21 @@
 namespace
 {
 
-using Calls = std::vector<std::string>;
+using ExpiryCalls = std::vector<std::string>;
 
 // Game-state words the claim parts read.
 constexpr std::size_t WORD_TURN_CHAIR = 13;
 constexpr std::size_t WORD_BANKER_WINS = 15;
 constexpr std::size_t WORD_THROW_WAIT = 18;
 constexpr std::size_t WORD_CHI_ALLOWED = 28;
-constexpr i32 THROW_WAIT = 20;
+constexpr i32 EXPIRY_THROW_WAIT = 20;
 // Tile ids: the four copies of the 5 of the first suit, another suit's tiles, a flower.
 constexpr i32 FIVE_A = 4;
 constexpr i32 FIVE_B = 13;
 constexpr i32 FIVE_C = 22;
 constexpr i32 FIVE_D = 31;
-constexpr i32 OTHER = 50;
-constexpr i32 FLOWER = 136;
+constexpr i32 OTHER_TILE = 50;
+constexpr i32 FLOWER_TILE = 136;
 
 class MahjongViewCountdownTest : public MahjongClaimViewFixture
 {
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         MahjongClaimViewFixture::SetUp();
-        SetWord(WORD_THROW_WAIT, THROW_WAIT);
+        SetWord(WORD_THROW_WAIT, EXPIRY_THROW_WAIT);
         SetWord(WORD_CHI_ALLOWED, 1);
     }
 
@@ -178,7 +178,7 @@ TEST_F(MahjongViewCountdownTest, ClaimBarShowsChiOnlyWhenRunsMayBeClaimed)
 TEST_F(MahjongViewCountdownTest, CancellingDropsTheChoiceTheServerOvertook)
 {
     CMahjongTile* pTile = Put(3, 1, FIVE_A);
-    Put(3, 2, OTHER);
+    Put(3, 2, OTHER_TILE);
     pTile->m_bDimmed = 1;
     pTile->m_bRaisedB = 1;
     View().SetPendingClaim(CMahjongView::CLAIM_CHI);
@@ -207,7 +207,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
         i32 nThrownSeat = -1;
         i32 nChiAnswer = 1;
         i32 nBuGangAnswer = 1;
-        Calls calls{};
+        ExpiryCalls calls{};
         i32 bAwaitingAfter = 0;
         i32 nPendingAfter = 0;
         bool bDrew = false;
@@ -219,7 +219,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
          .bAwaiting = 1,
          .nPending = 1,
          .nDirection = 6,
-         .nDrawn = OTHER,
+         .nDrawn = OTHER_TILE,
          .bAwaitingAfter = 1},
         {.pName = "peng awaited", .bAwaiting = 1, .nPending = 1, .calls = {"peng"}, .bAwaitingAfter = 1},
         {.pName = "exposed kong awaited", .bAwaiting = 1, .nPending = 2, .calls = {"ming gang"}},
@@ -227,7 +227,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
          .bAwaiting = 1,
          .nPending = 2,
          .nDirection = 6,
-         .nDrawn = OTHER,
+         .nDrawn = OTHER_TILE,
          .bPengAndSelected = true,
          .calls = {"bu gang 4"},
          .bAwaitingAfter = 1},
@@ -235,7 +235,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
          .bAwaiting = 1,
          .nPending = 2,
          .nDirection = 6,
-         .nDrawn = OTHER,
+         .nDrawn = OTHER_TILE,
          .bPengAndSelected = true,
          .nBuGangAnswer = 0,
          .calls = {"bu gang 4"}},
@@ -243,7 +243,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
          .bAwaiting = 1,
          .nPending = 2,
          .nDirection = 6,
-         .nDrawn = OTHER},
+         .nDrawn = OTHER_TILE},
         {.pName = "chi awaited",
          .bAwaiting = 1,
          .nPending = 3,
@@ -260,18 +260,18 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
         {.pName = "hu awaited", .bAwaiting = 1, .nPending = 4, .calls = {"hu"}},
         {.pName = "own turn, a plain tile drawn",
          .nDirection = 6,
-         .nDrawn = OTHER,
+         .nDrawn = OTHER_TILE,
          .calls = {"discard 0", "auto play"},
          .bMarksCleared = true},
         {.pName = "own turn, a flower drawn",
          .nDirection = 6,
-         .nDrawn = FLOWER,
+         .nDrawn = FLOWER_TILE,
          .calls = {"flower 0", "auto play"},
          .bMarksCleared = true},
         {.pName = "own kong choice dropped, the tile thrown",
          .nPending = 2,
          .nDirection = 6,
-         .nDrawn = OTHER,
+         .nDrawn = OTHER_TILE,
          .calls = {"discard 0", "auto play"},
          .bMarksCleared = true},
         {.pName = "own turn after seat 0's throw",
@@ -289,8 +289,8 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
         {.pName = "own turn, another seat's throw", .nDirection = 6, .nThrownSeat = 2},
         {.pName = "another seat's turn after seat 0's throw", .nDirection = 0, .nThrownSeat = 0},
     };
-    ASSERT_NE(View().IsFlowerTile(FLOWER), 0);
-    ASSERT_EQ(View().IsFlowerTile(OTHER), 0);
+    ASSERT_NE(View().IsFlowerTile(FLOWER_TILE), 0);
+    ASSERT_EQ(View().IsFlowerTile(OTHER_TILE), 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pName);
@@ -311,7 +311,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
             Put(3, 13, FIVE_D, 0, 1);
         }
         if (c.nThrownSeat >= 0)
-            Throw(c.nThrownSeat, OTHER);
+            Throw(c.nThrownSeat, OTHER_TILE);
         View().nChiAnswer = c.nChiAnswer;
         View().nBuGangAnswer = c.nBuGangAnswer;
         View().SetAwaiting(c.bAwaiting);
@@ -330,7 +330,7 @@ TEST_F(MahjongViewCountdownTest, ExpiryCarriesOutThePendingChoiceOrTheDefault)
         EXPECT_TRUE(EnabledKinds().empty()) << "every claim button disabled first";
         EXPECT_EQ(View().GetPendingClaim(), c.nPendingAfter);
         EXPECT_EQ(View().IsJustDrew(), c.bDrew ? 1 : 0);
-        EXPECT_EQ(View().GetCountdown(), c.bDrew ? THROW_WAIT : 0);
+        EXPECT_EQ(View().GetCountdown(), c.bDrew ? EXPIRY_THROW_WAIT : 0);
         EXPECT_EQ(pOwn->m_bDimmed, c.bMarksCleared ? 0 : 1) << "an open choice's marks";
     }
 }
@@ -358,15 +358,23 @@ TEST_F(MahjongViewCountdownTest, OwnHandOffersAKongOnlyWithADrawnTileAndFourTile
          -1,
          0},
         {"the drawn fourth of an exposed peng",
-         {{0, FIVE_A, 1, 0}, {1, OTHER, 1, 0}, {11, FIVE_B, 0, 1}, {12, FIVE_C, 0, 1}, {13, FIVE_D, 0, 1}},
+         {{0, FIVE_A, 1, 0},
+          {1, OTHER_TILE, 1, 0},
+          {11, FIVE_B, 0, 1},
+          {12, FIVE_C, 0, 1},
+          {13, FIVE_D, 0, 1}},
          1,
          4},
         {"the lying candidates first: the count shrinks below the index",
-         {{0, OTHER, 1, 0}, {1, FIVE_A, 1, 0}, {2, FIVE_B, 0, 1}, {3, FIVE_C, 0, 1}, {4, FIVE_D, 0, 1}},
+         {{0, OTHER_TILE, 1, 0}, {1, FIVE_A, 1, 0}, {2, FIVE_B, 0, 1}, {3, FIVE_C, 0, 1}, {4, FIVE_D, 0, 1}},
          1,
          4},
         {"a kong already made",
-         {{0, OTHER, 1, 0}, {10, FIVE_A, 0, 2}, {11, FIVE_B, 0, 2}, {12, FIVE_C, 0, 2}, {13, FIVE_D, 0, 2}},
+         {{0, OTHER_TILE, 1, 0},
+          {10, FIVE_A, 0, 2},
+          {11, FIVE_B, 0, 2},
+          {12, FIVE_C, 0, 2},
+          {13, FIVE_D, 0, 2}},
          0,
          0},
         {"three of them in a run",
@@ -393,7 +401,7 @@ TEST_F(MahjongViewCountdownTest, OwnHandOffersAKongOnlyWithADrawnTileAndFourTile
 
 TEST_F(MahjongViewCountdownTest, KongGroupsSelectATileOnlyWhenOneFaceIsHeldFourTimes)
 {
-    Put(3, 0, OTHER);
+    Put(3, 0, OTHER_TILE);
     CMahjongTile* pFirst = Put(3, 1, FIVE_A);
     Put(3, 2, FIVE_B);
     Put(3, 11, FIVE_C, 0, 1);
@@ -403,9 +411,9 @@ TEST_F(MahjongViewCountdownTest, KongGroupsSelectATileOnlyWhenOneFaceIsHeldFourT
     EXPECT_EQ(View().GetHandTile(3, 0)->m_bRaisedB, 0);
 
     pFirst->m_bRaisedB = 0;
-    Put(3, 3, OTHER - 9);
-    Put(3, 4, OTHER + 9);
-    Put(3, 5, OTHER + 18);
+    Put(3, 3, OTHER_TILE - 9);
+    Put(3, 4, OTHER_TILE + 9);
+    Put(3, 5, OTHER_TILE + 18);
     EXPECT_EQ(View().CountKongGroups(), 2);
     for (i32 i = 0; i < 14; ++i)
     {

@@ -6,6 +6,7 @@
 #include "platform/frame/SidePanelCommands.h"
 #include "rules/tiles/RuleFlags.h"
 #include "tests/mahjong/MahjongClaimViewFixture.h"
+#include "tests/support/mahjong/StandInMainView.h"
 
 #include <array>
 #include <cstring>
@@ -356,6 +357,116 @@ TEST_F(MahjongViewAutoPlayTest, EnteringARunningGameSaysSoWhenSeatedAndMarksTheG
     View().RefreshTable();
     EXPECT_EQ(View().calls, StepCalls{}) << "an onlooker sends nothing";
     View().StopClock();
+}
+
+// The stand-in game's view whose throw request answers what the test sets and keeps its tile.
+class ThrowAnsweringView : public StandInMainView
+{
+public:
+    u32 SendThrow(i32 nTileId) override
+    {
+        sentTiles.push_back(nTileId);
+        return nAnswer;
+    }
+    void PutInRow(i32 nPlace, CMahjongTile* pTile)
+    {
+        m_handRows[OWN_SEAT][static_cast<std::size_t>(nPlace)] = pTile;
+    }
+
+    u32 nAnswer = 10;
+    std::vector<i32> sentTiles;
+};
+
+// The stand-in's view made as the game makes it, me at chair 0, my row standing from place 0
+// (the drawn tile) with the ids given.
+class StandInDiscardTest : public StageFixtureOf<StandInMahjongApp>
+{
+protected:
+    static constexpr i32 NO_PLACE = -2;
+
+    void SetUp() override
+    {
+        StageFixtureOf::SetUp();
+        app.SitAt(501, 0);
+        app.gameData.GetGameState()[39] = 10;
+        m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<ThrowAnsweringView>());
+        ASSERT_NE(m_pView, nullptr);
+        m_pView->SetClockDirection(6);
+    }
+
+    void DealOwnRow(const std::vector<i32>& ids)
+    {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            if (ids[i] == NO_PLACE)
+                continue;
+            CMahjongTile* pTile = m_pView->GetFreeTile();
+            ASSERT_NE(pTile, nullptr);
+            pTile->m_nState = CMahjongTile::STATE_HAND;
+            pTile->m_nTileId = ids[i];
+            pTile->m_bShown = 1;
+            pTile->m_bFaceUp = 1;
+            pTile->m_bOccupied = 1;
+            pTile->m_nSide = 3;
+            pTile->m_nIndex = static_cast<i32>(i);
+            pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
+            m_pView->PutInRow(static_cast<i32>(i), pTile);
+        }
+    }
+    [[nodiscard]] std::vector<i32> OwnRow(i32 nPlaces) const
+    {
+        std::vector<i32> ids;
+        for (i32 i = 0; i < nPlaces; ++i)
+        {
+            const CMahjongTile* pTile = m_pView->GetHandTile(3, i);
+            ids.push_back(pTile != nullptr ? pTile->m_nTileId : NO_PLACE);
+        }
+        return ids;
+    }
+
+    ThrowAnsweringView* m_pView = nullptr; // owned by the object module
+};
+
+TEST_F(StandInDiscardTest, TheAcceptedThrowShowsTheTileAndSortsTheDrawnTileIn)
+{
+    // Falling faces: 6 of the second suit, then the first suit's 6, 4 and 1; the drawn 3 of the
+    // second suit goes after the 6 of its suit.
+    DealOwnRow({38, 58, 5, 3, 0});
+    EXPECT_EQ(m_pView->DiscardTile(2), 1);
+    EXPECT_EQ(m_pView->sentTiles, std::vector<i32>{5});
+    EXPECT_EQ(OwnRow(6), (std::vector<i32>{NO_PLACE, 58, 38, 3, 0, NO_PLACE}));
+    const CMahjongTile* pThrown = m_pView->GetThrownTile(3);
+    ASSERT_NE(pThrown, nullptr);
+    EXPECT_EQ(pThrown->m_nTileId, 5);
+    EXPECT_EQ(pThrown->m_nState, CMahjongTile::STATE_FLIGHT);
+    EXPECT_EQ(m_pView->HasThrownTile(3), 1);
+    EXPECT_EQ(m_pView->GetCountdown(), 10) << "the others' claim wait";
+    EXPECT_EQ(m_pView->GetClockDirection(), 4) << "the seat after mine is seat 2";
+    EXPECT_EQ(m_pView->IsJustDrew(), 0);
+    EXPECT_EQ(m_pView->HasDrawnTile(3), 0) << "the echo of the throw then finds it done";
+}
+
+TEST_F(StandInDiscardTest, ARefusedOrUnsentThrowChangesNothing)
+{
+    for (u32 nAnswer : {10100U, 229450U, 210050U})
+    {
+        SCOPED_TRACE(nAnswer);
+        m_pView->nAnswer = nAnswer;
+        DealOwnRow({38, 58, 5, 3, 0});
+        m_pView->StartCountdown(20);
+        EXPECT_EQ(m_pView->DiscardTile(2), 0);
+        EXPECT_EQ(OwnRow(6), (std::vector<i32>{38, 58, 5, 3, 0, NO_PLACE}));
+        EXPECT_EQ(m_pView->GetThrownTile(3), nullptr);
+        EXPECT_EQ(m_pView->GetCountdown(), 20);
+        EXPECT_EQ(m_pView->GetClockDirection(), 6);
+    }
+    m_pView->sentTiles.clear();
+    m_pView->nAnswer = 10;
+    DealOwnRow({NO_PLACE, 58, 5, 3, 0});
+    m_pView->PutInRow(0, nullptr);
+    EXPECT_EQ(m_pView->DiscardTile(2), 0) << "no drawn tile, no throw";
+    EXPECT_EQ(m_pView->DiscardTile(9), 0) << "an empty place";
+    EXPECT_TRUE(m_pView->sentTiles.empty());
 }
 
 } // namespace

@@ -216,6 +216,7 @@ void CMahjongView::OnGameStart()
     ResetSeatTiles();
     UpdateGameInfo(1);
     HideWaitSolo();
+    MarkGameRunning();
     if (pApp != nullptr && !pApp->GetAdvertUrlText().empty())
         if (auto* pAdvertBar = FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR))
             pAdvertBar->ClickPageLink(REFRESH_RANKING_LINK);

@@ -3,6 +3,7 @@
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "platform/frame/MatchRecords.h"
 #include "platform/frame/SidePanelCommands.h"
 #include "rules/tiles/RuleFlags.h"
 #include "tests/mahjong/MahjongClaimViewFixture.h"
@@ -342,10 +343,16 @@ TEST_F(MahjongViewAutoPlayTest, AfterTheGameEveryBoardButMineIsClearedUnlessAMat
     EXPECT_EQ(ClearedBoards(), expected) << "a running match keeps its boards";
 }
 
-TEST_F(MahjongViewAutoPlayTest, EnteringARunningGameSaysSoWhenSeatedAndMarksTheGameRunning)
+TEST_F(MahjongViewAutoPlayTest, TheGameStartAndEnteringARunningGameMarkItRunning)
 {
+    View().OnGameStart();
+    EXPECT_EQ(View().IsGameRunning(), 1);
+    View().MarkGameStopped();
+    View().calls.clear();
+
     View().RefreshTable();
-    EXPECT_EQ(View().calls, StepCalls{"message " + std::to_string(GAME_MESSAGE_RETURNED) + " 0 0"});
+    EXPECT_EQ(View().calls, StepCalls{"message " + std::to_string(GAME_MESSAGE_RETURNED) + " 0 0"})
+        << "a seated player says he is back";
     EXPECT_EQ(View().IsGameRunning(), 1);
     EXPECT_TRUE(View().GetClockHand()->IsShown());
     View().MarkGameStopped();

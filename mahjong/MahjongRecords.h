@@ -88,7 +88,8 @@ constexpr u32 CLAIM_FLAG_PASS = 0x20;
 
 // Relayed game messages the mahjong view sends and handles.
 constexpr u32 GAME_MESSAGE_PLAYER_BACK = 19840324;
-constexpr u32 GAME_MESSAGE_OWN_OFFLINE = 19840325;
+// I am at the table again (a client that entered a running game, or came back online).
+constexpr u32 GAME_MESSAGE_RETURNED = 19840325;
 constexpr u32 GAME_MESSAGE_TIME_OUT = 19840327;
 constexpr u32 GAME_MESSAGE_AUTO_PLAY_ON = 19840329;
 constexpr u32 GAME_MESSAGE_AUTO_PLAY_OFF = 19840330;

@@ -207,6 +207,7 @@ void CMahjongView::OnGameStart()
     ResetSeatTiles();
     UpdateGameInfo(1);
     HideWaitSolo();
+    MarkGameRunning();
     RefreshAdvertRanking();
 }
 

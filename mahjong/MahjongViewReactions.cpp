@@ -571,7 +571,7 @@ void CMahjongView::OnPlayerOffline(u32 nUserId)
     if (!pApp->IsLookOn() && nChair == MyChair())
     {
         // My own drop is the server's to hear of, not the chat's.
-        (void)SendGameMessage(GAME_MESSAGE_OWN_OFFLINE, {}, 0);
+        (void)SendGameMessage(GAME_MESSAGE_RETURNED, {}, 0);
         return;
     }
     CMahjongPlayerBoard* pBoard = GetChairBoard(nChair);

@@ -1,0 +1,342 @@
+#include "mahjong/MahjongRecords.h"
+#include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
+#include "platform/frame/ResultCodes.h"
+#include "tests/mahjong/MahjongRowsFixture.h"
+#include "tests/mahjong/MahjongTableFixture.h"
+#include "tests/peers/MessageQueueTarget.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/WireWords.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace view_actions_test
+{
+
+constexpr u32 ME = 501;
+constexpr u32 NONE = 0xFFFFFFFF;
+constexpr i32 THROW_WAIT = 20;
+constexpr i32 CLAIM_WAIT = 10;
+constexpr i32 WALL_PLACE = 30;
+
+// The rows view that keeps the claim buttons' calls and the action events with their time, and
+// hands the action events on to the view's own handling. The pass-done reaction and the
+// countdown's expiry are other parts': on 229165 this one repeats a held peng as the expiry does.
+class ActionsView : public RowsView
+{
+public:
+    int OnEvent(const engine::EngineEvent& event) override
+    {
+        if (event.nCode >= ACTION_EVENTS.first && event.nCode <= ACTION_EVENTS.second)
+            arrivals.push_back({event.nCode, event.p1, GetTime()});
+        return CMahjongView::OnEvent(event);
+    }
+    void ShowClaimButton(i32 nKind, i32 bEnable) override { buttons.emplace_back(nKind, bEnable); }
+    void HideClaimButtons(i32 bEnable) override { hidden.push_back(bEnable); }
+    void OnPassDone(std::span<const u8> /*record*/) override
+    {
+        if (IsAwaitingClaimResult() != 0 && GetPendingClaim() == 1)
+        {
+            m_turnState.nPendingClaim = 0;
+            repeated.push_back(DoPeng());
+        }
+    }
+    void PutInWall(i32 nIndex, CMahjongTile* pTile) { m_wall[static_cast<std::size_t>(nIndex)] = pTile; }
+
+    std::vector<std::pair<i32, i32>> buttons;
+    std::vector<i32> hidden;
+    std::vector<i32> repeated;
+};
+
+// My client seated at chair 0 with the rows view, connected to the test game server, which
+// answers each request as the test queues; the game state's waits are 20 and 10 seconds.
+class MahjongViewActionsTest : public StageFixtureOf<StandInMahjongApp>
+{
+protected:
+    void SetUp() override
+    {
+        StageFixtureOf::SetUp();
+        m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<ActionsView>());
+        ASSERT_NE(m_pView, nullptr);
+        app.SitAt(ME, 0);
+        m_pView->SetTable(4, 4);
+        m_pView->SetTileMetricWords(METRICS_1366);
+        m_pView->MakeTiles(CMahjongView::POOL_SIZE);
+        m_pView->MakeClock();
+        app.gameData.GetGameState()[18] = THROW_WAIT;
+        app.gameData.GetGameState()[39] = CLAIM_WAIT;
+        ASSERT_TRUE(ConnectToServer());
+    }
+
+    [[nodiscard]] ActionsView& View() { return *m_pView; }
+
+    CMahjongTile* Put(i32 nPlace, i32 nTileId, i32 bStanding = 1, i32 nMeldKind = 0)
+    {
+        CMahjongTile* pTile = View().GetFreeTile();
+        EXPECT_NE(pTile, nullptr);
+        if (pTile == nullptr)
+            return nullptr;
+        pTile->m_nState = CMahjongTile::STATE_HAND;
+        pTile->m_nTileId = nTileId;
+        pTile->m_bShown = 1;
+        pTile->m_bFaceUp = 1;
+        pTile->m_bOccupied = bStanding;
+        pTile->m_bLaidDown = bStanding != 0 ? 0 : 1;
+        pTile->m_nMeldKind = nMeldKind;
+        pTile->m_nSide = CMahjongView::OWN_SEAT;
+        pTile->m_nIndex = nPlace;
+        pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
+        View().PutInRow(CMahjongView::OWN_SEAT, nPlace, pTile);
+        return pTile;
+    }
+    void Answer(u32 nCode, u32 nResult, std::vector<u8> data = {})
+    {
+        TestGameServer::Answer answer;
+        answer.nResult = nResult;
+        answer.data = std::move(data);
+        server.QueueAnswer(nCode, answer);
+    }
+    // The requests the server got since the last call, codes and records.
+    std::vector<TestGameServer::Request> Requests()
+    {
+        std::vector<TestGameServer::Request> requests;
+        TestGameServer::Request request;
+        while (server.WaitRequest(request, 0))
+            requests.push_back(request);
+        return requests;
+    }
+    [[nodiscard]] static std::vector<u8> Claim(std::initializer_list<u32> body)
+    {
+        std::vector<u8> bytes = LittleWords({ME, StandInMahjongApp::ROOM, StandInMahjongApp::TABLE, 0});
+        const std::vector<u8> words = LittleWords(body);
+        bytes.insert(bytes.end(), words.begin(), words.end());
+        bytes.resize(sizeof(ClaimRecord), 0);
+        return bytes;
+    }
+    // The kong's replacement tile 77 from the wall place.
+    [[nodiscard]] static std::vector<u8> TileReply()
+    {
+        return LittleWords({0, 77, static_cast<u32>(WALL_PLACE), 0, 0, 0, 0, 0});
+    }
+    [[nodiscard]] std::vector<i32> MeldKinds(i32 nFrom, i32 nTo) const
+    {
+        std::vector<i32> kinds;
+        for (i32 i = nFrom; i < nTo; ++i)
+        {
+            const CMahjongTile* pTile = m_pView->GetHandTile(CMahjongView::OWN_SEAT, i);
+            kinds.push_back(pTile != nullptr ? pTile->m_nMeldKind : -1);
+        }
+        return kinds;
+    }
+
+private:
+    ActionsView* m_pView = nullptr; // owned by the object module
+};
+
+// A peng the server holds (210050) stays chosen and draws nothing; when 229165 closes the
+// window the same request goes again as a new one, and its 10 draws the meld.
+TEST_F(MahjongViewActionsTest, AHeldPengIsAskedAgainOnThePassDoneAndThenDrawsTheMeld)
+{
+    CMahjongTile* pThrown = View().GetFreeTile();
+    ASSERT_NE(pThrown, nullptr);
+    pThrown->m_nTileId = 4;
+    pThrown->m_nState = CMahjongTile::STATE_FLIGHT;
+    View().SetThrown(0, pThrown);
+    for (const auto [nPlace, nId] : {std::pair{1, 13}, {2, 22}, {3, 8}, {4, 30}})
+        Put(nPlace, nId);
+    CMahjongView::ClaimOption& peng = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_PENG);
+    peng.nSourceChair = 1;
+    peng.nTile = 4;
+    peng.candidates.fill(-1);
+    peng.candidates[0] = 13;
+    peng.candidates[1] = 22;
+    Answer(REQ_PENG, ERR_CLAIM_PENDING);
+    Answer(REQ_PENG, ERR_OK);
+
+    EXPECT_EQ(View().DoPeng(), 0);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 1);
+    EXPECT_EQ(View().GetPendingClaim(), 1);
+    EXPECT_EQ(MeldKinds(1, 5), (std::vector<i32>{0, 0, 0, 0})) << "nothing drawn while held";
+
+    server.SendNotification(NTF_PASS_DONE, LittleWords({0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    MessageQueueTarget::Delivery delivery;
+    ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
+    const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
+    (void)app.GetNotifyHandler()->OnNotify(delivery.pRecord->head.nCode, data);
+    EXPECT_EQ(View().repeated, (std::vector<i32>{1}));
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
+    EXPECT_EQ(View().GetPendingClaim(), 0);
+    EXPECT_EQ(View().GetCountdown(), THROW_WAIT);
+    EXPECT_EQ(View().GetClockDirection(), CMahjongView::OWN_DIRECTION);
+    EXPECT_EQ(MeldKinds(15, 18), (std::vector<i32>{1, 1, 1})) << "the peng's group";
+    EXPECT_EQ(View().GetThrownTile(0), nullptr);
+
+    const std::vector<TestGameServer::Request> requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const TestGameServer::Request& request : requests)
+    {
+        EXPECT_EQ(request.nCode, REQ_PENG);
+        EXPECT_EQ(request.data, Claim({1, 4, 13, 22, NONE}));
+    }
+}
+
+// A chi goes with the two tiles chosen, or with one chosen and only one run possible, with the
+// run's two candidates; otherwise nothing goes.
+TEST_F(MahjongViewActionsTest, AChiSendsTheChosenPairOrTheOnlyRunsCandidates)
+{
+    struct Case
+    {
+        const char* pName;
+        std::vector<i32> selected;
+        std::vector<i32> candidates;
+        bool bSent;
+        std::vector<u32> pair;
+    };
+    const Case cases[] = {
+        {"two chosen", {1, 3}, {0, 1, 3}, true, {1, 3}},
+        {"one chosen, one run", {3}, {0, 1}, true, {0, 1}},
+        {"one chosen, two runs", {1}, {0, 1, 3}, false, {}},
+        {"none chosen", {}, {0, 1}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        for (CMahjongTile* pTile : View().GetTilePool())
+            pTile->Reset();
+        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
+            View().PutInRow(CMahjongView::OWN_SEAT, i, nullptr);
+        CMahjongTile* pThrown = View().GetFreeTile();
+        pThrown->m_nTileId = 2;
+        pThrown->m_nState = CMahjongTile::STATE_FLIGHT;
+        View().SetThrown(0, pThrown);
+        i32 nPlace = 1;
+        for (const i32 nId : {0, 1, 3, 20})
+        {
+            CMahjongTile* pTile = Put(nPlace++, nId);
+            pTile->m_bRaisedB = std::ranges::find(c.selected, nId) != c.selected.end() ? 1 : 0;
+        }
+        CMahjongView::ClaimOption& chi = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_CHI);
+        chi.nSourceChair = 1;
+        chi.nTile = 2;
+        chi.candidates.fill(-1);
+        std::ranges::copy(c.candidates, chi.candidates.begin());
+        chi.nCandidateCount = static_cast<i32>(c.candidates.size() == 3 ? 3 : 2);
+        View().hidden.clear();
+        if (c.bSent)
+            Answer(REQ_CHI, ERR_OK);
+
+        EXPECT_EQ(View().DoChi() != 0, c.bSent) << c.pName;
+        const std::vector<TestGameServer::Request> requests = Requests();
+        ASSERT_EQ(requests.size(), c.bSent ? 1u : 0u) << c.pName;
+        if (!c.bSent)
+            continue;
+        EXPECT_EQ(requests[0].data, Claim({1, 2, c.pair[0], c.pair[1], NONE})) << c.pName;
+        EXPECT_EQ(MeldKinds(15, 18), (std::vector<i32>{3, 3, 3})) << c.pName;
+        EXPECT_EQ(View().GetCountdown(), THROW_WAIT) << c.pName;
+        EXPECT_EQ(View().hidden, (std::vector<i32>{0})) << c.pName << ": every claim button disabled";
+    }
+}
+
+// A concealed kong adds three seconds to what the clock shows and draws the kong; its
+// replacement tile reaches the view 200 ms of engine time later and stands in the drawn place.
+TEST_F(MahjongViewActionsTest, AConcealedKongAddsThreeSecondsAndItsReplacementComes200MsLater)
+{
+    CMahjongTile* pWall = View().GetFreeTile();
+    pWall->m_nState = CMahjongTile::STATE_WALL;
+    View().PutInWall(WALL_PLACE, pWall);
+    CMahjongTile* pKong = nullptr;
+    i32 nPlace = 0;
+    for (const i32 nId : {30, 3, 12, 21, 7})
+    {
+        CMahjongTile* pTile = Put(nPlace++, nId);
+        pKong = nId == 30 ? pTile : pKong;
+    }
+    View().StartCountdown(7);
+    Answer(REQ_AN_GANG, ERR_OK, TileReply());
+
+    const u32 nStart = Now();
+    EXPECT_EQ(View().DoAnGang(pKong), 1);
+    EXPECT_EQ(View().GetCountdown(), 10);
+    EXPECT_EQ(MeldKinds(14, 18), (std::vector<i32>{2, 2, 2, 2}));
+    const std::vector<TestGameServer::Request> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].nCode, REQ_AN_GANG);
+    EXPECT_EQ(requests[0].data, Claim({0, 30, 3, 12, 21}));
+    EXPECT_EQ(View().buttons, (std::vector<std::pair<i32, i32>>{{2, 0}})) << "Gang disabled";
+
+    RunUntil(nStart + CMahjongView::REPLACEMENT_DELAY_MS - 20);
+    EXPECT_TRUE(View().arrivals.empty());
+    EXPECT_NE(View().GetHandTile(CMahjongView::OWN_SEAT, 0), pWall);
+    for (int i = 0; i < 50 && View().arrivals.empty(); ++i)
+        Pass();
+    ASSERT_FALSE(View().arrivals.empty());
+    EXPECT_EQ(View().arrivals[0].nCode, CMahjongView::CMD_MJ_KONG_TILE);
+    EXPECT_GE(View().arrivals[0].nTime, nStart + CMahjongView::REPLACEMENT_DELAY_MS);
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 0), pWall);
+    EXPECT_EQ(pWall->m_nTileId, 77);
+    EXPECT_EQ(View().GetObjectModule()->GetEventBlockCount(), 0u) << "the tile record freed";
+}
+
+// An added kong is announced, then asked; held (210050) while another seat may rob it, Hu goes
+// off and the claim wait runs. Asked again it is not announced again, and its 10 draws the kong
+// with the replacement to follow.
+TEST_F(MahjongViewActionsTest, AHeldAddedKongDisablesHuAndItsRepeatGoesWithoutTheAnnouncement)
+{
+    for (const i32 nPlace : {17, 16, 15})
+        Put(nPlace, nPlace == 17 ? 5 : (nPlace == 16 ? 14 : 23), 0, 1);
+    Put(1, 9);
+    CMahjongTile* pFourth = Put(2, 32);
+    Put(3, 11);
+    Answer(REQ_BU_GANG, ERR_CLAIM_PENDING);
+
+    EXPECT_EQ(View().DoBuGang(pFourth), 0);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 1);
+    EXPECT_EQ(View().GetPendingClaim(), 2);
+    EXPECT_EQ(View().GetCountdown(), CLAIM_WAIT);
+    EXPECT_EQ(View().buttons, (std::vector<std::pair<i32, i32>>{{4, 0}})) << "Hu disabled";
+    std::vector<TestGameServer::Request> requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].nCode, REQ_CLAIM_GANG);
+    EXPECT_EQ(requests[0].data, Claim({0, 32, 23, 14, 5, GANG_CLAIM_FROM_HAND}));
+    EXPECT_EQ(requests[1].nCode, REQ_BU_GANG);
+    EXPECT_EQ(requests[1].data, Claim({0, 32, 23, 14, 5}));
+    EXPECT_EQ(MeldKinds(14, 18), (std::vector<i32>{-1, 1, 1, 1}));
+
+    View().buttons.clear();
+    Answer(REQ_BU_GANG, ERR_OK, TileReply());
+    EXPECT_EQ(View().DoBuGang(pFourth), 1);
+    requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].nCode, REQ_BU_GANG);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
+    EXPECT_EQ(View().GetPendingClaim(), 0);
+    EXPECT_EQ(View().GetCountdown(), THROW_WAIT);
+    EXPECT_EQ(MeldKinds(14, 18), (std::vector<i32>{2, 2, 2, 2}));
+    EXPECT_EQ(View().buttons, (std::vector<std::pair<i32, i32>>{{2, 0}})) << "Gang disabled";
+}
+
+// A refused request changes nothing on the table, and a refused concealed kong is not asked again.
+TEST_F(MahjongViewActionsTest, ARefusedActionLeavesTheTableAsItWas)
+{
+    CMahjongTile* pKong = nullptr;
+    i32 nPlace = 1;
+    for (const i32 nId : {30, 3, 12, 21})
+    {
+        CMahjongTile* pTile = Put(nPlace++, nId);
+        pKong = nId == 30 ? pTile : pKong;
+    }
+    View().StartCountdown(7);
+    Answer(REQ_AN_GANG, 1010);
+    Answer(REQ_PENG, 1010);
+    EXPECT_EQ(View().DoAnGang(pKong), 0);
+    EXPECT_EQ(View().DoPeng(), 0);
+    EXPECT_EQ(Requests().size(), 2u);
+    EXPECT_EQ(View().GetCountdown(), 7);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
+    EXPECT_EQ(MeldKinds(1, 5), (std::vector<i32>{0, 0, 0, 0}));
+    EXPECT_EQ(View().GetObjectModule()->GetEventBlockCount(), 0u);
+}
+
+} // namespace view_actions_test

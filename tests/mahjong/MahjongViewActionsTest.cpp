@@ -5,9 +5,12 @@
 #include "tests/mahjong/MahjongRowsFixture.h"
 #include "tests/mahjong/MahjongTableFixture.h"
 #include "tests/peers/MessageQueueTarget.h"
+#include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -337,6 +340,149 @@ TEST_F(MahjongViewActionsTest, ARefusedActionLeavesTheTableAsItWas)
     EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
     EXPECT_EQ(MeldKinds(1, 5), (std::vector<i32>{0, 0, 0, 0}));
     EXPECT_EQ(View().GetObjectModule()->GetEventBlockCount(), 0u);
+}
+
+// The same with the test server's table of the variant's rules: three computer seats that pass
+// up their wins, and my client at chair 0, which draws, throws and passes through the view's
+// requests until a computer seat's throw offers it a peng that a win of another seat outranks.
+class MahjongViewActionsTableTest : public MahjongViewActionsTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pTable)
+            m_pTable->Detach();
+        MahjongViewActionsTest::TearDown();
+    }
+
+    // Every notification sent so far taken from the queue; only 229165 reaches the handler.
+    void Drain(bool bPassDone)
+    {
+        while (m_nSeen < m_pTable->GetSentCount())
+        {
+            MessageQueueTarget::Delivery delivery;
+            ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
+            ++m_nSeen;
+            const u32 nCode = delivery.pRecord->head.nCode;
+            if (bPassDone && nCode == NTF_PASS_DONE)
+                (void)app.GetNotifyHandler()->OnNotify(
+                    nCode, std::span<const u8>(delivery.pRecord->pData.get(), delivery.pRecord->nLength));
+        }
+    }
+
+    // The hand of the seed played until the offer; false when it ends first.
+    bool PlayToHeldPengChance(u32 nSeed)
+    {
+        TestMahjongTable::Config config;
+        config.nRoomId = StandInMahjongApp::ROOM;
+        config.nTableNumber = StandInMahjongApp::TABLE;
+        config.userIds = {ME, 1001, 1002, 1003};
+        config.nClientChair = 0;
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        config.bComputersPassWins = true;
+        config.nSeed = nSeed;
+        if (m_pTable)
+        {
+            Drain(false);
+            m_pTable->Detach();
+        }
+        m_pTable = std::make_unique<TestMahjongTable>(config);
+        m_pTable->Attach(server);
+        m_nSeen = 0;
+        if (!m_pTable->StartHand())
+            return false;
+        TestMahjongTable& table = *m_pTable;
+        for (int nMove = 0; nMove < 200; ++nMove)
+        {
+            for (int i = 0; i < 4000 && !table.IsClientToAct() && table.Step(); ++i)
+            {
+            }
+            if (table.IsHandOver() || !table.IsClientToAct())
+                return false;
+            if (table.IsClientToAnswer())
+            {
+                if (IsHeldPengChance())
+                    return true;
+                CMahjongView::ClaimOption& pass = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_PASS);
+                pass.nSourceChair = table.GetThrower();
+                pass.nTile = table.GetLastThrown();
+                EXPECT_TRUE(View().SendPass());
+                EXPECT_TRUE(WaitUntil([&] { return !table.IsClientToAnswer(); }));
+            }
+            else if (table.IsClientToDraw())
+            {
+                DrawReply reply;
+                if (!View().SendDraw(reply))
+                    return false;
+            }
+            else
+                EXPECT_EQ(View().SendThrow(table.SuggestThrow(0)), ERR_OK);
+        }
+        return false;
+    }
+
+    [[nodiscard]] bool IsHeldPengChance() const
+    {
+        const TestMahjongTable& table = *m_pTable;
+        const i32 nThrower = table.GetThrower();
+        bool bOutranked = false;
+        for (i32 nChair = 1; nChair < 4; ++nChair)
+            bOutranked = bOutranked ||
+                         (nChair != nThrower && (table.GetClaimFlags(nChair) & mahjong_wire::FLAG_HU) != 0);
+        return bOutranked && (table.GetClaimFlags(0) & mahjong_wire::FLAG_PENG) != 0 &&
+               SameFaceHeld().size() >= 2;
+    }
+
+    [[nodiscard]] std::vector<i32> SameFaceHeld() const
+    {
+        const i32 nTile = m_pTable->GetLastThrown();
+        std::vector<i32> same;
+        for (const i32 nHeld : m_pTable->GetHeldTiles(0))
+            if (nHeld / 36 == nTile / 36 && nHeld % 9 == nTile % 9)
+                same.push_back(nHeld);
+        return same;
+    }
+
+    std::unique_ptr<TestMahjongTable> m_pTable;
+    std::size_t m_nSeen = 0;
+};
+
+TEST_F(MahjongViewActionsTableTest, APengHeldForAWinIsMadeWhenThePassDoneNamesMe)
+{
+    u32 nSeed = 1;
+    for (; nSeed <= 200 && !PlayToHeldPengChance(nSeed); ++nSeed)
+        ASSERT_FALSE(HasFailure());
+    ASSERT_LE(nSeed, 200u) << "no seed offered a peng under a win";
+    TestMahjongTable& table = *m_pTable;
+    Drain(false);
+    // The own row as the table holds it, and the thrown tile at the thrower's seat.
+    i32 nPlace = 1;
+    for (const i32 nHeld : table.GetHeldTiles(0))
+        Put(nPlace++, nHeld);
+    CMahjongTile* pThrown = View().GetFreeTile();
+    pThrown->m_nTileId = table.GetLastThrown();
+    pThrown->m_nState = CMahjongTile::STATE_FLIGHT;
+    View().SetThrown(View().ChairToSeat(table.GetThrower()), pThrown);
+    const std::vector<i32> same = SameFaceHeld();
+    CMahjongView::ClaimOption& peng = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_PENG);
+    peng.nSourceChair = table.GetThrower();
+    peng.nTile = table.GetLastThrown();
+    peng.candidates.fill(-1);
+    peng.candidates[0] = same[0];
+    peng.candidates[1] = same[1];
+
+    EXPECT_EQ(View().DoPeng(), 0);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 1);
+    for (int i = 0; i < 8 && !table.IsClientToRepeat() && table.Step(); ++i)
+    {
+    }
+    ASSERT_TRUE(table.IsClientToRepeat()) << "seed " << nSeed;
+    Drain(true);
+    EXPECT_EQ(View().repeated, (std::vector<i32>{1}));
+    EXPECT_EQ(MeldKinds(15, 18), (std::vector<i32>{1, 1, 1}));
+    EXPECT_EQ(table.GetPungs(0).size(), 1u);
+    EXPECT_EQ(table.GetMalformedCount(), 0u);
+    EXPECT_EQ(table.GetRefusedCount(), 0u);
 }
 
 } // namespace view_actions_test

@@ -1,3 +1,4 @@
+#include "engine/objects/widgets/Button.h"
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
@@ -48,10 +49,37 @@ public:
         }
     }
     void PutInWall(i32 nIndex, CMahjongTile* pTile) { m_wall[static_cast<std::size_t>(nIndex)] = pTile; }
+    i32 DiscardTile(i32 nPlace) override
+    {
+        discarded.push_back(nPlace);
+        return 1;
+    }
+    void ToggleAutoPlay() override { ++nAutoPlayToggles; }
+    [[nodiscard]] i32 IsClaimButtonEnabled(i32 /*nKind*/) const override { return 1; }
+    [[nodiscard]] i32 CountKongGroups() override { return nKongGroups; }
+    void SetAutoPlayFlag(i32 bOn) { m_autoPlay = bOn; }
+    void SetAwaiting(i32 bAwaiting) { m_bAwaitingClaimResult = bAwaiting; }
+    // The claim buttons, shown, from their pictures.
+    void MakeClaimButtons()
+    {
+        for (const auto [button, pName] : {std::pair{BTN_CHI, "btn_Chi_big"}, {BTN_GANG, "btn_Gang_big"}})
+        {
+            auto* pButton = AddObject(std::make_unique<engine::Button>());
+            ASSERT_NE(pButton, nullptr);
+            const engine::ResourceRecord record = FindResource(pName, 0);
+            const engine::EngineEvent click = engine::MakeEngineEvent(GetId(), CMD_MJ_CHI);
+            pButton->Create(&record, &click, 0, 0);
+            pButton->Show();
+            m_buttons[button] = pButton;
+        }
+    }
 
     std::vector<std::pair<i32, i32>> buttons;
     std::vector<i32> hidden;
     std::vector<i32> repeated;
+    std::vector<i32> discarded;
+    int nAutoPlayToggles = 0;
+    i32 nKongGroups = 0;
 };
 
 // My client seated at chair 0 with the rows view, connected to the test game server, which
@@ -340,6 +368,154 @@ TEST_F(MahjongViewActionsTest, ARefusedActionLeavesTheTableAsItWas)
     EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
     EXPECT_EQ(MeldKinds(1, 5), (std::vector<i32>{0, 0, 0, 0}));
     EXPECT_EQ(View().GetObjectModule()->GetEventBlockCount(), 0u);
+}
+
+// A click on an own tile: auto-play ends first; a dimmed or lying tile does nothing, a flower is
+// replaced, any other tile thrown from its place.
+TEST_F(MahjongViewActionsTest, AHandClickThrowsOrReplacesAFlowerAndIgnoresDimmedAndLyingTiles)
+{
+    i32 nFlower = -1;
+    for (i32 nId = 0; nId < CMahjongTile::FACE_ID_END && nFlower < 0; ++nId)
+        nFlower = View().IsFlowerTile(nId) != 0 ? nId : -1;
+    ASSERT_GE(nFlower, 0);
+    CMahjongTile* pPlain = Put(1, 3);
+    CMahjongTile* pDimmed = Put(2, 4);
+    pDimmed->m_bDimmed = 1;
+    CMahjongTile* pLying = Put(16, 5, 0, 1);
+    CMahjongTile* pFlower = Put(0, nFlower);
+    View().SetAutoPlayFlag(1);
+
+    View().OnHandTileClicked(pDimmed);
+    View().OnHandTileClicked(pLying);
+    View().OnHandTileClicked(nullptr);
+    EXPECT_TRUE(View().discarded.empty());
+    EXPECT_EQ(View().nAutoPlayToggles, 3);
+    View().SetAutoPlayFlag(0);
+    View().OnHandTileClicked(pPlain);
+    EXPECT_EQ(View().discarded, (std::vector<i32>{1}));
+    EXPECT_TRUE(Requests().empty());
+
+    // The wall has nothing to give for the flower: the turn goes on with the claim wait.
+    View().SetClockDirection(CMahjongView::OWN_DIRECTION);
+    Answer(REQ_REPLACE_FLOWER, ERR_OK, LittleWords({0, NONE, NONE, 0, 0, 0, 0, 0}));
+    View().OnHandTileClicked(pFlower);
+    const std::vector<TestGameServer::Request> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].nCode, REQ_REPLACE_FLOWER);
+    EXPECT_EQ(GetWordAt(requests[0].data, 16), static_cast<u32>(nFlower));
+    EXPECT_EQ(pFlower->m_nState, CMahjongTile::STATE_POOL) << "the flower back in the pool";
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 0), nullptr);
+    EXPECT_EQ(View().GetCountdown(), CLAIM_WAIT);
+    EXPECT_EQ(View().GetClockDirection(), 4);
+    for (int i = 0; i < 20; ++i)
+        Pass();
+    EXPECT_TRUE(View().arrivals.empty()) << "no replacement follows";
+}
+
+// The chi button on the own turn opens the choice: the chi is announced, only its candidates
+// stay bright and the other claims go off; pressed again it closes the choice and gives back
+// the offers the server made.
+TEST_F(MahjongViewActionsTest, TheChiButtonOpensAndClosesTheChoice)
+{
+    View().MakeClaimButtons();
+    View().SetClockDirection(CMahjongView::OWN_DIRECTION);
+    for (const auto [nPlace, nId] : {std::pair{1, 0}, {2, 1}, {3, 20}})
+        Put(nPlace, nId);
+    CMahjongView::ClaimOption& chi = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_CHI);
+    chi.nSourceChair = 1;
+    chi.nTile = 2;
+    chi.candidates.fill(-1);
+    chi.candidates[0] = 0;
+    chi.candidates[1] = 1;
+    chi.nCandidateCount = 2;
+    View().ClaimBlock(CMahjongView::CLAIM_BLOCK_PENG).bOffered = 1;
+
+    View().OnChiButton();
+    EXPECT_EQ(View().IsChiButtonChi(), 0);
+    EXPECT_EQ(View().GetPendingClaim(), 3);
+    EXPECT_EQ(View().buttons, (std::vector<std::pair<i32, i32>>{{2, 0}, {1, 0}, {5, 0}}));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetRequests().size() == 1; }));
+    const std::vector<TestGameServer::Request> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].nCode, REQ_CLAIM_CHI);
+    EXPECT_EQ(requests[0].data, Claim({1, 2, 0, 1, NONE}));
+    EXPECT_EQ(View().GetHandTile(3, 3)->m_bDimmed, 1);
+    EXPECT_EQ(View().GetHandTile(3, 1)->m_bDimmed, 0);
+
+    View().buttons.clear();
+    View().OnChiButton();
+    EXPECT_EQ(View().IsChiButtonChi(), 1);
+    EXPECT_EQ(View().GetPendingClaim(), 0);
+    EXPECT_EQ(View().buttons, (std::vector<std::pair<i32, i32>>{{5, 1}, {1, 1}})) << "no gang was offered";
+    EXPECT_EQ(View().GetHandTile(3, 3)->m_bDimmed, 0);
+
+    // Off the own turn the button does nothing.
+    View().SetClockDirection(0);
+    View().OnChiButton();
+    EXPECT_EQ(View().IsChiButtonChi(), 1);
+}
+
+// With kongs of several faces the gang button opens a choice; pressed again it closes it, but
+// a kong the server holds keeps the tile it was chosen with.
+TEST_F(MahjongViewActionsTest, TheGangButtonTogglesAChoiceAmongSeveralKongs)
+{
+    View().MakeClaimButtons();
+    View().SetClockDirection(CMahjongView::OWN_DIRECTION);
+    View().nKongGroups = 2;
+    i32 nPlace = 0;
+    for (const i32 nId : {7, 3, 12, 21, 30, 4, 13, 22, 31})
+        Put(nPlace++, nId);
+
+    View().OnGangButton();
+    EXPECT_EQ(View().IsGangButtonGang(), 0);
+    EXPECT_EQ(View().GetPendingClaim(), 2);
+    EXPECT_EQ(View().GetHandTile(3, 0)->m_bDimmed, 1) << "7 makes no kong";
+    EXPECT_EQ(View().GetHandTile(3, 1)->m_bDimmed, 0);
+    View().OnGangButton();
+    EXPECT_EQ(View().IsGangButtonGang(), 1);
+    EXPECT_EQ(View().GetPendingClaim(), 0);
+    EXPECT_EQ(View().GetHandTile(3, 0)->m_bDimmed, 0);
+
+    View().OnGangButton();
+    View().GetHandTile(3, 2)->m_bRaisedB = 1;
+    View().SetAwaiting(1);
+    View().OnGangButton();
+    EXPECT_EQ(View().IsGangButtonGang(), 1);
+    EXPECT_EQ(View().GetPendingClaim(), 2);
+    EXPECT_EQ(View().GetHandTile(3, 2)->m_bRaisedB, 1) << "the held kong's tile stays chosen";
+    EXPECT_TRUE(Requests().empty());
+}
+
+// A draw: the tile seat 0 threw goes to its discards, the drawn tile takes the drawn place from
+// above and slides down to it; no tile given leaves the table alone.
+TEST_F(MahjongViewActionsTest, ADrawPlacesTheTileAndMovesSeatZerosThrowToItsDiscards)
+{
+    CMahjongTile* pWall = View().GetFreeTile();
+    pWall->m_nState = CMahjongTile::STATE_WALL;
+    View().PutInWall(WALL_PLACE, pWall);
+    CMahjongTile* pThrown = View().GetFreeTile();
+    pThrown->m_nTileId = 8;
+    pThrown->m_nState = CMahjongTile::STATE_FLIGHT;
+    View().SetThrown(0, pThrown);
+    Put(1, 3);
+    View().SetAwaiting(1);
+
+    Answer(REQ_DRAW_TILE, ERR_NO_TILE);
+    EXPECT_EQ(View().OnDraw(), 0);
+    EXPECT_EQ(View().GetThrownTile(0), pThrown);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 1);
+
+    Answer(REQ_DRAW_TILE, ERR_OK, TileReply());
+    EXPECT_EQ(View().OnDraw(), 1);
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
+    EXPECT_EQ(View().GetThrownTile(0), nullptr);
+    EXPECT_EQ(View().GetDiscardTile(0, 0), pThrown);
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 0), pWall);
+    EXPECT_EQ(pWall->m_nTileId, 77);
+    const double fTop = pWall->GetY();
+    for (int i = 0; i < 40; ++i)
+        Pass();
+    EXPECT_NEAR(pWall->GetY(), fTop + 10.0, 0.5) << "slid down to its place";
 }
 
 // The same with the test server's table of the variant's rules: three computer seats that pass

@@ -243,6 +243,7 @@ i32 CMahjongView::DoAnGang(CMahjongTile* pTile)
             CloseKongChoice();
         return 0;
     }
+    // The record keeps the replacement tile with the kong, as the notifications carry it.
     record.nPlacement = static_cast<u32>(reply.nTile);
     m_turnState.bJustDrew = 0;
     SetPendingClaim(0);

@@ -1,7 +1,6 @@
 #include "mahjong/MahjongApp.h"
 #include "mahjong/MahjongConnection.h"
 #include "mahjong/MahjongRecords.h"
-#include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
 #include "platform/comm/MachineId.h"
 #include "platform/frame/GameNotifyHandler.h"

@@ -62,7 +62,7 @@ public:
     // The claim buttons, shown, from their pictures.
     void MakeClaimButtons()
     {
-        for (const auto [button, pName] : {std::pair{BTN_CHI, "btn_Chi_big"}, {BTN_GANG, "btn_Gang_big"}})
+        for (const auto& [button, pName] : {std::pair{BTN_CHI, "btn_Chi_big"}, {BTN_GANG, "btn_Gang_big"}})
         {
             auto* pButton = AddObject(std::make_unique<engine::Button>());
             ASSERT_NE(pButton, nullptr);
@@ -176,7 +176,7 @@ TEST_F(MahjongViewActionsTest, AHeldPengIsAskedAgainOnThePassDoneAndThenDrawsThe
     pThrown->m_nTileId = 4;
     pThrown->m_nState = CMahjongTile::STATE_FLIGHT;
     View().SetThrown(0, pThrown);
-    for (const auto [nPlace, nId] : {std::pair{1, 13}, {2, 22}, {3, 8}, {4, 30}})
+    for (const auto& [nPlace, nId] : {std::pair{1, 13}, {2, 22}, {3, 8}, {4, 30}})
         Put(nPlace, nId);
     CMahjongView::ClaimOption& peng = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_PENG);
     peng.nSourceChair = 1;
@@ -419,7 +419,7 @@ TEST_F(MahjongViewActionsTest, TheChiButtonOpensAndClosesTheChoice)
 {
     View().MakeClaimButtons();
     View().SetClockDirection(CMahjongView::OWN_DIRECTION);
-    for (const auto [nPlace, nId] : {std::pair{1, 0}, {2, 1}, {3, 20}})
+    for (const auto& [nPlace, nId] : {std::pair{1, 0}, {2, 1}, {3, 20}})
         Put(nPlace, nId);
     CMahjongView::ClaimOption& chi = View().ClaimBlock(CMahjongView::CLAIM_BLOCK_CHI);
     chi.nSourceChair = 1;

@@ -8,6 +8,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>

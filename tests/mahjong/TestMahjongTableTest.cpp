@@ -717,10 +717,15 @@ TEST_F(TestMahjongTableClientHands, AHeldClaimIsMadeWhenTheClientAsksAgainAfterT
             if (notice.nCode == PASS_DONE)
             {
                 ASSERT_EQ(notice.data.size(), 40u);
+                // Only the client's claim is ever held, so only its chair is ever flagged.
+                const u32 nMine = GetWordAt(notice.data, 24 + 4 * ME);
+                EXPECT_LE(nMine, 1u);
                 for (u32 nChair = 0; nChair < 4; ++nChair)
-                    EXPECT_EQ(GetWordAt(notice.data, 24 + 4 * nChair),
-                              nChair == ME && GetWordAt(notice.data, 24 + 4 * ME) != 0 ? 1u : 0u);
-                nAsked += GetWordAt(notice.data, 24 + 4 * ME) != 0 ? 1 : 0;
+                {
+                    const u32 nExpected = nChair == ME ? nMine : 0u;
+                    EXPECT_EQ(GetWordAt(notice.data, 24 + 4 * nChair), nExpected) << "seed " << nSeed;
+                }
+                nAsked += nMine;
                 continue;
             }
             const bool bMeld = notice.nCode == PENG_DONE || notice.nCode == MING_GANG_DONE ||
@@ -728,7 +733,9 @@ TEST_F(TestMahjongTableClientHands, AHeldClaimIsMadeWhenTheClientAsksAgainAfterT
             const bool bWin =
                 notice.nCode == HU_DONE && GetWordAt(notice.data, 8) == static_cast<u32>(HU_DONE_WON);
             if (bMeld || bWin)
+            {
                 EXPECT_NE(GetWordAt(notice.data, 12), ME) << "seed " << nSeed << ": code " << notice.nCode;
+            }
         }
     }
     EXPECT_GT(nHeld, 0u) << "some claim of the client waited";

@@ -27,8 +27,7 @@ constexpr i32 CLAIM_WAIT = 10;
 constexpr i32 WALL_PLACE = 30;
 
 // The rows view that keeps the claim buttons' calls and the action events with their time, and
-// hands the action events on to the view's own handling. The pass-done reaction and the
-// countdown's expiry are other parts': on 229165 this one repeats a held peng as the expiry does.
+// hands the action events on to the view's own handling.
 class ActionsView : public RowsView
 {
 public:
@@ -40,14 +39,6 @@ public:
     }
     void ShowClaimButton(i32 nKind, i32 bEnable) override { buttons.emplace_back(nKind, bEnable); }
     void HideClaimButtons(i32 bEnable) override { hidden.push_back(bEnable); }
-    void OnPassDone(std::span<const u8> /*record*/) override
-    {
-        if (IsAwaitingClaimResult() != 0 && GetPendingClaim() == 1)
-        {
-            m_turnState.nPendingClaim = 0;
-            repeated.push_back(DoPeng());
-        }
-    }
     void PutInWall(i32 nIndex, CMahjongTile* pTile) { m_wall[static_cast<std::size_t>(nIndex)] = pTile; }
     i32 DiscardTile(i32 nPlace) override
     {
@@ -76,7 +67,6 @@ public:
 
     std::vector<std::pair<i32, i32>> buttons;
     std::vector<i32> hidden;
-    std::vector<i32> repeated;
     std::vector<i32> discarded;
     int nAutoPlayToggles = 0;
     i32 nKongGroups = 0;
@@ -197,7 +187,6 @@ TEST_F(MahjongViewActionsTest, AHeldPengIsAskedAgainOnThePassDoneAndThenDrawsThe
     ASSERT_TRUE(owner.WaitDelivery(delivery, CONDITION_WAIT_MS));
     const std::span<const u8> data(delivery.pRecord->pData.get(), delivery.pRecord->nLength);
     (void)app.GetNotifyHandler()->OnNotify(delivery.pRecord->head.nCode, data);
-    EXPECT_EQ(View().repeated, (std::vector<i32>{1}));
     EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
     EXPECT_EQ(View().GetPendingClaim(), 0);
     EXPECT_EQ(View().GetCountdown(), THROW_WAIT);
@@ -654,7 +643,7 @@ TEST_F(MahjongViewActionsTableTest, APengHeldForAWinIsMadeWhenThePassDoneNamesMe
     }
     ASSERT_TRUE(table.IsClientToRepeat()) << "seed " << nSeed;
     Drain(true);
-    EXPECT_EQ(View().repeated, (std::vector<i32>{1}));
+    EXPECT_EQ(View().IsAwaitingClaimResult(), 0);
     EXPECT_EQ(MeldKinds(15, 18), (std::vector<i32>{1, 1, 1}));
     EXPECT_EQ(table.GetPungs(0).size(), 1u);
     EXPECT_EQ(table.GetMalformedCount(), 0u);

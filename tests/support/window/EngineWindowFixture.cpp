@@ -82,9 +82,9 @@ bool IsNear(u32 nRgb, u32 nExpected)
     return true;
 }
 
-u32 EngineWindowFixture::Pass()
+u32 EngineWindowFixture::Pass(u32 nStepMs)
 {
-    m_nPassTime += PASS_MS;
+    m_nPassTime += nStepMs;
     UpdateAt(m_nPassTime);
     return m_nPassTime;
 }

@@ -64,9 +64,9 @@ protected:
     void UpdateAt(u32 nTime);
     // The engine clock without a frame, for what reads the time between frames.
     void SetTime(u32 nTime) { m_nNow = nTime; }
-    // One engine pass, PASS_MS after the last one (the first after the engine's start); answers
-    // its time.
-    u32 Pass();
+    // One engine pass, PASS_MS (or the step given) after the last one (the first after the
+    // engine's start); answers its time.
+    u32 Pass(u32 nStepMs = PASS_MS);
     [[nodiscard]] u32 Now() const { return m_nPassTime; }
 
     void MouseTo(i32 x, i32 y);

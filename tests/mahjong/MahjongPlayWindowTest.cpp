@@ -1,0 +1,456 @@
+// Whole hands played by a seated client in a real window with the generated skins, inside the
+// mahjong stage and side panel, against three computer seats of the test server over real
+// sockets: the player's throws and claims are clicks through the window system, or the
+// countdown and auto-play act for him as engine time runs.
+#include "engine/core/ResourceRecord.h"
+#include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
+#include "host/Types.h"
+#include "mahjong/MahjongClockText.h"
+#include "mahjong/MahjongRecords.h"
+#include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
+#include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/SentNotifications.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/WireWords.h"
+#include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/support/mahjong/StandInMahjongApp.h"
+#include "tests/support/mahjong/StandInMainView.h"
+#include "tests/support/stage/StageFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mahjong_play_window
+{
+namespace
+{
+
+using Config = TestMahjongTable::Config;
+constexpr i32 MY_CHAIR = 1;
+constexpr int HAND_MOVES = 400;
+// Engine time the view may take to act on its own: the deal, a countdown's end, two auto-play
+// ticks.
+constexpr u32 ACT_WAIT_MS = 12000;
+// A picture's point is compared where it is more opaque than this.
+constexpr u32 HALF_OPAQUE = 128;
+
+// The stand-in's main view, its clock's pointer reached and the end of each deal counted.
+class PlayView : public StandInMainView
+{
+public:
+    void ResetControls() override
+    {
+        StandInMainView::ResetControls();
+        ++nDealsDone;
+    }
+    [[nodiscard]] engine::ImagePrimitive* GetClockHand() const { return m_pClockHand; }
+
+    int nDealsDone = 0;
+};
+
+class MahjongPlayWindowTest : public StageFixtureOf<StandInMahjongApp>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pTable)
+            m_pTable->Detach();
+        StageFixtureOf::TearDown();
+    }
+
+    PlayView& Open(i32 nWidth, i32 nHeight)
+    {
+        app.SitAt(Config{}.userIds[MY_CHAIR], MY_CHAIR);
+        MahjongTestStage& stage = StartStageOf(
+            nWidth, nHeight,
+            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
+        m_pView = MakeStandInMainGame(stage, app, std::make_unique<PlayView>());
+        EXPECT_NE(m_pView, nullptr);
+        stage.Layout();
+        Pass();
+        EXPECT_TRUE(ConnectToServer());
+        return *m_pView;
+    }
+
+    void StartHand(Config config)
+    {
+        if (m_pTable)
+            m_pTable->Detach();
+        config.nRoomId = StandInMahjongApp::ROOM;
+        config.nTableNumber = StandInMahjongApp::TABLE;
+        config.nClientChair = MY_CHAIR;
+        m_pTable = std::make_unique<TestMahjongTable>(config);
+        m_pTable->Attach(server);
+        m_nDelivered = 0;
+        ASSERT_TRUE(m_pTable->StartHand());
+        Deliver();
+        // The dice, the deal seat by seat and the clock started.
+        const int nDeals = m_pView->nDealsDone;
+        ASSERT_TRUE(PassUntil([&] { return m_pView->nDealsDone > nDeals; }));
+    }
+
+    void Deliver()
+    {
+        ASSERT_TRUE(DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(), m_nDelivered));
+    }
+
+    template <class Condition>
+    bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS)
+    {
+        const u32 nStart = Now();
+        while (!condition())
+        {
+            if (Now() - nStart > nWaitMs)
+                return false;
+            Pass();
+            Deliver();
+        }
+        return true;
+    }
+
+    // Engine time in steps this long while the view acts on its own, so that countdowns of
+    // seconds run out in few frames.
+    static constexpr u32 LONG_STEP_MS = 250;
+
+    template <class Condition>
+    bool RunUntil(Condition condition, u32 nStepMs = LONG_STEP_MS)
+    {
+        const u32 nStart = Now();
+        while (!condition())
+        {
+            if (Now() - nStart > ACT_WAIT_MS)
+                return false;
+            Pass(nStepMs);
+            Deliver();
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const
+    {
+        const engine::Button* pButton = m_pView->GetButton(button);
+        return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+    }
+
+    void ClickButton(CMahjongView::ViewButton button)
+    {
+        clicked.push_back(button);
+        ClickCentre(*m_pView->GetButton(button));
+        Deliver();
+    }
+
+    // The own tile of that id, standing or lying in a meld; none when the row has none.
+    [[nodiscard]] CMahjongTile* FindOwnTile(i32 nTileId, bool bStanding = true) const
+    {
+        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
+            if (CMahjongTile* pTile = m_pView->GetHandTile(CMahjongView::OWN_SEAT, i);
+                pTile != nullptr && pTile->m_nTileId == nTileId && (pTile->m_bOccupied != 0) == bStanding &&
+                pTile->IsShown())
+                return pTile;
+        return nullptr;
+    }
+
+    // The player answers an offer with the best button the view enables: a win, a kong, a peng,
+    // else the pass.
+    void AnswerOffer()
+    {
+        ASSERT_TRUE(PassUntil([&] { return IsEnabled(CMahjongView::BTN_PASS); }, 2 * PASS_MS))
+            << "no pass button on the offer";
+        // One meld a hand is enough; later offers but wins are passed.
+        const bool bMelded = !m_pTable->GetPungs(MY_CHAIR).empty();
+        for (const CMahjongView::ViewButton button :
+             {CMahjongView::BTN_HU, CMahjongView::BTN_GANG, CMahjongView::BTN_PENG, CMahjongView::BTN_PASS})
+            if (IsEnabled(button) &&
+                !(bMelded && (button == CMahjongView::BTN_GANG || button == CMahjongView::BTN_PENG)))
+            {
+                ClickButton(button);
+                break;
+            }
+        ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAnswer(); })) << "the answer did not go";
+    }
+
+    // The picture's pixel at an offset from its centre as 0xRRGGBB, and its alpha there.
+    u32 PictureAt(const engine::ResourceRecord& picture, i32 dx, i32 dy, u32& nAlpha)
+    {
+        engine::TextPrimitive*& pCanvas = m_canvases[{picture.image, picture.frame}];
+        if (pCanvas == nullptr)
+        {
+            pCanvas =
+                GetRoot().CreateText(picture.width, picture.height, engine::TextPrimitive::TRANSPARENT_COLOR);
+            pCanvas->DrawPicture(picture, 0, 0, -1, -1);
+        }
+        const i32 x = pCanvas->GetCanvasWidth() / 2 + dx;
+        const i32 y = pCanvas->GetCanvasHeight() / 2 + dy;
+        nAlpha = pCanvas->GetPixelAlpha(x, y);
+        return CanvasColor(pCanvas->GetPixelColor(x, y));
+    }
+
+    // No other shown tile of the pool lies over the point in front of the node.
+    [[nodiscard]] bool IsUncovered(const engine::EngineNode& node, double x, double y) const
+    {
+        const auto covers = [&](const engine::EngineNode& other)
+        {
+            return other.IsShown() && other.GetZ() >= node.GetZ() && x >= other.GetLeft() &&
+                   x < other.GetRight() && y >= other.GetTop() && y < other.GetBottom();
+        };
+        return std::ranges::none_of(
+            m_pView->GetTilePool(),
+            [&](const CMahjongTile* pTile)
+            {
+                return pTile != nullptr && pTile != &node && pTile->IsShown() &&
+                       (covers(*pTile) || (pTile->GetShadow() != nullptr && covers(*pTile->GetShadow())));
+            });
+    }
+
+    // The screen shows the picture centred at (cx, cy), drawn as the node: at its most opaque
+    // point no tile lies over, the one nearest the centre among equals. False when no such point
+    // is at least half opaque.
+    bool ExpectShowsAt(const std::string& what, const engine::EngineNode& node, double cx, double cy,
+                       const engine::ResourceRecord& picture)
+    {
+        struct Point
+        {
+            i32 dx;
+            i32 dy;
+            u32 nAlpha;
+            u32 nColor;
+        };
+        std::vector<Point> points;
+        for (i32 dy = -picture.height / 2 + 1; dy < picture.height / 2; ++dy)
+            for (i32 dx = -picture.width / 2 + 1; dx < picture.width / 2; ++dx)
+            {
+                Point point{dx, dy, 0, 0};
+                point.nColor = PictureAt(picture, dx, dy, point.nAlpha);
+                if (point.nAlpha > HALF_OPAQUE)
+                    points.push_back(point);
+            }
+        std::ranges::stable_sort(points,
+                                 [](const Point& a, const Point& b)
+                                 {
+                                     if (a.nAlpha != b.nAlpha)
+                                         return a.nAlpha > b.nAlpha;
+                                     return std::abs(a.dx) + std::abs(a.dy) < std::abs(b.dx) + std::abs(b.dy);
+                                 });
+        for (const Point& point : points)
+        {
+            const double x = cx + point.dx;
+            const double y = cy + point.dy;
+            if (!IsUncovered(node, x, y))
+                continue;
+            const u32 nSeen = ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
+            EXPECT_TRUE(IsNearWithin(nSeen, point.nColor, static_cast<int>(255 - point.nAlpha) + 3))
+                << what << " at " << x << "," << y << ": " << std::hex << nSeen << " instead of "
+                << point.nColor;
+            return true;
+        }
+        return false;
+    }
+
+    bool ExpectShows(const std::string& what, const engine::EngineNode& node,
+                     const engine::ResourceRecord& picture)
+    {
+        return ExpectShowsAt(what, node, node.GetX(), node.GetY(), picture);
+    }
+
+    bool ExpectTileShown(const std::string& what, const CMahjongTile& tile)
+    {
+        return ExpectShows(what + " " + std::to_string(tile.m_nTileId), tile,
+                           GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame()));
+    }
+
+    // What the view holds agrees with the server: my standing tiles are my hand there, and each
+    // of my pengs lies in my row, on the screen too.
+    void ExpectOwnRowAgrees()
+    {
+        CMahjongView::TileList ids{};
+        m_pView->ClearTileList(ids);
+        const i32 nCount = m_pView->GetSeatTileIds(CMahjongView::OWN_SEAT, ids);
+        std::vector<i32> shown(ids.begin(), ids.begin() + std::clamp(nCount, 0, CMahjongView::ROW_PLACES));
+        std::vector<i32> held = m_pTable->GetHeldTiles(MY_CHAIR);
+        std::ranges::sort(shown);
+        std::ranges::sort(held);
+        EXPECT_EQ(shown, held);
+        for (const auto& pung : m_pTable->GetPungs(MY_CHAIR))
+            for (const i32 nTile : pung)
+            {
+                const CMahjongTile* pTile = FindOwnTile(nTile, false);
+                ASSERT_NE(pTile, nullptr) << "peng tile " << nTile << " not in my row";
+                EXPECT_EQ(pTile->m_nMeldKind, 1) << nTile;
+                EXPECT_TRUE(ExpectTileShown("peng tile", *pTile)) << nTile;
+                bPengShown = true;
+            }
+    }
+
+    // The pointer turned to my side and the countdown's digits, on the screen.
+    void ExpectOwnClock()
+    {
+        engine::ImagePrimitive* pHand = m_pView->GetClockHand();
+        ASSERT_NE(pHand, nullptr);
+        ASSERT_TRUE(PassUntil([&] { return pHand->GetFrame() == CMahjongView::OWN_DIRECTION; }, 2000))
+            << "the pointer stays at " << pHand->GetFrame();
+        EXPECT_TRUE(pHand->IsShown());
+        EXPECT_TRUE(
+            ExpectShows("pointer", *pHand, GetRoot().FindResource("clock_hand_big", pHand->GetFrame())));
+        const CMahjongClockText* pText = m_pView->GetClockText();
+        ASSERT_NE(pText, nullptr);
+        const i32 nValue = m_pView->GetCountdown();
+        ASSERT_GT(nValue, 0);
+        ASSERT_LT(nValue, 100);
+        const engine::ResourceRecord first = GetRoot().FindResource("digit_Clock_big", 0);
+        for (i32 i = 0; i < 2; ++i)
+        {
+            const i32 nDigit = i == 0 ? nValue / 10 : nValue % 10;
+            const double cx = pText->GetLeft() + i * first.width + first.width / 2.0;
+            const double cy = pText->GetTop() + first.height / 2.0;
+            EXPECT_TRUE(ExpectShowsAt("digit " + std::to_string(i) + " of " + std::to_string(nValue), *pText,
+                                      cx, cy, GetRoot().FindResource("digit_Clock_big", nDigit)));
+        }
+    }
+
+    // On the own turn the player wins when the view offers it, else throws the tile a computer
+    // seat would by a click on its centre.
+    void PlayTurn()
+    {
+        // The drawn or replacement tile lands first.
+        for (int i = 0; i < 10; ++i)
+            Pass();
+        Deliver();
+        if (IsEnabled(CMahjongView::BTN_HU))
+        {
+            ClickButton(CMahjongView::BTN_HU);
+            ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAct(); }));
+            return;
+        }
+        ExpectOwnRowAgrees();
+        ExpectOwnClock();
+        const i32 nTile = m_pTable->SuggestThrow(MY_CHAIR);
+        CMahjongTile* pTile = FindOwnTile(nTile);
+        ASSERT_NE(pTile, nullptr) << "no own tile " << nTile;
+        const std::size_t nSent = m_pTable->GetSentCount();
+        ClickCentre(*pTile);
+        Deliver();
+        ASSERT_TRUE(PassUntil([&] { return m_pTable->GetSentCount() > nSent; }))
+            << "tile " << nTile << " not thrown";
+        ASSERT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), pTile);
+        Pass();
+        EXPECT_TRUE(ExpectTileShown("thrown tile", *pTile));
+        ++nThrowsClicked;
+    }
+
+    // One move of the hand: the player's when the table waits for him, else a computer seat's.
+    // False when the hand is over or nothing moves.
+    bool Advance(bool bByClicks)
+    {
+        Deliver();
+        if (m_pTable->IsHandOver())
+            return false;
+        if (!m_pTable->IsClientToAct())
+        {
+            if (!m_pTable->Step())
+                return false;
+            Deliver();
+            Pass();
+            return true;
+        }
+        if (!bByClicks || m_pTable->IsClientToDraw() || m_pTable->IsClientToRepeat())
+        {
+            // The view acts alone: its countdown's end draws or asks a held claim again, and
+            // auto-play throws and passes.
+            const bool bDraw = m_pTable->IsClientToDraw();
+            const bool bRepeat = m_pTable->IsClientToRepeat();
+            const std::size_t nSent = m_pTable->GetSentCount();
+            EXPECT_TRUE(RunUntil(
+                [&]
+                {
+                    return m_pTable->IsHandOver() || (bDraw && !m_pTable->IsClientToDraw()) ||
+                           (bRepeat && !m_pTable->IsClientToRepeat()) ||
+                           (!bDraw && !bRepeat && m_pTable->GetSentCount() > nSent);
+                }))
+                << "the view did not act: draw " << bDraw << ", repeat " << bRepeat;
+            return true;
+        }
+        if (m_pTable->IsClientToAnswer())
+            AnswerOffer();
+        else
+            PlayTurn();
+        return !HasFatalFailure();
+    }
+
+    // Until the hand is over or its first win: a win passes the turn past the chairs between
+    // and takes the winner out, which the game's view follows and the base view's order of four
+    // seats does not.
+    void PlayHand(bool bByClicks)
+    {
+        for (int i = 0; i < HAND_MOVES && m_pTable->GetWinners().empty() && Advance(bByClicks); ++i)
+        {
+        }
+        Deliver();
+        EXPECT_TRUE(m_pTable->IsHandOver() || !m_pTable->GetWinners().empty());
+    }
+
+    // The table made ready for the next hand: reset after a game end, cleared after a win.
+    void EndHand()
+    {
+        if (m_pTable->IsHandOver())
+            m_pView->ResetAfterGame();
+        else
+            m_pView->ClearTable();
+        for (int i = 0; i < 8; ++i)
+            Pass(LONG_STEP_MS);
+    }
+
+    std::vector<CMahjongView::ViewButton> clicked;
+    int nThrowsClicked = 0;
+    bool bPengShown = false;
+
+private:
+    std::map<std::pair<const void*, i32>, engine::TextPrimitive*> m_canvases; // owned by the object module
+protected:
+    PlayView* m_pView = nullptr; // owned by the object module
+    std::unique_ptr<TestMahjongTable> m_pTable;
+    std::size_t m_nDelivered = 0;
+};
+
+// Hands played by clicks: my throws on my tiles' centres, the claim buttons the view enables
+// (a win, a kong, a peng, else the pass) and my draws by the countdown's end. My row holds what the
+// server says I hold, my pengs lie in it, and the screen shows them, my thrown tile, the pointer
+// and the countdown. Among the seeds some hands end in a win and one in the empty wall.
+TEST_F(MahjongPlayWindowTest, HandsPlayedByClicksEndInWinsAndInTheEmptyWall)
+{
+    Open(1366, 768);
+    bool bWon = false;
+    bool bWallEmptied = false;
+    for (u32 nSeed = 1; nSeed <= 30 && !(bWon && bWallEmptied && bPengShown); ++nSeed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << nSeed);
+        Config config;
+        config.nSeed = nSeed;
+        StartHand(config);
+        ASSERT_FALSE(HasFatalFailure());
+        PlayHand(true);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+        EXPECT_EQ(m_pTable->GetRefusedCount(), 0u);
+        bWon = bWon || !m_pTable->GetWinners().empty();
+        bWallEmptied = bWallEmptied || m_pTable->WasWallEmptied();
+        EndHand();
+    }
+    EXPECT_TRUE(bWon);
+    EXPECT_TRUE(bWallEmptied);
+    EXPECT_TRUE(bPengShown) << "no peng of mine in these hands";
+    EXPECT_GT(nThrowsClicked, 0);
+    EXPECT_NE(std::ranges::find(clicked, CMahjongView::BTN_PASS), clicked.end());
+}
+
+} // namespace
+} // namespace mahjong_play_window

@@ -11,6 +11,7 @@
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "platform/frame/ResultCodes.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
@@ -68,12 +69,11 @@ protected:
         StageFixtureOf::TearDown();
     }
 
-    PlayView& Open(i32 nWidth, i32 nHeight)
+    PlayView& Open(i32 nWidth, i32 nHeight, TestStageOptions options = {.packages = {}, .bGameSkins = true})
     {
         app.SitAt(Config{}.userIds[MY_CHAIR], MY_CHAIR);
-        MahjongTestStage& stage = StartStageOf(
-            nWidth, nHeight,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
+        MahjongTestStage& stage =
+            StartStageOf(nWidth, nHeight, std::make_unique<MahjongTestStage>(std::move(options)));
         m_pView = MakeStandInMainGame(stage, app, std::make_unique<PlayView>());
         EXPECT_NE(m_pView, nullptr);
         stage.Layout();
@@ -104,15 +104,22 @@ protected:
         ASSERT_TRUE(DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(), m_nDelivered));
     }
 
+    // Engine passes until the condition holds, the notifications delivered after each; when the
+    // view has had its engine time, what it sent may still be on its way to the server and back.
     template <class Condition>
-    bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS)
+    bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS, u32 nStepMs = PASS_MS)
     {
         const u32 nStart = Now();
         while (!condition())
         {
             if (Now() - nStart > nWaitMs)
-                return false;
-            Pass();
+                return PumpUntil(
+                    [&] {
+                        return DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(),
+                                                        m_nDelivered) &&
+                               condition();
+                    });
+            Pass(nStepMs);
             Deliver();
         }
         return true;
@@ -123,17 +130,9 @@ protected:
     static constexpr u32 LONG_STEP_MS = 250;
 
     template <class Condition>
-    bool RunUntil(Condition condition, u32 nStepMs = LONG_STEP_MS)
+    bool RunLongUntil(Condition condition)
     {
-        const u32 nStart = Now();
-        while (!condition())
-        {
-            if (Now() - nStart > ACT_WAIT_MS)
-                return false;
-            Pass(nStepMs);
-            Deliver();
-        }
-        return true;
+        return PassUntil(condition, ACT_WAIT_MS, LONG_STEP_MS);
     }
 
     [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const
@@ -369,12 +368,13 @@ protected:
             const bool bDraw = m_pTable->IsClientToDraw();
             const bool bRepeat = m_pTable->IsClientToRepeat();
             const std::size_t nSent = m_pTable->GetSentCount();
-            EXPECT_TRUE(RunUntil(
+            EXPECT_TRUE(RunLongUntil(
                 [&]
                 {
                     return m_pTable->IsHandOver() || (bDraw && !m_pTable->IsClientToDraw()) ||
                            (bRepeat && !m_pTable->IsClientToRepeat()) ||
-                           (!bDraw && !bRepeat && m_pTable->GetSentCount() > nSent);
+                           (!bDraw && !bRepeat &&
+                            (!m_pTable->IsClientToAct() || m_pTable->GetSentCount() > nSent));
                 }))
                 << "the view did not act: draw " << bDraw << ", repeat " << bRepeat;
             return true;
@@ -450,6 +450,63 @@ TEST_F(MahjongPlayWindowTest, HandsPlayedByClicksEndInWinsAndInTheEmptyWall)
     EXPECT_TRUE(bPengShown) << "no peng of mine in these hands";
     EXPECT_GT(nThrowsClicked, 0);
     EXPECT_NE(std::ranges::find(clicked, CMahjongView::BTN_PASS), clicked.end());
+}
+
+constexpr u32 HANDS = 20;
+
+// What the engine holds once a hand is over and its table reset.
+struct Footprint
+{
+    u32 nObjects = 0;
+    u32 nActions = 0;
+    std::size_t nEventBlocks = 0;
+};
+
+// Twenty hands played by auto-play alone (my draws by the countdown's end, my throws and passes
+// by the auto-play step, every second tick) leave as many engine objects, actions and event
+// blocks behind as the first.
+TEST_F(MahjongPlayWindowTest, TwentyAutoPlayedHandsLeaveNoMoreBehindThanTheFirst)
+{
+    // A plain side panel: the chat keeps its lines and their pictures, up to its own limit, and
+    // what is left behind is the table's alone.
+    Open(1024, 768, {.packages = {}, .bGameSkins = true, .makeSidePanel = MakePlainSidePanel});
+    const auto playOne = [&](u32 nSeed)
+    {
+        Config config;
+        config.nSeed = nSeed;
+        StartHand(config);
+        ASSERT_FALSE(HasFatalFailure());
+        // As the auto-play button asks it: the server tells the whole table.
+        const std::vector<u8> chair = LittleWords({static_cast<u32>(MY_CHAIR)});
+        ASSERT_NE(m_pView->SendGameMessage(GAME_MESSAGE_AUTO_PLAY_ON, chair, 0), ERR_SEND_FAILED);
+        ASSERT_TRUE(PassUntil([&] { return m_pView->IsAutoPlay() != 0; }));
+        PlayHand(false);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+        EndHand();
+        m_pTable->Detach();
+        m_pTable.reset();
+    };
+    const auto footprint = [&]
+    {
+        Pass();
+        return Footprint{GetObjects().GetObjectCount(), GetObjects().GetActionCount(),
+                         GetObjects().GetEventBlockCount()};
+    };
+
+    playOne(1);
+    const Footprint first = footprint();
+    for (u32 nSeed = 2; nSeed <= HANDS; ++nSeed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << nSeed);
+        playOne(nSeed);
+        if (HasFatalFailure())
+            return;
+    }
+    const Footprint last = footprint();
+    EXPECT_EQ(last.nObjects, first.nObjects);
+    EXPECT_EQ(last.nActions, first.nActions);
+    EXPECT_EQ(last.nEventBlocks, first.nEventBlocks);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/frame/TestHall.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ namespace
 {
 
 // The test hall's player and table (tests/programs/TestHallMain.cpp, its sample enter data).
-constexpr u32 HALL_ROOM = 9;
 constexpr u32 HALL_TABLE = 3;
 constexpr u32 HALL_USER_ID = 501;
 constexpr i32 HALL_CHAIR = 1;
@@ -64,7 +64,7 @@ private:
         if (m_pTable)
             m_pTable->Detach();
         TestMahjongTable::Config config;
-        config.nRoomId = HALL_ROOM;
+        config.nRoomId = TestHall::SAMPLE_ROOM;
         config.nTableNumber = HALL_TABLE;
         config.userIds[static_cast<std::size_t>(HALL_CHAIR)] = HALL_USER_ID;
         config.nClientChair = HALL_CHAIR;

@@ -7,6 +7,7 @@
 #include "tests/variant/VariantTestApp.h"
 #include "variant/VariantRecords.h"
 
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -3,8 +3,14 @@
 #include "mahjong/MahjongRecords.h"
 #include "tests/variant/VariantTestApp.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <ios>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,8 @@
 #include "tests/variant/VariantTestApp.h"
 #include "variant/VariantRecords.h"
 
+#include <cstddef>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

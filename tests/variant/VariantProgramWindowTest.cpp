@@ -15,12 +15,15 @@
 #include "variant/VariantSidePanel.h"
 #include "variant/VariantTableFrame.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace program_window_test
 {

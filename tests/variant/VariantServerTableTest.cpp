@@ -7,9 +7,13 @@
 #include "variant/VariantRecords.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
 {
-
-// The kong reply's payments, which the record keeps.
-constexpr std::size_t GANG_REPLY_PAYMENTS = offsetof(VariantGangReply, aPayments);
 
 std::string RefusedThrowText(u32 nCount)
 {
@@ -43,8 +41,8 @@ bool CVariantConnection::SendGangRequest(std::string& text, u32 nCode, VariantGa
     // A short reply is the server's to send, never read past: the rest stays as a reply starts.
     reply = VariantGangReply{};
     std::memcpy(&reply, body.data(), std::min(body.size(), sizeof(reply)));
-    std::memcpy(record.aPayments, reply.aPayments, sizeof(record.aPayments));
-    static_assert(sizeof(record.aPayments) == sizeof(reply.aPayments) && GANG_REPLY_PAYMENTS == 16);
+    // The record keeps the payments the server settled.
+    std::copy(std::begin(reply.aPayments), std::end(reply.aPayments), std::begin(record.aPayments));
     return true;
 }
 

@@ -143,6 +143,11 @@ void CVariantGameData::KeepBufferedRecord(std::span<const u8> record)
     std::copy_n(record.begin(), m_nBuffered, m_buffered.begin());
 }
 
+std::span<u8> CVariantGameData::GetTableInfoBytes()
+{
+    return {reinterpret_cast<u8*>(m_tableInfo.data()), TABLE_INFO_BYTES};
+}
+
 std::span<u8> CVariantGameData::GetGameStateBytes()
 {
     return {reinterpret_cast<u8*>(m_state.data()), GAME_STATE_BYTES};

@@ -66,7 +66,7 @@ public:
     void ClearChairReady(i32 nChair);
     [[nodiscard]] i32 GetStateWord41() const { return static_cast<i32>(m_state[STATE_WORD_41]); }
     // The frame's copies of the login reply's table bytes and of the game state.
-    [[nodiscard]] std::span<u8> GetTableInfoBytes() { return m_tableInfo; }
+    [[nodiscard]] std::span<u8> GetTableInfoBytes();
     [[nodiscard]] std::span<u8> GetGameStateBytes();
     [[nodiscard]] std::span<const SeatResult> GetSeatResults() const
     {
@@ -81,7 +81,8 @@ private:
     // Counts the entries before the first empty one.
     [[nodiscard]] static i32 CopyTiles(std::span<const u32> slots, std::span<i32, 32> tiles);
 
-    std::array<u8, TABLE_INFO_BYTES> m_tableInfo{};
+    // Kept as words, so that each chair's status word is read in place.
+    std::array<u32, TABLE_INFO_BYTES / 4> m_tableInfo{};
     // The getters hand the state out for writing too, as the views write its words.
     mutable StateWords m_state{};
     EndWords m_end{};

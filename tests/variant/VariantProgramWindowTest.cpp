@@ -2,13 +2,18 @@
 // replay, with a real engine window on SDL's offscreen driver and the generated skins.
 #include "engine/core/NameKey.h"
 #include "engine/core/ResourceModule.h"
+#include "frame_ui/chat/ChatBox.h"
+#include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/SystemInfoBox.h"
+#include "frame_ui/panel/SidePanel.h"
 #include "host/Paths.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/NotifyCodes.h"
+#include "platform/frame/RecordFields.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/engine/SkinLookupCheck.h"
+#include "tests/variant/VariantTestApp.h"
 #include "variant/MainFrame.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
@@ -27,6 +32,31 @@
 
 namespace program_window_test
 {
+
+// The characters the chat box shows, in order.
+std::string ChatCharacters(CGameFrameApp& app)
+{
+    auto* pPanel = dynamic_cast<CSidePanel*>(app.GetSidePanel());
+    const CChatBox* pChat = pPanel != nullptr ? pPanel->GetChatBox() : nullptr;
+    std::string text;
+    if (pChat == nullptr || pChat->GetChatText() == nullptr)
+        return text;
+    for (const engine::RichTextElement* p = pChat->GetChatText()->GetFirstElement(); p != nullptr;
+         p = p->pNext)
+    {
+        if (p->IsCharacter())
+            text.append(reinterpret_cast<const char*>(p->content), p->GetByteCount());
+    }
+    return text;
+}
+
+std::size_t CountOf(const std::string& text, std::string_view part)
+{
+    std::size_t nCount = 0;
+    for (std::size_t n = text.find(part); n != std::string::npos; n = text.find(part, n + 1))
+        ++nCount;
+    return nCount;
+}
 
 // The table screen, which keeps how often it was opened.
 class OpenedTableFrame : public CVariantTableFrame
@@ -178,6 +208,17 @@ TEST_F(VariantProgramWindowTest, StandAloneTheDemonstrationTableOpensWithoutASer
     EXPECT_TRUE(HasPicture("qvf抱歉"));
     EXPECT_TRUE(HasPicture("Rep_bitBoard"));
     EXPECT_TRUE(engine::test::SkinLookupCheck::IsInGameSkins(engine::MakeResourceName("qvf抱歉.pps").key));
+
+    // My safe-box transfers of both kinds and of another kind: two lines, my nickname as it stands.
+    SetTextField(pApp->GetSeatRecord(0)->szNickname, "客<c=255>红");
+    for (const u32 nKind : {1u, 2u, 3u})
+        static_cast<void>(
+            pApp->GetNotifyHandler()->OnNotify(NTF_SAFEBOX_CHANGED, WordBytes({10, 0, nKind, 120, 880, 0})));
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(ChatCharacters(*pApp), "保险箱") == 2; }))
+        << ChatCharacters(*pApp);
+    const std::string chat = ChatCharacters(*pApp);
+    EXPECT_NE(chat.find("客<c=255>红从保险箱中取出120两银子, 现有880两银子"), std::string::npos) << chat;
+    EXPECT_NE(chat.find("客<c=255>红存入120两银子到保险箱, 现有880两银子"), std::string::npos) << chat;
 
     // A player's leave shows its box on the table screen.
     const std::vector<u8> leave(28, 0);

@@ -1,11 +1,14 @@
 // The variant's application started in this process, as main() starts it stand-alone or for a
 // replay, with a real engine window on SDL's offscreen driver and the generated skins.
+#include "engine/core/EngineFiles.h"
 #include "engine/core/NameKey.h"
+#include "engine/core/ProgramResources.h"
 #include "engine/core/ResourceModule.h"
 #include "frame_ui/chat/ChatBox.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/SystemInfoBox.h"
 #include "frame_ui/panel/SidePanel.h"
+#include "host/Files.h"
 #include "host/Paths.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/NotifyCodes.h"
@@ -244,6 +247,18 @@ TEST_F(VariantProgramWindowTest, AReplayOpensItsTableWithoutHallData)
     EXPECT_EQ(pApp->GetSeatUserId(0), 0u);
     EXPECT_EQ(pApp->GetReplayPath(), "replays/one.kvrep");
     ASSERT_TRUE(PumpUntil([&] { return pApp->pOpened != nullptr && pApp->pOpened->nStarts > 0; }));
+}
+
+TEST(VariantProgramFilesTest, EveryPackageAndTheIconTheProgramLooksUpWereGenerated)
+{
+    const std::string saved = host::GetProgramFolder();
+    host::SetProgramFolder(std::filesystem::path(QV_CLIENT_PROGRAM).parent_path().string());
+    // The paths as the table screen names them, the GBK-named one found by its name on disk.
+    for (const std::string_view package : CVariantTableFrame::RESOURCE_PACKAGES)
+        EXPECT_TRUE(host::FileExists(engine::MakeExePath(package))) << package;
+    std::vector<u8> icon;
+    EXPECT_TRUE(engine::LoadProgramResource(engine::ProgramResource::Icon, CMainFrame::ICON_ID, icon));
+    host::SetProgramFolder(saved);
 }
 
 } // namespace program_window_test

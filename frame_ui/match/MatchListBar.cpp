@@ -304,6 +304,7 @@ void CMatchListBar::FillRows(CGameFrameApp& app, u32 nCount)
         return;
     }
     m_pList->KeepBlocks(nFilled);
+    // The rows are placed again over a clear canvas, as new rows were.
     m_pList->RequestRedraw();
 }
 

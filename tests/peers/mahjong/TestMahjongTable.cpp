@@ -227,6 +227,8 @@ bool TestMahjongTable::StartHand()
         m_pTable->SetHuRestriction(nChair, 0);
     m_phase = Phase::Turn;
     m_lastDrawn = NO_TILE;
+    m_bKongHeld = false;
+    m_bRepeatDue = false;
     m_voidSuits.fill(-1);
     SendStart();
     return true;
@@ -246,6 +248,7 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
     m_lastDrawn = NO_TILE;
     m_nThrower = nChair;
     m_bRobChance = false;
+    m_bKongHeld = false;
     bool bAnyClaim = false;
     for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
     {
@@ -434,10 +437,10 @@ bool TestMahjongTable::IsClaimOutrankable(i32 nChair, Intent intent) const
     return false;
 }
 
-void TestMahjongTable::ResolveClaims()
+void TestMahjongTable::CollectClaims(std::vector<i32>& winners, i32& nMelder) const
 {
-    std::vector<i32> winners;
-    i32 nMelder = -1;
+    winners.clear();
+    nMelder = -1;
     // The chairs in turn order from the thrower: the first winner is the next chair's.
     for (i32 nStep = 1; nStep < CHAIRS; ++nStep)
     {
@@ -448,14 +451,81 @@ void TestMahjongTable::ResolveClaims()
         else if (intent == Intent::Peng || intent == Intent::Gang)
             nMelder = nChair;
     }
+}
+
+void TestMahjongTable::ResolveClaims()
+{
+    std::vector<i32> winners;
+    i32 nMelder = -1;
+    CollectClaims(winners, nMelder);
+    if (AsksClientToRepeat(!winners.empty()))
+        return;
     if (!winners.empty())
         ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
     else if (m_bRobChance)
+    {
+        SendPassDone(-1);
         FinishAddedKong();
+    }
     else if (nMelder >= 0)
         ApplyMeld(nMelder, m_claims[static_cast<std::size_t>(nMelder)].intent);
     else
+    {
+        SendPassDone(-1);
         NextDraw();
+    }
+}
+
+// A claim the client was told waits (210050) is not made by the table: once nobody may claim
+// above it, 229165 names the client's chair and the client asks again. A win of another chair
+// drops a waiting meld or kong.
+bool TestMahjongTable::AsksClientToRepeat(bool bAnyWinner)
+{
+    const i32 nClient = m_config.nClientChair;
+    if (nClient < 0)
+        return false;
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nClient)];
+    const bool bHeldWin = chance.bHeld && chance.intent == Intent::Hu;
+    const bool bHeldMeld = (chance.bHeld || m_bKongHeld) && !bAnyWinner;
+    if (!bHeldWin && !bHeldMeld)
+        return false;
+    m_bRepeatDue = true;
+    SendPassDone(nClient);
+    return true;
+}
+
+u32 TestMahjongTable::TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
+    if (m_bKongHeld)
+    {
+        if (nCode != BU_GANG || words[W_TILE] != m_pendingKong[REQ_WORD_TILE])
+            return RESULT_REFUSED;
+        m_bRepeatDue = false;
+        // The owner learns of the kong from this reply.
+        m_bKongHeld = false;
+        FinishAddedKong();
+        WriteTileReply(reply, m_lastDrawn);
+        return RESULT_OK;
+    }
+    const u32 nExpected = chance.intent == Intent::Hu ? HU : chance.intent == Intent::Gang ? MING_GANG : PENG;
+    if (nCode != nExpected || words[W_TILE] != m_lastThrown)
+        return RESULT_REFUSED;
+    m_bRepeatDue = false;
+    // The claimer learns of its claim from this reply.
+    chance.bHeld = false;
+    if (chance.intent == Intent::Hu)
+    {
+        std::vector<i32> winners;
+        i32 nMelder = -1;
+        CollectClaims(winners, nMelder);
+        ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
+        return RESULT_OK;
+    }
+    ApplyMeld(m_config.nClientChair, chance.intent);
+    if (nCode == MING_GANG)
+        WriteTileReply(reply, m_lastDrawn);
+    return RESULT_OK;
 }
 
 void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKind)
@@ -478,7 +548,9 @@ void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKi
         return;
     }
     m_pTable->ApplyWinners(m_nThrower, won.front(), m_lastThrown);
+    // A robbed kong is not made, whoever waited for it.
     m_bRobChance = false;
+    m_bKongHeld = false;
     for (i32 nChair : won)
     {
         m_winners.push_back(nChair);
@@ -599,7 +671,8 @@ bool TestMahjongTable::StepClaims()
         {
             const i32 nFlag =
                 candidate == Intent::Hu ? FLAG_HU : (candidate == Intent::Gang ? FLAG_GANG : FLAG_PENG);
-            if ((chance.nFlags & nFlag) == 0 || (candidate != Intent::Hu && !bClaiming))
+            if ((chance.nFlags & nFlag) == 0 || (candidate != Intent::Hu && !bClaiming) ||
+                (candidate == Intent::Hu && m_config.bComputersPassWins))
                 continue;
             const RuleRequest claim = ClaimRequest(nChair, candidate);
             const bool bValid = candidate == Intent::Hu     ? m_pTable->ValidateHu(claim)
@@ -829,6 +902,8 @@ u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u
     // An onlooker plays nothing.
     if (IsLookingOn())
         return RESULT_REFUSED;
+    if (m_bRepeatDue && (nCode == PENG || nCode == MING_GANG || nCode == HU || nCode == BU_GANG))
+        return TakeRepeat(nCode, words, reply);
     switch (nCode)
     {
     case THROW:
@@ -936,13 +1011,7 @@ u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>
     }
     ResolveClaims();
     if (bGang)
-    {
-        host::ByteWriter writer(reply);
-        writer.WriteI32(0);
-        writer.WriteI32(m_lastDrawn);
-        writer.WriteI32(m_lastDrawn < 0 ? -1 : m_pTable->FindWallIndexOfTile(m_lastDrawn));
-        writer.WriteZeros(DRAW_REPLY_BYTES - 12);
-    }
+        WriteTileReply(reply, m_lastDrawn);
     return RESULT_OK;
 }
 
@@ -967,11 +1036,7 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
         return RESULT_CLAIM_PENDING;
     }
     SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, true);
-    host::ByteWriter writer(reply);
-    writer.WriteI32(0);
-    writer.WriteI32(replacement);
-    writer.WriteI32(nIndex);
-    writer.WriteZeros(DRAW_REPLY_BYTES - 12);
+    WriteTileReply(reply, replacement);
     return RESULT_OK;
 }
 
@@ -1125,6 +1190,24 @@ void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind
     Send(HU_DONE, WordBytes(words));
 }
 
+void TestMahjongTable::SendPassDone(i32 nDecidingChair)
+{
+    // Words 6-9: one per chair, not 0 while that chair still decides.
+    std::array<i32, 10> words{};
+    if (nDecidingChair >= 0 && nDecidingChair < CHAIRS)
+        words[6 + static_cast<std::size_t>(nDecidingChair)] = 1;
+    Send(PASS_DONE, WordBytes(words));
+}
+
+void TestMahjongTable::WriteTileReply(std::vector<u8>& reply, TileId tile) const
+{
+    host::ByteWriter writer(reply);
+    writer.WriteI32(0);
+    writer.WriteI32(tile);
+    writer.WriteI32(tile < 0 ? -1 : m_pTable->FindWallIndexOfTile(tile));
+    writer.WriteZeros(DRAW_REPLY_BYTES - 12);
+}
+
 void TestMahjongTable::SendEnd()
 {
     Send(GAME_END, m_endRecord);
@@ -1182,6 +1265,8 @@ bool TestMahjongTable::IsClientToAct() const
     const i32 nChair = m_config.nClientChair;
     if (nChair < 0)
         return false;
+    if (m_bRepeatDue)
+        return true;
     if (m_phase == Phase::Claims)
     {
         const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
@@ -1203,6 +1288,12 @@ bool TestMahjongTable::IsClientToAnswer() const
         return false;
     const ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
     return chance.nFlags != 0 && !chance.bAnswered;
+}
+
+bool TestMahjongTable::IsClientToRepeat() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_bRepeatDue;
 }
 
 i32 TestMahjongTable::GetThrower() const

@@ -45,6 +45,9 @@ public:
         i32 nLookOnChair = -1;
         u32 nOnlookerUserId = 2000;
         ComputerPlay play = ComputerPlay::Plain;
+        // Computer seats pass up the wins on another chair's tile, so that a claim the table held
+        // for them is made after all.
+        bool bComputersPassWins = false;
         u32 nSeed = 1;
         // A second pair of dice from the seed after the first, as a table whose rules throw twice.
         bool bSecondDice = false;
@@ -83,6 +86,9 @@ public:
     // The client's turn is to draw (else to throw, win or kong) / to answer a thrown tile.
     [[nodiscard]] bool IsClientToDraw() const;
     [[nodiscard]] bool IsClientToAnswer() const;
+    // A claim of the client's that was answered 210050 is to be asked again: the table told it
+    // so with 229165 naming its chair.
+    [[nodiscard]] bool IsClientToRepeat() const;
     [[nodiscard]] i32 GetThrower() const;
     // The chairs that won, in order, and the end record's scores from the rules.
     [[nodiscard]] std::vector<i32> GetWinners() const;
@@ -171,6 +177,12 @@ private:
     void Answer(i32 nChair, Intent intent, const RuleRequest& request);
     [[nodiscard]] bool IsClaimOutrankable(i32 nChair, Intent intent) const;
     void ResolveClaims();
+    // The chairs that claimed a win, in turn order from the thrower, and the one that melds.
+    void CollectClaims(std::vector<i32>& winners, i32& nMelder) const;
+    // The client's claim that waits would be made now: the table asks for it again.
+    [[nodiscard]] bool AsksClientToRepeat(bool bAnyWinner);
+    // The repeated claim of the client, made.
+    [[nodiscard]] u32 TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply);
     void ResolveWinners(const std::vector<i32>& winners, i32 nHuKind);
     void ApplyMeld(i32 nChair, Intent intent);
     void EndHand(bool bWallEmpty);
@@ -191,6 +203,10 @@ private:
     void SendClaimChance(i32 nChair, TileId tile, i32 nActionKind);
     void SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex, bool bByClient);
     void SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile);
+    // The claim window closed: 229165 with the chair still to decide flagged (-1: none).
+    void SendPassDone(i32 nDecidingChair);
+    // A tile reply: the replacement or drawn tile and its wall position.
+    void WriteTileReply(std::vector<u8>& reply, TileId tile) const;
     void SendEnd();
 
     [[nodiscard]] i32 ViewChair() const;
@@ -217,6 +233,8 @@ private:
     bool m_bRobChance = false;
     RuleRequest m_pendingKong{};
     bool m_bKongHeld = false;
+    // The client's held claim (or kong) is asked again and not yet repeated.
+    bool m_bRepeatDue = false;
     std::array<ClaimChance, CHAIRS> m_claims{};
     std::vector<i32> m_winners;
     // The suit each computer seat gives up, chosen at its first throw.

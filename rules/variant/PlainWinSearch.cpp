@@ -127,7 +127,9 @@ std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
 
 bool PlainWinSearch::MayWin(TileFace face) const
 {
-    return m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES || CanSplitWith(face) || IsSevenPairs(face);
+    // A fifth tile of a face is judged by the table, but the sizes rule it out as they rule out
+    // any other tile: it makes no pair of seven either.
+    return CanSplitWith(face) || IsSevenPairs(face);
 }
 
 bool PlainWinSearch::CanSplitWith(TileFace face) const

@@ -46,8 +46,9 @@ public:
     // The candidate of a suit face, judged as the table's evaluation judges it; none for a face
     // the hand holds four of.
     [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
-    // Whether a candidate may win at all: false only for one that Judge answers with no fan,
-    // its suit left a size that splits into no melds and one pair, and no seven pairs.
+    // Whether a candidate may win at all: false only for one that wins no fan, its suit left a
+    // size that splits into no melds and one pair, and no seven pairs; a face the hand holds
+    // four of too.
     [[nodiscard]] bool MayWin(TileFace face) const;
     // The evaluation's result for a winning answer.
     void WriteResult(const Answer& answer, HuResult& result) const;

@@ -92,10 +92,9 @@ inline i32 AddNaturalMeld(HuResult& result, u32 kind, TileFace face)
     const i32 nSize = MeldSize(kind);
     meld = HuMeld{};
     meld.dwKind = kind;
-    // Every slot written, those past the meld's size 0: no branch on the kind.
-    for (i32 i = 0; i < HU_MELD_FACES; ++i)
+    for (i32 i = 0; i < nSize; ++i)
     {
-        meld.nFace[i] = i < nSize ? face + i * step : FACE_NONE;
+        meld.nFace[i] = face + i * step;
     }
     return result.nMeldCount;
 }

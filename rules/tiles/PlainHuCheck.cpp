@@ -100,12 +100,6 @@ std::optional<TileFace> PlainTileFace(TileId tile, u32 ruleFlags)
     return shape * 10 + nValue;
 }
 
-// The splits of a suit's pattern: none when it does not split.
-u8 SplitsOf(const SuitFirstSplits* pSplits)
-{
-    return pSplits != nullptr ? pSplits->Splits() : 0;
-}
-
 // The kinds of meld by the index a split names them with.
 constexpr u32 RUN_INDEX = 0;
 constexpr u32 PUNG_INDEX = 1;
@@ -186,7 +180,7 @@ public:
             m_aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
             if (nSuit != nChangedPart)
             {
-                m_apSplits[nSuit] = m_lookup.Find(m_aPattern[nSuit]);
+                m_aSplits[nSuit] = m_lookup.SplitsWithKongs(m_aPattern[nSuit]);
             }
         }
         for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
@@ -201,22 +195,11 @@ public:
     [[nodiscard]] i32 Tiles() const { return m_nTiles; }
     [[nodiscard]] i32 OddFaces() const { return m_nOddFaces; }
     [[nodiscard]] u32 Pattern(std::size_t nSuit) const { return m_aPattern[nSuit]; }
-    [[nodiscard]] const SuitFirstSplits* SuitSplits(std::size_t nSuit) const { return m_apSplits[nSuit]; }
+    [[nodiscard]] u8 SuitSplits(std::size_t nSuit) const { return m_aSplits[nSuit]; }
     [[nodiscard]] u8 HonourSplits() const { return m_honourSplits; }
     // Bit f - FACE_WIND_FIRST for an honour face the hand holds.
     [[nodiscard]] u32 HonoursHeld() const { return m_honoursHeld; }
     [[nodiscard]] const SuitSplitLookup& Lookup() const { return m_lookup; }
-
-    // The tiles of a suit.
-    [[nodiscard]] i32 SuitTiles(std::size_t nSuit) const
-    {
-        i32 nTiles = 0;
-        for (std::size_t v = 1; v <= static_cast<std::size_t>(SUIT_VALUES); ++v)
-        {
-            nTiles += m_counts[nSuit * 10 + v];
-        }
-        return nTiles;
-    }
 
     // The honours' splits with nDelta tiles more of one honour face.
     [[nodiscard]] u8 HonourSplitsWith(TileFace face, i32 nDelta) const
@@ -237,7 +220,7 @@ public:
         u8 splits = nPart == HONOUR_PART ? EMPTY_PART_SPLITS : m_honourSplits;
         for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
         {
-            splits = nSuit != nPart ? MergeSplits(splits, SplitsOf(m_apSplits[nSuit])) : splits;
+            splits = nSuit != nPart ? MergeSplits(splits, m_aSplits[nSuit]) : splits;
         }
         return splits;
     }
@@ -246,7 +229,7 @@ private:
     const TileCounts& m_counts;
     const SuitSplitLookup& m_lookup;
     std::array<u32, SUIT_PARTS> m_aPattern{};
-    std::array<const SuitFirstSplits*, SUIT_PARTS> m_apSplits{};
+    std::array<u8, SUIT_PARTS> m_aSplits{};
     u8 m_honourSplits = EMPTY_PART_SPLITS;
     u32 m_honoursHeld = 0;
     i32 m_nTiles = 0;
@@ -368,8 +351,8 @@ struct WaitRest
 {
     std::array<TileFace, 2> aside{};
     std::size_t nAside = 0;
-    const SuitFirstSplits* pSuit = nullptr; // the suit's first splits as left, when a suit's
-    u8 splits = 0;                          // the part's splits as left
+    u32 pattern = 0; // the suit's pattern as left, when a suit's
+    u8 splits = 0;   // the part's splits as left
 
     [[nodiscard]] std::span<const TileFace> Aside() const { return std::span(aside).first(nAside); }
 };
@@ -378,8 +361,7 @@ class PlainWaits
 {
 public:
     // The wait checkers in CheckHu's order whose tiles the hand holds: an honour waits only as a
-    // pair or a pung, a suit tile also in a run. Every rest is looked up here, together with the
-    // whole hand, so that the look-ups wait for memory together.
+    // pair or a pung, a suit tile also in a run; and the whole hand's part with the tile.
     PlainWaits(const PlainParts& hand, TileFace face, u32 patternFlags)
         : m_hand(hand), m_face(face), m_nPart(static_cast<std::size_t>(face / 10)),
           m_bSevenPairs((patternFlags & HU_SEVEN_PAIRS) != 0)
@@ -410,22 +392,7 @@ public:
         m_waits |= v >= 4 && bTwoBelow ? 1u << TWO_SIDED_BELOW_WAIT : 0;
         m_waits |= v <= 6 && bTwoAbove ? 1u << TWO_SIDED_ABOVE_WAIT : 0;
         const u32 pattern = hand.Pattern(m_nPart);
-        // The whole hand's suit may hold more tiles than are listed: the table of all patterns
-        // judges it.
-        m_whole = hand.SuitTiles(m_nPart) + 1 > SuitSplitLookup::LISTED_TILES
-                      ? hand.Lookup().SplitsWithKongs(pattern + SuitUnit(v))
-                      : SplitsOf(hand.Lookup().Find(pattern + SuitUnit(v)));
-        for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
-        {
-            WaitRest& rest = RestAt(static_cast<std::size_t>(std::countr_zero(waits)));
-            u32 left = pattern;
-            for (std::size_t i = 0; i < rest.nAside; ++i)
-            {
-                left -= SuitUnit(v + rest.aside[i] - f);
-            }
-            rest.pSuit = hand.Lookup().Find(left);
-            rest.splits = SplitsOf(rest.pSuit);
-        }
+        m_whole = hand.Lookup().SplitsWithKongs(pattern + SuitUnit(v));
         m_others = hand.OtherSplits(m_nPart);
     }
 
@@ -434,8 +401,9 @@ public:
 
     // The first wait that holds, its record written: the rest with the wait's tiles set aside
     // decomposes, seven pairs first, and the wait's meld follows.
-    [[nodiscard]] bool AnyWins(HuResult& result) const
+    [[nodiscard]] bool AnyWins(HuResult& result)
     {
+        LookUpSuitRests();
         for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
         {
             const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
@@ -444,11 +412,7 @@ public:
             {
                 WriteSevenPairs(m_hand.Counts(), rest.Aside(), 0, FACE_NONE, result);
             }
-            else if (MergeSplits(rest.splits, m_others) != 0)
-            {
-                WriteFirstSplit(rest, result);
-            }
-            else
+            else if (MergeSplits(rest.splits, m_others) == 0 || !WriteFirstSplit(rest, result))
             {
                 continue;
             }
@@ -461,6 +425,29 @@ public:
     }
 
 private:
+    // A suit tile's rests, all judged at once, so that the look-ups wait for memory together; only
+    // once the whole hand splits, which most hands asked about do not.
+    void LookUpSuitRests()
+    {
+        if (m_nPart == HONOUR_PART)
+        {
+            return;
+        }
+        const u32 pattern = m_hand.Pattern(m_nPart);
+        const i32 v = m_face % 10;
+        for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
+        {
+            WaitRest& rest = RestAt(static_cast<std::size_t>(std::countr_zero(waits)));
+            u32 left = pattern;
+            for (std::size_t i = 0; i < rest.nAside; ++i)
+            {
+                left -= SuitUnit(v + rest.aside[i] - m_face);
+            }
+            rest.pattern = left;
+            rest.splits = m_hand.Lookup().SplitsWithKongs(left);
+        }
+    }
+
     WaitRest& RestAt(std::size_t nWait)
     {
         const WaitShape& shape = WAIT_SHAPES[nWait];
@@ -478,12 +465,18 @@ private:
     // The split a search with kongs finds first, written as it records it: each suit in turn
     // takes its first split that leaves the parts after it a split, with the pair where it may
     // still go; each honour's count is one meld, the pair for two.
-    void WriteFirstSplit(const WaitRest& rest, HuResult& result) const
+    bool WriteFirstSplit(const WaitRest& rest, HuResult& result) const
     {
         std::array<const SuitFirstSplits*, SUIT_PARTS> apSuits{};
         for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
         {
-            apSuits[nSuit] = nSuit == m_nPart ? rest.pSuit : m_hand.SuitSplits(nSuit);
+            apSuits[nSuit] = m_hand.Lookup().Find(nSuit == m_nPart ? rest.pattern : m_hand.Pattern(nSuit));
+        }
+        // Every suit of a hand that splits is listed: none holds more than twelve tiles, as a
+        // suit of thirteen leaves the winning tile alone in another.
+        if (std::find(apSuits.begin(), apSuits.end(), nullptr) != apSuits.end())
+        {
+            return false;
         }
         const u8 honours = m_nPart == HONOUR_PART ? rest.splits : m_hand.HonourSplits();
         const u8 last = MergeSplits(apSuits[2]->Splits(), honours);
@@ -513,6 +506,7 @@ private:
         {
             AppendSuitSplitReversed(result, splits[nSuit], static_cast<TileFace>(nSuit * 10));
         }
+        return true;
     }
 
     const PlainParts& m_hand;
@@ -567,7 +561,7 @@ std::optional<i32> CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleF
     const i32 nWholeOdd = hand.OddFaces() + (counts[static_cast<std::size_t>(*face)] % 2 != 0 ? -1 : 1);
     const bool bSevenPairs = (patternFlags & HU_SEVEN_PAIRS) != 0 &&
                              (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0;
-    const PlainWaits waits(hand, *face, patternFlags);
+    PlainWaits waits(hand, *face, patternFlags);
     // A hand that is no shape: of the shape checkers only the last is made, and it decomposes
     // into a shape the pattern word does not allow, leaving the record cleared.
     if (!bSevenPairs && !waits.WholeSplits())

@@ -56,10 +56,9 @@ public:
     }
 
     // SUIT_SPLITS_NO_PAIR and SUIT_SPLITS_ONE_PAIR of any pattern, from the table of them all.
-    [[nodiscard]] u8 SplitsWithKongs(u32 pattern) const
-    {
-        return static_cast<u8>(m_nibbles[pattern / 2] >> (pattern % 2 * 4)) & 0x3;
-    }
+    [[nodiscard]] u8 SplitsWithKongs(u32 pattern) const { return Nibble(pattern) & 0x3; }
+    // The same with runs and pungs alone, as the variant's hu search splits.
+    [[nodiscard]] u8 SplitsWithoutKongs(u32 pattern) const { return Nibble(pattern) >> 2; }
 
     // The splits of a pattern of at most LISTED_TILES tiles that splits, with four of a value a
     // meld and one pair at most; null for one that does not split.
@@ -86,6 +85,11 @@ public:
     }
 
 private:
+    [[nodiscard]] u8 Nibble(u32 pattern) const
+    {
+        return static_cast<u8>(m_nibbles[pattern / 2] >> (pattern % 2 * 4)) & 0xF;
+    }
+
     std::span<const u8> m_nibbles;
     std::span<const SuitFirstSplits> m_slots;
 };

@@ -75,6 +75,8 @@ private:
         bool bTerminals = false;
     };
 
+    // A suit's splits without kongs from the lists, none for a pattern that does not split.
+    [[nodiscard]] static std::span<const SuitDecomposition> SplitsOf(u32 pattern);
     [[nodiscard]] bool IsPlainCount() const;
     [[nodiscard]] i32 CountAfter(TileFace face, TileFace added) const;
     [[nodiscard]] CandidateRows CandidateRowsOf(TileFace face, bool bSevenPairs) const;

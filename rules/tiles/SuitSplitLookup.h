@@ -4,10 +4,10 @@
 
 #include <span>
 
-// The per-suit tables of SuitSplits.h as a judgement that makes kongs reads them, inline: for a
-// suit's pattern (SuitPatterns.h) whether and how it splits, and the first split a search meets,
-// in one place, so that judging a hand and recording its split take a look-up per suit and no
-// search.
+// The per-suit tables of SuitSplits.h read inline: for a suit's pattern (SuitPatterns.h) whether
+// it splits, one load in the table of all patterns, and, listed for the patterns that split, the
+// first split a search that makes kongs meets, so that judging a hand takes a load per suit and
+// recording its split a look-up per suit, with no search.
 
 // What a pattern splits into: melds alone, melds and exactly one pair.
 inline constexpr u8 SUIT_SPLITS_NO_PAIR = 0x1;

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] u32 GetBufferSpan() const;
     // Every short message the stream sends, with its stream time (kept across reopening).
     void SetMonitor(host::MidiStream::Monitor monitor);
+    // The song's output volume (0.0 to 1.0), kept across reopening.
+    void SetVolume(float fVolume);
+    [[nodiscard]] float GetVolume() const;
 
 protected:
     virtual void OnStreamError(u32 nError);
@@ -137,6 +140,7 @@ private:
     u32 m_nFillFlags = 0;
     MidiTrackEvent m_waitingEvent;
     host::MidiStream::Monitor m_monitor;
+    float m_fVolume = 1.0f;
 };
 
 } // namespace engine

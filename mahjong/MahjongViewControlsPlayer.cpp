@@ -143,9 +143,9 @@ void CMahjongView::SortHand()
 
 void CMahjongView::RemoveSortSparkles()
 {
+    // The effect keeps its carrier's id: its end is still this sort's.
     if (engine::EngineNode* pCarrier = FindObjectById(m_sortSparkleCarrier))
         RemoveObject(pCarrier, Removal::Now);
-    m_sortSparkleCarrier = 0;
 }
 
 void CMahjongView::OnSortSparklesDone(const engine::EngineEvent& event)

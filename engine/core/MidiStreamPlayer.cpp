@@ -498,7 +498,7 @@ void MidiStreamPlayer::SetVolume(float fVolume)
 float MidiStreamPlayer::GetVolume() const
 {
     const std::lock_guard guard(m_lock);
-    return m_fVolume;
+    return m_pStream != nullptr ? m_pStream->GetVolume() : m_fVolume;
 }
 
 } // namespace engine

@@ -65,7 +65,8 @@ public:
     [[nodiscard]] u32 GetBufferSpan() const;
     // Every short message the stream sends, with its stream time (kept across reopening).
     void SetMonitor(host::MidiStream::Monitor monitor);
-    // The song's output volume (0.0 to 1.0), kept across reopening.
+    // The song's output volume (0.0 to 1.0), kept across reopening; read back from the stream
+    // while one is open.
     void SetVolume(float fVolume);
     [[nodiscard]] float GetVolume() const;
 

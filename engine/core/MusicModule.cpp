@@ -348,6 +348,13 @@ float MusicModule::GetVolume() const
     return m_pMixer != nullptr ? m_pMixer->GetVolume() : m_fVolume;
 }
 
+int MusicModule::GetChannelAttribute(const MusicModule* pModule, u32 nChannel, u32 nAttribute, float& fValue)
+{
+    if (pModule == nullptr || pModule->m_pMixer == nullptr)
+        return 0;
+    return pModule->m_pMixer->GetAttribute(nChannel, nAttribute, fValue) ? 1 : 0;
+}
+
 void MusicModule::SetMidiVolume(float fVolume)
 {
     m_fMidiVolume = std::clamp(fVolume, 0.0f, 1.0f);

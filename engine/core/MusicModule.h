@@ -70,6 +70,8 @@ public:
 
     // Sets a channel attribute (2 = its volume); 0 when there is no mixer.
     static int SetChannelAttribute(MusicModule* pModule, u32 nChannel, u32 nAttribute, float fValue);
+    // Reads one back into fValue; 0, leaving it alone, where SetChannelAttribute would do nothing.
+    static int GetChannelAttribute(const MusicModule* pModule, u32 nChannel, u32 nAttribute, float& fValue);
 
     // False when no audio device could be opened: the game then goes on without sound.
     [[nodiscard]] bool HasSound() const { return m_bHasSound; }

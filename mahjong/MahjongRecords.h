@@ -79,10 +79,17 @@ constexpr u32 GANG_CLAIM_FROM_HAND = 2;
 constexpr u32 HU_ON_OFFERED_TILE = 1;
 constexpr u32 HU_ON_OFFERED_ACTION = 4;
 
-// Claim flag of a chair that may declare hu on the tile offered.
+// Claim flags of a chair on the tile offered, one word per chair: what the server lets it do.
+constexpr u32 CLAIM_FLAG_PENG = 0x1;
+constexpr u32 CLAIM_FLAG_GANG = 0x2;
+constexpr u32 CLAIM_FLAG_CHI = 0x4;
 constexpr u32 CLAIM_FLAG_HU = 0x8;
+constexpr u32 CLAIM_FLAG_PASS = 0x20;
 
 // Relayed game messages the mahjong view sends and handles.
+constexpr u32 GAME_MESSAGE_PLAYER_BACK = 19840324;
+// I am at the table again (a client that entered a running game, or came back online).
+constexpr u32 GAME_MESSAGE_RETURNED = 19840325;
 constexpr u32 GAME_MESSAGE_TIME_OUT = 19840327;
 constexpr u32 GAME_MESSAGE_AUTO_PLAY_ON = 19840329;
 constexpr u32 GAME_MESSAGE_AUTO_PLAY_OFF = 19840330;

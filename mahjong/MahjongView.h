@@ -715,6 +715,55 @@ private:
     void LayDown(i32 nSeat, i32 nFrom, i32 nTo);
     void ShowFaces(i32 nSeat, i32 nFrom);
 
+    // Reactions to the table's notifications.
+private:
+    // The seat's thrown tile: taken by its id out of a row of faces, else the seat's drawn
+    // sprite given that id.
+    void ShowThrownTile(i32 nSeat, i32 nTileId);
+    // The claim blocks filled for the tile another seat threw, and the buttons the server offers.
+    void OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat);
+    // The flower out of the seat's row and back to the pool.
+    void ReturnFlower(i32 nSeat, i32 nFlowerTile);
+    // The chair's end hand laid down on its seat, the game-end record's words read.
+    void LayDownEndHand(i32 nChair, i32 bWon, i32 nWinningTile, i32 nWord133);
+    // The side panel's ranking page asked to refresh itself, when the advert bar is there.
+    void RefreshAdvertRanking();
+    [[nodiscard]] i32 GetThrowWait() const;
+    [[nodiscard]] i32 GetClaimWait() const;
+
+    // Claim buttons, countdown, auto-play and the table's reset.
+public:
+    // The claim kinds of the buttons, the offers and the pending choice.
+    static constexpr i32 CLAIM_PENG = 1;
+    static constexpr i32 CLAIM_GANG = 2;
+    static constexpr i32 CLAIM_CHI = 3;
+    static constexpr i32 CLAIM_HU = 4;
+    static constexpr i32 CLAIM_PASS = 5;
+
+protected:
+    // A peng, chi, kong or hu the server answered 210050: the choice stands, to be sent again.
+    i32 m_bAwaitingClaimResult = 0;
+    // The gang and chi buttons show their own pictures, not "btn_Xiao_big" (a choice is open).
+    i32 m_bGangButtonIsGang = 1;
+    i32 m_bChiButtonIsChi = 1;
+
+private:
+    // The button of a claim kind; none for another kind.
+    [[nodiscard]] engine::Button* GetClaimButton(i32 nKind) const;
+    // The game state allows runs to be claimed.
+    [[nodiscard]] bool IsChiAllowed() const;
+    // A place the kong tests count: a tile in the row, loose or in an exposed peng.
+    [[nodiscard]] static bool IsKongCountedPlace(const CMahjongTile* pTile);
+    // Auto-play off, with my own board's mark.
+    void EndOwnAutoPlay();
+    // The expiry sends a peng, kong or hu awaiting its result again; false for another kind.
+    bool RepeatAwaitedClaim();
+    void RepeatAwaitedKong();
+    // My turn begins with a draw, the countdown at the throw wait.
+    void DrawAtExpiry();
+    // Every row place, thrown place and discard place emptied; the sprites are left alone.
+    void EmptyTablePlaces();
+
     // Player controls, sparkles and voices.
 public:
     // The sort's sparkles and the win effect draw from the view's one generator, started from

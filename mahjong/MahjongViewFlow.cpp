@@ -3,7 +3,6 @@
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
-#include "frame_ui/panel/AdvertBar.h"
 #include "host/MessageBox.h"
 #include "host/MessageIds.h"
 #include "host/Messages.h"
@@ -16,7 +15,6 @@
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongView.h"
-#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/PlayerRecords.h"
 
 #include <algorithm>
@@ -33,7 +31,6 @@ constexpr const char* ROUND_HEADER_FORMAT = "\r\n<c=%d><size=16><第%d桌,第%d�
 constexpr u32 ROUND_HEADER_COLOR = 0xFF0000;
 constexpr const char* BASE_SILVER_FORMAT = "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n";
 constexpr const char* BASE_SCORE_FORMAT = "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n";
-constexpr const char* REFRESH_RANKING_LINK = "刷新排名";
 // The server is reminded at these overtime ticks: 3, 13, 23, ...
 constexpr i32 REMINDER_PERIOD = 10;
 constexpr i32 REMINDER_PHASE = 3;
@@ -191,12 +188,6 @@ void CMahjongView::OnTimerTick()
         RemindTimeOut();
 }
 
-void CMahjongView::OnPlayerReady(i32 nChair)
-{
-    if (CMahjongPlayerBoard* pBoard = GetChairBoard(nChair))
-        pBoard->ShowReady();
-}
-
 void CMahjongView::OnGameStart()
 {
     CMahjongApp* pApp = GetApp();
@@ -216,9 +207,8 @@ void CMahjongView::OnGameStart()
     ResetSeatTiles();
     UpdateGameInfo(1);
     HideWaitSolo();
-    if (pApp != nullptr && !pApp->GetAdvertUrlText().empty())
-        if (auto* pAdvertBar = FindChildNamed<CAdvertBar>(FRAME_NAME_ADVERT_BAR))
-            pAdvertBar->ClickPageLink(REFRESH_RANKING_LINK);
+    MarkGameRunning();
+    RefreshAdvertRanking();
 }
 
 i32 CMahjongView::GetCountdown() const

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace engine
 {
@@ -106,12 +108,16 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
     m_pBackground = std::make_unique<u8[]>(nPixels * 4);
     m_pComposition = std::make_unique<u8[]>(nPixels * 4);
-    m_pWork = std::make_unique<u8[]>(nPixels * 4);
+    // At 32 bits the back buffer is the work buffer: a frame's areas go there at once.
     if (GetScreenDepth() != 32)
+    {
+        m_pWork = std::make_unique<u8[]>(nPixels * 4);
         m_pConverted = std::make_unique<u8[]>(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
+    }
     m_pBitmap = std::make_unique<host::PixelSection>(nWidth, nHeight);
     m_uncommitted.clear();
     m_bCommitWhole = true;
+    m_bBackgroundOpaque = false;
 }
 
 Rect GdiPaintModule::ClipToSurface(Rect rect) const
@@ -137,24 +143,68 @@ void GdiPaintModule::CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) 
     }
 }
 
+bool GdiPaintModule::CoversSurface(const FrameRecord& frame) const
+{
+    const Rect whole{0, 0, GetSurfaceWidth(), GetSurfaceHeight()};
+    for (u32 i = 0; i < frame.rectCount; ++i)
+    {
+        if (ClipToSurface(frame.rects[i]) == whole)
+            return true;
+    }
+    return false;
+}
+
+u8* GdiPaintModule::GetWorkPixels(const Rect& rect)
+{
+    if (m_pWork)
+        return m_pWork.get();
+    return m_pBitmap->GetPixelsToChange({rect.left, rect.top, rect.right, rect.bottom});
+}
+
+void GdiPaintModule::TakeWholeComposition()
+{
+    // The whole composition is the finished frame: it becomes the work buffer, and the old work
+    // buffer the next composition, which a frame draws again from the background wherever it
+    // changes it before anything of it is read.
+    if (m_pWork)
+    {
+        std::swap(m_pWork, m_pComposition);
+        m_bCommitWhole = true;
+        return;
+    }
+    m_pBitmap->SwapPixels(m_pComposition);
+    m_uncommitted.clear();
+}
+
+const u8* GdiPaintModule::GetWorkBuffer() const
+{
+    if (m_pWork || !m_pBitmap)
+        return m_pWork.get();
+    return m_pBitmap->GetPixels();
+}
+
 void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
 {
     if (!pFrame)
         return;
     SetViewCentre(pFrame->viewCentreX, pFrame->viewCentreY);
-    if (m_pWork)
+    if (m_pComposition && m_pBitmap)
     {
         for (u32 i = 0; i < pFrame->rectCount; ++i)
             CopyArea(m_pComposition.get(), m_pBackground.get(), ClipToSurface(pFrame->rects[i]));
         for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
             DrawItem(*pItem, pItem->picture);
-        for (u32 i = 0; i < pFrame->rectCount; ++i)
-        {
-            const Rect rect = ClipToSurface(pFrame->rects[i]);
-            CopyArea(m_pWork.get(), m_pComposition.get(), rect);
-            if (!rect.IsEmpty())
+        if (CoversSurface(*pFrame))
+            TakeWholeComposition();
+        else
+            for (u32 i = 0; i < pFrame->rectCount; ++i)
+            {
+                const Rect rect = ClipToSurface(pFrame->rects[i]);
+                if (rect.IsEmpty())
+                    continue;
+                CopyArea(GetWorkPixels(rect), m_pComposition.get(), rect);
                 m_uncommitted.push_back(rect);
-        }
+            }
         CommitSurface();
         if (host::HostWindow* pWindow = GetEngineWindow())
         {
@@ -206,13 +256,20 @@ void GdiPaintModule::DrawPicture(const engine::DrawItem& item, Picture* pPicture
 
 void GdiPaintModule::CommitSurface()
 {
-    if (!m_pWork || !m_pBitmap)
+    if (!m_pComposition || !m_pBitmap)
         return;
     const i32 nDepth = GetScreenDepth();
     if (nDepth != 32 && nDepth != 24 && nDepth != 16)
     {
         m_uncommitted.clear();
         SendEvent(MODULE_ID_ERROR, MC_ERR_DISPLAY_DEPTH, 0, 0);
+        return;
+    }
+    // At 32 bits the frame's areas were written into the back buffer itself.
+    if (!m_pWork)
+    {
+        m_bCommitWhole = false;
+        m_uncommitted.clear();
         return;
     }
     // Only what changed since the last commit is converted and copied.
@@ -230,22 +287,17 @@ void GdiPaintModule::CommitArea(const Rect& rect)
     const i32 nWidth = GetSurfaceWidth();
     const u32 nPixels = static_cast<u32>(nWidth) * static_cast<u32>(GetSurfaceHeight());
     const u32 nDepth = static_cast<u32>(GetScreenDepth());
-    const u8* pBits = m_pWork.get();
-    if (nDepth != 32)
+    const u32 nOutBytes = nDepth / 8;
+    for (i32 y = rect.top; y < rect.bottom; ++y)
     {
-        const u32 nOutBytes = nDepth / 8;
-        for (i32 y = rect.top; y < rect.bottom; ++y)
-        {
-            const std::size_t nFirst = static_cast<std::size_t>(y) * nWidth + rect.left;
-            const u32 nRun = static_cast<u32>(rect.right - rect.left);
-            if (nDepth == 24)
-                PackPixels24(m_pWork.get() + nFirst * 4, m_pConverted.get() + nFirst * nOutBytes, nRun);
-            else
-                PackPixels16(m_pWork.get() + nFirst * 4, m_pConverted.get() + nFirst * nOutBytes, nRun);
-        }
-        pBits = m_pConverted.get();
+        const std::size_t nFirst = static_cast<std::size_t>(y) * nWidth + rect.left;
+        const u32 nRun = static_cast<u32>(rect.right - rect.left);
+        if (nDepth == 24)
+            PackPixels24(m_pWork.get() + nFirst * 4, m_pConverted.get() + nFirst * nOutBytes, nRun);
+        else
+            PackPixels16(m_pWork.get() + nFirst * 4, m_pConverted.get() + nFirst * nOutBytes, nRun);
     }
-    static_cast<void>(m_pBitmap->SetBitsInRect(pBits, nPixels * (nDepth / 8), nDepth,
+    static_cast<void>(m_pBitmap->SetBitsInRect(m_pConverted.get(), nPixels * nOutBytes, nDepth,
                                                {rect.left, rect.top, rect.right, rect.bottom}));
 }
 
@@ -292,6 +344,7 @@ void GdiPaintModule::Clear(u32 nColour)
     u8* pOut = m_pBackground.get();
     for (std::size_t i = 0; i < nPixels; ++i, pOut += 4)
         std::memcpy(pOut, pixel, 4);
+    m_bBackgroundOpaque = true;
 }
 
 void GdiPaintModule::DrawImageScaled(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight,
@@ -309,6 +362,97 @@ void GdiPaintModule::DrawImageScaled(const ResourceRecord& record, i32 x, i32 y,
     params.height = nHeight;
     DrawImage(surface, params, *record.image, record.srcX, record.frame * record.image->height + record.srcY,
               record.width, record.height, 1.0, record.colorKey);
+}
+
+std::optional<GdiPaintModule::TileDraw> GdiPaintModule::DrawTileAlone(const ResourceRecord& record) const
+{
+    const std::size_t nBytes =
+        static_cast<std::size_t>(record.width) * static_cast<std::size_t>(record.height) * 4;
+    const auto drawOver = [&](u32 nGround)
+    {
+        std::vector<u32> pixels(nBytes / 4, nGround);
+        DrawParams params;
+        params.centerX = record.width / 2;
+        params.centerY = record.height / 2;
+        params.width = record.width;
+        params.height = record.height;
+        const SurfaceInfo tile{reinterpret_cast<u8*>(pixels.data()), record.width, record.height, 4,
+                               DRAW_NO_MATTE};
+        DrawImage(tile, params, *record.image, record.srcX, record.frame * record.image->height + record.srcY,
+                  record.width, record.height, 1.0, record.colorKey);
+        return pixels;
+    };
+    TileDraw draw{drawOver(0), drawOver(OPAQUE_BLACK)};
+    if (draw.onOpaque != drawOver(OPAQUE_WHITE))
+        return std::nullopt;
+    return draw;
+}
+
+bool GdiPaintModule::TileDraw::CoversClear() const
+{
+    return std::ranges::all_of(onClear, [](u32 nPixel) { return (nPixel >> 24) == 0xFF; });
+}
+
+void GdiPaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& area)
+{
+    const Rect target = ClipToSurface(WholeTilesOver(record, area));
+    // An odd size lands a pixel left of and above its corner (its centre rounds down), which
+    // the copies would not follow.
+    const bool bTileFits = record.width > 0 && record.height > 0 && record.width % 2 == 0 &&
+                           record.height % 2 == 0 && record.width <= GetSurfaceWidth() &&
+                           record.height <= GetSurfaceHeight();
+    if (record.image == nullptr || !m_pBackground || target.IsEmpty() || !bTileFits)
+        return PaintModule::DrawImageTiled(record, area);
+    const std::optional<TileDraw> draw = DrawTileAlone(record);
+    if (!draw)
+        return PaintModule::DrawImageTiled(record, area);
+    // The blend copies a picture onto a clear pixel and mixes it into any other: over a ground
+    // of both kinds the copies would not be the draws.
+    const bool bGroundFree = draw->onClear == draw->onOpaque;
+    if (bGroundFree || m_bBackgroundOpaque)
+        CopyTiles(bGroundFree ? draw->onClear : draw->onOpaque, record, area, target);
+    else
+        PaintModule::DrawImageTiled(record, area);
+    if (target == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()} && draw->CoversClear())
+        m_bBackgroundOpaque = true;
+}
+
+Rect GdiPaintModule::WholeTilesOver(const ResourceRecord& record, const Rect& area)
+{
+    if (record.width <= 0 || record.height <= 0 || area.IsEmpty())
+        return area;
+    const auto wholeSpan = [](i32 nSpan, i32 nTile) { return (nSpan + nTile - 1) / nTile * nTile; };
+    return Rect{area.left, area.top, area.left + wholeSpan(area.right - area.left, record.width),
+                area.top + wholeSpan(area.bottom - area.top, record.height)};
+}
+
+void GdiPaintModule::CopyTiles(const std::vector<u32>& tile, const ResourceRecord& record, const Rect& area,
+                               const Rect& target)
+{
+    const std::size_t nStride = static_cast<std::size_t>(GetSurfaceWidth());
+    auto* pBase = reinterpret_cast<u32*>(m_pBackground.get());
+    // The first band of tile rows piece by piece, every later row a copy of the one a tile above.
+    const i32 nBandEnd = std::min(target.bottom, target.top + record.height);
+    for (i32 y = target.top; y < target.bottom; ++y)
+    {
+        u32* pRow = pBase + static_cast<std::size_t>(y) * nStride;
+        if (y >= nBandEnd)
+        {
+            const u32* pAbove = pRow - static_cast<std::size_t>(record.height) * nStride;
+            std::copy(pAbove + target.left, pAbove + target.right, pRow + target.left);
+            continue;
+        }
+        const u32* pTileRow =
+            tile.data() + static_cast<std::size_t>((y - area.top) % record.height) * record.width;
+        for (i32 x = target.left; x < target.right;)
+        {
+            // Where x falls in its tile, counted from the area's left edge.
+            const i32 nInTile = ((x - area.left) % record.width + record.width) % record.width;
+            const i32 nRun = std::min(record.width - nInTile, target.right - x);
+            std::copy_n(pTileRow + nInTile, nRun, pRow + x);
+            x += nRun;
+        }
+    }
 }
 
 void GdiPaintModule::GetSurfaceInfo(SurfaceInfo& out)

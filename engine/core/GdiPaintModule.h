@@ -5,6 +5,7 @@
 #include "host/Types.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace host
@@ -34,6 +35,8 @@ public:
     [[nodiscard]] int LoadImage(const NameKey& key) override;
     void DrawImageScaled(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight,
                          double fAngle) override;
+    // A picture that covers what lies under it is drawn once and its pixels copied over the area.
+    void DrawImageTiled(const ResourceRecord& record, const Rect& area) override;
     void Clear(u32 nColour) override;
     void GetSurfaceInfo(SurfaceInfo& out) override;
     void CopyImage(ImageRecord& target, const ImageRecord& source) override;
@@ -44,8 +47,9 @@ public:
     virtual void Present(host::HostWindow* pWindow);
     virtual void CommitSurface();
 
-    // The finished frame (B, G, R, A) and the back buffer the window is filled from.
-    [[nodiscard]] const u8* GetWorkBuffer() const { return m_pWork.get(); }
+    // The finished frame (B, G, R, A): at 32 bits the back buffer's own pixels, at a smaller
+    // depth the frame the back buffer is converted from.
+    [[nodiscard]] const u8* GetWorkBuffer() const;
     [[nodiscard]] const u8* GetCompositionBuffer() const { return m_pComposition.get(); }
     [[nodiscard]] const host::PixelSection* GetBackBuffer() const { return m_pBitmap.get(); }
     // Replaces the display's depth (for displays of 16 or 24 bits).
@@ -59,6 +63,29 @@ private:
     void FreeBuffers();
     // A rectangle cut to the surface (empty when nothing of it is on the surface).
     [[nodiscard]] Rect ClipToSurface(Rect rect) const;
+    // Where a frame's finished area goes: the work buffer, or the back buffer at 32 bits.
+    [[nodiscard]] u8* GetWorkPixels(const Rect& rect);
+    // A frame that drew the whole surface hands its composition on without a copy.
+    void TakeWholeComposition();
+    // A picture drawn alone at its own size over a clear ground (alpha 0) and over an opaque one.
+    struct TileDraw
+    {
+        std::vector<u32> onClear;
+        std::vector<u32> onOpaque;
+        // Drawn over a clear ground it leaves nothing clear.
+        [[nodiscard]] bool CoversClear() const;
+    };
+    static constexpr u32 OPAQUE_BLACK = 0xFF000000;
+    static constexpr u32 OPAQUE_WHITE = 0xFFFFFFFF;
+    // None when two opaque grounds show through it differently.
+    [[nodiscard]] std::optional<TileDraw> DrawTileAlone(const ResourceRecord& record) const;
+    // The area grown to the whole copies that cover it.
+    [[nodiscard]] static Rect WholeTilesOver(const ResourceRecord& record, const Rect& area);
+    // The tile's pixels over the target part of the area, from the area's top left.
+    void CopyTiles(const std::vector<u32>& tile, const ResourceRecord& record, const Rect& area,
+                   const Rect& target);
+    // One of the frame's areas is the whole surface.
+    [[nodiscard]] bool CoversSurface(const FrameRecord& frame) const;
     void CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) const;
     // The work buffer's pixels in `rect` into the back buffer, at the screen depth.
     void CommitArea(const Rect& rect);
@@ -72,6 +99,9 @@ private:
     // new surface takes all of it. The back buffer then equals a commit of the whole.
     std::vector<Rect> m_uncommitted;
     bool m_bCommitWhole = false;
+    // No pixel of the background is clear: a clear surface is made, and a draw only ever adds
+    // to a pixel's alpha.
+    bool m_bBackgroundOpaque = false;
 };
 
 } // namespace engine

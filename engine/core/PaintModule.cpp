@@ -333,4 +333,13 @@ int PaintModule::DecodeImage(std::span<const u8> data, u32 nTypeCode, ImageRecor
     return FillRecord(decoded, format, out);
 }
 
+void PaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& area)
+{
+    if (record.width <= 0 || record.height <= 0)
+        return;
+    for (i32 x = area.left; x < area.right; x += record.width)
+        for (i32 y = area.top; y < area.bottom; y += record.height)
+            DrawImageScaled(record, x, y, record.width, record.height, 0.0);
+}
+
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/NameKey.h"
+#include "engine/core/Rect.h"
 #include "engine/core/ResourceRecord.h"
 #include "host/Types.h"
 
@@ -57,6 +58,9 @@ public:
     virtual void AddImageByName(const ImageRecord& source, std::string_view name);
     virtual void DrawImageScaled(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight,
                                  double fAngle) = 0;
+    // The picture at its own size again and again from the area's top left corner, until the
+    // whole copies cover the area.
+    virtual void DrawImageTiled(const ResourceRecord& record, const Rect& area);
     virtual void Clear(u32 nColour) = 0;
     virtual void GetSurfaceInfo(SurfaceInfo& out) = 0;
     [[nodiscard]] virtual i32 GetSurfaceWidth() const { return m_nSurfaceWidth; }

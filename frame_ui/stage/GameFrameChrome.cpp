@@ -37,12 +37,7 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
     const i32 w = GetScreenWidth();
     const i32 h = GetScreenHeight();
     const engine::ResourceRecord tile = FindResource("TablePatten", 0);
-    if (tile.width > 0 && tile.height > 0)
-    {
-        for (i32 x = 0; x < w; x += tile.width)
-            for (i32 y = 0; y < h; y += tile.height)
-                pPaint->DrawImageScaled(tile, x, y, tile.width, tile.height, 0.0);
-    }
+    pPaint->DrawImageTiled(tile, engine::Rect{0, 0, w, h});
     if (GetMainGame() != nullptr)
     {
         const engine::Rect r = GetPlayAreaRect();

@@ -104,6 +104,18 @@ bool PixelSection::SetBitsInRect(const u8* pBits, u32 nByteCount, u32 nBitsPerPi
     return true;
 }
 
+u8* PixelSection::GetPixelsToChange(HostRect rect)
+{
+    m_changed = UnionRect(m_changed, rect);
+    return m_pPixels.get();
+}
+
+void PixelSection::SwapPixels(std::unique_ptr<u8[]>& pPixels)
+{
+    m_pPixels.swap(pPixels);
+    m_changed = {0, 0, m_nWidth, m_nHeight};
+}
+
 HostRect PixelSection::TakeChangedArea()
 {
     const HostRect changed = m_changed;

@@ -32,6 +32,12 @@ public:
         return static_cast<u32>(m_nWidth) * static_cast<u32>(m_nHeight) * 4;
     }
 
+    // The pixels for writing inside `rect` only, which counts as a change of that area.
+    [[nodiscard]] u8* GetPixelsToChange(HostRect rect);
+    // Gives these pixels for the caller's, which hold GetByteSize() bytes: a change of the whole
+    // section without a copy.
+    void SwapPixels(std::unique_ptr<u8[]>& pPixels);
+
     // Takes the size and the pixels of another section; false when it has none.
     bool CopyFrom(const PixelSection& source);
 

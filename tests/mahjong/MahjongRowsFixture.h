@@ -30,15 +30,17 @@ public:
     u32 nRuleFlags = 0;
 };
 
-// The open view's fixture with a rows view on four chairs, every sprite of the pool made, and me
-// seated at chair 0 (so chair c sits at seat: 0 -> 3, 1 -> 0, 2 -> 1, 3 -> 2).
-class MahjongRowsFixture : public StageFixtureOf<StandInMahjongApp>
+// The open view's fixture with a rows view (or a suite's form of it) on four chairs, every sprite
+// of the pool made, and me seated at chair 0 (so chair c sits at seat: 0 -> 3, 1 -> 0, 2 -> 1,
+// 3 -> 2).
+template <class RowsViewKind>
+class MahjongRowsFixtureOf : public StageFixtureOf<StandInMahjongApp>
 {
 protected:
     void SetUp() override
     {
         StageFixtureOf::SetUp();
-        m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<RowsView>());
+        m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<RowsViewKind>());
         ASSERT_NE(m_pView, nullptr);
         app.SitAt(ME, 0);
         m_pView->SetTable(4, 4);
@@ -46,7 +48,7 @@ protected:
         m_pView->MakeTiles(CMahjongView::POOL_SIZE);
     }
 
-    [[nodiscard]] RowsView& View() { return *m_pView; }
+    [[nodiscard]] RowsViewKind& View() { return *m_pView; }
     // The paint surface S x H and the play area's rectangle, which lays the view out.
     void SetScreen(i32 nScreenWidth, i32 nScreenHeight, const engine::Rect& area)
     {
@@ -108,5 +110,7 @@ protected:
                                                           39, 21, 36, 43, 11, 20, 39, 21};
 
 private:
-    RowsView* m_pView = nullptr; // owned by the object module
+    RowsViewKind* m_pView = nullptr; // owned by the object module
 };
+
+using MahjongRowsFixture = MahjongRowsFixtureOf<RowsView>;

@@ -64,7 +64,6 @@ public:
     void OnHandViewAsk(u32 nOnlookerUserId) override { asks.push_back(nOnlookerUserId); }
     void OnHandViewAnswer(const ViewHandAnswerNotice& notice) override { answers.push_back(notice); }
 
-    using CMahjongView::RemoveSortSparkles;
     void SetAutoPlayFlag(i32 bOn) { m_autoPlay = bOn; }
     void SetReleasedAt(u32 nTime) { m_autoPlayReleasedAt = nTime; }
     [[nodiscard]] i32 IsSortRunning() const { return m_sortRunning; }
@@ -386,7 +385,7 @@ TEST_F(MahjongViewPlayerControlsTest, ClearedSparklesEndTheirEffect)
     Step();
     NoteLastId();
     ASSERT_FALSE(Sparkles().empty());
-    view.RemoveSortSparkles();
+    view.ClearTable();
     EXPECT_TRUE(Sparkles().empty());
     StepUntil([&] { return view.IsSortRunning() == 0; });
     StepUntil([&] { return GetObjects().GetObjectCount() == nObjects; });

@@ -1,3 +1,4 @@
+#include "engine/core/DrawParams.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/GdiPaintModule.h"
@@ -208,6 +209,114 @@ TEST_F(PaintModuleTest, CommittingOnlyTheDirtyAreasGivesTheWholeFramesBackBuffer
                 << nDepth << " bits, frame " << k;
         }
     }
+}
+
+TEST_F(PaintModuleTest, FramesOfTheWholeSurfaceAndOfSomeAreasShowWhatEachAreaLastDrew)
+{
+    AddResource("dots.png", ::test::INDEXED_PNG);
+    ResourceRecord record;
+    m_pPaint->GetResourceRecord(record, "dots", 0);
+    Picture picture;
+    picture.SetRecord(record);
+    constexpr i32 SIDE = 16;
+    constexpr u32 PIXELS = SIDE * SIDE;
+    // Whole frames (one given larger than the surface) between frames of some areas.
+    const std::vector<std::vector<Rect>> frames = {{{0, 0, 16, 6}},
+                                                   {{0, 0, 16, 16}},
+                                                   {{-4, 3, 5, 20}, {10, 10, 30, 12}},
+                                                   {{-2, -2, 20, 20}},
+                                                   {{2, 2, 9, 9}, {4, 4, 12, 12}},
+                                                   {},
+                                                   {{0, 0, 16, 16}},
+                                                   {{3, 0, 7, 16}}};
+    const auto place = [](std::size_t k) {
+        return std::pair{4.0 + 2.0 * static_cast<double>(k), 11.0 - static_cast<double>(k)};
+    };
+    // Each frame's picture drawn over the whole surface, and what the screen must show: each pixel
+    // from the last frame whose areas held it.
+    std::vector<std::vector<u8>> full;
+    m_pPaint->CreateSurface(SIDE, SIDE);
+    for (std::size_t k = 0; k < frames.size(); ++k)
+    {
+        RenderPicture(picture, place(k).first, place(k).second, {{0, 0, SIDE, SIDE}});
+        const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+        full.emplace_back(pShown, pShown + PIXELS * 4);
+    }
+    for (const i32 nDepth : {32, 24, 16})
+    {
+        m_pPaint->CreateSurface(0, 0);
+        m_pPaint->CreateSurface(SIDE, SIDE);
+        m_pPaint->SetScreenDepth(nDepth);
+        std::vector<u8> expected(PIXELS * 4, 0);
+        for (std::size_t k = 0; k < frames.size(); ++k)
+        {
+            RenderPicture(picture, place(k).first, place(k).second, frames[k]);
+            for (const Rect& rect : frames[k])
+                for (i32 y = std::max(rect.top, 0); y < std::min(rect.bottom, SIDE); ++y)
+                    for (i32 x = std::max(rect.left, 0); x < std::min(rect.right, SIDE); ++x)
+                        std::copy_n(full[k].begin() + (y * SIDE + x) * 4, 4,
+                                    expected.begin() + (y * SIDE + x) * 4);
+            std::vector<u8> packed(PIXELS * 4);
+            if (nDepth == 24)
+                PackPixels24(expected.data(), packed.data(), PIXELS);
+            else if (nDepth == 16)
+                PackPixels16(expected.data(), packed.data(), PIXELS);
+            else
+                packed = expected;
+            host::PixelSection shown(SIDE, SIDE);
+            ASSERT_TRUE(shown.SetBits(packed.data(), PIXELS * static_cast<u32>(nDepth) / 8, nDepth));
+            const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+            EXPECT_TRUE(std::equal(pShown, pShown + PIXELS * 4, shown.GetPixels()))
+                << nDepth << " bits, frame " << k;
+        }
+    }
+}
+
+TEST_F(PaintModuleTest, ATiledPictureGivesThePixelsOfOneDrawAtEachPlace)
+{
+    constexpr i32 SIDE = 20;
+    m_pPaint->CreateSurface(SIDE, SIDE);
+    const auto picture = [&](std::string_view name, u16 w, u16 h, u8 nAlpha)
+    {
+        ImageRecord image;
+        image.width = w;
+        image.height = h;
+        image.frameCount = 1;
+        image.flags = IMG_ALPHA;
+        image.size = u32{w} * h * 4;
+        image.pixels = std::make_unique<u8[]>(image.size);
+        for (u32 i = 0; i < image.size; ++i)
+            image.pixels[i] = i % 4 == 3 ? nAlpha : static_cast<u8>(i * 7 + w);
+        m_pPaint->AddImageByName(image, name);
+        ResourceRecord record;
+        m_pPaint->GetResourceRecord(record, name, 0);
+        return record;
+    };
+    AddResource("dots.png", ::test::INDEXED_PNG);
+    ResourceRecord keyed;
+    m_pPaint->GetResourceRecord(keyed, "dots", 0);
+    // Opaque, opaque of odd size, translucent, and an indexed picture with transparent pixels.
+    const std::vector<std::pair<const char*, ResourceRecord>> pictures = {
+        {"opaque", picture("opaque", 6, 4, 255)},
+        {"odd", picture("odd", 5, 3, 255)},
+        {"translucent", picture("translucent", 6, 4, 128)},
+        {"keyed", keyed}};
+    const std::vector<Rect> areas = {{0, 0, SIDE, SIDE}, {-3, -5, 14, 13}, {5, 2, 30, 40}, {7, 7, 8, 9}};
+    SurfaceInfo surface;
+    m_pPaint->GetSurfaceInfo(surface);
+    const std::size_t nBytes = std::size_t{SIDE} * SIDE * 4;
+    for (const auto& [pszName, record] : pictures)
+        for (const Rect& area : areas)
+        {
+            m_pPaint->Clear(0x405060);
+            m_pPaint->PaintModule::DrawImageTiled(record, area);
+            const std::vector<u8> drawn(surface.pixels, surface.pixels + nBytes);
+            m_pPaint->Clear(0x405060);
+            m_pPaint->DrawImageTiled(record, area);
+            EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), surface.pixels))
+                << pszName << " over " << area.left << "," << area.top << "," << area.right << ","
+                << area.bottom;
+        }
 }
 
 TEST(SurfaceConvertTest, PixelsPackForSixteenAndTwentyFourBitDisplays)

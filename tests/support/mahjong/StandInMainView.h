@@ -24,6 +24,10 @@ public:
     [[nodiscard]] i32 GetHandSlotCount() const override { return HAND_SLOTS; }
     [[nodiscard]] u32 GetRuleFlags() const override { return RULE_FLAGS; }
     void OnGameStart() override;
+    // The game's throw: the tile of that own place goes when the server takes it (10), shown
+    // as my thrown tile at once, and the drawn tile is sorted into the hand; the server's echo
+    // then finds it thrown. Answers 1 when thrown.
+    i32 DiscardTile(i32 nPlace) override;
     // As the game's view does, the sprites in use follow the play area: laid out again once the
     // mahjong view's layout has chosen the metrics (the idle wall was built before the first).
     void Layout() override;

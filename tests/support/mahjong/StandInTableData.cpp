@@ -94,3 +94,18 @@ i32 StandInTableData::GetOwnTiles(std::span<i32, 32> tiles) const
     }
     return nCount;
 }
+
+static_assert(StandInTableData::END_WORD_HANDS + StandInTableData::HAND_CHAIRS * 32 <=
+              StandInTableData::END_BYTES / 4);
+
+i32 StandInTableData::GetSeatTiles(i32 nChair, std::span<i32, 32> tiles) const
+{
+    std::fill(tiles.begin(), tiles.end(), -1);
+    if (nChair < 0 || static_cast<std::size_t>(nChair) >= HAND_CHAIRS)
+        return 0;
+    const std::size_t nFirst = END_WORD_HANDS + static_cast<std::size_t>(nChair) * tiles.size();
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        tiles[i] = static_cast<i32>(m_end[nFirst + i]);
+    const auto it = std::find(tiles.begin(), tiles.end(), -1);
+    return static_cast<i32>(it - tiles.begin());
+}

@@ -28,6 +28,8 @@ public:
     static constexpr std::size_t WORD_HAND_COUNTS = 1213;
     static constexpr std::size_t WORD_OWN_TILES = 1217;
     static constexpr std::size_t HAND_CHAIRS = 4;
+    // The end's 32 hand slots of each chair, chair after chair.
+    static constexpr std::size_t END_WORD_HANDS = 176;
 
     [[nodiscard]] bool IsChairReady(i32 nChair) const override;
     void ClearGameState() override;
@@ -45,6 +47,9 @@ public:
     [[nodiscard]] const MeldBlock* GetMeldRecords() const override;
     [[nodiscard]] i32 GetSeatTileCount(i32 nChair) const override;
     [[nodiscard]] i32 GetOwnTiles(std::span<i32, 32> tiles) const override;
+    // The chair's hand slots of the last game end and how many come before the first empty one;
+    // a chair the end has no hand for gets every slot empty.
+    [[nodiscard]] i32 GetSeatTiles(i32 nChair, std::span<i32, 32> tiles) const override;
     [[nodiscard]] std::span<const u32> GetGameEnd() const override { return m_end; }
 
     // The records as kept, each at most its size.

@@ -62,11 +62,11 @@ void SetToggleLook(engine::Button& button, CMahjongView& view, i32 bOn)
                       engine::ImagePrimitive::SizeMode::FromRecord);
 }
 
-void ShowOrHide(engine::EngineNode* pNode, bool bShown)
+void ShowOrHide(engine::EngineNode* pNode, engine::Toggle shown)
 {
     if (pNode == nullptr)
         return;
-    if (bShown)
+    if (shown == engine::Toggle::On)
         pNode->Show();
     else
         pNode->Hide();
@@ -132,9 +132,10 @@ void CMahjongView::SortHand()
     sparkle.width /= SPARKLE_CELLS;
     // Sparkles of an effect the table's clearing cut short end with the new one's start.
     RemoveSortSparkles();
-    static_cast<void>(StartParticleEffect(*this, sparkle, SortParticleEmitter::Shared(),
-                                          engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_DONE),
-                                          m_sortSparkleCarrier));
+    // Without an effect no end would clear the flag: the sort then only moves and sorts.
+    if (StartParticleEffect(*this, sparkle, SortParticleEmitter::Shared(),
+                            engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_DONE), m_sortSparkleCarrier) == 0)
+        m_sortRunning = 0;
     const engine::EngineEvent arrived = engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_STEP);
     static_cast<void>(StartMove(m_pSortHandPicture, Truncated(pTarget->GetLeft()),
                                 Truncated(pTarget->GetTop() + nTileHeight / 4), SORT_START_SPEED,
@@ -182,8 +183,8 @@ void CMahjongView::SlideSkillPanel(i32 bShow)
 
 void CMahjongView::OnSkillPanelSlid(i32 bHidden)
 {
-    ShowOrHide(m_buttons[BTN_SHOW_SKILL], bHidden != 0);
-    ShowOrHide(m_buttons[BTN_HIDE_SKILL], bHidden == 0);
+    ShowOrHide(m_buttons[BTN_SHOW_SKILL], bHidden != 0 ? engine::Toggle::On : engine::Toggle::Off);
+    ShowOrHide(m_buttons[BTN_HIDE_SKILL], bHidden != 0 ? engine::Toggle::Off : engine::Toggle::On);
 }
 
 void CMahjongView::ToggleVolumePanel()
@@ -213,7 +214,7 @@ void CMahjongView::HideVolumePanelOnClick(i32 x, i32 y)
     if (pButton == nullptr || !pButton->IsShown() || pButton->HitTest(x, y) != 0)
         return;
     pButton->SetChecked(engine::Toggle::Off);
-    ShowOrHide(m_pVolumePanel, false);
+    ShowOrHide(m_pVolumePanel, engine::Toggle::Off);
 }
 
 void CMahjongView::SetMusicChannelVolume(float fVolume)

@@ -764,6 +764,42 @@ private:
     // Every row place, thrown place and discard place emptied; the sprites are left alone.
     void EmptyTablePlaces();
 
+    // Play requests and own-hand actions.
+public:
+    // The claim blocks by kind: claim kind k has block k - 1.
+    enum ClaimBlock : std::size_t
+    {
+        CLAIM_BLOCK_PENG,
+        CLAIM_BLOCK_GANG,
+        CLAIM_BLOCK_CHI,
+        CLAIM_BLOCK_HU,
+        CLAIM_BLOCK_PASS
+    };
+    // A replacement tile reaches the view this long after its kong or flower.
+    static constexpr u32 REPLACEMENT_DELAY_MS = 200;
+    [[nodiscard]] i32 IsAwaitingClaimResult() const { return m_bAwaitingClaimResult; }
+    [[nodiscard]] i32 IsGangButtonGang() const { return m_bGangButtonIsGang; }
+    [[nodiscard]] i32 IsChiButtonChi() const { return m_bChiButtonIsChi; }
+
+private:
+    // The pointer turned from where it points to the own side.
+    void PointToOwnSide();
+    // The tile record to the view after the replacement delay, as an event block it frees.
+    void SendReplacementLater(u32 nCode, const DrawReply& reply);
+    // The claim button of that kind shows the picture.
+    void SetClaimButtonPicture(ViewButton button, std::string_view name);
+    // The gang button's second press: its own picture again and, unless a kong awaits its
+    // result, the choice dropped.
+    void CloseKongChoice();
+    // The first selected own standing tile, none without one.
+    [[nodiscard]] CMahjongTile* FindSelectedHandTile() const;
+    // The own row's place of the sprite, -1 when it is not there.
+    [[nodiscard]] i32 FindOwnPlace(const CMahjongTile* pTile) const;
+    // The kong the selected tile makes: added on an exposed peng of its face, else concealed.
+    void KongWithSelected(CMahjongTile* pSelected);
+    // A choice click: an own standing tile that is not dimmed toggles its selection.
+    [[nodiscard]] bool ToggleChoice(CMahjongTile* pTile);
+
     // Player controls, sparkles and voices.
 public:
     // The sort's sparkles and the win effect draw from the view's one generator, started from

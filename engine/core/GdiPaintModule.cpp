@@ -136,6 +136,14 @@ void GdiPaintModule::CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) 
     const std::size_t nRowBytes = static_cast<std::size_t>(rect.right - rect.left) * 4;
     if (nRowBytes == 0)
         return;
+    // Rows as wide as the surface lie back to back.
+    if (rect.left == 0 && rect.right == GetSurfaceWidth())
+    {
+        const std::size_t nOffset = static_cast<std::size_t>(rect.top) * nRowBytes;
+        std::memcpy(pTarget + nOffset, pSource + nOffset,
+                    nRowBytes * static_cast<std::size_t>(rect.bottom - rect.top));
+        return;
+    }
     for (i32 y = rect.top; y < rect.bottom; ++y)
     {
         const std::size_t nOffset = (static_cast<std::size_t>(y) * GetSurfaceWidth() + rect.left) * 4;
@@ -190,11 +198,17 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
     SetViewCentre(pFrame->viewCentreX, pFrame->viewCentreY);
     if (m_pComposition && m_pBitmap)
     {
-        for (u32 i = 0; i < pFrame->rectCount; ++i)
-            CopyArea(m_pComposition.get(), m_pBackground.get(), ClipToSurface(pFrame->rects[i]));
+        // A frame of the whole surface needs the background once, whatever else it lists.
+        const bool bWhole = CoversSurface(*pFrame);
+        if (bWhole)
+            CopyArea(m_pComposition.get(), m_pBackground.get(),
+                     Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()});
+        else
+            for (u32 i = 0; i < pFrame->rectCount; ++i)
+                CopyArea(m_pComposition.get(), m_pBackground.get(), ClipToSurface(pFrame->rects[i]));
         for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
             DrawItem(*pItem, pItem->picture);
-        if (CoversSurface(*pFrame))
+        if (bWhole)
             TakeWholeComposition();
         else
             for (u32 i = 0; i < pFrame->rectCount; ++i)

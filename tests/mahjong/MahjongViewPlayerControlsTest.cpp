@@ -56,10 +56,10 @@ public:
         bool operator==(const Message&) const = default;
     };
 
-    u32 SendGameMessage(u32 nMessageId, std::span<const u8> data, i32 /*bWait*/) override
+    u32 SendGameMessage(u32 nMessageId, std::span<const u8> data, i32 bWait) override
     {
         messages.push_back({nMessageId, {data.begin(), data.end()}});
-        return ERR_OK;
+        return bSendMessages ? CMahjongView::SendGameMessage(nMessageId, data, bWait) : ERR_OK;
     }
     void OnHandViewAsk(u32 nOnlookerUserId) override { asks.push_back(nOnlookerUserId); }
     void OnHandViewAnswer(const ViewHandAnswerNotice& notice) override { answers.push_back(notice); }
@@ -73,6 +73,8 @@ public:
     [[nodiscard]] CMahjongVolumeSlider* GetMusicSlider() const { return m_pMusicSlider; }
     [[nodiscard]] CMahjongVolumeSlider* GetEffectSlider() const { return m_pEffectSlider; }
 
+    // Kept only, or sent on as well.
+    bool bSendMessages = false;
     std::vector<Message> messages;
     std::vector<u32> asks;
     std::vector<ViewHandAnswerNotice> answers;
@@ -540,9 +542,47 @@ protected:
             std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.nCode == nCode; }));
     }
 
+    // What the table has told the client since the last call, through the client's handlers.
+    void DeliverTold()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return m_pTable->GetSentCount() > m_nDelivered; }));
+        ASSERT_TRUE(DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(), m_nDelivered));
+    }
+
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::size_t m_nDelivered = 0;
 };
+
+// Over the table: the switch's message goes out with my chair, the server's relay switches the
+// view, and the release's relay starts the cool-down.
+TEST_F(MahjongViewHandViewTest, AutoPlaySwitchesByTheServersRelay)
+{
+    Join(false);
+    PlayerControlsView& view = View();
+    view.bSendMessages = true;
+    view.ToggleAutoPlay();
+    DeliverTold();
+    EXPECT_EQ(view.IsAutoPlay(), 1);
+    const std::vector<TestGameServer::Request> requests = server.GetRequests();
+    const auto sent = std::find_if(requests.begin(), requests.end(),
+                                   [](const auto& r) { return r.nCode == mahjong_wire::SEND_GAME_MESSAGE; });
+    ASSERT_NE(sent, requests.end());
+    ASSERT_EQ(sent->data.size(), mahjong_wire::GAME_MESSAGE_HEAD_BYTES + 4);
+    u32 nMessageId = 0;
+    std::memcpy(&nMessageId, sent->data.data() + 4 * mahjong_wire::W_MESSAGE_ID, sizeof(nMessageId));
+    EXPECT_EQ(nMessageId, GAME_MESSAGE_AUTO_PLAY_ON);
+    EXPECT_EQ(std::vector<u8>(sent->data.end() - 4, sent->data.end()), (std::vector<u8>{1, 0, 0, 0}));
+
+    view.ToggleAutoPlay();
+    DeliverTold();
+    EXPECT_EQ(view.IsAutoPlay(), 0);
+    Chat().clear();
+    const std::size_t nMessages = view.messages.size();
+    // At once: (5000 - 0) / 1000 + 1 seconds.
+    view.ToggleAutoPlay();
+    EXPECT_EQ(view.messages.size(), nMessages);
+    EXPECT_EQ(Chat(), std::vector<std::string>{" <z=kv系统通知> #b您还需要6秒才能再次开启托管功能!\r\n"});
+}
 
 // Only an onlooker, outside rooms with bit 0x8, during a game and while the watched row shows no
 // faces asks; the button then rests 15 s, and the chat names the watched player.

@@ -28,6 +28,9 @@ inline constexpr u32 HU = 229080;
 inline constexpr u32 SEND_GAME_MESSAGE = 229510;
 inline constexpr u32 ASK_VIEW_HAND = 229550;
 inline constexpr u32 SET_VIEW_HAND_PERMISSION = 229560;
+// The variant's own: the tian-jiao answer and the dance throw.
+inline constexpr u32 TIAN_JIAO = 229810;
+inline constexpr u32 TIAOWU = 229811;
 
 // Notifications.
 inline constexpr u32 GAME_START = 211040;
@@ -71,6 +74,19 @@ inline constexpr std::size_t VIEW_HAND_PERMISSION_BYTES = 40;
 inline constexpr std::size_t W_PERMISSION_ONLOOKER = 4;
 inline constexpr std::size_t DRAW_REPLY_BYTES = 32;
 inline constexpr std::size_t GANG_CLAIM_REPLY_BYTES = 48;
+// The variant's kong carries every chair's payment behind the claim (words 16-19), and so do its
+// reply (words 4-7, behind the replacement tile, its wall index and the draw's status word; words
+// 8 and 9 a wall tile turned face up, -1 none) and the kong notifications.
+inline constexpr std::size_t VARIANT_GANG_BYTES = 80;
+inline constexpr std::size_t VARIANT_GANG_REPLY_BYTES = 48;
+inline constexpr std::size_t W_GANG_PAYMENTS = 16;
+inline constexpr std::size_t W_GANG_REPLY_PAYMENTS = 4;
+inline constexpr std::size_t W_GANG_REPLY_SHOWN = 8;
+inline constexpr std::size_t TIAN_JIAO_BYTES = 64;
+// A confirming throw after a dance sends the shown faces' counts behind the whole tile list.
+inline constexpr std::size_t DANCE_THROW_BYTES = 616;
+inline constexpr i32 THROW_KIND_DANCE = 6;
+inline constexpr i32 THROW_KIND_TIAOWU = 8;
 inline constexpr std::size_t MACHINE_ID_BYTES = 48;
 inline constexpr std::size_t MACHINE_ID_MAX_TEXT = 31;
 // The throw's echo starts at this offset of the request.

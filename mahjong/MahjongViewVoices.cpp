@@ -4,6 +4,7 @@
 #include "frame_ui/stage/GameFrameView.h"
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongView.h"
+#include "platform/frame/GameFrameApp.h"
 #include "platform/frame/PlayerRecords.h"
 
 #include <array>

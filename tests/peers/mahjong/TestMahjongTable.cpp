@@ -28,6 +28,7 @@ constexpr i32 GANG_HAND_TILES = 3;
 constexpr i32 PLAYER_SCORE = 500;
 constexpr i32 PLAYER_SILVER = 100000;
 constexpr i32 DIE_FACES = 6;
+constexpr i32 KONG_PAY_SHIFT = 0;
 constexpr i32 SUITS = 3;
 constexpr i32 SUIT_TILES = 36;
 constexpr i32 RANKS = 9;
@@ -231,6 +232,8 @@ bool TestMahjongTable::StartHand()
     // Every chair answers the tian-jiao question with no after the deal: no declarations are played.
     for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
         m_pTable->SetHuRestriction(nChair, 0);
+    // The table that drives a game gives the kongs' exponent: a kong pays 2 stakes.
+    m_pTable->SetKongPayShift(KONG_PAY_SHIFT);
     m_phase = Phase::Turn;
     m_lastDrawn = NO_TILE;
     m_bKongHeld = false;
@@ -798,12 +801,19 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
-    if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES))
+    if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES) &&
+        !IsVariantCode(request.nCode))
         return false;
     const std::lock_guard lock(m_lock);
     m_pFollowUps = &followUps;
     Words words;
-    if (!ReadWords(request.data, words) || IsMalformed(request.nCode, words))
+    const bool bWords = ReadWords(request.data, words);
+    if (bWords && TakeVariantRequest(request, words, answer))
+    {
+        m_pFollowUps = nullptr;
+        return true;
+    }
+    if (!bWords || IsMalformed(request.nCode, words))
     {
         ++m_nMalformed;
         CommLog("test table: request %u of %zu bytes refused", request.nCode, request.data.size());
@@ -1181,12 +1191,15 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
     words[W_TILE] = request[REQ_WORD_TILE];
     for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
         words[W_HAND + i] = request[REQ_WORD_HAND + i];
-    if (nCode != PENG_DONE)
-    {
-        words[10] = nChair == ViewChair() ? replacement : NO_TILE;
-        words[11] = nIndex;
-    }
-    Send(nCode, WordBytes(words));
+    if (nCode == PENG_DONE)
+        return Send(nCode, WordBytes(words));
+    words[10] = nChair == ViewChair() ? replacement : NO_TILE;
+    words[11] = nIndex;
+    // A kong tells every chair's payment, as the variant's kong notifications do.
+    std::vector<i32> kong(words.begin(), words.end());
+    const std::array<i32, CHAIRS> payments = LastKongPayments();
+    kong.insert(kong.end(), payments.begin(), payments.end());
+    Send(nCode, WordBytes(kong));
 }
 
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)
@@ -1410,4 +1423,150 @@ i32 TestMahjongTable::GetClaimFlags(i32 nChair) const
     return nChair >= 0 && nChair < CHAIRS && m_phase == Phase::Claims
                ? m_claims[static_cast<std::size_t>(nChair)].nFlags
                : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The variant's records
+
+bool TestMahjongTable::IsVariantCode(u32 nCode)
+{
+    return nCode == TIAN_JIAO || nCode == TIAOWU;
+}
+
+void TestMahjongTable::QueueScriptedAnswer(u32 nCode, TestGameServer::Answer answer)
+{
+    const std::lock_guard lock(m_lock);
+    m_scripted[nCode].push_back(std::move(answer));
+}
+
+std::vector<TestGameServer::Request> TestMahjongTable::GetVariantRequests() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_variantRequests;
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::LastKongPayments() const
+{
+    std::array<i32, CHAIRS> payments{};
+    for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+        payments[static_cast<std::size_t>(nChair)] = m_pTable->GetLastKongPayment(nChair);
+    return payments;
+}
+
+bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request, const Words& words,
+                                          TestGameServer::Answer& answer)
+{
+    const std::size_t nBytes = request.data.size();
+    if (auto it = m_scripted.find(request.nCode); it != m_scripted.end() && !it->second.empty())
+    {
+        answer = std::move(it->second.front());
+        it->second.pop_front();
+        m_variantRequests.push_back(request);
+        return true;
+    }
+    const bool bKong = request.nCode == MING_GANG || request.nCode == AN_GANG || request.nCode == BU_GANG;
+    if (bKong && nBytes == VARIANT_GANG_BYTES)
+    {
+        // The claim's own words are checked as a mahjong kong's; the payments are the server's.
+        const Words claim(words.begin(), words.begin() + CLAIM_BYTES / 4);
+        answer.nResult = IsMalformed(request.nCode, claim) ? RESULT_MALFORMED
+                                                           : VariantKong(request.nCode, claim, answer.data);
+    }
+    else if (request.nCode == THROW && nBytes == DANCE_THROW_BYTES)
+    {
+        answer.nResult =
+            !IsOwnHead(words) || words[W_THROW_KIND] != THROW_KIND_DANCE || words[W_THROW_COUNT] != 1
+                ? RESULT_MALFORMED
+                : DanceConfirmThrow(words);
+    }
+    else if (request.nCode == TIAN_JIAO)
+    {
+        const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsLookingOn();
+        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
+        if (bWhole)
+            answer.data = request.data;
+        m_variantRequests.push_back(request);
+    }
+    else if (request.nCode == TIAOWU)
+    {
+        const bool bWhole = nBytes == THROW_FIXED_BYTES + 4 && IsOwnHead(words) &&
+                            words[W_THROW_KIND] == THROW_KIND_TIAOWU && words[W_THROW_COUNT] == 1;
+        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
+        m_variantRequests.push_back(request);
+    }
+    else
+    {
+        return false;
+    }
+    if (answer.nResult == RESULT_MALFORMED)
+    {
+        ++m_nMalformed;
+        CommLog("test table: request %u of %zu bytes refused", request.nCode, nBytes);
+    }
+    else if (answer.nResult == RESULT_REFUSED)
+    {
+        ++m_nRefused;
+    }
+    return true;
+}
+
+u32 TestMahjongTable::VariantKong(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    std::vector<u8> mahjongReply;
+    const u32 nResult = HandleRequest(nCode, words, mahjongReply);
+    if (nResult != RESULT_OK)
+        return nResult;
+    Words mahjongWords;
+    if (!ReadWords(mahjongReply, mahjongWords))
+        mahjongWords.clear();
+    mahjongWords.resize(VARIANT_GANG_REPLY_BYTES / 4, 0);
+    const std::array<i32, CHAIRS> payments = LastKongPayments();
+    std::copy(payments.begin(), payments.end(), mahjongWords.begin() + W_GANG_REPLY_PAYMENTS);
+    // No wall tile is turned face up at this table.
+    mahjongWords[W_GANG_REPLY_SHOWN] = NO_TILE;
+    mahjongWords[W_GANG_REPLY_SHOWN + 1] = -1;
+    reply = WordBytes(mahjongWords);
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::DanceConfirmThrow(const Words& words)
+{
+    // The declarations are not played here: the throw goes as the plain throw of its one tile.
+    Words plain(words.begin(), words.begin() + W_THROW_TILES + 1);
+    plain[W_THROW_KIND] = 0;
+    return ClientThrow(plain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scripted onlooker
+
+void TestMahjongTable::AskToViewHand()
+{
+    const std::lock_guard lock(m_lock);
+    Send(VIEW_HAND_ASKED, WordBytes(std::array{static_cast<i32>(m_config.nOnlookerUserId)}));
+}
+
+std::vector<TestMahjongTable::Notice> TestMahjongTable::GetOnlookerNotices() const
+{
+    TestGameServer* pServer = nullptr;
+    {
+        const std::lock_guard lock(m_lock);
+        pServer = m_pServer;
+    }
+    std::vector<Notice> notices;
+    if (pServer == nullptr)
+        return notices;
+    // The permission is a request of the frame's: the server keeps it, the table reads it there.
+    for (const TestGameServer::Request& request : pServer->GetRequests())
+    {
+        Words words;
+        if (request.nCode != SET_VIEW_HAND_PERMISSION || request.data.size() != VIEW_HAND_PERMISSION_BYTES ||
+            !ReadWords(request.data, words))
+            continue;
+        const std::lock_guard lock(m_lock);
+        if (IsOwnHead(words) && static_cast<u32>(words[W_PERMISSION_ONLOOKER]) == m_config.nOnlookerUserId &&
+            AreZero(words, W_PERMISSION_ONLOOKER + 2, words.size()))
+            notices.push_back({VIEW_HAND_ANSWERED, request.data});
+    }
+    return notices;
 }

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,6 +80,12 @@ public:
     int StepUntilIdle(int nMaxSteps);
     // The client's snapshot of the whole table (a player who enters or returns).
     void SendSnapshot();
+    // The scripted onlooker (the config's onlooker, while the client is seated) asks to see the
+    // client's hand: the client is told the ask.
+    void AskToViewHand();
+    // What the scripted onlooker has been told: the answer to its ask for each permission the
+    // client sent it whose record is the client's own.
+    [[nodiscard]] std::vector<Notice> GetOnlookerNotices() const;
 
     [[nodiscard]] bool IsHandOver() const;
     // Whose move it is (-1 when the hand is over) and whether the client is to act.
@@ -116,6 +124,12 @@ public:
 
     bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
                      std::vector<Notice>& followUps) override;
+
+    // The variant's records. The next request of the code is answered as scripted (a refusal
+    // such as 229450 or 229999, a late answer, no answer) and nothing of it is played.
+    void QueueScriptedAnswer(u32 nCode, TestGameServer::Answer answer);
+    // The tian-jiao answers (229810), dance throws (229811) and scripted requests, as they came.
+    [[nodiscard]] std::vector<TestGameServer::Request> GetVariantRequests() const;
 
 private:
     class CServerTable;
@@ -195,6 +209,16 @@ private:
     [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
     [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
 
+    // The variant's requests beside the mahjong table's (its 80-byte kongs, the tian-jiao
+    // answer, the dance and the 616-byte throw) and the scripted answers; false for the others.
+    [[nodiscard]] static bool IsVariantCode(u32 nCode);
+    [[nodiscard]] bool TakeVariantRequest(const TestGameServer::Request& request, const Words& words,
+                                          TestGameServer::Answer& answer);
+    [[nodiscard]] u32 VariantKong(u32 nCode, const Words& words, std::vector<u8>& reply);
+    [[nodiscard]] u32 DanceConfirmThrow(const Words& words);
+    // The last kong's payment of each chair, as the rules settled it.
+    [[nodiscard]] std::array<i32, CHAIRS> LastKongPayments() const;
+
     // Notifications.
     void Send(u32 nCode, std::vector<u8> data);
     void SendStart();
@@ -245,4 +269,6 @@ private:
     u32 m_nMalformed = 0;
     u32 m_nRefused = 0;
     std::vector<Notice> m_sent;
+    std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
+    std::vector<TestGameServer::Request> m_variantRequests;
 };

@@ -267,6 +267,13 @@ protected:
                            GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame()));
     }
 
+    [[nodiscard]] std::size_t CountStanding() const
+    {
+        CMahjongView::TileList ids{};
+        m_pView->ClearTileList(ids);
+        return static_cast<std::size_t>(std::max(m_pView->GetSeatTileIds(CMahjongView::OWN_SEAT, ids), 0));
+    }
+
     // What the view holds agrees with the server: my standing tiles are my hand there, and each
     // of my pengs lies in my row, on the screen too.
     void ExpectOwnRowAgrees()
@@ -320,10 +327,11 @@ protected:
     // seat would by a click on its centre.
     void PlayTurn()
     {
-        // The drawn or replacement tile lands first.
+        // The drawn tile lands first, and a kong's replacement tile comes its delay later.
+        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }))
+            << "my row never held my hand";
         for (int i = 0; i < 10; ++i)
             Pass();
-        Deliver();
         if (IsEnabled(CMahjongView::BTN_HU))
         {
             ClickButton(CMahjongView::BTN_HU);

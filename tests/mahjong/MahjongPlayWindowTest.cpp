@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,26 @@ constexpr int HAND_MOVES = 400;
 constexpr u32 ACT_WAIT_MS = 12000;
 // A picture's point is compared where it is more opaque than this.
 constexpr u32 HALF_OPAQUE = 128;
+
+// What the screen shows of one sprite of the table: its face, picture and place, and the pixel at
+// its centre.
+struct ShownTile
+{
+    i32 nTileId = 0;
+    std::string picture;
+    i32 nFrame = 0;
+    i32 x = 0;
+    i32 y = 0;
+    u32 nPixel = 0;
+    // One of my standing tiles, which the rebuilt row holds sorted.
+    bool bOwnStanding = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownTile& tile)
+{
+    return out << tile.nTileId << " " << tile.picture << "#" << tile.nFrame << " at " << tile.x << ","
+               << tile.y << " 0x" << std::hex << tile.nPixel << std::dec;
+}
 
 // The stand-in's main view, its clock's pointer reached and the end of each deal counted.
 class PlayView : public StandInMainView
@@ -265,6 +286,31 @@ protected:
     {
         return ExpectShows(what + " " + std::to_string(tile.m_nTileId), tile,
                            GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame()));
+    }
+
+    // Every shown sprite of the rows, the discards and the thrown places, seat by seat.
+    [[nodiscard]] std::vector<ShownTile> ShownTable()
+    {
+        std::vector<ShownTile> shown;
+        const auto add = [&](const CMahjongTile* pTile, bool bOwnRow)
+        {
+            if (pTile == nullptr || !pTile->IsShown() || pTile->GetBodyImage() == nullptr)
+                return;
+            const i32 x = static_cast<i32>(pTile->GetX());
+            const i32 y = static_cast<i32>(pTile->GetY());
+            shown.push_back({pTile->m_nTileId, std::string(pTile->GetPictureName()),
+                             pTile->GetBodyImage()->GetFrame(), x, y, ScreenPixel(x, y),
+                             bOwnRow && pTile->m_bOccupied != 0});
+        };
+        for (i32 nSeat = 0; nSeat < CMahjongView::SEAT_COUNT; ++nSeat)
+        {
+            for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
+                add(m_pView->GetHandTile(nSeat, i), nSeat == CMahjongView::OWN_SEAT);
+            for (i32 i = 0; i < CMahjongView::DISCARD_COUNT; ++i)
+                add(m_pView->GetDiscardTile(nSeat, i), false);
+            add(m_pView->GetThrownTile(nSeat), false);
+        }
+        return shown;
     }
 
     [[nodiscard]] std::size_t CountStanding() const
@@ -515,6 +561,93 @@ TEST_F(MahjongPlayWindowTest, TwentyAutoPlayedHandsLeaveNoMoreBehindThanTheFirst
     EXPECT_EQ(last.nObjects, first.nObjects);
     EXPECT_EQ(last.nActions, first.nActions);
     EXPECT_EQ(last.nEventBlocks, first.nEventBlocks);
+}
+
+// A client that enters mid-hand, its table clear, is rebuilt from the table's snapshot: its rows,
+// my peng, the discards and the thrown tile are the sprites, at the places and with the pixels, of
+// the client that followed the hand, as many of the pool in use, and it holds the same tiles (my
+// standing ones sorted).
+TEST_F(MahjongPlayWindowTest, ASnapshotMidHandRebuildsTheTableAsItWasFollowed)
+{
+    Open(1366, 768);
+    // Right after another seat's throw that I may not claim, with my peng on the table.
+    const auto isSnapshotPoint = [&]
+    {
+        using namespace mahjong_wire;
+        u32 nLastMove = 0;
+        for (const TestMahjongTable::Notice& notice : m_pTable->GetSentNotices())
+            if (notice.nCode == TILES_THROWN || notice.nCode == TILE_DRAWN || notice.nCode == PENG_DONE ||
+                notice.nCode == MING_GANG_DONE || notice.nCode == AN_GANG_DONE ||
+                notice.nCode == BU_GANG_DONE)
+                nLastMove = notice.nCode;
+        return nLastMove == TILES_THROWN && m_pTable->GetThrower() != MY_CHAIR &&
+               m_pTable->GetWinners().empty() && !m_pTable->IsClientToAnswer() &&
+               !m_pTable->GetPungs(MY_CHAIR).empty();
+    };
+    bool bFound = false;
+    for (u32 nSeed = 1; nSeed <= 40 && !bFound; ++nSeed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << nSeed);
+        Config config;
+        config.nSeed = nSeed;
+        StartHand(config);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int i = 0; i < HAND_MOVES && m_pTable->GetWinners().empty() && !bFound; ++i)
+        {
+            if (!Advance(true))
+                break;
+            bFound = isSnapshotPoint();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        if (!bFound)
+            EndHand();
+    }
+    ASSERT_TRUE(bFound) << "no seed gave my peng and another seat's throw after it";
+    for (int i = 0; i < 10; ++i)
+        Pass();
+    const std::vector<ShownTile> followed = ShownTable();
+    const auto inUse =
+        std::ranges::count_if(m_pView->GetTilePool(), [](const CMahjongTile* pTile)
+                              { return pTile != nullptr && pTile->m_nState != CMahjongTile::STATE_POOL; });
+
+    // The entering client's table is a clear one: every sprite in the pool.
+    m_pView->ClearTable();
+    m_pTable->SendSnapshot();
+    Deliver();
+    for (int i = 0; i < 10; ++i)
+        Pass();
+    const std::vector<ShownTile> rebuilt = ShownTable();
+    EXPECT_EQ(
+        std::ranges::count_if(m_pView->GetTilePool(), [](const CMahjongTile* pTile)
+                              { return pTile != nullptr && pTile->m_nState != CMahjongTile::STATE_POOL; }),
+        inUse);
+    ASSERT_EQ(rebuilt.size(), followed.size());
+    std::vector<i32> ownRebuilt;
+    std::vector<i32> ownFollowed;
+    for (std::size_t i = 0; i < rebuilt.size(); ++i)
+    {
+        const ShownTile& a = rebuilt[i];
+        const ShownTile& b = followed[i];
+        SCOPED_TRACE(testing::Message() << "sprite " << i << ": " << a << " for " << b);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.bOwnStanding, b.bOwnStanding);
+        if (a.bOwnStanding)
+        {
+            ownRebuilt.push_back(a.nTileId);
+            ownFollowed.push_back(b.nTileId);
+            continue;
+        }
+        EXPECT_EQ(a.nTileId, b.nTileId);
+        EXPECT_EQ(a.picture, b.picture);
+        EXPECT_EQ(a.nFrame, b.nFrame);
+        // A neighbour's shadow may blend in a unit or two apart.
+        EXPECT_TRUE(IsNearWithin(a.nPixel, b.nPixel, 3));
+    }
+    std::ranges::sort(ownRebuilt);
+    std::ranges::sort(ownFollowed);
+    EXPECT_EQ(ownRebuilt, ownFollowed);
+    ExpectOwnRowAgrees();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -177,19 +178,19 @@ public:
     virtual void OnTimerTick();
 
     // Player controls.
-    virtual void ToggleAutoPlay() {}
-    virtual void SortHand() {}
-    virtual void ToggleVolumePanel() {}
-    virtual void HideVolumePanelOnClick(i32 /*x*/, i32 /*y*/) {}
-    virtual void ToggleMusic() {}
-    virtual void ToggleSoundEffects() {}
+    virtual void ToggleAutoPlay();
+    virtual void SortHand();
+    virtual void ToggleVolumePanel();
+    virtual void HideVolumePanelOnClick(i32 x, i32 y);
+    virtual void ToggleMusic();
+    virtual void ToggleSoundEffects();
     virtual void ApplyMusicVolume();
     virtual void ApplyEffectVolume();
-    virtual void SlideSkillPanel(i32 /*bShow*/) {}
-    virtual void OnSkillPanelSlid(i32 /*bHidden*/) {}
-    virtual void AskToViewHand() {}
-    virtual void AnswerHandViewAsk(u32 /*nAskerUserId*/, i32 /*bAllow*/) {}
-    virtual void PlayBackgroundMusic() {}
+    virtual void SlideSkillPanel(i32 bShow);
+    virtual void OnSkillPanelSlid(i32 bHidden);
+    virtual void AskToViewHand();
+    virtual void AnswerHandViewAsk(u32 nAskerUserId, i32 bAllow);
+    virtual void PlayBackgroundMusic();
 
     // Sizes: the generic view's; the game's view answers its own.
     [[nodiscard]] virtual i32 GetTileIdCount() const { return static_cast<i32>(POOL_SIZE); }
@@ -798,4 +799,33 @@ private:
     void KongWithSelected(CMahjongTile* pSelected);
     // A choice click: an own standing tile that is not dimmed toggles its selection.
     [[nodiscard]] bool ToggleChoice(CMahjongTile* pTile);
+
+    // Player controls, sparkles and voices.
+public:
+    // The sort's sparkles and the win effect draw from the view's one generator, started from
+    // the rules' random numbers; a test starts it where it wants them to repeat.
+    void SeedRandom(u32 nSeed) { m_random.seed(nSeed); }
+    [[nodiscard]] std::mt19937& GetRandom() { return m_random; }
+    [[nodiscard]] engine::ImagePrimitive* GetSortHandPicture() const { return m_pSortHandPicture; }
+    // The node owning the running sort's sparkles; 0 when none runs.
+    [[nodiscard]] u32 GetSortSparkleCarrier() const { return m_sortSparkleCarrier; }
+
+protected:
+    // The sparkles still on the table go with it; their effect then ends at its next step.
+    void RemoveSortSparkles();
+
+private:
+    [[nodiscard]] static u32 FreshRandomSeed();
+    // The background music's volume: the MIDI player's for a song, its mixer channel's otherwise.
+    void SetMusicChannelVolume(float fVolume);
+    // The sparkles have ended: their state block freed, and a sort may run again.
+    void OnSortSparklesDone(const engine::EngineEvent& event);
+    // The seat's player says the voice "<sex>_<name>.wav" at the effect volume.
+    void PlayVoice(i32 nSeat, std::string_view name);
+    // One particle of the win effect, of the cell of the particle strip, rising from the anchor.
+    void LaunchWinParticle(const engine::ResourceRecord& cell, const engine::Point& anchor,
+                           const engine::ResourceRecord& mark);
+
+    std::mt19937 m_random{FreshRandomSeed()};
+    u32 m_sortSparkleCarrier = 0;
 };

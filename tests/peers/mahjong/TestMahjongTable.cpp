@@ -1530,3 +1530,37 @@ u32 TestMahjongTable::DanceConfirmThrow(const Words& words)
     plain[W_THROW_KIND] = 0;
     return ClientThrow(plain);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The scripted onlooker
+
+void TestMahjongTable::AskToViewHand()
+{
+    const std::lock_guard lock(m_lock);
+    Send(VIEW_HAND_ASKED, WordBytes(std::array{static_cast<i32>(m_config.nOnlookerUserId)}));
+}
+
+std::vector<TestMahjongTable::Notice> TestMahjongTable::GetOnlookerNotices() const
+{
+    TestGameServer* pServer = nullptr;
+    {
+        const std::lock_guard lock(m_lock);
+        pServer = m_pServer;
+    }
+    std::vector<Notice> notices;
+    if (pServer == nullptr)
+        return notices;
+    // The permission is a request of the frame's: the server keeps it, the table reads it there.
+    for (const TestGameServer::Request& request : pServer->GetRequests())
+    {
+        Words words;
+        if (request.nCode != SET_VIEW_HAND_PERMISSION || request.data.size() != VIEW_HAND_PERMISSION_BYTES ||
+            !ReadWords(request.data, words))
+            continue;
+        const std::lock_guard lock(m_lock);
+        if (IsOwnHead(words) && static_cast<u32>(words[W_PERMISSION_ONLOOKER]) == m_config.nOnlookerUserId &&
+            AreZero(words, W_PERMISSION_ONLOOKER + 2, words.size()))
+            notices.push_back({VIEW_HAND_ANSWERED, request.data});
+    }
+    return notices;
+}

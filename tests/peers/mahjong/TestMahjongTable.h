@@ -80,6 +80,12 @@ public:
     int StepUntilIdle(int nMaxSteps);
     // The client's snapshot of the whole table (a player who enters or returns).
     void SendSnapshot();
+    // The scripted onlooker (the config's onlooker, while the client is seated) asks to see the
+    // client's hand: the client is told the ask.
+    void AskToViewHand();
+    // What the scripted onlooker has been told: the answer to its ask for each permission the
+    // client sent it whose record is the client's own.
+    [[nodiscard]] std::vector<Notice> GetOnlookerNotices() const;
 
     [[nodiscard]] bool IsHandOver() const;
     // Whose move it is (-1 when the hand is over) and whether the client is to act.

@@ -10,7 +10,6 @@
 #include "variant/VariantMainView.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -18,7 +17,7 @@ namespace
 constexpr u32 VOLUME_ATTRIBUTE = 2;
 constexpr i32 VOLUME_SETTING_MAX = 100;
 constexpr u32 FEMALE = 1;
-constexpr i32 VOICE_RANDOM_SETS = 2;
+constexpr u32 VOICE_RANDOM_SETS = 2;
 
 [[nodiscard]] i32 ClampedVolume(i32 nVolume)
 {
@@ -137,7 +136,8 @@ void CVariantMainView::ChooseDialect()
         return;
     const CVariantApp* pApp = GetVariantApp();
     const i32 nVoice = pApp != nullptr ? pApp->GetVoice() : 0;
-    m_nVoiceDialect = nVoice == 0 || nVoice == 1 ? nVoice : std::rand() % VOICE_RANDOM_SETS;
+    m_nVoiceDialect =
+        nVoice == 0 || nVoice == 1 ? nVoice : static_cast<i32>(GetRandom()() % VOICE_RANDOM_SETS);
 }
 
 std::string CVariantMainView::VoiceName(i32 nSeat, std::string_view rest)

@@ -12,7 +12,6 @@
 #include "variant/VariantTile.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -196,7 +195,7 @@ TEST_F(VariantMainViewTest, VoicesKeepOneSetAGameAndStaySilentWhenAsked)
 {
     VoiceView& view = View();
     Settings().nVoice = 2;
-    std::srand(7);
+    view.SeedRandom(7);
     std::vector<i32> sets;
     for (int nGame = 0; nGame < 12; ++nGame)
     {

@@ -9,13 +9,17 @@
 #include "engine/objects/widgets/Button.h"
 #include "engine/objects/widgets/CursorObject.h"
 #include "frame_ui/replay/ReplayBase.h"
+#include "frame_ui/replay/ReplayStream.h"
 #include "mahjong/MahjongClockText.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantGameSettings.h"
 #include "variant/VariantPlayerBoard.h"
+#include "variant/VariantReplay.h"
 #include "variant/VariantTile.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -28,6 +32,13 @@ constexpr double QR_BACKGROUND_DEPTH = 52001.0;
 constexpr double REPLAY_DEPTH = 20000.0;
 constexpr i32 REPLAY_SIZE = 100;
 constexpr u32 MAGENTA = 0xFF00FF;
+// The replay's table record bytes and the game-state words they fill.
+struct TableWord
+{
+    std::size_t nFrom = 0;
+    std::size_t nWord = 0;
+};
+constexpr std::array<TableWord, 4> REPLAY_TABLE_WORDS = {{{28, 8}, {32, 11}, {56, 10}, {60, 9}}};
 
 engine::ImagePrimitive* MakePicture(engine::EngineObject& owner, const char* pName, double fDepth)
 {
@@ -147,14 +158,10 @@ void CVariantMainView::Start()
             pReplay->SetZ(REPLAY_DEPTH);
             pReplay->Show();
         }
-        for (i32 nChair = 0; nChair < SEAT_COUNT; ++nChair)
-        {
-            if (CMahjongPlayerBoard* pBoard = GetBoard(ChairToSeat(nChair)))
-            {
-                pBoard->SetSeat(ChairToSeat(nChair));
-                pBoard->SetChair(nChair);
-            }
-        }
+        // A file that does not open leaves the board with its notice and open button.
+        const CVariantApp* pVariant = GetVariantApp();
+        if (CReplayBase* pReplay = GetReplay(); pReplay != nullptr && pVariant != nullptr)
+            static_cast<void>(pReplay->OpenFile(pVariant->GetReplayPath()));
         return;
     }
     if (!pApp->IsStandAlone())
@@ -169,6 +176,39 @@ void CVariantMainView::Start()
             continue;
         pNode->Show();
         pNode->Invalidate();
+    }
+}
+
+std::unique_ptr<CReplayBase> CVariantMainView::NewReplayRecorder()
+{
+    const CGameFrameApp* pApp = GetFrameApp();
+    if (pApp != nullptr && pApp->IsMatchMode())
+        return CMahjongView::NewReplayRecorder();
+    return std::make_unique<CVariantReplay>();
+}
+
+void CVariantMainView::ApplyReplayHeader(const CReplayBase& replay)
+{
+    CVariantApp* pApp = GetVariantApp();
+    if (pApp == nullptr)
+        return;
+    HallCommandLine& line = pApp->GetCommandLineFields();
+    line.nGameId = static_cast<i32>(replay.GetReplayStream().GetHeader().nGameId);
+    line.nLookOn = 0;
+    line.nRelaunched = 0;
+    // The round, dealer, base score and base silver of the recorded table.
+    const std::span<const u8> table = replay.GetTableRecord();
+    const std::span<u8> state = pApp->GetVariantData().GetGameStateBytes();
+    for (const auto [nFrom, nWord] : REPLAY_TABLE_WORDS)
+        if (nFrom + 4 <= table.size() && 4 * nWord + 4 <= state.size())
+            std::memcpy(state.data() + 4 * nWord, table.data() + nFrom, 4);
+    for (i32 nChair = 0; nChair < SEAT_COUNT; ++nChair)
+    {
+        if (CMahjongPlayerBoard* pBoard = GetBoard(ChairToSeat(nChair)))
+        {
+            pBoard->SetSeat(ChairToSeat(nChair));
+            pBoard->SetChair(nChair);
+        }
     }
 }
 

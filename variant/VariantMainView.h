@@ -5,6 +5,7 @@
 #include "variant/VariantRecords.h"
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ class ImagePrimitive;
 } // namespace engine
 
 class CMahjongClockText;
+class CReplayBase;
 
 // The variant's play area: the mahjong view with the game's wall of 108 tiles, its 19 hand
 // places and its rule word, its own tiles and boards, the kong score pictures, the seats' base
@@ -62,6 +64,9 @@ public:
     void UpdatePlayerBoards() override;
     void SetTileMetrics(i32 nWidth, i32 nHeight) override;
     void OnStartGame() override;
+    // A replay's file opened: its game id and table words into the application and the table
+    // data, and every board given its chair, before the first event plays.
+    virtual void ApplyReplayHeader(const CReplayBase& replay);
 
     // Music, volumes and voices.
     void PlayBackgroundMusic() override;
@@ -140,6 +145,8 @@ public:
     }
 
 protected:
+    [[nodiscard]] std::unique_ptr<CReplayBase> NewReplayRecorder() override;
+
     // The voice's file name: the set's sex prefix of the seat's player, then the rest.
     [[nodiscard]] std::string VoiceName(i32 nSeat, std::string_view rest);
     // Voices sound only with the game's sound effects on and outside silence.

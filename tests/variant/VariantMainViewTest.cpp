@@ -3,12 +3,18 @@
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
+#include "frame_ui/replay/ReplayRecords.h"
+#include "frame_ui/replay/ReplayStream.h"
+#include "host/ByteWriter.h"
+#include "host/Files.h"
 #include "mahjong/MahjongVolumeSlider.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/RecordFields.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/stage/StageFixture.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantPlayerBoard.h"
+#include "variant/VariantReplay.h"
 #include "variant/VariantTile.h"
 
 #include <algorithm>
@@ -252,6 +258,67 @@ TEST_F(VariantMainViewTest, TheVolumePanelAndItsSlidersFollowTheSettings)
     view.ToggleVolumePanel();
     EXPECT_FALSE(view.GetButton(CMahjongView::BTN_VOLUME)->IsChecked());
     EXPECT_FALSE(view.GetVolumePanel()->IsShown());
+}
+
+// A replay's file opened by the game's recorder: the header's game and chair and the table
+// record's round, dealer, base score and base silver are in place, and every board has its chair.
+TEST_F(VariantMainViewTest, AnOpenedReplayGivesItsHeaderAndTableWords)
+{
+    CReplayStream stream(ReplayLayout::Room);
+    ReplayHeaderFields fields;
+    fields.gameCode = app.GetGameCode();
+    fields.nVersionMajor = app.GetVersionMajor();
+    fields.nVersionMinor = app.GetVersionMinor();
+    fields.nGameId = 30;
+    fields.nUserId = 77;
+    fields.nChair = 2;
+    stream.Start(fields);
+    std::vector<u8> records;
+    host::ByteWriter writer(records);
+    ReplayTableRecord table;
+    table.nPlayerCount = 4;
+    table.nStateWord8 = 3;
+    table.nStateWord11 = 2;
+    table.nStateWord10 = 50;
+    table.nStateWord9 = 800;
+    WriteReplayRecord(writer, table);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        ReplayPlayerRecord player;
+        player.player.nUserId = 500 + i;
+        player.player.nChair = i;
+        WriteReplayRecord(writer, player);
+    }
+    stream.Append(records);
+    stream.AppendEvent(0, 211050, std::vector<u8>{1});
+    stream.StampSave(20240305, 90705);
+    const ScratchFolder folder;
+    const std::string path = folder.GetPath() + "/one.kvrep";
+    ASSERT_TRUE(host::WriteWholeFile(path, stream.BuildFile()));
+
+    auto* pReplay = View().AddObject(std::make_unique<CVariantReplay>());
+    ASSERT_NE(pReplay, nullptr);
+    ASSERT_TRUE(pReplay->OpenFile(path));
+    EXPECT_EQ(app.GetGameId(), 30);
+    EXPECT_EQ(app.GetMyChair(), 2);
+    const std::span<const u8> state = app.GetVariantData().GetGameStateBytes();
+    const auto word = [&](std::size_t n)
+    {
+        u32 nValue = 0;
+        std::memcpy(&nValue, state.data() + 4 * n, 4);
+        return nValue;
+    };
+    EXPECT_EQ(word(8), 3u);
+    EXPECT_EQ(word(11), 2u);
+    EXPECT_EQ(word(10), 50u);
+    EXPECT_EQ(word(9), 800u);
+    for (i32 nChair = 0; nChair < 4; ++nChair)
+        EXPECT_EQ(View().GetBoard(View().ChairToSeat(nChair))->GetSeat(), View().ChairToSeat(nChair));
+
+    // A file that does not open changes nothing.
+    app.GetCommandLineFields().nGameId = 0;
+    EXPECT_FALSE(pReplay->OpenFile(folder.GetPath() + "/none.kvrep"));
+    EXPECT_EQ(app.GetGameId(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "variant/VariantMainView.h"
 
+#include "engine/core/MusicModule.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
@@ -258,6 +259,26 @@ TEST_F(VariantMainViewTest, TheVolumePanelAndItsSlidersFollowTheSettings)
     view.ToggleVolumePanel();
     EXPECT_FALSE(view.GetButton(CMahjongView::BTN_VOLUME)->IsChecked());
     EXPECT_FALSE(view.GetVolumePanel()->IsShown());
+}
+
+// Under KeepSilence the music module is muted but for the music's own start and stop.
+TEST_F(VariantMainViewTest, BackgroundMusicPlaysThroughSilenceAndLeavesTheModuleMuted)
+{
+    engine::MusicModule& music = GetMusic();
+    for (const i32 nKeepSilence : {1, 0})
+    {
+        for (const i32 nBKMusic : {1, 0})
+        {
+            Settings().nKeepSilence = nKeepSilence;
+            Settings().nBKMusic = nBKMusic;
+            View().PlayBackgroundMusic();
+            EXPECT_EQ(music.IsMuted(), nKeepSilence != 0) << nKeepSilence << nBKMusic;
+            if (nBKMusic == 0)
+            {
+                EXPECT_EQ(View().GetMusicChannel(), engine::MusicModule::CHANNEL_MIDI);
+            }
+        }
+    }
 }
 
 // A replay's file opened by the game's recorder: the header's game and chair and the table

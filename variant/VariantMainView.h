@@ -23,7 +23,7 @@ class CReplayBase;
 // The variant's play area: the mahjong view with the game's wall of 108 tiles, its 19 hand
 // places and its rule word, its own tiles and boards, the kong score pictures, the seats' base
 // deposit panels, background music and volumes from the game's settings, and voices in the
-// chosen dialect and the player's sex. The operations of the later play issues are declared in
+// chosen dialect and the player's sex. The operations the game's play flow fills are declared in
 // their order and do nothing until they are filled.
 class CVariantMainView : public CMahjongView
 {
@@ -77,7 +77,7 @@ public:
     void PlayActionVoice(i32 nSeat, std::string_view action) override;
     void ClearTable() override;
 
-    // The later play issues' operations, in their order.
+    // The play flow's operations, in their order; they do nothing until it fills them.
     virtual void ShowGameResult() {}
     virtual i32 ChooseDiscardSlot() { return -1; }
     virtual i32 ScoreRemainingHand() { return 0; }

@@ -88,9 +88,13 @@ void CMahjongPlayerBoard::Create(i32 nSeat)
 
 void CMahjongPlayerBoard::Redraw()
 {
+    DrawBoard(m_bHighlight != 0 ? FRAME_HIGHLIGHT : (m_bHover != 0 ? FRAME_HOVER : FRAME_NORMAL));
+}
+
+void CMahjongPlayerBoard::DrawBoard(i32 nFrame)
+{
     if (m_nChair == -1 || m_pBody == nullptr)
         return;
-    const i32 nFrame = m_bHighlight != 0 ? FRAME_HIGHLIGHT : (m_bHover != 0 ? FRAME_HOVER : FRAME_NORMAL);
     m_pBody->Clear();
     m_pBody->DrawPicture(FindResource(BOARD_PICTURE, nFrame), 0, 0, -1, -1);
     CGameFrameApp* pApp = GetFrameApp();
@@ -187,7 +191,7 @@ int CMahjongPlayerBoard::OnEvent(const engine::EngineEvent& event)
     return Control::OnEvent(event);
 }
 
-void CMahjongPlayerBoard::SetAnimation(i32 bOn, std::string_view pictureName)
+void CMahjongPlayerBoard::SetAnimation(i32 bOn, std::string_view pictureName, i32 nPulseCycles)
 {
     if (m_pBadge == nullptr)
         return;
@@ -200,8 +204,8 @@ void CMahjongPlayerBoard::SetAnimation(i32 bOn, std::string_view pictureName)
     m_pBadge->SetPicture(FindResource(pictureName, 0), engine::ImagePrimitive::SizeMode::FromRecord);
     m_pBadge->Show();
     m_pBadge->Invalidate();
-    static_cast<void>(
-        StartAlphaPulse(m_pBadge, PULSE_STEP, -1, PULSE_INTERVAL_MS, PULSE_HIGH, PULSE_LOW, nullptr));
+    static_cast<void>(StartAlphaPulse(m_pBadge, PULSE_STEP, nPulseCycles, PULSE_INTERVAL_MS, PULSE_HIGH,
+                                      PULSE_LOW, nullptr));
 }
 
 void CMahjongPlayerBoard::SetAutoPlay(i32 bAutoPlay)

@@ -112,12 +112,18 @@ public:
     [[nodiscard]] engine::TextPrimitive* GetDiceCanvas() const { return m_pDiceCanvas; }
     [[nodiscard]] engine::TextPrimitive* GetCanvas() const { return m_pBody; }
 
-private:
+protected:
+    // The steps and state a game's board builds on.
+
+    // A pulse that runs until it is cancelled.
+    static constexpr i32 PULSE_ENDLESS = -1;
+
+    // Background of that frame, figure, name and flowers.
+    void DrawBoard(i32 nFrame);
     // The rank's badge in match mode, else none; the badge is opaque again either way.
     void ShowRankOrHideBadge();
-    // An animation on the badge, pulsing without end.
-    void StartBadgePulse(std::string_view pictureName);
-    void SetAnimation(i32 bOn, std::string_view pictureName);
+    // An animation on the badge, pulsing that many cycles.
+    void SetAnimation(i32 bOn, std::string_view pictureName, i32 nPulseCycles = PULSE_ENDLESS);
 
     i32 m_nChair = -1;
     i32 m_nSeat = -1;

@@ -145,7 +145,9 @@ public:
     i32 m_nMarginE = 50;
     double m_dScale = 1.0;
 
-private:
+protected:
+    // The steps a game's own tile builds its pictures and places from.
+
     // The play area's edges and size, the body's size, the view's metrics and hand length and the
     // tile's margins, for one placement (M[k] below is metric k).
     struct Frame
@@ -181,6 +183,8 @@ private:
     void ApplySizeClass();
     [[nodiscard]] bool IsFaceShown() const;
     [[nodiscard]] bool IsSidePanelShown();
+
+private:
     void PlaceFlight();
     void Place(std::optional<TilePoint> centre);
 

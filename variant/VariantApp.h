@@ -65,6 +65,8 @@ public:
     // The replay file named on the command line, for the view.
     void SetReplayPath(std::string_view path) { m_replayPath = std::string(path); }
     [[nodiscard]] const std::string& GetReplayPath() const { return m_replayPath; }
+    // The round history as the server sent it with the login, for the view to restore.
+    [[nodiscard]] RoundHistory& GetRoundHistoryToRestore() { return GetRoundHistoryRecord(); }
 
 protected:
     [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd> NewMainWindow() override;

@@ -531,6 +531,7 @@ bool CReplayBase::OpenFile(std::string_view path)
     const ReplayHeaderFields header = m_stream.GetHeader();
     pApp->GetCommandLineFields().nUserId = static_cast<i32>(header.nUserId);
     pApp->GetCommandLineFields().nChair = static_cast<i32>(header.nChair);
+    OnReplayLoaded();
     Reset();
     if (m_pProgressBar != nullptr)
         m_pProgressBar->BindParts(engine::Toggle::On);

@@ -115,6 +115,9 @@ public:
     [[nodiscard]] virtual bool Load(std::span<const u8> file);
     // The loaded table and players into the application, then back to the first event.
     virtual void StartPlayback() = 0;
+    // A file opened: its header's user and chair are the application's, and its first event is
+    // not played yet; a game reads the rest of the header it needs here.
+    virtual void OnReplayLoaded() {}
 
     [[nodiscard]] std::span<const u8> GetStream() const { return m_stream.GetBytes(); }
     [[nodiscard]] const CReplayStream& GetReplayStream() const { return m_stream; }

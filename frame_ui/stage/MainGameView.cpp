@@ -33,12 +33,7 @@ void CMainGameView::CreateReplay()
     const CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || (!pApp->IsRoomManage20000() && !pApp->IsReplayMode()))
         return;
-    std::unique_ptr<CReplayBase> pRecorder;
-    if (pApp->IsMatchMode())
-        pRecorder = std::make_unique<CMatchReplayRecorder>();
-    else
-        pRecorder = std::make_unique<CReplayRecorder>();
-    m_pReplay = AddObject(std::move(pRecorder));
+    m_pReplay = AddObject(NewReplayRecorder());
     if (m_pReplay == nullptr)
         return;
     m_pReplay->SetTopLayer();
@@ -50,6 +45,14 @@ void CMainGameView::CreateReplay()
         m_pReplay->Hide();
     Layout();
     m_pReplay->Invalidate();
+}
+
+std::unique_ptr<CReplayBase> CMainGameView::NewReplayRecorder()
+{
+    const CGameFrameApp* pApp = GetFrameApp();
+    if (pApp != nullptr && pApp->IsMatchMode())
+        return std::make_unique<CMatchReplayRecorder>();
+    return std::make_unique<CReplayRecorder>();
 }
 
 int CMainGameView::OnEvent(const engine::EngineEvent& event)

@@ -5,6 +5,7 @@
 #include "host/Types.h"
 #include "platform/frame/MainGameViewCommands.h"
 
+#include <memory>
 #include <span>
 
 class CReplayBase;
@@ -39,6 +40,8 @@ public:
     // In a room that records replays, or in replay mode, makes the recorder of the room's kind
     // (the match recorder in match mode); it is shown in replay mode only.
     virtual void CreateReplay();
+    // The recorder of the room's kind: the match recorder in match mode, else the room's.
+    [[nodiscard]] virtual std::unique_ptr<CReplayBase> NewReplayRecorder();
     virtual void ReservedHook() {}
     virtual void ClearTable() {}
     virtual void RefreshTable() {}

@@ -4,6 +4,8 @@
 #include "engine/core/NameKey.h"
 #include "engine/core/ProgramResources.h"
 #include "engine/core/ResourceModule.h"
+#include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
 #include "frame_ui/chat/ChatBox.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/SystemInfoBox.h"
@@ -11,6 +13,7 @@
 #include "host/Files.h"
 #include "host/Paths.h"
 #include "host/media/HostWindow.h"
+#include "mahjong/MahjongPlayerBoard.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/support/ScratchFolder.h"
@@ -203,6 +206,17 @@ TEST_F(VariantProgramWindowTest, StandAloneTheDemonstrationTableOpensWithoutASer
     ASSERT_TRUE(PumpUntil([&] { return pApp->pOpened->nStarts > 0; }));
     EXPECT_NE(dynamic_cast<CVariantMainView*>(pApp->GetMainGame()), nullptr);
     EXPECT_NE(dynamic_cast<CVariantSidePanel*>(pApp->GetSidePanel()), nullptr);
+    // The demonstration table: every board has its chair, the start button and slogan show.
+    auto* pView = dynamic_cast<CVariantMainView*>(pApp->GetMainGame());
+    ASSERT_NE(pView, nullptr);
+    for (i32 nChair = 0; nChair < 4; ++nChair)
+    {
+        const CMahjongPlayerBoard* pBoard = pView->GetBoard(pView->ChairToSeat(nChair));
+        ASSERT_NE(pBoard, nullptr);
+        EXPECT_EQ(pBoard->GetChair(), nChair);
+    }
+    EXPECT_TRUE(pView->GetButton(CMahjongView::BTN_START)->IsShown());
+    EXPECT_TRUE(pView->GetSlogan()->IsShown());
 
     // Every package but the missing third was loaded, the GBK-named one by its name on disk.
     EXPECT_TRUE(HasPicture("Frame_Top"));

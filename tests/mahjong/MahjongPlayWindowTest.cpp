@@ -4,7 +4,6 @@
 // countdown and auto-play act for him as engine time runs.
 #include "engine/core/ResourceRecord.h"
 #include "engine/objects/ImagePrimitive.h"
-#include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "host/Types.h"
 #include "mahjong/MahjongClockText.h"
@@ -12,6 +11,7 @@
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
 #include "platform/frame/ResultCodes.h"
+#include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
@@ -23,9 +23,7 @@
 #include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -43,8 +41,6 @@ constexpr int HAND_MOVES = 400;
 // Engine time the view may take to act on its own: the deal, a countdown's end, two auto-play
 // ticks.
 constexpr u32 ACT_WAIT_MS = 12000;
-// A picture's point is compared where it is more opaque than this.
-constexpr u32 HALF_OPAQUE = 128;
 
 // What the screen shows of one sprite of the table: its face, picture and place, and the pixel at
 // its centre.
@@ -80,14 +76,14 @@ public:
     int nDealsDone = 0;
 };
 
-class MahjongPlayWindowTest : public StageFixtureOf<StandInMahjongApp>
+class MahjongPlayWindowTest : public MahjongScreenFixture
 {
 protected:
     void TearDown() override
     {
         if (m_pTable)
             m_pTable->Detach();
-        StageFixtureOf::TearDown();
+        MahjongScreenFixture::TearDown();
     }
 
     PlayView& Open(i32 nWidth, i32 nHeight, TestStageOptions options = {.packages = {}, .bGameSkins = true})
@@ -199,93 +195,21 @@ protected:
         ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAnswer(); })) << "the answer did not go";
     }
 
-    // The picture's pixel at an offset from its centre as 0xRRGGBB, and its alpha there.
-    u32 PictureAt(const engine::ResourceRecord& picture, i32 dx, i32 dy, u32& nAlpha)
-    {
-        engine::TextPrimitive*& pCanvas = m_canvases[{picture.image, picture.frame}];
-        if (pCanvas == nullptr)
-        {
-            pCanvas =
-                GetRoot().CreateText(picture.width, picture.height, engine::TextPrimitive::TRANSPARENT_COLOR);
-            pCanvas->DrawPicture(picture, 0, 0, -1, -1);
-        }
-        const i32 x = pCanvas->GetCanvasWidth() / 2 + dx;
-        const i32 y = pCanvas->GetCanvasHeight() / 2 + dy;
-        nAlpha = pCanvas->GetPixelAlpha(x, y);
-        return CanvasColor(pCanvas->GetPixelColor(x, y));
-    }
-
-    // No other shown tile of the pool lies over the point in front of the node.
-    [[nodiscard]] bool IsUncovered(const engine::EngineNode& node, double x, double y) const
-    {
-        const auto covers = [&](const engine::EngineNode& other)
-        {
-            return other.IsShown() && other.GetZ() >= node.GetZ() && x >= other.GetLeft() &&
-                   x < other.GetRight() && y >= other.GetTop() && y < other.GetBottom();
-        };
-        return std::ranges::none_of(
-            m_pView->GetTilePool(),
-            [&](const CMahjongTile* pTile)
-            {
-                return pTile != nullptr && pTile != &node && pTile->IsShown() &&
-                       (covers(*pTile) || (pTile->GetShadow() != nullptr && covers(*pTile->GetShadow())));
-            });
-    }
-
-    // The screen shows the picture centred at (cx, cy), drawn as the node: at its most opaque
-    // point no tile lies over, the one nearest the centre among equals. False when no such point
-    // is at least half opaque.
     bool ExpectShowsAt(const std::string& what, const engine::EngineNode& node, double cx, double cy,
                        const engine::ResourceRecord& picture)
     {
-        struct Point
-        {
-            i32 dx;
-            i32 dy;
-            u32 nAlpha;
-            u32 nColor;
-        };
-        std::vector<Point> points;
-        for (i32 dy = -picture.height / 2 + 1; dy < picture.height / 2; ++dy)
-            for (i32 dx = -picture.width / 2 + 1; dx < picture.width / 2; ++dx)
-            {
-                Point point{dx, dy, 0, 0};
-                point.nColor = PictureAt(picture, dx, dy, point.nAlpha);
-                if (point.nAlpha > HALF_OPAQUE)
-                    points.push_back(point);
-            }
-        std::ranges::stable_sort(points,
-                                 [](const Point& a, const Point& b)
-                                 {
-                                     if (a.nAlpha != b.nAlpha)
-                                         return a.nAlpha > b.nAlpha;
-                                     return std::abs(a.dx) + std::abs(a.dy) < std::abs(b.dx) + std::abs(b.dy);
-                                 });
-        for (const Point& point : points)
-        {
-            const double x = cx + point.dx;
-            const double y = cy + point.dy;
-            if (!IsUncovered(node, x, y))
-                continue;
-            const u32 nSeen = ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
-            EXPECT_TRUE(IsNearWithin(nSeen, point.nColor, static_cast<int>(255 - point.nAlpha) + 3))
-                << what << " at " << x << "," << y << ": " << std::hex << nSeen << " instead of "
-                << point.nColor;
-            return true;
-        }
-        return false;
+        return MahjongScreenFixture::ExpectShowsAt(what, *m_pView, node, cx, cy, picture);
     }
 
     bool ExpectShows(const std::string& what, const engine::EngineNode& node,
                      const engine::ResourceRecord& picture)
     {
-        return ExpectShowsAt(what, node, node.GetX(), node.GetY(), picture);
+        return MahjongScreenFixture::ExpectShows(what, *m_pView, node, picture);
     }
 
     bool ExpectTileShown(const std::string& what, const CMahjongTile& tile)
     {
-        return ExpectShows(what + " " + std::to_string(tile.m_nTileId), tile,
-                           GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame()));
+        return ExpectShows(what + " " + std::to_string(tile.m_nTileId), tile, TilePicture(tile));
     }
 
     // Every shown sprite of the rows, the discards and the thrown places, seat by seat.
@@ -467,8 +391,6 @@ protected:
     int nThrowsClicked = 0;
     bool bPengShown = false;
 
-private:
-    std::map<std::pair<const void*, i32>, engine::TextPrimitive*> m_canvases; // owned by the object module
 protected:
     PlayView* m_pView = nullptr; // owned by the object module
     std::unique_ptr<TestMahjongTable> m_pTable;

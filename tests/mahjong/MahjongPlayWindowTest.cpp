@@ -129,9 +129,14 @@ protected:
         const u32 nStart = Now();
         while (!condition())
         {
+            // Past that engine time the view may still wait for what it sent to come back over
+            // the sockets, and then need engine time to act on it: the passes go on as long as
+            // the wall clock allows.
             if (Now() - nStart > nWaitMs)
                 return PumpUntil(
-                    [&] {
+                    [&]
+                    {
+                        Pass(nStepMs);
                         return DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(),
                                                         m_nDelivered) &&
                                condition();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr i32 MAX_CANVAS_SIDE = 0xFFFF;
 constexpr i32 DEFAULT_WEIGHT = 400;
 constexpr u8 DOUBLE_BYTE_LEAD = 0x80; // a byte above it starts a two-byte character
 constexpr std::size_t MAX_TAG_BYTES = 255;
+
+std::atomic<TextDrawObserver*> g_pDrawObserver{nullptr};
 
 u8 RedOf(u32 nColor)
 {
@@ -80,7 +83,21 @@ private:
 
 } // namespace
 
-TextPrimitive::~TextPrimitive() = default;
+TextPrimitive::~TextPrimitive()
+{
+    ReportReset(*this);
+}
+
+void TextPrimitive::SetDrawObserver(TextDrawObserver* pObserver)
+{
+    g_pDrawObserver.store(pObserver);
+}
+
+void TextPrimitive::ReportReset(const TextPrimitive& canvas)
+{
+    if (TextDrawObserver* pObserver = g_pDrawObserver.load())
+        pObserver->OnCanvasReset(canvas);
+}
 
 void TextPrimitive::Init(i32 nWidth, i32 nHeight, u32 nBackColor, TextRenderer* pRenderer)
 {
@@ -204,6 +221,7 @@ void TextPrimitive::Clear()
     {
         return;
     }
+    ReportReset(*this);
     if (m_nBackColor == GetImageColorKey())
     {
         std::fill_n(m_pCanvas->pixels.get(), m_pCanvas->size, u8{0});
@@ -543,6 +561,7 @@ void TextPrimitive::ResizeCanvas(i32 nWidth, i32 nHeight)
     }
     else if (m_pCanvas && m_pCanvas->width > 0 && m_pCanvas->height > 0)
     {
+        ReportReset(*this);
         pPixels = ResampleImage32(m_pCanvas->pixels.get(), m_pCanvas->width, m_pCanvas->height, 0, 0,
                                   m_pCanvas->width, m_pCanvas->height, nWidth, nHeight);
     }
@@ -685,9 +704,42 @@ void TextPrimitive::SetMargins(i32 nLeft, i32 nRight)
 
 void TextPrimitive::DrawTextLocked(i32 x, i32 y, std::string_view text, Markup markup)
 {
+    TextDrawObserver* pObserver = g_pDrawObserver.load();
+    std::vector<u8> before;
+    if (pObserver != nullptr)
+        before.assign(m_pCanvas->pixels.get(), m_pCanvas->pixels.get() + m_pCanvas->size);
     m_pRenderer->DrawText(reinterpret_cast<u32*>(m_pCanvas->pixels.get()), m_pCanvas->width,
                           m_pCanvas->height, x, y, UpToNul(text), RendererFlags(markup));
     m_picture.MarkImageChanged();
+    if (pObserver != nullptr)
+        ReportText(*pObserver, before, UpToNul(text));
+}
+
+void TextPrimitive::ReportText(TextDrawObserver& observer, std::span<const u8> before,
+                               std::string_view text) const
+{
+    const i32 nWidth = GetCanvasWidth();
+    const i32 nHeight = GetCanvasHeight();
+    const u8* pAfter = m_pCanvas->pixels.get();
+    const auto changedAt = [&](i32 px, i32 py)
+    {
+        const std::size_t nAt = (static_cast<std::size_t>(py) * nWidth + px) * 4;
+        return std::memcmp(pAfter + nAt, before.data() + nAt, 4) != 0;
+    };
+    Rect inked{nWidth, nHeight, 0, 0};
+    for (i32 py = 0; py < nHeight; ++py)
+        for (i32 px = 0; px < nWidth; ++px)
+            if (changedAt(px, py))
+                inked = {std::min(inked.left, px), std::min(inked.top, py), std::max(inked.right, px + 1),
+                         std::max(inked.bottom, py + 1)};
+    if (inked.IsEmpty())
+        return;
+    std::vector<u8> changed;
+    changed.reserve(static_cast<std::size_t>(inked.right - inked.left) * (inked.bottom - inked.top));
+    for (i32 py = inked.top; py < inked.bottom; ++py)
+        for (i32 px = inked.left; px < inked.right; ++px)
+            changed.push_back(changedAt(px, py) ? 1 : 0);
+    observer.OnTextDrawn(*this, inked, m_font.m_nColour, changed, text);
 }
 
 void TextPrimitive::DrawText(i32 x, i32 y, std::string_view text, Markup markup)

@@ -43,7 +43,7 @@ bool EngineWindowFixture::IsLegibilityChecked() const
     const char* pSetting = std::getenv("QV_LEGIBILITY");
     if (pSetting != nullptr && *pSetting != '\0')
         return std::string_view(pSetting) != "0";
-    return ChecksLegibility();
+    return m_bLegibilityAsked;
 }
 
 const host::PixelSection* EngineWindowFixture::FindBackBuffer()

@@ -51,10 +51,11 @@ protected:
         m_nWindowWidth = nWidth;
         m_nWindowHeight = nHeight;
     }
-    // Whether every text the test's screen shows at its end is looked at for legibility
-    // (CheckLegibility); the environment's QV_LEGIBILITY of 1 or 0 turns it on or off for every
-    // window test. With QV_SHOTS naming a folder, every distinct frame is looked at too.
-    [[nodiscard]] virtual bool ChecksLegibility() const { return false; }
+    // Every text the test's screen shows at its end is looked at for legibility (CheckLegibility),
+    // and what fails fails the test; before the window opens. The environment's QV_LEGIBILITY of
+    // 1 or 0 turns the look on or off for every window test. With QV_SHOTS naming a folder, every
+    // distinct frame is looked at too.
+    void CheckTextLegibility() { m_bLegibilityAsked = true; }
     // The window's class flags (host::WINDOW_CLASS_*); before the window opens.
     void SetWindowClass(u32 nClassFlags) { m_nWindowClass = nClassFlags; }
     // Opens the window of NewWindow's class at the size and with the class flags set.
@@ -140,6 +141,7 @@ private:
     i32 m_nWindowHeight = WINDOW_HEIGHT;
     u32 m_nWindowClass = 0;
     host::PixelSection m_presented;
+    bool m_bLegibilityAsked = false;
     std::unique_ptr<DrawnTextLog> m_pTexts;
     // What the looks at the test's frames found, each once, in the order found.
     std::vector<std::string> m_legibilityFailures;

@@ -178,7 +178,6 @@ private:
             }
         if (nHeld == 0 || nHeld * HELD_SHARE < nCore)
             return;
-        ++report.nTexts;
 
         PlacedText placed;
         placed.where = "\"" + host::GbkToUtf8(text.text.substr(0, SHOWN_TEXT_BYTES)) + "\" (" +
@@ -187,6 +186,7 @@ private:
         placed.screen = {origin.x + text.inked.left, origin.y + text.inked.top, origin.x + text.inked.right,
                          origin.y + text.inked.bottom};
         std::map<const EngineNode*, std::size_t> covers;
+        std::size_t nShownStrokes = 0;
         std::vector<double> ratios;
         std::vector<u32> grounds;
         for (i32 y = reach.top; y < reach.bottom; ++y)
@@ -201,7 +201,10 @@ private:
                 {
                     placed.strokes.push_back(static_cast<i64>(sy) * m_frame.GetWidth() + sx);
                     if (IsNearRgb(nShown, text.nRgb))
+                    {
+                        ++nShownStrokes;
                         continue;
+                    }
                     if (const EngineNode* pCover = CoverAt(nIndex, sx, sy))
                         ++covers[pCover];
                     continue;
@@ -212,6 +215,10 @@ private:
                 grounds.push_back(nShown);
             }
 
+        // A text all but hidden behind a box drawn over it (a dialog over the table) is not read.
+        if (nShownStrokes * COVER_SHARE < nHeld)
+            return;
+        ++report.nTexts;
         for (const auto& [pCover, nCount] : covers)
             if (nCount >= LEAST_COVER && nCount * COVER_SHARE >= nHeld)
                 report.failures.push_back(placed.where + " is covered by " + Describe(*pCover) + " on " +
@@ -258,6 +265,9 @@ private:
             {
                 Rect common;
                 if (!IntersectRect(common, m_placed[a].screen, m_placed[b].screen))
+                    continue;
+                // A copy of a text laid exactly over it reads as the text itself.
+                if (m_placed[a].strokes == m_placed[b].strokes)
                     continue;
                 std::vector<i64> shared;
                 std::set_intersection(m_placed[a].strokes.begin(), m_placed[a].strokes.end(),
@@ -339,13 +349,16 @@ void DrawnTextLog::OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u
     }
     const std::lock_guard lock(m_lock);
     std::vector<DrawnText>& texts = m_texts[&canvas];
-    // The same text drawn again where it stands is that text redrawn, not a second one.
-    std::erase_if(texts,
-                  [&](const DrawnText& old)
-                  {
-                      Rect common;
-                      return old.text == drawn.text && IntersectRect(common, old.inked, inked);
-                  });
+    // The same text drawn again where it stands is that text redrawn, not a second one; one that
+    // no longer changes its full strokes leaves the drawing before it standing.
+    const auto isRedrawn = [&](const DrawnText& old)
+    {
+        Rect common;
+        return old.text == drawn.text && IntersectRect(common, old.inked, inked);
+    };
+    if (colours.empty() && std::any_of(texts.begin(), texts.end(), isRedrawn))
+        return;
+    std::erase_if(texts, isRedrawn);
     texts.push_back(std::move(drawn));
 }
 

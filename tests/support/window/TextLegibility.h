@@ -80,9 +80,10 @@ struct LegibilityReport
 };
 
 // Looks at every text the log holds on a canvas the frame shows whole (unturned, unscaled,
-// opaque): its contrast with the frame's pixels around its strokes (the median of theirs) is at
-// least LEAST_TEXT_CONTRAST, no other text's strokes lie on its strokes, and no picture drawn
-// after it covers them.
+// opaque) and that is not hidden behind what is drawn after it: its contrast with the frame's
+// pixels around its strokes (the median of theirs) is at least LEAST_TEXT_CONTRAST, no other
+// text's strokes lie on its strokes (an exact copy over it aside), and no picture drawn after it
+// covers a part of them.
 [[nodiscard]] LegibilityReport CheckLegibility(const ObjectModule& objects, const host::PixelSection& frame,
                                                const DrawnTextLog& log);
 

@@ -705,33 +705,75 @@ void TextPrimitive::SetMargins(i32 nLeft, i32 nRight)
 void TextPrimitive::DrawTextLocked(i32 x, i32 y, std::string_view text, Markup markup)
 {
     TextDrawObserver* pObserver = g_pDrawObserver.load();
+    Rect band;
     std::vector<u8> before;
     if (pObserver != nullptr)
-        before.assign(m_pCanvas->pixels.get(), m_pCanvas->pixels.get() + m_pCanvas->size);
+    {
+        band = ReachOf(x, y, UpToNul(text), markup);
+        before = CopyPixels(band);
+    }
     m_pRenderer->DrawText(reinterpret_cast<u32*>(m_pCanvas->pixels.get()), m_pCanvas->width,
                           m_pCanvas->height, x, y, UpToNul(text), RendererFlags(markup));
     m_picture.MarkImageChanged();
     if (pObserver != nullptr)
-        ReportText(*pObserver, before, UpToNul(text));
+        ReportText(*pObserver, band, before, UpToNul(text));
 }
 
-void TextPrimitive::ReportText(TextDrawObserver& observer, std::span<const u8> before,
+Rect TextPrimitive::ReachOf(i32 x, i32 y, std::string_view text, Markup markup) const
+{
+    const Rect whole{0, 0, GetCanvasWidth(), GetCanvasHeight()};
+    const FontStyle font = TextRenderer::ClampStyle(m_font);
+    const i64 nReach = 2 * i64{TextRenderer::GlyphOverhang(font.m_nSize)} + font.m_nRowSpace;
+    const i64 nRight = i64{x} + MeasureCenteredWidth(text) + nReach;
+    // Markup may grow the glyphs and a line may wrap or break: such a text may reach anywhere.
+    if ((markup == Markup::Apply && text.find('<') != std::string_view::npos) ||
+        text.find('\n') != std::string_view::npos || nRight > whole.right - font.m_nRightMargin)
+        return whole;
+    Rect reach;
+    const Rect line{TextRenderer::ClampLayout(i64{x} - nReach), TextRenderer::ClampLayout(i64{y} - nReach),
+                    TextRenderer::ClampLayout(nRight),
+                    TextRenderer::ClampLayout(i64{y} + font.m_nSize + nReach)};
+    return IntersectRect(reach, whole, line) ? reach : Rect{};
+}
+
+std::vector<u8> TextPrimitive::CopyPixels(const Rect& area) const
+{
+    std::vector<u8> pixels;
+    if (area.IsEmpty())
+        return pixels;
+    const std::size_t nRowBytes = static_cast<std::size_t>(area.right - area.left) * 4;
+    pixels.resize(nRowBytes * (area.bottom - area.top));
+    for (i32 py = area.top; py < area.bottom; ++py)
+        std::memcpy(pixels.data() + (py - area.top) * nRowBytes, PixelAt(area.left, py), nRowBytes);
+    return pixels;
+}
+
+void TextPrimitive::ReportText(TextDrawObserver& observer, const Rect& band, std::span<const u8> before,
                                std::string_view text) const
 {
-    const i32 nWidth = GetCanvasWidth();
-    const i32 nHeight = GetCanvasHeight();
-    const u8* pAfter = m_pCanvas->pixels.get();
+    if (band.IsEmpty())
+        return;
+    const std::size_t nRowBytes = static_cast<std::size_t>(band.right - band.left) * 4;
+    const auto beforeAt = [&](i32 px, i32 py)
+    { return before.data() + (py - band.top) * nRowBytes + static_cast<std::size_t>(px - band.left) * 4; };
     const auto changedAt = [&](i32 px, i32 py)
     {
-        const std::size_t nAt = (static_cast<std::size_t>(py) * nWidth + px) * 4;
-        return std::memcmp(pAfter + nAt, before.data() + nAt, 4) != 0;
+        const u8* pAfter = PixelAt(px, py);
+        const u8* pBefore = beforeAt(px, py);
+        return pAfter[0] != pBefore[0] || pAfter[1] != pBefore[1] || pAfter[2] != pBefore[2] ||
+               pAfter[3] != pBefore[3];
     };
-    Rect inked{nWidth, nHeight, 0, 0};
-    for (i32 py = 0; py < nHeight; ++py)
-        for (i32 px = 0; px < nWidth; ++px)
+    Rect inked{band.right, band.bottom, band.left, band.top};
+    for (i32 py = band.top; py < band.bottom; ++py)
+    {
+        // Whole rows first: a text changes a few rows of a tall canvas.
+        if (std::memcmp(PixelAt(band.left, py), beforeAt(band.left, py), nRowBytes) == 0)
+            continue;
+        for (i32 px = band.left; px < band.right; ++px)
             if (changedAt(px, py))
                 inked = {std::min(inked.left, px), std::min(inked.top, py), std::max(inked.right, px + 1),
                          std::max(inked.bottom, py + 1)};
+    }
     if (inked.IsEmpty())
         return;
     std::vector<u8> changed;

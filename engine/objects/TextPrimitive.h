@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace engine
 {
@@ -149,8 +150,12 @@ private:
     // The colour key's pixels of that part of the canvas (clamped to it) become transparent.
     void MakeKeyTransparentIn(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom);
     void DrawLineCentred(i64 cy, std::string_view line, Markup markup);
-    // Tells the observer what the text changed against the canvas's pixels before it.
-    void ReportText(TextDrawObserver& observer, std::span<const u8> before, std::string_view text) const;
+    // The part of the canvas a text drawn at (x, y) can change: around its one line, or all of it.
+    [[nodiscard]] Rect ReachOf(i32 x, i32 y, std::string_view text, Markup markup) const;
+    [[nodiscard]] std::vector<u8> CopyPixels(const Rect& area) const;
+    // Tells the observer what the text changed in the band against the band's pixels before it.
+    void ReportText(TextDrawObserver& observer, const Rect& band, std::span<const u8> before,
+                    std::string_view text) const;
     static void ReportReset(const TextPrimitive& canvas);
 
     Picture m_picture;

@@ -137,11 +137,13 @@ private:
         return true;
     }
 
-    // The last picture drawn after the one at nIndex that covers the frame's pixel, or null.
+    // The last picture of the same layer drawn after the one at nIndex that covers the frame's
+    // pixel, or null: a menu or a box of a layer above is meant to cover what lies under it.
     [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, i32 x, i32 y) const
     {
+        const u32 nLayer = m_drawn[nIndex].pNode->GetLayer();
         for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
-            if (PtInRect(m_drawn[j].bounds, x, y))
+            if (m_drawn[j].pNode->GetLayer() == nLayer && PtInRect(m_drawn[j].bounds, x, y))
                 return m_drawn[j].pNode;
         return nullptr;
     }
@@ -328,17 +330,31 @@ void DrawnTextLog::OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u
         const i32 y = inked.top + static_cast<i32>(nIndex / nWidth);
         return canvas.GetPixels() + (static_cast<std::size_t>(y) * canvas.GetCanvasWidth() + x) * 4;
     };
-    // The text's own colour is the one most of its fully covered pixels took.
-    std::map<u32, std::size_t> colours;
-    for (std::size_t i = 0; i < changed.size(); ++i)
-        if (changed[i] != 0 && pixelAt(i)[3] == 0xFF)
-            ++colours[RgbAt(pixelAt(i))];
+    // The text's own colour is the pen's where its strokes took it (a full cover blends the old
+    // pixel's last bit in), else the one most of its fully covered pixels took: markup changed it.
     const u32 nPenRgb = ((nPenColour & 0xFF) << 16) | (nPenColour & 0xFF00) | ((nPenColour >> 16) & 0xFF);
+    std::map<u32, std::size_t> colours;
+    std::map<u32, std::size_t> penColours;
+    for (std::size_t i = 0; i < changed.size(); ++i)
+    {
+        if (changed[i] == 0 || pixelAt(i)[3] != 0xFF)
+            continue;
+        const u32 nRgb = RgbAt(pixelAt(i));
+        ++colours[nRgb];
+        if (IsNearRgb(nRgb, nPenRgb))
+            ++penColours[nRgb];
+    }
+    const auto mostOf = [](const std::map<u32, std::size_t>& counts)
+    {
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
     DrawnText drawn{inked, nPenRgb, {}, std::string(text)};
-    if (!colours.empty())
-        drawn.nRgb = std::max_element(colours.begin(), colours.end(),
-                                      [](const auto& a, const auto& b) { return a.second < b.second; })
-                         ->first;
+    if (!penColours.empty())
+        drawn.nRgb = mostOf(penColours);
+    else if (!colours.empty())
+        drawn.nRgb = mostOf(colours);
     drawn.mask.resize(changed.size());
     for (std::size_t i = 0; i < changed.size(); ++i)
     {

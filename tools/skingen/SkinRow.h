@@ -142,7 +142,7 @@ enum class Icon
 constexpr i32 PANEL_BOARD = 0;
 constexpr i32 PANEL_EDIT = 1;
 constexpr i32 PANEL_OUTLINE = 2;
-// A board of the colour's own dark body, for the Parts' pale texts drawn on it.
+// A board of the colour's own dark body, for the screens' pale texts drawn on it.
 constexpr i32 PANEL_DARK = 3;
 constexpr i32 STRIP_BAR = 0;
 constexpr i32 STRIP_FADE_RIGHT = 1; // an end piece whose ornament fades to the right

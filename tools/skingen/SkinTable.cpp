@@ -15,7 +15,7 @@ using P = SkinPackage;
 
 constexpr Argb JADE = MakeRgb(0x2E7D5B);
 constexpr Argb DEEP_JADE = MakeRgb(0x1E5E43);
-// The ground of the Parts' dark green header texts.
+// The ground of the score table's dark green header texts.
 constexpr Argb PALE_JADE = MakeRgb(0xE6F2EA);
 constexpr Argb FELT = MakeRgb(0x1F6B45);
 constexpr Argb CHAT_GROUND = MakeRgb(0xE8F0E4);
@@ -247,7 +247,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
     t.Button("系统信息框_取消", P::Frame, 72, 28, "取消", GREY, "message box Cancel");
     t.IconButton("系统信息框_关闭", P::Frame, 18, 18, Icon::Close, RED,
                  "message box and dialog close sprite");
-    t.Button("系统通知框_按钮", P::Frame, 72, 28, {}, BLUE,
+    // Sky, not blue: the boxes draw their captions dark.
+    t.Button("系统通知框_按钮", P::Frame, 72, 28, {}, SKY,
              "notice box and dialog buttons (captions drawn by the box)");
     t.Button("同意", P::Frame, 72, 28, "同意", JADE, "exit-request and hand-view request boxes: agree");
     t.Button("拒绝", P::Frame, 72, 28, "拒绝", GREY, "exit-request and hand-view request boxes: refuse");

@@ -399,7 +399,7 @@ void WidgetPainter::PaintPanel(Canvas& canvas, const SkinRow& row)
 void WidgetPainter::PaintStrip(Canvas& canvas, const SkinRow& row)
 {
     const Box box = canvas.GetBounds();
-    // A text ground keeps to the light end of its colour, where the Parts' dark and red texts read.
+    // A text ground keeps to the light end of its colour, where the screens' dark and red texts read.
     const bool bTextGround = row.nVariant == STRIP_TOP_EDGE || row.nVariant == STRIP_TEXT_GROUND;
     const Argb light = Shade(row.colour, bTextGround ? 0.6 : 0.28);
     const Argb dark = Shade(row.colour, bTextGround ? 0.4 : -0.2);

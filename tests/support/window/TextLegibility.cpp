@@ -51,6 +51,15 @@ bool IsNearRgb(u32 a, u32 b)
     return true;
 }
 
+int ColourDistance(u32 a, u32 b)
+{
+    int nDistance = 0;
+    for (int nShift = 0; nShift < 24; nShift += 8)
+        nDistance +=
+            std::abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF));
+    return nDistance;
+}
+
 std::string Hex(u32 nRgb)
 {
     char sz[8];
@@ -288,6 +297,28 @@ private:
     std::vector<PlacedText> m_placed;
 };
 
+// Whether most strokes of the older text that the newer one did not touch still hold its colour.
+bool StillStands(const TextPrimitive& canvas, const DrawnText& older, const DrawnText& newer)
+{
+    Rect common;
+    if (!IntersectRect(common, older.inked, newer.inked))
+        return true;
+    std::size_t nOutside = 0;
+    std::size_t nHeld = 0;
+    for (i32 y = older.inked.top; y < older.inked.bottom; ++y)
+        for (i32 x = older.inked.left; x < older.inked.right; ++x)
+        {
+            if (older.At(x, y) != DrawnText::CORE || newer.At(x, y) != DrawnText::NONE)
+                continue;
+            ++nOutside;
+            const u8* p =
+                canvas.GetPixels() + (static_cast<std::size_t>(y) * canvas.GetCanvasWidth() + x) * 4;
+            if (p[3] == 0xFF && RgbAt(p) == older.nRgb)
+                ++nHeld;
+        }
+    return nOutside == 0 || nHeld * HELD_SHARE >= nOutside;
+}
+
 } // namespace
 
 double RelativeLuminance(u32 nRgb)
@@ -353,8 +384,15 @@ void DrawnTextLog::OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u
     DrawnText drawn{inked, nPenRgb, {}, std::string(text)};
     if (!penColours.empty())
         drawn.nRgb = mostOf(penColours);
-    else if (!colours.empty())
+    else if (!colours.empty() && text.find('<') != std::string_view::npos)
         drawn.nRgb = mostOf(colours);
+    else if (!colours.empty())
+        // Strokes too thin for a full cover: the text is as strong as its most pen-like pixels.
+        drawn.nRgb =
+            std::min_element(colours.begin(), colours.end(),
+                             [&](const auto& a, const auto& b)
+                             { return ColourDistance(a.first, nPenRgb) < ColourDistance(b.first, nPenRgb); })
+                ->first;
     drawn.mask.resize(changed.size());
     for (std::size_t i = 0; i < changed.size(); ++i)
     {
@@ -375,6 +413,9 @@ void DrawnTextLog::OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u
     if (colours.empty() && std::any_of(texts.begin(), texts.end(), isRedrawn))
         return;
     std::erase_if(texts, isRedrawn);
+    // A text painted over before this one was drawn where it stood is gone: its strokes outside
+    // the new text's no longer hold its colour.
+    std::erase_if(texts, [&](const DrawnText& old) { return !StillStands(canvas, old, drawn); });
     texts.push_back(std::move(drawn));
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -177,19 +178,19 @@ public:
     virtual void OnTimerTick();
 
     // Player controls.
-    virtual void ToggleAutoPlay() {}
-    virtual void SortHand() {}
-    virtual void ToggleVolumePanel() {}
-    virtual void HideVolumePanelOnClick(i32 /*x*/, i32 /*y*/) {}
-    virtual void ToggleMusic() {}
-    virtual void ToggleSoundEffects() {}
+    virtual void ToggleAutoPlay();
+    virtual void SortHand();
+    virtual void ToggleVolumePanel();
+    virtual void HideVolumePanelOnClick(i32 x, i32 y);
+    virtual void ToggleMusic();
+    virtual void ToggleSoundEffects();
     virtual void ApplyMusicVolume();
     virtual void ApplyEffectVolume();
-    virtual void SlideSkillPanel(i32 /*bShow*/) {}
-    virtual void OnSkillPanelSlid(i32 /*bHidden*/) {}
-    virtual void AskToViewHand() {}
-    virtual void AnswerHandViewAsk(u32 /*nAskerUserId*/, i32 /*bAllow*/) {}
-    virtual void PlayBackgroundMusic() {}
+    virtual void SlideSkillPanel(i32 bShow);
+    virtual void OnSkillPanelSlid(i32 bHidden);
+    virtual void AskToViewHand();
+    virtual void AnswerHandViewAsk(u32 nAskerUserId, i32 bAllow);
+    virtual void PlayBackgroundMusic();
 
     // Sizes: the generic view's; the game's view answers its own.
     [[nodiscard]] virtual i32 GetTileIdCount() const { return static_cast<i32>(POOL_SIZE); }
@@ -762,4 +763,69 @@ private:
     void DrawAtExpiry();
     // Every row place, thrown place and discard place emptied; the sprites are left alone.
     void EmptyTablePlaces();
+
+    // Play requests and own-hand actions.
+public:
+    // The claim blocks by kind: claim kind k has block k - 1.
+    enum ClaimBlock : std::size_t
+    {
+        CLAIM_BLOCK_PENG,
+        CLAIM_BLOCK_GANG,
+        CLAIM_BLOCK_CHI,
+        CLAIM_BLOCK_HU,
+        CLAIM_BLOCK_PASS
+    };
+    // A replacement tile reaches the view this long after its kong or flower.
+    static constexpr u32 REPLACEMENT_DELAY_MS = 200;
+    [[nodiscard]] i32 IsAwaitingClaimResult() const { return m_bAwaitingClaimResult; }
+    [[nodiscard]] i32 IsGangButtonGang() const { return m_bGangButtonIsGang; }
+    [[nodiscard]] i32 IsChiButtonChi() const { return m_bChiButtonIsChi; }
+
+private:
+    // The pointer turned from where it points to the own side.
+    void PointToOwnSide();
+    // The tile record to the view after the replacement delay, as an event block it frees.
+    void SendReplacementLater(u32 nCode, const DrawReply& reply);
+    // The claim button of that kind shows the picture.
+    void SetClaimButtonPicture(ViewButton button, std::string_view name);
+    // The gang button's second press: its own picture again and, unless a kong awaits its
+    // result, the choice dropped.
+    void CloseKongChoice();
+    // The first selected own standing tile, none without one.
+    [[nodiscard]] CMahjongTile* FindSelectedHandTile() const;
+    // The own row's place of the sprite, -1 when it is not there.
+    [[nodiscard]] i32 FindOwnPlace(const CMahjongTile* pTile) const;
+    // The kong the selected tile makes: added on an exposed peng of its face, else concealed.
+    void KongWithSelected(CMahjongTile* pSelected);
+    // A choice click: an own standing tile that is not dimmed toggles its selection.
+    [[nodiscard]] bool ToggleChoice(CMahjongTile* pTile);
+
+    // Player controls, sparkles and voices.
+public:
+    // The sort's sparkles and the win effect draw from the view's one generator, started from
+    // the rules' random numbers; a test starts it where it wants them to repeat.
+    void SeedRandom(u32 nSeed) { m_random.seed(nSeed); }
+    [[nodiscard]] std::mt19937& GetRandom() { return m_random; }
+    [[nodiscard]] engine::ImagePrimitive* GetSortHandPicture() const { return m_pSortHandPicture; }
+    // The node owning the running sort's sparkles; 0 when none runs.
+    [[nodiscard]] u32 GetSortSparkleCarrier() const { return m_sortSparkleCarrier; }
+
+protected:
+    // The sparkles still on the table go with it; their effect then ends at its next step.
+    void RemoveSortSparkles();
+
+private:
+    [[nodiscard]] static u32 FreshRandomSeed();
+    // The background music's volume: the MIDI player's for a song, its mixer channel's otherwise.
+    void SetMusicChannelVolume(float fVolume);
+    // The sparkles have ended: their state block freed, and a sort may run again.
+    void OnSortSparklesDone(const engine::EngineEvent& event);
+    // The seat's player says the voice "<sex>_<name>.wav" at the effect volume.
+    void PlayVoice(i32 nSeat, std::string_view name);
+    // One particle of the win effect, of the cell of the particle strip, rising from the anchor.
+    void LaunchWinParticle(const engine::ResourceRecord& cell, const engine::Point& anchor,
+                           const engine::ResourceRecord& mark);
+
+    std::mt19937 m_random{FreshRandomSeed()};
+    u32 m_sortSparkleCarrier = 0;
 };

@@ -42,6 +42,7 @@ void CMahjongView::ClearTable()
 {
     m_bAwaitingClaimResult = 0;
     m_sortRunning = 0;
+    RemoveSortSparkles();
     for (CMahjongTile* pTile : m_tilePool)
     {
         if (pTile == nullptr || pTile->m_nState == CMahjongTile::STATE_POOL)

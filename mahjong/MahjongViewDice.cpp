@@ -1,6 +1,5 @@
 #include "engine/core/GameCore.h"
 #include "engine/core/InputState.h"
-#include "engine/core/MusicModule.h"
 #include "engine/core/Rect.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/LinkFlags.h"
@@ -18,7 +17,6 @@
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
-#include "mahjong/MahjongVolumeSlider.h"
 #include "rules/table/TableRandom.h"
 
 #include <algorithm>
@@ -34,7 +32,6 @@ constexpr i32 DIE_LOW = 1;
 constexpr i32 DIE_HIGH = 6;
 constexpr u32 DICE_PAUSE_MS = 1000;
 constexpr u32 DELAYED_STEP_MS = 300;
-constexpr u32 MUSIC_VOLUME_ATTRIBUTE = 2;
 constexpr double HOVER_ALPHA = 0.8;
 constexpr double FULL_ALPHA = 1.0;
 // A tile lifted while the right button moves it is drawn above its neighbours.
@@ -128,26 +125,6 @@ void ShowAndInvalidate(engine::EngineNode* pNode)
 }
 
 } // namespace
-
-void CMahjongView::ApplyMusicVolume()
-{
-    if (m_pMusicSlider == nullptr)
-        return;
-    m_musicVolume = static_cast<float>(m_pMusicSlider->GetPosition());
-    static_cast<void>(engine::MusicModule::SetChannelAttribute(GetMusicModule(), m_musicChannel,
-                                                               MUSIC_VOLUME_ATTRIBUTE, m_musicVolume));
-    if (m_musicOn == 0)
-        ToggleMusic();
-}
-
-void CMahjongView::ApplyEffectVolume()
-{
-    if (m_pEffectSlider == nullptr)
-        return;
-    m_effectVolume = static_cast<float>(m_pEffectSlider->GetPosition());
-    if (m_effectsOn == 0)
-        ToggleSoundEffects();
-}
 
 void CMahjongView::ShowDice()
 {
@@ -509,7 +486,7 @@ int CMahjongView::OnEffectEvent(const engine::EngineEvent& event)
         }
         break;
     case CMD_MJ_SORT_DONE:
-        m_sortRunning = 0;
+        OnSortSparklesDone(event);
         break;
     case CMD_MJ_SORT_STEP:
         SortTileRange(m_handRows[OWN_SEAT], HasDrawnTile(OWN_SEAT) != 0 ? 0 : 1, GetLastRowIndex(OWN_SEAT));

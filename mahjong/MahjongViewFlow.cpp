@@ -211,14 +211,6 @@ void CMahjongView::OnGameStart()
     RefreshAdvertRanking();
 }
 
-void CMahjongView::PlaySound(std::string_view name)
-{
-    const CGameFrameApp* pApp = GetFrameApp();
-    if (pApp != nullptr && pApp->IsKeepSilence())
-        return;
-    (void)EngineObject::PlaySound(name, 1, nullptr);
-}
-
 i32 CMahjongView::GetCountdown() const
 {
     return m_pClockText != nullptr ? m_pClockText->GetValue() : 0;

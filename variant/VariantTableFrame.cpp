@@ -1,27 +1,18 @@
 #include "variant/VariantTableFrame.h"
 
 #include "engine/core/EngineFiles.h"
-#include "frame_ui/panel/SidePanel.h"
-#include "frame_ui/stage/MainGameView.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "variant/VariantMainView.h"
+#include "variant/VariantSidePanel.h"
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace
 {
-
-// Beside the program, loaded in this order; a missing one only leaves its pictures and sounds
-// missing.
-constexpr std::array<std::string_view, 10> RESOURCE_PACKAGES = {
-    "skins\\frame.qvr",           "skins\\common.qvr",           "skins\\gameresult.qvr",
-    "skins\\malesound.qvr",       "skins\\femalesound.qvr",      "skins\\聊天框资源包.qvr",
-    "skins\\qvface_nuvinuvi.qvr", "skins\\qvfaces_nuvinuvi.qvr", "skins\\replay.qvr",
-    "skins\\huodong.qvr"};
 
 void LogPlayer(const char* pszName, const PlayerRecord& record)
 {
@@ -39,39 +30,39 @@ void CVariantTableFrame::LoadResources()
 
 void CVariantTableFrame::CreateChildren()
 {
-    SetSubSystem(std::make_unique<CSidePanel>());
+    SetSubSystem(std::make_unique<CVariantSidePanel>());
     const i32 nWidth = GetDefaultSidePanelWidth();
     SetSidePanelWidth(nWidth);
     SetSidePanelSpace(nWidth);
-    SetMainGame(std::make_unique<CMainGameView>());
+    SetMainGame(std::make_unique<CVariantMainView>());
 }
 
 void CVariantTableFrame::OnLoginReply210200()
 {
     CommLog("stage: entered an idle table");
-    CGameFrameView::OnLoginReply210200();
+    CMahjongGameStage::OnLoginReply210200();
 }
 
 void CVariantTableFrame::OnPlayerEnter(PlayerRecord& record)
 {
     LogPlayer("OnPlayerEnter", record);
-    CGameFrameView::OnPlayerEnter(record);
+    CMahjongGameStage::OnPlayerEnter(record);
 }
 
 void CVariantTableFrame::OnPlayerLeave(PlayerRecord& record)
 {
     LogPlayer("OnPlayerLeave", record);
-    CGameFrameView::OnPlayerLeave(record);
+    CMahjongGameStage::OnPlayerLeave(record);
 }
 
 void CVariantTableFrame::OnLookerEnter(PlayerRecord& record)
 {
     LogPlayer("OnLookerEnter", record);
-    CGameFrameView::OnLookerEnter(record);
+    CMahjongGameStage::OnLookerEnter(record);
 }
 
 void CVariantTableFrame::OnLookerLeave(PlayerRecord& record)
 {
     LogPlayer("OnLookerLeave", record);
-    CGameFrameView::OnLookerLeave(record);
+    CMahjongGameStage::OnLookerLeave(record);
 }

@@ -1,14 +1,23 @@
 #pragma once
 
-#include "frame_ui/stage/GameFrameView.h"
+#include "mahjong/MahjongGameStage.h"
 
-// The variant's table screen: the game frame's stage with the game's resource packages, the
-// play-area base as "MainGame" and the frame's side panel as "SubSystem" until the game's own
-// are built. Entering the table and the players coming and going, which the play area does not
-// show yet, are also written to the day log.
-class CVariantTableFrame : public CGameFrameView
+#include <array>
+#include <string_view>
+
+// The variant's table screen: the mahjong stage with the game's ten resource packages, the
+// variant's side panel as "SubSystem" and its main view as "MainGame". Entering the table and the
+// players coming and going are also written to the day log.
+class CVariantTableFrame : public CMahjongGameStage
 {
 public:
+    // Beside the program, in this order; a missing one only leaves its pictures and sounds out.
+    static constexpr std::array<std::string_view, 10> RESOURCE_PACKAGES = {
+        "skins\\frame.qvr",           "skins\\common.qvr",           "skins\\gameresult.qvr",
+        "skins\\malesound.qvr",       "skins\\femalesound.qvr",      "skins\\聊天框资源包.qvr",
+        "skins\\qvface_nuvinuvi.qvr", "skins\\qvfaces_nuvinuvi.qvr", "skins\\replay.qvr",
+        "skins\\huodong.qvr"};
+
     void LoadResources() override;
     void CreateChildren() override;
     void OnLoginReply210200() override;

@@ -1,5 +1,6 @@
 // The software blitter on a 1024 x 768 frame of mixed pictures, and the composites it
 // does most next to memcpy and pixman on the same buffers.
+#include "bench/Budgets.h"
 #include "engine/core/BlitLoops.h"
 #include "engine/core/BlitRows.h"
 #include "engine/core/Blitter.h"
@@ -119,6 +120,7 @@ void BM_MixedFrame(benchmark::State& state)
     }
     state.counters["MPix/s"] = benchmark::Counter(static_cast<double>(perFrame) * state.iterations() / 1e6,
                                                   benchmark::Counter::kIsRate);
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 BENCHMARK(BM_MixedFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/GdiPaintModule.h"
 #include "engine/core/ImageRecord.h"
@@ -99,6 +100,7 @@ void TimeFrames(benchmark::State& state, Scene& scene, Step step)
         state.SetIterationTime(fSeconds);
     }
     state.counters["commit_share"] = scene.pPaint->m_fCommitSeconds / fFrameSeconds;
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 
 void BM_FullRedraw(benchmark::State& state)

@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/Container.h"
 #include "engine/objects/QuarvelWnd.h"
@@ -24,6 +25,8 @@ namespace
 constexpr int HELD_LINES = 2000;
 constexpr i32 SHOT_WIDTH = 1280;
 constexpr i32 SHOT_HEIGHT = 1000;
+// What a screenshot's click may cost the UI thread.
+constexpr double SCREENSHOT_UI_MS = 2.0;
 
 // An engine window on SDL's offscreen driver with the game's skins, and a side-panel-sized chat box.
 class ChatEngine
@@ -79,6 +82,7 @@ void BM_AppendLineToAFullChat(benchmark::State& state)
         pBox->AppendLine(ChatLine(n++));
     state.SetItemsProcessed(state.iterations());
     state.counters["lines_held"] = pBox->GetChatText()->GetLineCount();
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(BM_AppendLineToAFullChat)->Unit(benchmark::kMicrosecond);
 
@@ -96,6 +100,8 @@ void BM_ScreenshotOfAWindow(benchmark::State& state)
         benchmark::DoNotOptimize(JpegFile(path, rgb, SHOT_WIDTH, SHOT_HEIGHT, SCREENSHOT_QUALITY));
     }
     static_cast<void>(host::RemoveFile(path));
+    // The worker's share: the file is there about a frame after the click when this is near 1.
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 BENCHMARK(BM_ScreenshotOfAWindow)->Unit(benchmark::kMillisecond);
 
@@ -134,8 +140,7 @@ void BM_ScreenshotOnTheUiThread(benchmark::State& state)
         state.ResumeTiming();
     }
     static_cast<void>(host::RemoveFile(path));
-    state.counters["of_2ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e-3,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["of_2ms"] = bench::ShareOf(state, SCREENSHOT_UI_MS);
 }
 BENCHMARK(BM_ScreenshotOnTheUiThread)->Unit(benchmark::kMillisecond);
 

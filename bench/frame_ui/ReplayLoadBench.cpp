@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "frame_ui/replay/ReplayRecorder.h"
 #include "frame_ui/replay/ReplayRecords.h"
 #include "frame_ui/replay/ReplayStream.h"
@@ -46,6 +47,8 @@ void BM_LoadReplayOf5000Events(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
     state.SetLabel(std::to_string(file.size()) + " bytes");
+    // A file opened between two frames.
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 BENCHMARK(BM_LoadReplayOf5000Events)->Unit(benchmark::kMillisecond);
 
@@ -91,6 +94,8 @@ void BM_StepBackFromTheLastOf5000Events(benchmark::State& state)
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(app.handler.nBytes);
+    // A press of the step-back button.
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(BM_StepBackFromTheLastOf5000Events)->Unit(benchmark::kMillisecond);
 

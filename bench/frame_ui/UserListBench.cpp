@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/core/TextRenderer.h"
 #include "engine/objects/Container.h"
@@ -134,8 +135,7 @@ void RunRefreshes(benchmark::State& state, TBetween between)
     state.counters["rows"] = pRows != nullptr ? pRows->GetRowCount() : 0;
     state.counters["glyph_loads"] =
         static_cast<double>(renderer.GetGlyphLoadCount() - nLoadsBefore) / fIterations;
-    state.counters["of_1ms"] =
-        benchmark::Counter(fIterations * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 
 // Someone came or went and the list is refreshed: the others' rows are as they were.

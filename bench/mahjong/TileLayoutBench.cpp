@@ -2,6 +2,7 @@
 // of the game window or a reconnect: the wall, four hands (one standing face up, three hidden),
 // the discard rows, the melds, and a tile in flight. And a table the view dealt itself drawn
 // again whole at 1024 x 768, held to a quarter of a 60 Hz frame.
+#include "bench/Budgets.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/Container.h"
@@ -221,6 +222,7 @@ void BM_RelayoutDealtTable(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * TILE_COUNT);
+    state.counters["of_quarter_frame"] = bench::ShareOf(state, QUARTER_FRAME_MS);
 }
 BENCHMARK(BM_RelayoutDealtTable)->Unit(benchmark::kMicrosecond);
 
@@ -236,6 +238,7 @@ void BM_RelayoutAndRepaintDealtTable(benchmark::State& state)
         table.Frame();
     }
     state.SetItemsProcessed(state.iterations() * TILE_COUNT);
+    state.counters["of_quarter_frame"] = bench::ShareOf(state, QUARTER_FRAME_MS);
 }
 BENCHMARK(BM_RelayoutAndRepaintDealtTable)->Unit(benchmark::kMicrosecond);
 

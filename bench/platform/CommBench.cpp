@@ -306,33 +306,66 @@ void BM_Receive(benchmark::State& state)
         state.SkipWithError("a message was not delivered");
 }
 
+// Our checksum beside ISA-L's on the same bytes, in alternating batches: the benchmark's time is
+// ours, isal_ratio ISA-L's time over it.
 void BM_Crc32(benchmark::State& state)
 {
     const std::vector<u8> data(static_cast<std::size_t>(state.range(0)), 0x5A);
+    const std::size_t nBatch = std::max<std::size_t>(1, BATCH_BYTES / data.size());
+    const double fTick = 1.0 / static_cast<double>(host::GetPerformanceFrequency());
+    auto timeBatch = [&](auto checksum)
+    {
+        const i64 nStart = host::GetPerformanceCounter();
+        for (std::size_t i = 0; i < nBatch; ++i)
+            benchmark::DoNotOptimize(checksum());
+        return static_cast<double>(host::GetPerformanceCounter() - nStart) * fTick;
+    };
+    double fOurs = 0;
+    double fIsal = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputeCrc32(data.data(), data.size()));
-    state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
+    {
+        const double fBatch = timeBatch([&] { return ComputeCrc32(data.data(), data.size()); });
+        fIsal += timeBatch(
+            [&]
+            {
+                const u32 nCrc = crc32_gzip_refl(0, data.data(), data.size());
+                ClearUpperHalves();
+                return nCrc;
+            });
+        fOurs += fBatch;
+        state.SetIterationTime(fBatch);
+    }
+    const double fChecksums = static_cast<double>(state.iterations()) * static_cast<double>(nBatch);
+    state.SetBytesProcessed(static_cast<i64>(fChecksums * static_cast<double>(data.size())));
+    state.counters["isal_ratio"] = fOurs > 0 ? fIsal / fOurs : 0;
 }
 
 // What the test peers do for every message they send: the stand-alone builder, kept from one
-// message to the next, filters the record and cuts it into chunks.
+// message to the next, filters the record and cuts it into chunks; beside the cipher and the
+// checksum on the same bytes, as the socket's sending is.
 void BM_BuildMessage(benchmark::State& state)
 {
+    const auto nBytes = static_cast<std::size_t>(state.range(0));
     const CryptKey key = GetDefaultCryptKey(CryptKeyKind::Server);
-    const RequestRecord record = MakeRecord(static_cast<std::size_t>(state.range(0)));
+    const RequestRecord record = MakeRecord(nBytes);
     CMessageBuilder builder;
-    for (auto _ : state)
-    {
-        if (!builder.Encode(record, key.data(), 128, FILTER_AES, 0))
-            state.SkipWithError("the filter refused the message");
-        benchmark::DoNotOptimize(builder.Chunk(FRAGMENT).data());
-    }
-    state.SetBytesProcessed(static_cast<i64>(state.iterations()) * state.range(0));
+    Anchors anchors(key, CipherDirection::Encipher, nBytes);
+    bool bEncoded = true;
+    RunBesideAnchors(
+        state, nBytes,
+        [&]
+        {
+            bEncoded = builder.Encode(record, key.data(), 128, FILTER_AES, 0) && bEncoded;
+            benchmark::DoNotOptimize(builder.Chunk(FRAGMENT).data());
+        },
+        anchors);
+    if (!bEncoded)
+        state.SkipWithError("the filter refused the message");
 }
 
 BENCHMARK(BM_Send)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
 BENCHMARK(BM_Receive)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
-BENCHMARK(BM_Crc32)->Arg(4056);
-BENCHMARK(BM_BuildMessage)->Arg(65536);
+BENCHMARK(BM_Crc32)->Arg(4056)->UseManualTime();
+BENCHMARK(BM_BuildMessage)->Arg(65536)->UseManualTime();
 
 } // namespace

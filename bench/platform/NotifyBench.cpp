@@ -2,6 +2,7 @@
 // socket's worker, the communication thread's relay, the frame window's WM_COMM_DATA under the
 // frame lock. Figures: notifications per second and the median latency from the server's send
 // to the handler.
+#include "bench/Budgets.h"
 #include "host/Clock.h"
 #include "host/Messages.h"
 #include "platform/frame/GameConnection.h"
@@ -114,6 +115,14 @@ private:
     bool m_bStarted = false;
 };
 
+// A notification's way to the handler is a reaction the player waits for, as an input's is.
+void ReportLatency(benchmark::State& state, const ConnectedClient& client)
+{
+    const double fMicroseconds = MedianMicroseconds(client.app.handler.latencies);
+    state.counters["median_latency_us"] = fMicroseconds;
+    state.counters["latency_of_1ms"] = fMicroseconds / (bench::INPUT_REACTION_MS * 1000.0);
+}
+
 // Bursts of notifications, as a busy table sends them.
 void BM_NotificationsToTheHandler(benchmark::State& state)
 {
@@ -126,7 +135,9 @@ void BM_NotificationsToTheHandler(benchmark::State& state)
     for (auto _ : state)
         client.SendAndWait(BATCH);
     state.SetItemsProcessed(static_cast<i64>(state.iterations()) * BATCH);
-    state.counters["median_latency_us"] = MedianMicroseconds(client.app.handler.latencies);
+    ReportLatency(state, client);
+    // A burst handled within a frame shows at once.
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 BENCHMARK(BM_NotificationsToTheHandler)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -142,7 +153,7 @@ void BM_OneNotificationLatency(benchmark::State& state)
     for (auto _ : state)
         client.SendAndWait(1);
     state.SetItemsProcessed(static_cast<i64>(state.iterations()));
-    state.counters["median_latency_us"] = MedianMicroseconds(client.app.handler.latencies);
+    ReportLatency(state, client);
 }
 BENCHMARK(BM_OneNotificationLatency)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

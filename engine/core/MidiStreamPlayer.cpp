@@ -119,6 +119,7 @@ bool MidiStreamPlayer::OpenStream()
         m_pStream = std::move(pStream);
         if (m_monitor)
             m_pStream->SetMonitor(m_monitor);
+        m_pStream->SetVolume(m_fVolume);
         if (!Check(m_pStream->SetTimeDivision(m_file.GetDivision())))
             return false;
     }
@@ -484,6 +485,20 @@ void MidiStreamPlayer::SetMonitor(host::MidiStream::Monitor monitor)
     m_monitor = std::move(monitor);
     if (m_pStream != nullptr)
         m_pStream->SetMonitor(m_monitor);
+}
+
+void MidiStreamPlayer::SetVolume(float fVolume)
+{
+    const std::lock_guard guard(m_lock);
+    m_fVolume = std::clamp(fVolume, 0.0f, 1.0f);
+    if (m_pStream != nullptr)
+        m_pStream->SetVolume(m_fVolume);
+}
+
+float MidiStreamPlayer::GetVolume() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_pStream != nullptr ? m_pStream->GetVolume() : m_fVolume;
 }
 
 } // namespace engine

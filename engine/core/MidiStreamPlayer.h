@@ -65,6 +65,10 @@ public:
     [[nodiscard]] u32 GetBufferSpan() const;
     // Every short message the stream sends, with its stream time (kept across reopening).
     void SetMonitor(host::MidiStream::Monitor monitor);
+    // The song's output volume (0.0 to 1.0), kept across reopening; read back from the stream
+    // while one is open.
+    void SetVolume(float fVolume);
+    [[nodiscard]] float GetVolume() const;
 
 protected:
     virtual void OnStreamError(u32 nError);
@@ -137,6 +141,7 @@ private:
     u32 m_nFillFlags = 0;
     MidiTrackEvent m_waitingEvent;
     host::MidiStream::Monitor m_monitor;
+    float m_fVolume = 1.0f;
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/ResourceModule.h"
 #include "host/media/AudioMixer.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -129,6 +130,7 @@ int MusicModule::LoadSound(const NameKey& key, u32& nStream)
     {
         DeleteMidiPlayer();
         auto pPlayer = std::make_unique<MidiStreamPlayer>();
+        pPlayer->SetVolume(m_fMidiVolume);
         if (pPlayer->LoadFromMemory(std::move(data), nullptr))
             m_pMidiPlayer = std::move(pPlayer);
         return 1;
@@ -344,6 +346,20 @@ void MusicModule::SetVolume(float fVolume)
 float MusicModule::GetVolume() const
 {
     return m_pMixer != nullptr ? m_pMixer->GetVolume() : m_fVolume;
+}
+
+int MusicModule::GetChannelAttribute(const MusicModule* pModule, u32 nChannel, u32 nAttribute, float& fValue)
+{
+    if (pModule == nullptr || pModule->m_pMixer == nullptr)
+        return 0;
+    return pModule->m_pMixer->GetAttribute(nChannel, nAttribute, fValue) ? 1 : 0;
+}
+
+void MusicModule::SetMidiVolume(float fVolume)
+{
+    m_fMidiVolume = std::clamp(fVolume, 0.0f, 1.0f);
+    if (m_pMidiPlayer != nullptr)
+        m_pMidiPlayer->SetVolume(m_fMidiVolume);
 }
 
 int MusicModule::SetChannelAttribute(MusicModule* pModule, u32 nChannel, u32 nAttribute, float fValue)

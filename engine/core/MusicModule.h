@@ -49,8 +49,12 @@ public:
     // The channel of the sound, or 0 (a MIDI sound, or nothing played).
     virtual u32 PlayByKey(const NameKey& key, int nPlays, const EngineEvent* pEvent);
     virtual u32 PlaySound(std::string_view name, int nPlays, const EngineEvent* pEvent);
+    // The mixer's volume: sampled sounds only.
     virtual void SetVolume(float fVolume);
     [[nodiscard]] virtual float GetVolume() const;
+    // The volume of the MIDI songs (0.0 to 1.0), kept for every song played later.
+    virtual void SetMidiVolume(float fVolume);
+    [[nodiscard]] virtual float GetMidiVolume() const { return m_fMidiVolume; }
     virtual void StopSound(std::string_view name);
     virtual void PauseChannel(u32 nChannel);
     virtual void StopChannel(u32 nChannel, u32 nUnused);
@@ -66,6 +70,8 @@ public:
 
     // Sets a channel attribute (2 = its volume); 0 when there is no mixer.
     static int SetChannelAttribute(MusicModule* pModule, u32 nChannel, u32 nAttribute, float fValue);
+    // Reads one back into fValue; 0, leaving it alone, where SetChannelAttribute would do nothing.
+    static int GetChannelAttribute(const MusicModule* pModule, u32 nChannel, u32 nAttribute, float& fValue);
 
     // False when no audio device could be opened: the game then goes on without sound.
     [[nodiscard]] bool HasSound() const { return m_bHasSound; }
@@ -92,6 +98,7 @@ private:
 
     int m_nMuted = 0;
     float m_fVolume = 1.0f;
+    float m_fMidiVolume = 1.0f;
     std::unique_ptr<host::AudioMixer> m_pMixer;
     bool m_bHasSound = false;
     PlayRecord* m_pPlaying = nullptr;

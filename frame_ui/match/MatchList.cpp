@@ -4,6 +4,7 @@
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/ListItem.h"
+#include "engine/objects/widgets/RichTextElement.h"
 #include "frame_ui/chat/ChatText.h"
 #include "frame_ui/controls/CallNotice.h"
 #include "frame_ui/match/MatchListBlock.h"
@@ -49,6 +50,39 @@ void CMatchList::Clear()
 {
     RichText::Clear();
     m_nSelectedBlock = 0;
+    m_nHoveredBlock = 0;
+}
+
+void CMatchList::KeepBlocks(std::size_t nKeep)
+{
+    std::size_t nSeen = 0;
+    engine::RichTextElement* e = GetFirstElement();
+    for (; e != nullptr && nSeen < nKeep; e = e->pNext)
+    {
+        if (e->Has(engine::RTE_OBJECT) && FindBlock(e->GetObjectId()) != nullptr)
+            ++nSeen;
+    }
+    if (e == nullptr)
+        return;
+    for (const engine::RichTextElement* pGone = e; pGone != nullptr; pGone = pGone->pNext)
+    {
+        if (pGone->Has(engine::RTE_OBJECT) && pGone->GetObjectId() == m_nHoveredBlock)
+            m_nHoveredBlock = 0;
+    }
+    // The rows from here on go with their elements, as Clear removes them.
+    DeleteRange(e, nullptr);
+    RequestRedraw();
+}
+
+std::vector<CMatchListBlock*> CMatchList::GetBlocks() const
+{
+    std::vector<CMatchListBlock*> blocks;
+    for (const engine::RichTextElement* e = GetFirstElement(); e != nullptr; e = e->pNext)
+    {
+        if (CMatchListBlock* pBlock = e->Has(engine::RTE_OBJECT) ? FindBlock(e->GetObjectId()) : nullptr)
+            blocks.push_back(pBlock);
+    }
+    return blocks;
 }
 
 void CMatchList::CreatePopup()
@@ -173,7 +207,14 @@ int CMatchList::OnEvent(const engine::EngineEvent& event)
     case CMD_ROW_ENTER:
     case CMD_ROW_LEAVE:
         if (CMatchListBlock* pBlock = FindBlock(event.p1))
-            pBlock->SetHighlight(event.nCode == CMD_ROW_ENTER ? 1 : 0);
+        {
+            const bool bEnter = event.nCode == CMD_ROW_ENTER;
+            pBlock->SetHighlight(bEnter ? 1 : 0);
+            if (bEnter)
+                m_nHoveredBlock = pBlock->GetId();
+            else if (m_nHoveredBlock == pBlock->GetId())
+                m_nHoveredBlock = 0;
+        }
         return 1;
     case CMD_ROW_PRESS:
         SelectBlock(FindBlock(event.p1));

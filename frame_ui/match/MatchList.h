@@ -1,9 +1,13 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
+#include "engine/objects/PictureBands.h"
 #include "engine/objects/widgets/RichText.h"
 #include "frame_ui/controls/RowAreaCommands.h"
 #include "host/Types.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace engine
 {
@@ -31,6 +35,16 @@ public:
     int OnEvent(const engine::EngineEvent& event) override;
     // The rows go; the selection is forgotten, the popup stays as it is.
     void Clear() override;
+    // For a rebuild that keeps the rows: the selection is forgotten as Clear forgets it, and the
+    // rows after the first nKeep go.
+    void ForgetSelection() { m_nSelectedBlock = 0; }
+    void KeepBlocks(std::size_t nKeep);
+    // The rows in their order.
+    [[nodiscard]] std::vector<CMatchListBlock*> GetBlocks() const;
+    // The row the mouse is on, as the rows' enter and leave told; null when none.
+    [[nodiscard]] CMatchListBlock* GetHoveredBlock() const { return FindBlock(m_nHoveredBlock); }
+    // The row picture's frames stretched to a row, shared by the rows.
+    [[nodiscard]] engine::PictureBands& GetRowBands() { return m_rowBands; }
 
     // The popup and its three items, made once and hidden.
     virtual void CreatePopup();
@@ -53,5 +67,7 @@ private:
     void CopySelectedName();
 
     u32 m_nSelectedBlock = 0;
+    u32 m_nHoveredBlock = 0;
     engine::TextPrimitive* m_pPopup = nullptr; // owned by the object module
+    engine::PictureBands m_rowBands;
 };

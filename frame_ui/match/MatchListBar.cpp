@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -243,8 +244,6 @@ void CMatchListBar::RebuildRows()
     CGameFrameApp* pApp = GetFrameApp();
     if (m_pList == nullptr || pApp == nullptr)
         return;
-    m_pList->Clear();
-    const engine::ResourceRecord row = FindResource(ROW_IMAGE, 0);
     const MatchRanking& ranking = pApp->GetMatchRanking();
     const u32 nCount = std::min(ranking.head.nCount, MATCH_RANKING_CAPACITY);
     if (ranking.head.nRemaining > 0 && nCount > 0)
@@ -261,23 +260,52 @@ void CMatchListBar::RebuildRows()
         HideAndInvalidate(m_pRestDigits);
         HideAndInvalidate(m_pDivision);
     }
+    FillRows(*pApp, nCount);
+    m_pList->ScrollToTop();
+    m_pList->UpdateScrollBars();
+    if (engine::TextPrimitive* pCanvas = m_pList->GetTextCanvas())
+        pCanvas->DrawBorder(LIST_BORDER_COLOR, LIST_BORDER);
+}
+
+void CMatchListBar::FillRows(CGameFrameApp& app, u32 nCount)
+{
+    // The ranking moves a few entries at a time: the rows stay and show the entries now at
+    // their places, so that only a row whose entry, style or highlight changed is drawn again.
+    // Which row is lit follows the mouse, as it would on new rows.
+    m_pList->ForgetSelection();
+    const std::vector<CMatchListBlock*> kept = m_pList->GetBlocks();
+    const CMatchListBlock* pHovered = m_pList->GetHoveredBlock();
+    const engine::ResourceRecord row = FindResource(ROW_IMAGE, 0);
+    const MatchRanking& ranking = app.GetMatchRanking();
+    std::size_t nFilled = 0;
     for (u32 i = 0; i < nCount; ++i)
     {
         MatchRankEntry entry;
         if (!ReadMatchRankEntry(RecordBytes(ranking.entries[i]), entry))
             continue;
-        const bool bMine = i == 0 && static_cast<i32>(entry.nUserId) == pApp->GetMyUserId();
+        const bool bMine = i == 0 && static_cast<i32>(entry.nUserId) == app.GetMyUserId();
+        const i32 nStyle = RowStyle(i, bMine, ranking.head);
+        if (nFilled < kept.size())
+        {
+            CMatchListBlock& block = *kept[nFilled++];
+            block.Refill(entry, nStyle, &block == pHovered ? 1 : 0, m_pList->GetViewWidth());
+            continue;
+        }
         auto* pBlock = AddObject(std::make_unique<CMatchListBlock>());
         if (pBlock == nullptr)
             continue;
-        pBlock->Create(m_pList->GetId(), m_pList->GetViewWidth(), row.height, entry,
-                       RowStyle(i, bMine, ranking.head));
+        pBlock->Create(m_pList->GetId(), m_pList->GetViewWidth(), row.height, entry, nStyle);
         m_pList->AddObject(pBlock);
+        ++nFilled;
     }
-    m_pList->ScrollToTop();
-    m_pList->UpdateScrollBars();
-    if (engine::TextPrimitive* pCanvas = m_pList->GetTextCanvas())
-        pCanvas->DrawBorder(LIST_BORDER_COLOR, LIST_BORDER);
+    if (nFilled == 0)
+    {
+        m_pList->Clear();
+        return;
+    }
+    m_pList->KeepBlocks(nFilled);
+    // The rows are placed again over a clear canvas, as new rows were.
+    m_pList->RequestRedraw();
 }
 
 void CMatchListBar::DrawTitle()

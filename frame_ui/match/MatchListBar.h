@@ -11,6 +11,7 @@ class NumberText;
 class TextPrimitive;
 } // namespace engine
 
+class CGameFrameApp;
 class CMatchList;
 
 // The side panel's bar of a match room ("MatchListBar"): a title band with the room name, an
@@ -69,6 +70,8 @@ private:
     void CreatePortrait();
     void CreateList();
     void CreateTexts();
+    // The list's rows for the first nCount ranking entries.
+    void FillRows(CGameFrameApp& app, u32 nCount);
     void StartClockAction();
     // Counts the digits to the target in a fifth of the way per step.
     static void CountTo(engine::NumberText& digits, i32 nTarget);

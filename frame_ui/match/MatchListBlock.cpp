@@ -3,6 +3,7 @@
 #include "engine/core/DefaultFont.h"
 #include "engine/core/InputEvents.h"
 #include "engine/objects/LinkFlags.h"
+#include "engine/objects/PictureBands.h"
 #include "engine/objects/TextPrimitive.h"
 #include "frame_ui/match/MatchList.h"
 #include "host/TextFormat.h"
@@ -45,7 +46,17 @@ void CMatchListBlock::Create(u32 nOwnerId, i32 nWidth, i32 nHeight, const MatchR
     }
     m_entry = entry;
     m_nState = nState;
+    m_nOwnerId = nOwnerId;
     Draw();
+}
+
+void CMatchListBlock::Refill(const MatchRankEntry& entry, i32 nState, i32 nHighlight, i32 nWidth)
+{
+    m_entry = entry;
+    m_nState = nState;
+    m_nHighlight = nHighlight;
+    FitWidth(nWidth);
+    DrawIfChanged();
 }
 
 i32 CMatchListBlock::GetFrame() const
@@ -60,8 +71,8 @@ void CMatchListBlock::Draw()
     if (m_pCanvas == nullptr)
         return;
     engine::TextPrimitive& canvas = *m_pCanvas;
-    canvas.Clear();
-    canvas.DrawPicture(FindResource(ROW_IMAGE, GetFrame()), 0, 0, 0, 0);
+    m_drawn = LookNow();
+    DrawBackground(canvas);
     canvas.SetPenColor(m_nHighlight != 0 ? HIGHLIGHT_TEXT_COLOR : TEXT_COLOR, 1.0);
     canvas.SetFont(ROW_FONT_SIZE, m_nState == STATE_OWN ? WEIGHT_OWN : WEIGHT_NORMAL,
                    engine::DEFAULT_FONT_FACE);
@@ -70,24 +81,65 @@ void CMatchListBlock::Draw()
     constexpr auto plain = engine::TextPrimitive::Markup::Plain;
     canvas.DrawTextCentered(w / 8, y, host::FormatText("%d", m_entry.nRank), plain);
     canvas.DrawTextCentered(w / 2, y, m_entry.nickname, plain);
-    const bool bOut = m_entry.nEliminated != 0 && m_entry.nStatus != MatchRankEntry::STATUS_KEEPS_SCORE;
-    canvas.DrawTextCentered(7 * w / 8, y, bOut ? std::string("出局") : host::FormatText("%d", m_entry.nScore),
-                            plain);
+    canvas.DrawTextCentered(
+        7 * w / 8, y, m_drawn->bOut ? std::string("出局") : host::FormatText("%d", m_entry.nScore), plain);
     canvas.Invalidate();
+}
+
+void CMatchListBlock::DrawBackground(engine::TextPrimitive& canvas)
+{
+    const engine::ResourceRecord picture = FindResource(ROW_IMAGE, GetFrame());
+    // The rows share their list's stretched frames of the row picture; a row on its own draws
+    // the picture itself.
+    if (auto* pList = FindChild<CMatchList>(m_nOwnerId))
+    {
+        pList->GetRowBands().Draw(canvas, picture, 0, canvas.GetCanvasHeight());
+        return;
+    }
+    canvas.Clear();
+    canvas.DrawPicture(picture, 0, 0, 0, 0);
+}
+
+CMatchListBlock::Look CMatchListBlock::LookNow() const
+{
+    Look look;
+    look.nScore = m_entry.nScore;
+    look.nRank = m_entry.nRank;
+    look.bOut = m_entry.nEliminated != 0 && m_entry.nStatus != MatchRankEntry::STATUS_KEEPS_SCORE;
+    look.nickname = m_entry.nickname;
+    look.nState = m_nState;
+    look.nHighlight = m_nHighlight;
+    if (m_pCanvas != nullptr)
+    {
+        look.nWidth = m_pCanvas->GetCanvasWidth();
+        look.nHeight = m_pCanvas->GetCanvasHeight();
+    }
+    return look;
+}
+
+void CMatchListBlock::DrawIfChanged()
+{
+    if (m_drawn != LookNow())
+        Draw();
 }
 
 void CMatchListBlock::SetHighlight(i32 nFlag)
 {
     m_nHighlight = nFlag;
-    Draw();
+    DrawIfChanged();
+}
+
+void CMatchListBlock::FitWidth(i32 nWidth)
+{
+    if (m_pCanvas == nullptr || nWidth <= 0)
+        return;
+    const i32 h = static_cast<i32>(m_pCanvas->GetHeight());
+    m_pCanvas->ResizeCanvas(nWidth, h);
+    Resize(nWidth, h);
 }
 
 void CMatchListBlock::OnViewSize(i32 nViewWidth, i32 /*nViewHeight*/)
 {
-    if (m_pCanvas == nullptr || nViewWidth <= 0)
-        return;
-    const i32 h = static_cast<i32>(m_pCanvas->GetHeight());
-    m_pCanvas->ResizeCanvas(nViewWidth, h);
-    Resize(nViewWidth, h);
-    Draw();
+    FitWidth(nViewWidth);
+    DrawIfChanged();
 }

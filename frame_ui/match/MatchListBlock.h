@@ -4,6 +4,7 @@
 #include "frame_ui/match/MatchScreenRecords.h"
 #include "host/Types.h"
 
+#include <optional>
 #include <string>
 
 namespace engine
@@ -32,6 +33,9 @@ public:
     virtual void Create(u32 nOwnerId, i32 nWidth, i32 nHeight, const MatchRankEntry& entry, i32 nState);
     virtual void Draw();
     virtual void SetHighlight(i32 nFlag);
+    // The row, kept across a rebuild, shows another entry, state and highlight at the view's
+    // width, as a row made for them would: drawn again only when that changes its look.
+    void Refill(const MatchRankEntry& entry, i32 nState, i32 nHighlight, i32 nWidth);
     [[nodiscard]] virtual const std::string& GetName() const { return m_entry.nickname; }
     [[nodiscard]] virtual u32 GetUserId() const { return m_entry.nUserId; }
 
@@ -42,8 +46,30 @@ public:
     [[nodiscard]] i32 GetFrame() const;
 
 private:
+    // Everything Draw reads: a row whose look is the one drawn last is not drawn again.
+    struct Look
+    {
+        i32 nScore = 0;
+        i32 nRank = 0;
+        bool bOut = false;
+        std::string nickname;
+        i32 nState = 0;
+        i32 nHighlight = 0;
+        i32 nWidth = 0;
+        i32 nHeight = 0;
+
+        bool operator==(const Look&) const = default;
+    };
+    [[nodiscard]] Look LookNow() const;
+    void DrawIfChanged();
+    // The canvas and the holder at that width, the row's height kept.
+    void FitWidth(i32 nWidth);
+    void DrawBackground(engine::TextPrimitive& canvas);
+
     MatchRankEntry m_entry;
     i32 m_nState = 0;
     i32 m_nHighlight = 0;
+    u32 m_nOwnerId = 0;
     engine::TextPrimitive* m_pCanvas = nullptr; // the body
+    std::optional<Look> m_drawn;                // as the canvas shows, once drawn
 };

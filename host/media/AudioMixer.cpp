@@ -262,6 +262,15 @@ bool AudioMixer::SetAttribute(u32 nStream, u32 nAttribute, float fValue)
     return true;
 }
 
+bool AudioMixer::GetAttribute(u32 nStream, u32 nAttribute, float& fValue) const
+{
+    const Stream* pStream = Find(nStream);
+    if (pStream == nullptr || nAttribute != CHANNEL_ATTRIBUTE_VOLUME)
+        return false;
+    fValue = pStream->fVolume;
+    return true;
+}
+
 bool AudioMixer::SetVolume(float fVolume)
 {
     if (fVolume < 0.0f || fVolume > 1.0f)

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] double GetLength(u32 nStream) const;
 
     bool SetAttribute(u32 nStream, u32 nAttribute, float fValue);
+    // False, leaving the value alone, for an unknown stream or attribute.
+    bool GetAttribute(u32 nStream, u32 nAttribute, float& fValue) const;
     bool SetVolume(float fVolume);
     [[nodiscard]] float GetVolume() const;
 

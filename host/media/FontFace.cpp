@@ -15,6 +15,20 @@
 namespace host
 {
 
+// One opened face at the font's size, with the row of its cells' baseline. Outside the unnamed
+// namespace, as the font's state that holds it is.
+namespace font_face_detail
+{
+struct SizedFace
+{
+    FT_Face face = nullptr;
+    int nBaseline = 0;
+    // Drawn in two levels, as a bitmap strike beside it is.
+    bool bTwoLevels = false;
+};
+} // namespace font_face_detail
+using font_face_detail::SizedFace;
+
 namespace
 {
 
@@ -147,15 +161,6 @@ int CellBaseline(FT_Face face, int nSize)
     return nSpan > 0 ? static_cast<int>((nSize * static_cast<long>(face->ascender) + nSpan / 2) / nSpan)
                      : nSize * 4 / 5;
 }
-
-// One opened face at the font's size, with the row of its cells' baseline.
-struct SizedFace
-{
-    FT_Face face = nullptr;
-    int nBaseline = 0;
-    // Drawn in two levels, as a bitmap strike beside it is.
-    bool bTwoLevels = false;
-};
 
 bool HasStrikeOf(FT_Face face, int nSize)
 {

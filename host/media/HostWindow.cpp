@@ -357,6 +357,21 @@ void HostWindow::SetTitle(std::string_view title)
     SetX11Names(utf8);
 }
 
+bool HostWindow::SetIcon(const PixelSection& icon)
+{
+    if (m_pWindow == nullptr || icon.GetPixels() == nullptr)
+        return false;
+    // B, G, R, A in memory: SDL's ARGB8888 on a little-endian machine.
+    SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<u8*>(icon.GetPixels()),
+                                                               icon.GetWidth(), icon.GetHeight(), 32,
+                                                               icon.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (pSurface == nullptr)
+        return false;
+    SDL_SetWindowIcon(static_cast<SDL_Window*>(m_pWindow), pSurface);
+    SDL_FreeSurface(pSurface);
+    return true;
+}
+
 void HostWindow::SetMinimumSize(i32 nWidth, i32 nHeight)
 {
     SDL_SetWindowMinimumSize(static_cast<SDL_Window*>(m_pWindow), nWidth, nHeight);

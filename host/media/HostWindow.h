@@ -62,6 +62,9 @@ public:
     void Restore();
     [[nodiscard]] bool IsMinimised() const;
     void SetTitle(std::string_view title); // GBK
+    // The picture the window system shows for the window (its task-bar and title icon); false
+    // for an empty section or when the window system takes none.
+    bool SetIcon(const PixelSection& icon);
     // The least client size the window system lets the window take.
     void SetMinimumSize(i32 nWidth, i32 nHeight);
     void SetFocus();

@@ -1,5 +1,6 @@
 #include "host/media/MidiStream.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,25 @@ public:
     Synthesizer& operator=(const Synthesizer&) = delete;
 
     [[nodiscard]] bool HasAudioDevice() const { return m_pDriver != nullptr; }
+
+    // The volume scales the synthesizer's own gain, the loudness its settings give at full volume.
+    void SetVolume(float fVolume)
+    {
+        const std::lock_guard guard(m_lock);
+        m_fVolume = std::clamp(fVolume, 0.0f, 1.0f);
+        if (m_pSynth == nullptr)
+            return;
+        RenderUntilNow();
+        fluid_synth_set_gain(m_pSynth, static_cast<float>(m_dFullGain) * m_fVolume);
+    }
+
+    [[nodiscard]] float GetVolume()
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_pSynth == nullptr || m_dFullGain <= 0.0)
+            return m_fVolume;
+        return static_cast<float>(fluid_synth_get_gain(m_pSynth) / m_dFullGain);
+    }
 
     [[nodiscard]] u64 GetRenderedFrames()
     {
@@ -106,6 +126,7 @@ private:
         if (m_pSettings == nullptr)
             return;
         fluid_settings_setnum(m_pSettings, "synth.sample-rate", SAMPLE_RATE);
+        fluid_settings_getnum(m_pSettings, "synth.gain", &m_dFullGain);
         m_pSynth = new_fluid_synth(m_pSettings);
         if (m_pSynth == nullptr)
             return;
@@ -158,6 +179,8 @@ private:
     fluid_audio_driver_t* m_pDriver = nullptr;
     Clock::time_point m_lastRender;
     u64 m_nRenderedFrames = 0;
+    double m_dFullGain = 0.0;
+    float m_fVolume = 1.0f;
 };
 
 } // namespace
@@ -406,6 +429,16 @@ void MidiStream::SetMonitor(Monitor monitor)
 {
     const std::lock_guard guard(m_pState->lock);
     m_pState->monitor = std::move(monitor);
+}
+
+void MidiStream::SetVolume(float fVolume)
+{
+    Synthesizer::Get().SetVolume(fVolume);
+}
+
+float MidiStream::GetVolume() const
+{
+    return Synthesizer::Get().GetVolume();
 }
 
 bool MidiStream::HasAudioDevice() const

@@ -93,6 +93,10 @@ public:
     [[nodiscard]] u32 Reset();
 
     void SetMonitor(Monitor monitor);
+    // The synthesizer's output volume, 0.0 (silent) to 1.0 (its full gain); values outside are
+    // clamped. All streams play through the one synthesizer, so the last volume set holds.
+    void SetVolume(float fVolume);
+    [[nodiscard]] float GetVolume() const;
     // Whether the synthesizer plays to a device rather than into nothing.
     [[nodiscard]] bool HasAudioDevice() const;
     // Sample frames the synthesizer has produced without a device.

@@ -7,6 +7,7 @@
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/HuWaitChecks.h"
 #include "rules/tiles/JokerFunctions.h"
+#include "rules/tiles/PlainHuCheck.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileCallbacks.h"
@@ -301,6 +302,12 @@ i32 CheckHuShape(const TileCounts& counts, TileId tile, TileId joker1, TileId jo
 i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2, u32 ruleFlags,
             u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
 {
+    // The question asked most, without jokers, of a plain hand: from the suit tables alone.
+    if (const std::optional<i32> nPlain =
+            CheckPlainHu(counts, tile, ruleFlags, patternFlags, result, context))
+    {
+        return *nPlain;
+    }
     // Every wait checker starts with the same shape check: made once, it answers for all six,
     // and from the suit tables where they can give its answer; they judge the waits' rests too.
     std::optional<PlainHandSplits> handSplits = TableHandOf(counts, ruleFlags, patternFlags, context);

@@ -3,6 +3,7 @@
 #include "rules/tiles/HuResult.h"
 #include "rules/tiles/SuitDecompositions.h"
 #include "rules/tiles/SuitPatterns.h"
+#include "rules/tiles/SuitSplitLookup.h"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,7 @@ public:
     }
 
     [[nodiscard]] u8 Get(u32 index) const { return (m_entries[index / 2] >> ((index % 2) * 4)) & 0xF; }
+    [[nodiscard]] std::span<const u8> Entries() const { return m_entries; }
 
 private:
     void Set(u32 index, u8 bits) { m_entries[index / 2] |= static_cast<u8>(bits << ((index % 2) * 4)); }
@@ -87,6 +89,144 @@ const SuitSplitTable& Table()
     return table;
 }
 
+// The first splits with kongs of every pattern of at most SuitSplitLookup::LISTED_TILES tiles
+// that splits, built in pattern order: a meld from the lowest value leaves a smaller pattern,
+// whose first splits are found already.
+class SuitFirstSplitTable
+{
+public:
+    SuitFirstSplitTable() : m_slots(std::size_t{1} << SuitSplitLookup::SLOT_BITS)
+    {
+        for (SuitFirstSplits& slot : m_slots)
+        {
+            slot.key = SuitSplitLookup::EMPTY_SLOT;
+        }
+        const SuitSplitTable& table = Table();
+        Insert({SUIT_SPLITS_NO_PAIR << SuitFirstSplits::PATTERN_BITS, 0, 0});
+        std::array<u32, SUIT_VALUES> digits{};
+        i32 nTiles = 0;
+        for (u32 pattern = 1; pattern < SUIT_PATTERNS; ++pattern)
+        {
+            for (std::size_t v = 0;; ++v)
+            {
+                if (digits[v] < MAX_PLAIN_COUNT)
+                {
+                    ++digits[v];
+                    ++nTiles;
+                    break;
+                }
+                digits[v] = 0;
+                nTiles -= MAX_PLAIN_COUNT;
+            }
+            if (nTiles <= SuitSplitLookup::LISTED_TILES &&
+                (table.Get(pattern) & (SETS_NO_PAIR | SETS_ONE_PAIR)) != 0)
+            {
+                Insert(FirstSplitsOf(table, pattern));
+            }
+        }
+    }
+
+    [[nodiscard]] SuitSplitLookup Lookup() const { return SuitSplitLookup(Table().Entries(), m_slots); }
+
+private:
+    static constexpr u32 RUN_INDEX = 0;
+    static constexpr u32 PUNG_INDEX = 1;
+    static constexpr u32 PAIR_INDEX = 2;
+    static constexpr u32 KONG_INDEX = 3;
+
+    [[nodiscard]] const SuitFirstSplits& Find(u32 pattern) const
+    {
+        return *SuitSplitLookup(Table().Entries(), m_slots).Find(pattern);
+    }
+
+    // The meld in front of the rest's split.
+    static u32 Prefix(u32 kindIndex, std::size_t value, u32 rest, bool bPair)
+    {
+        const u32 meld = kindIndex << SPLIT_VALUE_BITS | static_cast<u32>(value + 1);
+        return meld | (rest & SPLIT_MELDS) << SPLIT_MELD_BITS | (rest & SPLIT_HAS_PAIR) |
+               (bPair ? SPLIT_HAS_PAIR : 0);
+    }
+
+    // The lowest tile goes into a kong, a pung, the pair or a run from it, the first whose rest
+    // still splits as asked; the pair only where one may be.
+    [[nodiscard]] SuitFirstSplits FirstSplitsOf(const SuitSplitTable& table, u32 pattern) const
+    {
+        std::size_t low = 0;
+        while (SuitDigit(pattern, static_cast<i32>(low) + 1) == 0)
+        {
+            ++low;
+        }
+        const i32 n = SuitDigit(pattern, static_cast<i32>(low) + 1);
+        const u32 unit = SUIT_DIGIT_UNITS[low];
+        const bool bRun = low + 2 < SUIT_VALUES && SuitDigit(pattern, static_cast<i32>(low) + 2) > 0 &&
+                          SuitDigit(pattern, static_cast<i32>(low) + 3) > 0;
+        const u32 runRest = bRun ? pattern - unit - SUIT_DIGIT_UNITS[low + 1] - SUIT_DIGIT_UNITS[low + 2] : 0;
+        struct Try
+        {
+            bool bHeld;
+            u32 kindIndex;
+            u32 rest;
+        };
+        const Try tries[] = {{n == KONG_TILES, KONG_INDEX, pattern - KONG_TILES * unit},
+                             {n >= PUNG_TILES, PUNG_INDEX, pattern - PUNG_TILES * unit},
+                             {n >= PAIR_TILES, PAIR_INDEX, pattern - PAIR_TILES * unit},
+                             {bRun, RUN_INDEX, runRest}};
+        const u8 bits = table.Get(pattern);
+        const u32 splits = ((bits & SETS_NO_PAIR) != 0 ? SUIT_SPLITS_NO_PAIR : 0) |
+                           ((bits & SETS_ONE_PAIR) != 0 ? SUIT_SPLITS_ONE_PAIR : 0);
+        SuitFirstSplits first{pattern | splits << SuitFirstSplits::PATTERN_BITS, 0, 0};
+        bool bAny = false;
+        bool bNoPair = false;
+        for (const Try& t : tries)
+        {
+            if (!t.bHeld)
+            {
+                continue;
+            }
+            const u8 rest = table.Get(t.rest);
+            if (t.kindIndex == PAIR_INDEX)
+            {
+                if (!bAny && (rest & SETS_NO_PAIR) != 0)
+                {
+                    first.any = Prefix(t.kindIndex, low, Find(t.rest).noPair, true);
+                    bAny = true;
+                }
+                continue;
+            }
+            if (!bAny && (rest & (SETS_NO_PAIR | SETS_ONE_PAIR)) != 0)
+            {
+                first.any = Prefix(t.kindIndex, low, Find(t.rest).any, false);
+                bAny = true;
+            }
+            if (!bNoPair && (rest & SETS_NO_PAIR) != 0)
+            {
+                first.noPair = Prefix(t.kindIndex, low, Find(t.rest).noPair, false);
+                bNoPair = true;
+            }
+        }
+        return first;
+    }
+
+    void Insert(const SuitFirstSplits& entry)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = SuitSplitLookup::SlotOf(entry.Pattern()) & mask;
+        while (m_slots[slot].key != SuitSplitLookup::EMPTY_SLOT)
+        {
+            slot = (slot + 1) & mask;
+        }
+        m_slots[slot] = entry;
+    }
+
+    std::vector<SuitFirstSplits> m_slots;
+};
+
+const SuitFirstSplitTable& FirstSplitTable()
+{
+    static const SuitFirstSplitTable table;
+    return table;
+}
+
 // The most tiles a plain hand holds of each face.
 constexpr std::array<i32, TILE_FACE_SLOTS> PLAIN_MAXIMA = []
 {
@@ -124,7 +264,14 @@ PatternSplits SplitsOf(u8 bits, SplitMelds melds)
 void BuildSuitSplitTables()
 {
     (void)Table();
+    (void)GetSuitSplitLookup();
     (void)GetSuitDecompositions(0);
+}
+
+const SuitSplitLookup& GetSuitSplitLookup()
+{
+    static const SuitSplitLookup lookup = FirstSplitTable().Lookup();
+    return lookup;
 }
 
 bool CanSuitPatternSplit(u32 pattern, SplitMelds melds, SplitPair pair)

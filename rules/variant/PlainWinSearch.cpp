@@ -3,6 +3,7 @@
 #include "rules/mahjong/MahjongTableFlags.h"
 #include "rules/tiles/HuFlags.h"
 #include "rules/tiles/SuitPatterns.h"
+#include "rules/tiles/SuitSplitLookup.h"
 #include "rules/variant/FanTable.h"
 
 #include <algorithm>
@@ -42,6 +43,15 @@ constexpr u32 TWO_FIVE_EIGHT_VALUES = 1u << 2 | 1u << 5 | 1u << 8;
 
 } // namespace
 
+std::span<const SuitDecomposition> PlainWinSearch::SplitsOf(u32 pattern)
+{
+    // The table of all patterns answers with one load that most patterns have no split, which
+    // the lists find only at the end of their probe.
+    if (GetSuitSplitLookup().SplitsWithoutKongs(pattern) == 0)
+        return {};
+    return GetSuitDecompositions(pattern);
+}
+
 bool PlainWinSearch::IsPlainHand(const TileCounts& counts)
 {
     // The most a hand may hold of each face.
@@ -72,7 +82,7 @@ PlainWinSearch::PlainWinSearch(const Question& question)
     {
         const auto suit = static_cast<std::size_t>(nSuit);
         m_aPatterns[suit] = SuitPatternOf(m_counts, nSuit * 10);
-        m_aSplits[suit] = GetSuitDecompositions(m_aPatterns[suit]);
+        m_aSplits[suit] = SplitsOf(m_aPatterns[suit]);
     }
     std::array<i32, SUITS> anSizes{};
     for (std::size_t face = 1; face < FACE_HONOUR_FIRST; ++face)
@@ -127,7 +137,9 @@ std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
 
 bool PlainWinSearch::MayWin(TileFace face) const
 {
-    return m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES || CanSplitWith(face) || IsSevenPairs(face);
+    // A fifth tile of a face is judged by the table, but the sizes rule it out as they rule out
+    // any other tile: it makes no pair of seven either.
+    return CanSplitWith(face) || IsSevenPairs(face);
 }
 
 bool PlainWinSearch::CanSplitWith(TileFace face) const
@@ -302,7 +314,7 @@ PlainWinSearch::Answer PlainWinSearch::BestSplit(TileFace face) const
     parts[nWinSuit] = {};
     if (std::count_if(parts.begin(), parts.end(), [](const auto& splits) { return splits.empty(); }) > 1)
         return best;
-    parts[nWinSuit] = GetSuitDecompositions(m_aPatterns[nWinSuit] + SuitUnit(face % 10));
+    parts[nWinSuit] = SplitsOf(m_aPatterns[nWinSuit] + SuitUnit(face % 10));
     if (parts[nWinSuit].empty())
         return best;
     const CandidateRows rows = CandidateRowsOf(face, false);

@@ -46,8 +46,9 @@ public:
     // The candidate of a suit face, judged as the table's evaluation judges it; none for a face
     // the hand holds four of.
     [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
-    // Whether a candidate may win at all: false only for one that Judge answers with no fan,
-    // its suit left a size that splits into no melds and one pair, and no seven pairs.
+    // Whether a candidate may win at all: false only for one that wins no fan, its suit left a
+    // size that splits into no melds and one pair, and no seven pairs; a face the hand holds
+    // four of too.
     [[nodiscard]] bool MayWin(TileFace face) const;
     // The evaluation's result for a winning answer.
     void WriteResult(const Answer& answer, HuResult& result) const;
@@ -74,6 +75,8 @@ private:
         bool bTerminals = false;
     };
 
+    // A suit's splits without kongs from the lists, none for a pattern that does not split.
+    [[nodiscard]] static std::span<const SuitDecomposition> SplitsOf(u32 pattern);
     [[nodiscard]] bool IsPlainCount() const;
     [[nodiscard]] i32 CountAfter(TileFace face, TileFace added) const;
     [[nodiscard]] CandidateRows CandidateRowsOf(TileFace face, bool bSevenPairs) const;

@@ -59,6 +59,8 @@ std::vector<std::string> ExpectedReactions(const Notice& notice)
     }
     case TILE_DRAWN:
         return {"drawn " + Word(notice, 0) + " " + Word(notice, 1) + " " + Word(notice, 2)};
+    case PASS_DONE:
+        return {"pass " + std::to_string(notice.data.size())};
     case WIN_CHANCE:
         return {"chance " + Word(notice, 0) + " " + Word(notice, 2) + " " + Word(notice, 4 + 3)};
     case PENG_DONE:

@@ -480,6 +480,19 @@ protected:
         EXPECT_TRUE(nResult == RESULT_OK || nResult == RESULT_CLAIM_PENDING) << nCode << ": " << nResult;
         ++taken[nCode];
     }
+    // A claim the table may hold: kept to be asked again when it answers 210050.
+    u32 Claim(u32 nCode, const std::vector<u8>& record, std::vector<u8>& reply)
+    {
+        const u32 nResult = Awaited(nCode, record, reply);
+        if (nResult == RESULT_CLAIM_PENDING)
+            m_held = {nCode, record};
+        return nResult;
+    }
+    u32 Claim(u32 nCode, const std::vector<u8>& record)
+    {
+        std::vector<u8> reply;
+        return Claim(nCode, record, reply);
+    }
 
     void Answer()
     {
@@ -493,7 +506,7 @@ protected:
             const std::vector<u8> hu =
                 bRob ? Record(HU_BYTES, {nFrom, tile, HU_BY_ACTION, GANG_KIND_FROM_HAND})
                      : Record(HU_BYTES, {nFrom, tile, HU_BY_DISCARD});
-            Note(bRob ? HU_BY_ACTION : HU, Awaited(HU, hu));
+            Note(bRob ? HU_BY_ACTION : HU, Claim(HU, hu));
             return;
         }
         std::vector<u32> same;
@@ -512,7 +525,7 @@ protected:
             std::vector<u8> reply;
             Note(CLAIM_GANG, Awaited(CLAIM_GANG, withKind, reply));
             EXPECT_EQ(reply.size(), GANG_CLAIM_REPLY_BYTES);
-            Note(MING_GANG, Awaited(MING_GANG, claim, reply));
+            Note(MING_GANG, Claim(MING_GANG, claim, reply));
             return;
         }
         if (bMeld && (nFlags & FLAG_PENG) != 0 && same.size() >= 2)
@@ -520,7 +533,7 @@ protected:
             const std::vector<u8> claim = Record(CLAIM_BYTES, {nFrom, tile, same[0], same[1], 0xFFFFFFFF});
             Posted(CLAIM_PENG, claim);
             ++taken[CLAIM_PENG];
-            Note(PENG, Awaited(PENG, claim));
+            Note(PENG, Claim(PENG, claim));
             return;
         }
         Posted(PASS, Record(PASS_BYTES, {nFrom, tile}));
@@ -557,7 +570,7 @@ protected:
                 std::vector<u8> withKind = claim;
                 SetWordAt(withKind, 36, GANG_KIND_FROM_HAND);
                 Note(CLAIM_GANG, Awaited(CLAIM_GANG, withKind));
-                Note(BU_GANG, Awaited(BU_GANG, claim));
+                Note(BU_GANG, Claim(BU_GANG, claim));
                 return true;
             }
         }
@@ -567,6 +580,15 @@ protected:
     void Move()
     {
         TestMahjongTable& table = *m_pTable;
+        if (table.IsClientToRepeat())
+        {
+            // 229165 named the client: the held claim is asked again, as a new request.
+            ASSERT_TRUE(m_held.has_value());
+            EXPECT_EQ(Awaited(m_held->first, m_held->second), RESULT_OK) << m_held->first;
+            ++taken[REPEATED];
+            m_held.reset();
+            return;
+        }
         if (table.IsClientToAnswer())
         {
             Answer();
@@ -607,6 +629,7 @@ protected:
         config.nClientChair = static_cast<i32>(ME);
         config.play = TestMahjongTable::ComputerPlay::Claiming;
         config.nSeed = nSeed;
+        config.bComputersPassWins = m_bComputersPassWins;
         TestMahjongTable& table = Table(config);
         ASSERT_TRUE(table.StartHand());
         for (int nMove = 0; nMove < 400 && !table.IsHandOver(); ++nMove)
@@ -626,9 +649,13 @@ protected:
     }
 
     static constexpr u32 ME = CLIENT_CHAIR;
+    // The count of held claims asked again, among the requests taken.
+    static constexpr u32 REPEATED = 0;
     // Requests the table took, by code (the hu by its kind).
     std::map<u32, u32> taken;
     int m_nMeldChances = 0;
+    std::optional<std::pair<u32, std::vector<u8>>> m_held;
+    bool m_bComputersPassWins = false;
 };
 
 TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
@@ -663,53 +690,58 @@ TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
         EXPECT_EQ(request.data.size(), sizes.at(request.nCode)) << request.nCode;
 }
 
-// The chair that acts learns of its own move from the reply: a meld, kong or win of the client
-// is told to it by notification only after its request was answered 210050 (a higher claim
-// might still come), and its own draws never.
-TEST_F(TestMahjongTableClientHands, TheActingClientIsToldOfItsOwnMoveOnlyAfterAWait)
+// The chair that acts learns of its own move from the reply, never by notification, and its
+// own draws never. A claim answered 210050 is not made by the table: once nobody may claim above
+// it, 229165 flags the client's chair (words 6-9), and the claim asked again is answered 10.
+TEST_F(TestMahjongTableClientHands, AHeldClaimIsMadeWhenTheClientAsksAgainAfterThePassDone)
 {
-    std::size_t nTold = 0;
+    // The computer seats that outrank a claim pass, so that the held claims are made.
+    m_bComputersPassWins = true;
     std::size_t nHeld = 0;
+    std::size_t nAsked = 0;
     for (u32 nSeed = 1; nSeed <= 24; ++nSeed)
     {
         answered.clear();
         PlayHand(nSeed);
         if (HasFailure())
             return;
-        const std::vector<Notice> sent = m_pTable->GetSentNotices();
         for (const AnsweredRequest& request : answered)
             nHeld += request.nResult == RESULT_CLAIM_PENDING ? 1 : 0;
-        const AnsweredRequest* pUsed = nullptr;
-        for (std::size_t i = 0; i < sent.size(); ++i)
+        for (const Notice& notice : m_pTable->GetSentNotices())
         {
-            const Notice& notice = sent[i];
             if (notice.nCode == TILE_DRAWN)
             {
                 EXPECT_NE(GetWordAt(notice.data, 0), ME) << "seed " << nSeed;
+                continue;
+            }
+            if (notice.nCode == PASS_DONE)
+            {
+                ASSERT_EQ(notice.data.size(), 40u);
+                // Only the client's claim is ever held, so only its chair is ever flagged.
+                const u32 nMine = GetWordAt(notice.data, 24 + 4 * ME);
+                EXPECT_LE(nMine, 1u);
+                for (u32 nChair = 0; nChair < 4; ++nChair)
+                {
+                    const u32 nExpected = nChair == ME ? nMine : 0u;
+                    EXPECT_EQ(GetWordAt(notice.data, 24 + 4 * nChair), nExpected) << "seed " << nSeed;
+                }
+                nAsked += nMine;
                 continue;
             }
             const bool bMeld = notice.nCode == PENG_DONE || notice.nCode == MING_GANG_DONE ||
                                notice.nCode == AN_GANG_DONE || notice.nCode == BU_GANG_DONE;
             const bool bWin =
                 notice.nCode == HU_DONE && GetWordAt(notice.data, 8) == static_cast<u32>(HU_DONE_WON);
-            if (!(bMeld || bWin) || GetWordAt(notice.data, 12) != ME)
-                continue;
-            // The client's last request before the notice was answered, and answered 210050.
-            const AnsweredRequest* pLast = nullptr;
-            for (const AnsweredRequest& request : answered)
+            if (bMeld || bWin)
             {
-                if (request.nFirstNotice <= i)
-                    pLast = &request;
+                EXPECT_NE(GetWordAt(notice.data, 12), ME) << "seed " << nSeed << ": code " << notice.nCode;
             }
-            EXPECT_TRUE(pLast != nullptr && pLast != pUsed && pLast->nEndNotice <= i &&
-                        pLast->nResult == RESULT_CLAIM_PENDING)
-                << "seed " << nSeed << ": notice " << i << " of code " << notice.nCode;
-            pUsed = pLast;
-            ++nTold;
         }
     }
     EXPECT_GT(nHeld, 0u) << "some claim of the client waited";
-    EXPECT_LE(nTold, nHeld);
+    EXPECT_GT(nAsked, 0u) << "some held claim was asked again";
+    EXPECT_EQ(taken[REPEATED], nAsked);
+    EXPECT_LE(nAsked, nHeld);
 }
 
 // The frame's requests at a mahjong table stay the server's: the look-on permission (229560)

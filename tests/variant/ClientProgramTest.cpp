@@ -11,6 +11,7 @@
 #include "platform/frame/ResultCodes.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/peers/frame/TestHall.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -174,6 +175,43 @@ TEST_F(ClientProgramTest, TheClientSitsTakesNotificationsAndLeavesOnSigterm)
     EXPECT_EQ(fields.nMainWindow, hall.GetClientWindow());
     EXPECT_EQ(fields.nUserId, ME);
     EXPECT_EQ(fields.nTableNo, TABLE);
+    int nExitCode = -1;
+    ASSERT_TRUE(host::WaitProcessExit(m_pid, CONDITION_WAIT_MS, nExitCode));
+    m_pid = 0;
+    EXPECT_EQ(nExitCode, 0);
+}
+
+TEST_F(ClientProgramTest, TheClientFollowsAHandTheServerPlays)
+{
+    LaunchAndSit();
+    // The hall's room; four computer seats play, the client's chair among them, so that the
+    // client only follows.
+    TestMahjongTable::Config config;
+    config.nRoomId = TestHall::SAMPLE_ROOM;
+    config.nTableNumber = TABLE;
+    config.userIds[MY_CHAIR] = ME;
+    config.nLookOnChair = static_cast<i32>(MY_CHAIR);
+    config.play = TestMahjongTable::ComputerPlay::Claiming;
+    config.nSeed = 4;
+    TestMahjongTable table(config);
+    table.Attach(server);
+    ASSERT_TRUE(table.StartHand());
+    table.StepUntilIdle(4000);
+    ASSERT_TRUE(table.IsHandOver());
+    // Notifications are handled in order: a player seated after the game's end is the last.
+    TablePlayerRecord seated;
+    seated.nUserId = 700;
+    seated.nChair = 2;
+    seated.nTableNo = TABLE;
+    SetTextField(seated.szNickname, "新人");
+    server.SendNotification(NTF_PLAYER_SEATED, RecordBytes(seated));
+    ASSERT_TRUE(log.WaitFor("stage: OnPlayerEnter 700"));
+    table.Detach();
+    // Every record of the hand was whole and read as it came.
+    const std::string lines = log.ReadNew();
+    EXPECT_EQ(lines.find("dropped"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("refused"), std::string::npos) << lines;
+    ASSERT_EQ(::kill(m_pid, SIGTERM), 0);
     int nExitCode = -1;
     ASSERT_TRUE(host::WaitProcessExit(m_pid, CONDITION_WAIT_MS, nExitCode));
     m_pid = 0;

@@ -1,15 +1,42 @@
+#include "engine/objects/NodeFlags.h"
 #include "frame_ui/replay/FtpUploadJob.h"
 #include "host/Messages.h"
-#include "variant/StandInApp.h"
+#include "rules/variant/VariantRuleObjects.h"
+#include "variant/VariantApp.h"
 
 #include <memory>
+#include <string_view>
+
+namespace
+{
+
+// argv[1]: the hall's command line, or "--standalone", or "--replay" with the file in argv[2].
+void ReadArguments(CVariantApp& app, int argc, char** argv)
+{
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--standalone")
+        app.SetStandAloneFlag(engine::Toggle::On);
+    else if (first == "--replay" && argc > 2)
+    {
+        app.SetReplayMode(engine::Toggle::On);
+        app.SetReplayPath(argv[2]);
+    }
+    else
+        app.SetCommandLine(first);
+}
+
+} // namespace
 
 // The client: started by the hall with its command line as the one argument.
 int main(int argc, char** argv)
 {
+    // The two process-wide rule tables are the rules' library's: naming them links them into the
+    // program, and, built before main, they come before the application.
+    const CVariantTable* volatile ruleTables[] = {&g_ruleTableFirst, &g_ruleTableSecond};
+    static_cast<void>(ruleTables);
     // Its constructor starts the window system: this thread is the UI thread.
-    auto pApp = std::make_unique<CStandInApp>();
-    pApp->SetCommandLine(argc > 1 ? argv[1] : "");
+    auto pApp = std::make_unique<CVariantApp>();
+    ReadArguments(*pApp, argc, argv);
     const int nLoopCode = pApp->InitInstance() ? host::RunMessageLoop() : 0;
     // A replay still on its way to the server is given up, its thread waited for.
     StopFtpUploads();

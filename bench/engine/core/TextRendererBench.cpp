@@ -1,4 +1,5 @@
 // Drawing a line of text with the system's fonts: one glyph section per character.
+#include "bench/Budgets.h"
 #include "engine/core/DefaultFont.h"
 #include "engine/core/TextRenderer.h"
 
@@ -31,6 +32,8 @@ void DrawLine(benchmark::State& state)
         renderer.DrawText(pixels.data(), 640, 120, 0, 0, pText, 0);
         benchmark::DoNotOptimize(pixels.data());
     }
+    // A line typed or received is drawn in the reaction to it.
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(DrawLine)->Arg(12)->Arg(24);
 
@@ -48,6 +51,7 @@ void MeasureParagraph(benchmark::State& state)
         text += "一二三四五 abc <size=14>六七</size>\n";
     for (auto _ : state)
         benchmark::DoNotOptimize(renderer.MeasureTextHeight(200, text));
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(MeasureParagraph);
 

@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/GdiPaintModule.h"
@@ -99,6 +100,8 @@ void ReportPerStep(benchmark::State& state)
     state.counters["time_per_step"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The update runs once a frame.
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 
 // One update in which every fade steps once; nothing to repaint.

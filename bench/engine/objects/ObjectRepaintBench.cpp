@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/Picture.h"
@@ -54,6 +55,7 @@ void BM_MoveOneOfManyAndRepaint(benchmark::State& state)
         pNode->Invalidate();
         pModule->Repaint();
     }
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 BENCHMARK(BM_MoveOneOfManyAndRepaint)->Arg(100)->Arg(1000);
 
@@ -81,6 +83,8 @@ void BM_ObjectAtPoint(benchmark::State& state)
         x = (x + 17) % 800;
         benchmark::DoNotOptimize(pModule->ObjectAtPoint(x, 300));
     }
+    // Once per mouse move.
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(BM_ObjectAtPoint)->Arg(100)->Arg(1000);
 

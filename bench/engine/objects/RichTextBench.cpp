@@ -1,3 +1,4 @@
+#include "bench/Budgets.h"
 #include "engine/core/GameCore.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/widgets/RichText.h"
@@ -65,6 +66,8 @@ void BM_ChatLinesIntoAFullBox(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * CHAT_LINES);
     state.counters["lines_kept"] = engine.Box().GetLineCount();
+    // A box filled at once, as a chat's history arrives, between two frames.
+    state.counters["of_frame"] = bench::ShareOf(state, bench::FRAME_MS);
 }
 BENCHMARK(BM_ChatLinesIntoAFullBox)->Unit(benchmark::kMillisecond);
 
@@ -90,6 +93,8 @@ void BM_OneLineScrollRepaint(benchmark::State& state)
         bDown = !bDown;
     }
     state.SetLabel(bReuse ? "reusing pixels" : "drawing every glyph");
+    // A turn of the mouse wheel.
+    state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(BM_OneLineScrollRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

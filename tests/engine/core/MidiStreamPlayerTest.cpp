@@ -104,7 +104,6 @@ const Sent TWO_TRACK_EXPECTED = {
     {0x004080, 25000}, {0x7F07B3, 25000}, {0x4007B5, 25000},
 };
 
-} // namespace
 
 TEST_F(MidiStreamPlayerTest, AFormatOneSongPlaysAtItsTempoMapAndStartsOverAtTheTop)
 {
@@ -297,3 +296,5 @@ TEST_F(MidiStreamPlayerTest, ALoopingSongGoesOnInTimeUntilStopped)
     }
     EXPECT_EQ(sent[1].second, 9600u);
 }
+
+} // namespace

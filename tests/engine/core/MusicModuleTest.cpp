@@ -245,6 +245,28 @@ TEST_F(MusicModuleTest, ANewSongReplacesThePlayerAndItsRecord)
     EXPECT_EQ(music.GetChannelState(MusicModule::CHANNEL_MIDI), 0u);
 }
 
+// The songs' volume reaches the playing song's synthesizer and holds for the songs played after
+// it; the mixer's volume is not it.
+TEST_F(MusicModuleTest, TheMidiVolumeHoldsForThePlayingSongAndTheNextOnes)
+{
+    MusicModule& music = LoadMusic();
+    EXPECT_EQ(music.PlaySound("song.mid", 0, nullptr), 0u);
+    ASSERT_NE(music.GetMidiPlayer(), nullptr);
+    EXPECT_NEAR(music.GetMidiPlayer()->GetVolume(), 1.0f, 1e-6);
+    music.SetMidiVolume(0.25f);
+    EXPECT_FLOAT_EQ(music.GetMidiVolume(), 0.25f);
+    EXPECT_NEAR(music.GetMidiPlayer()->GetVolume(), 0.25f, 1e-6);
+    EXPECT_TRUE(music.GetMidiPlayer()->IsPlaying());
+    music.SetVolume(0.5f);
+    EXPECT_NEAR(music.GetMidiPlayer()->GetVolume(), 0.25f, 1e-6);
+    EXPECT_EQ(music.PlaySound("other.mid", 0, nullptr), 0u);
+    ASSERT_NE(music.GetMidiPlayer(), nullptr);
+    EXPECT_NEAR(music.GetMidiPlayer()->GetVolume(), 0.25f, 1e-6);
+    music.SetMidiVolume(2.0f);
+    EXPECT_FLOAT_EQ(music.GetMidiVolume(), 1.0f);
+    EXPECT_NEAR(music.GetMidiPlayer()->GetVolume(), 1.0f, 1e-6);
+}
+
 TEST_F(MusicModuleTest, StopAllEndsEveryRecordAndStopSoundFreesItsSample)
 {
     MusicModule& music = LoadMusic();

@@ -1,6 +1,7 @@
 #include "frame_ui/match/MatchListBar.h"
 
 #include "engine/core/DefaultFont.h"
+#include "engine/core/TextRenderer.h"
 #include "engine/objects/Control.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/ObjectModule.h"
@@ -16,9 +17,12 @@
 #include "tests/support/stage/StageFixture.h"
 #include "tests/support/window/CanvasInk.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -260,6 +264,184 @@ TEST_F(MatchListBarTest, ARowDrawsItsFrameBoldForMeAndOutUnlessTheStatusKeepsThe
     EXPECT_EQ(rows[1]->GetFrame(), 0);
     // The row follows its view's width.
     EXPECT_EQ(rows[0]->GetCanvas()->GetWidth(), bar.GetList()->GetViewWidth());
+}
+
+constexpr i32 MARK_X = 1;
+constexpr i32 MARK_Y = 1;
+constexpr u32 MARK_COLOR = 0x0000FE;
+
+// What a row shows: its player, style, highlight and every pixel of its canvas but the one the
+// test marks.
+struct RowShown
+{
+    u32 nUserId = 0;
+    i32 nState = 0;
+    i32 nHighlight = 0;
+    std::vector<std::pair<u32, u32>> pixels; // colour and alpha
+
+    bool operator==(const RowShown&) const = default;
+};
+
+std::vector<RowShown> ShownRows(const CMatchList& list)
+{
+    std::vector<RowShown> shown;
+    for (const CMatchListBlock* pRow : list.GetBlocks())
+    {
+        RowShown row{pRow->GetUserId(), pRow->GetState(), pRow->GetHighlight(), {}};
+        const engine::TextPrimitive& canvas = *pRow->GetCanvas();
+        for (i32 y = 0; y < canvas.GetCanvasHeight(); ++y)
+            for (i32 x = 0; x < canvas.GetCanvasWidth(); ++x)
+                if (x != MARK_X || y != MARK_Y)
+                    row.pixels.emplace_back(canvas.GetPixelColor(x, y), canvas.GetPixelAlpha(x, y));
+        shown.push_back(std::move(row));
+    }
+    return shown;
+}
+
+TEST_F(MatchListBarTest, ARebuildDrawsOnlyTheRowsThatChangedAndShowsWhatNewRowsShow)
+{
+    CMatchListBar& bar = StartBar();
+    CMatchList& list = *bar.GetList();
+    // Without kept glyphs every character drawn is loaded: the count is the characters drawn.
+    engine::TextRenderer& renderer = GetObjects().GetTextRenderer();
+    renderer.SetGlyphCacheCapacity(0);
+    Rank({MY_USER_ID, 2, 3, 4, 5, 6}, 3);
+    MatchRanking& ranking = app.GetMatchRanking();
+    for (u32 i = 0; i < 6; ++i)
+        SetTextField(ranking.entries[i].szNickname, "player" + std::to_string(ranking.entries[i].nUserId));
+    bar.RebuildRows();
+
+    struct Case
+    {
+        const char* pWhat;
+        std::function<void()> change;
+        std::vector<std::size_t> redrawn; // of the rows kept
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {}},
+        {"a score", [&] { ranking.entries[3].nValue1 += 10; }, {3}},
+        {"two players trade places", [&] { std::swap(ranking.entries[2], ranking.entries[4]); }, {2, 4}},
+        {"one out, another keeping his score",
+         [&]
+         {
+             ranking.entries[1].nEliminated = 1;
+             ranking.entries[5].nEliminated = 1;
+             ranking.entries[5].nState = -4;
+         },
+         {1}},
+        {"the promotion zone ends", [&] { ranking.head.nPromotionZone = 0; }, {1, 2}},
+        {"a newcomer at the end",
+         [&]
+         {
+             ranking.entries[6] = ranking.entries[0];
+             ranking.entries[6].nUserId = 77;
+             SetTextField(ranking.entries[6].szNickname, "player77");
+             ranking.head.nCount = 7;
+         },
+         {}},
+        {"a newcomer at the top, everyone a place down",
+         [&]
+         {
+             std::rotate(ranking.entries, ranking.entries + 6, ranking.entries + 7);
+             ranking.head.nCount = 7;
+         },
+         {0, 1, 2, 3, 4, 5, 6}},
+        {"the last three gone", [&] { ranking.head.nCount = 4; }, {}},
+        {"the selected row loses its light",
+         [&] { Send(list, CMatchList::CMD_ROW_PRESS, list.GetBlocks()[0]->GetId()); },
+         {0}},
+        {"everyone gone", [&] { ranking.head.nCount = 0; }, {}},
+        {"all back", [&] { ranking.head.nCount = 6; }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        const std::vector<CMatchListBlock*> before = list.GetBlocks();
+        // A mark in each row that only a drawing of the row covers.
+        for (CMatchListBlock* pRow : before)
+            pRow->GetCanvas()->SetPixel(MARK_X, MARK_Y, MARK_COLOR);
+        const u64 nLoads = renderer.GetGlyphLoadCount();
+        bar.RebuildRows();
+        const std::vector<CMatchListBlock*> after = list.GetBlocks();
+        const std::size_t nKept = std::min(before.size(), after.size());
+        for (std::size_t i = 0; i < nKept; ++i)
+        {
+            EXPECT_EQ(after[i], before[i]) << c.pWhat << ": the row object stays";
+            const bool bRedrawn = std::find(c.redrawn.begin(), c.redrawn.end(), i) != c.redrawn.end();
+            EXPECT_EQ(after[i]->GetCanvas()->GetPixelColor(MARK_X, MARK_Y) != MARK_COLOR, bRedrawn)
+                << c.pWhat << " row " << i;
+        }
+        const bool bDrewNothing = c.redrawn.empty() && after.size() <= before.size();
+        EXPECT_EQ(renderer.GetGlyphLoadCount() == nLoads, bDrewNothing) << c.pWhat;
+        EXPECT_EQ(list.GetSelectedBlock(), nullptr) << c.pWhat;
+
+        // Besides the marks, the rows show what the rows of a list built afresh show, in the
+        // ranking's order.
+        const std::vector<RowShown> kept = ShownRows(list);
+        list.Clear();
+        bar.RebuildRows();
+        const std::vector<RowShown> fresh = ShownRows(list);
+        ASSERT_EQ(kept.size(), std::min<std::size_t>(ranking.head.nCount, MATCH_RANKING_CAPACITY)) << c.pWhat;
+        ASSERT_EQ(kept.size(), fresh.size()) << c.pWhat;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+        {
+            EXPECT_EQ(kept[i].nUserId, ranking.entries[i].nUserId) << c.pWhat << " row " << i;
+            EXPECT_TRUE(kept[i] == fresh[i]) << c.pWhat << " row " << i;
+        }
+    }
+}
+
+TEST_F(MatchListBarTest, TheRowUnderTheMouseStaysLitAcrossARebuildAndAGoneRowIsForgotten)
+{
+    CMatchListBar& bar = StartBar();
+    CMatchList& list = *bar.GetList();
+    Rank({MY_USER_ID, 2, 3}, 0);
+    bar.RebuildRows();
+    std::vector<CMatchListBlock*> rows = list.GetBlocks();
+    ASSERT_EQ(rows.size(), 3u);
+    Send(list, CMatchList::CMD_ROW_ENTER, rows[1]->GetId());
+    Send(list, CMatchList::CMD_ROW_PRESS, rows[2]->GetId());
+    app.GetMatchRanking().entries[1].nValue1 = 50;
+    bar.RebuildRows();
+    EXPECT_EQ(rows[1]->GetHighlight(), 1) << "the mouse is still on it";
+    EXPECT_EQ(rows[2]->GetHighlight(), 0) << "the selection is forgotten";
+    EXPECT_EQ(list.GetHoveredBlock(), rows[1]);
+    // Its entry gone, the row goes, and so does the mouse's place on it.
+    app.GetMatchRanking().head.nCount = 1;
+    bar.RebuildRows();
+    EXPECT_EQ(list.GetBlocks().size(), 1u);
+    EXPECT_EQ(list.GetHoveredBlock(), nullptr);
+}
+
+TEST_F(MatchListBarTest, ARowOverTheListsSharedFramesDrawsAsARowOverItsOwnPicture)
+{
+    CMatchListBar& bar = StartBar();
+    CMatchList& list = *bar.GetList();
+    Rank({MY_USER_ID, 2, 3, 4}, 2);
+    app.GetMatchRanking().entries[3].nEliminated = 1;
+    bar.RebuildRows();
+    const std::vector<CMatchListBlock*> rows = list.GetBlocks();
+    ASSERT_EQ(rows.size(), 4u);
+    rows[2]->SetHighlight(1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        // Without a list to share frames with, a row stretches the picture itself.
+        auto* pAlone = GetStage().AddObject(std::make_unique<CMatchListBlock>());
+        ASSERT_NE(pAlone, nullptr);
+        MatchRankEntry entry;
+        ASSERT_TRUE(ReadMatchRankEntry(RecordBytes(app.GetMatchRanking().entries[i]), entry));
+        const engine::TextPrimitive& canvas = *rows[i]->GetCanvas();
+        pAlone->Create(0, canvas.GetCanvasWidth(), canvas.GetCanvasHeight(), entry, rows[i]->GetState());
+        pAlone->SetHighlight(rows[i]->GetHighlight());
+        const engine::TextPrimitive& alone = *pAlone->GetCanvas();
+        int nDifferent = 0;
+        for (i32 y = 0; y < canvas.GetCanvasHeight(); ++y)
+            for (i32 x = 0; x < canvas.GetCanvasWidth(); ++x)
+                nDifferent += canvas.GetPixelColor(x, y) != alone.GetPixelColor(x, y) ||
+                              canvas.GetPixelAlpha(x, y) != alone.GetPixelAlpha(x, y);
+        EXPECT_EQ(nDifferent, 0) << "row " << i;
+    }
+    EXPECT_GT(list.GetRowBands().GetKeptCount(), 0u);
 }
 
 TEST_F(MatchListBarTest, WithoutItsPictureTheBarHasNoPartsAndEveryOperationSkipsThem)

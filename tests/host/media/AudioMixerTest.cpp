@@ -56,6 +56,13 @@ TEST(AudioMixerTest, StreamsFromMemoryPlayPauseAndEnd)
 
     EXPECT_TRUE(mixer.SetAttribute(nShort, host::CHANNEL_ATTRIBUTE_VOLUME, 0.5f));
     EXPECT_FALSE(mixer.SetAttribute(nShort, 99, 0.5f));
+    float fVolume = -1.0f;
+    EXPECT_TRUE(mixer.GetAttribute(nShort, host::CHANNEL_ATTRIBUTE_VOLUME, fVolume));
+    EXPECT_FLOAT_EQ(fVolume, 0.5f);
+    fVolume = -1.0f;
+    EXPECT_FALSE(mixer.GetAttribute(nShort, 99, fVolume));
+    EXPECT_FALSE(mixer.GetAttribute(nShort + 100, host::CHANNEL_ATTRIBUTE_VOLUME, fVolume));
+    EXPECT_FLOAT_EQ(fVolume, -1.0f);
     EXPECT_TRUE(mixer.SetVolume(0.25f));
     EXPECT_FLOAT_EQ(mixer.GetVolume(), 0.25f);
     EXPECT_FALSE(mixer.SetVolume(2.0f));

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -132,4 +133,26 @@ TEST(MidiStreamTest, StopReturnsEveryQueuedBufferAndStartsOver)
     EXPECT_NE(first.header.nFlags & host::MIDI_HEADER_DONE, 0u);
     EXPECT_EQ(first.header.nFlags & host::MIDI_HEADER_QUEUED, 0u);
     EXPECT_EQ(pStream->Reset(), host::MIDI_OK);
+}
+
+// The volume scales the synthesizer's gain: read back from the synthesizer, clamped to 0 .. 1, and
+// the same for every stream, since all play through it.
+TEST(MidiStreamTest, TheVolumeIsTheSynthesizersGain)
+{
+    Listener listener;
+    std::unique_ptr<host::MidiStream> pStream;
+    ASSERT_EQ(host::MidiStream::Open(pStream, &Listener::Callback, &listener), host::MIDI_OK);
+    pStream->SetVolume(0.25f);
+    EXPECT_NEAR(pStream->GetVolume(), 0.25f, 1e-6);
+    pStream->SetVolume(0.0f);
+    EXPECT_FLOAT_EQ(pStream->GetVolume(), 0.0f);
+    pStream->SetVolume(3.0f);
+    EXPECT_NEAR(pStream->GetVolume(), 1.0f, 1e-6);
+    pStream->SetVolume(-1.0f);
+    EXPECT_FLOAT_EQ(pStream->GetVolume(), 0.0f);
+    std::unique_ptr<host::MidiStream> pOther;
+    ASSERT_EQ(host::MidiStream::Open(pOther, &Listener::Callback, &listener), host::MIDI_OK);
+    pOther->SetVolume(0.5f);
+    EXPECT_NEAR(pStream->GetVolume(), 0.5f, 1e-6);
+    pStream->SetVolume(1.0f);
 }

@@ -121,7 +121,7 @@ std::vector<u8> TestHall::BuildTableEnterData(const RoomRecord& room, TableRecor
 std::vector<u8> TestHall::BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 nTableNo)
 {
     RoomRecord room;
-    room.nRoomId = 9;
+    room.nRoomId = SAMPLE_ROOM;
     SetTextField(room.szAreaName, "测试区");
     SetTextField(room.szPlaceName, "一号房");
     SetTextField(room.szWebHost, "127.0.0.1");

@@ -68,6 +68,7 @@ public:
                                                              std::span<const PlayerRecord> seated,
                                                              std::span<const PlayerRecord> onlookers,
                                                              std::string_view hallList = {});
+    static constexpr u32 SAMPLE_ROOM = 9;
     // A table of the sample room: me at my chair and player 600 "对手" at another, no onlookers,
     // the room's names and hosts filled in.
     [[nodiscard]] static std::vector<u8> BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 nTableNo);

@@ -27,6 +27,10 @@ inline constexpr u32 REPLACE_FLOWER = 229060;
 inline constexpr u32 HU = 229080;
 inline constexpr u32 SEND_GAME_MESSAGE = 229510;
 inline constexpr u32 ASK_VIEW_HAND = 229550;
+inline constexpr u32 SET_VIEW_HAND_PERMISSION = 229560;
+// The variant's own: the tian-jiao answer and the dance throw.
+inline constexpr u32 TIAN_JIAO = 229810;
+inline constexpr u32 TIAOWU = 229811;
 
 // Notifications.
 inline constexpr u32 GAME_START = 211040;
@@ -43,6 +47,7 @@ inline constexpr u32 AN_GANG_DONE = 229197;
 inline constexpr u32 BU_GANG_DONE = 229199;
 inline constexpr u32 GAME_MESSAGE = 229500;
 inline constexpr u32 VIEW_HAND_ASKED = 229550;
+inline constexpr u32 VIEW_HAND_ANSWERED = 229570;
 inline constexpr u32 HU_DONE = 229800;
 
 // Results.
@@ -64,8 +69,24 @@ inline constexpr std::size_t FLOWER_BYTES = 44;
 inline constexpr std::size_t HU_BYTES = 48;
 inline constexpr std::size_t GAME_MESSAGE_HEAD_BYTES = 20;
 inline constexpr std::size_t ASK_VIEW_HAND_BYTES = 32;
+// Head, onlooker, answer, four zero words; the onlooker's notice echoes it.
+inline constexpr std::size_t VIEW_HAND_PERMISSION_BYTES = 40;
+inline constexpr std::size_t W_PERMISSION_ONLOOKER = 4;
 inline constexpr std::size_t DRAW_REPLY_BYTES = 32;
 inline constexpr std::size_t GANG_CLAIM_REPLY_BYTES = 48;
+// The variant's kong carries every chair's payment behind the claim (words 16-19), and so do its
+// reply (words 4-7, behind the replacement tile, its wall index and the draw's status word; words
+// 8 and 9 a wall tile turned face up, -1 none) and the kong notifications.
+inline constexpr std::size_t VARIANT_GANG_BYTES = 80;
+inline constexpr std::size_t VARIANT_GANG_REPLY_BYTES = 48;
+inline constexpr std::size_t W_GANG_PAYMENTS = 16;
+inline constexpr std::size_t W_GANG_REPLY_PAYMENTS = 4;
+inline constexpr std::size_t W_GANG_REPLY_SHOWN = 8;
+inline constexpr std::size_t TIAN_JIAO_BYTES = 64;
+// A confirming throw after a dance sends the shown faces' counts behind the whole tile list.
+inline constexpr std::size_t DANCE_THROW_BYTES = 616;
+inline constexpr i32 THROW_KIND_DANCE = 6;
+inline constexpr i32 THROW_KIND_TIAOWU = 8;
 inline constexpr std::size_t MACHINE_ID_BYTES = 48;
 inline constexpr std::size_t MACHINE_ID_MAX_TEXT = 31;
 // The throw's echo starts at this offset of the request.

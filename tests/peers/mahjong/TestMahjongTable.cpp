@@ -28,6 +28,7 @@ constexpr i32 GANG_HAND_TILES = 3;
 constexpr i32 PLAYER_SCORE = 500;
 constexpr i32 PLAYER_SILVER = 100000;
 constexpr i32 DIE_FACES = 6;
+constexpr i32 KONG_PAY_SHIFT = 0;
 constexpr i32 SUITS = 3;
 constexpr i32 SUIT_TILES = 36;
 constexpr i32 RANKS = 9;
@@ -225,8 +226,12 @@ bool TestMahjongTable::StartHand()
     // Every chair answers the tian-jiao question with no after the deal: no declarations are played.
     for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
         m_pTable->SetHuRestriction(nChair, 0);
+    // The table that drives a game gives the kongs' exponent: a kong pays 2 stakes.
+    m_pTable->SetKongPayShift(KONG_PAY_SHIFT);
     m_phase = Phase::Turn;
     m_lastDrawn = NO_TILE;
+    m_bKongHeld = false;
+    m_bRepeatDue = false;
     m_voidSuits.fill(-1);
     SendStart();
     return true;
@@ -246,6 +251,7 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
     m_lastDrawn = NO_TILE;
     m_nThrower = nChair;
     m_bRobChance = false;
+    m_bKongHeld = false;
     bool bAnyClaim = false;
     for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
     {
@@ -434,10 +440,10 @@ bool TestMahjongTable::IsClaimOutrankable(i32 nChair, Intent intent) const
     return false;
 }
 
-void TestMahjongTable::ResolveClaims()
+void TestMahjongTable::CollectClaims(std::vector<i32>& winners, i32& nMelder) const
 {
-    std::vector<i32> winners;
-    i32 nMelder = -1;
+    winners.clear();
+    nMelder = -1;
     // The chairs in turn order from the thrower: the first winner is the next chair's.
     for (i32 nStep = 1; nStep < CHAIRS; ++nStep)
     {
@@ -448,14 +454,81 @@ void TestMahjongTable::ResolveClaims()
         else if (intent == Intent::Peng || intent == Intent::Gang)
             nMelder = nChair;
     }
+}
+
+void TestMahjongTable::ResolveClaims()
+{
+    std::vector<i32> winners;
+    i32 nMelder = -1;
+    CollectClaims(winners, nMelder);
+    if (AsksClientToRepeat(!winners.empty()))
+        return;
     if (!winners.empty())
         ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
     else if (m_bRobChance)
+    {
+        SendPassDone(-1);
         FinishAddedKong();
+    }
     else if (nMelder >= 0)
         ApplyMeld(nMelder, m_claims[static_cast<std::size_t>(nMelder)].intent);
     else
+    {
+        SendPassDone(-1);
         NextDraw();
+    }
+}
+
+// A claim the client was told waits (210050) is not made by the table: once nobody may claim
+// above it, 229165 names the client's chair and the client asks again. A win of another chair
+// drops a waiting meld or kong.
+bool TestMahjongTable::AsksClientToRepeat(bool bAnyWinner)
+{
+    const i32 nClient = m_config.nClientChair;
+    if (nClient < 0)
+        return false;
+    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nClient)];
+    const bool bHeldWin = chance.bHeld && chance.intent == Intent::Hu;
+    const bool bHeldMeld = (chance.bHeld || m_bKongHeld) && !bAnyWinner;
+    if (!bHeldWin && !bHeldMeld)
+        return false;
+    m_bRepeatDue = true;
+    SendPassDone(nClient);
+    return true;
+}
+
+u32 TestMahjongTable::TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
+    if (m_bKongHeld)
+    {
+        if (nCode != BU_GANG || words[W_TILE] != m_pendingKong[REQ_WORD_TILE])
+            return RESULT_REFUSED;
+        m_bRepeatDue = false;
+        // The owner learns of the kong from this reply.
+        m_bKongHeld = false;
+        FinishAddedKong();
+        WriteTileReply(reply, m_lastDrawn);
+        return RESULT_OK;
+    }
+    const u32 nExpected = chance.intent == Intent::Hu ? HU : chance.intent == Intent::Gang ? MING_GANG : PENG;
+    if (nCode != nExpected || words[W_TILE] != m_lastThrown)
+        return RESULT_REFUSED;
+    m_bRepeatDue = false;
+    // The claimer learns of its claim from this reply.
+    chance.bHeld = false;
+    if (chance.intent == Intent::Hu)
+    {
+        std::vector<i32> winners;
+        i32 nMelder = -1;
+        CollectClaims(winners, nMelder);
+        ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
+        return RESULT_OK;
+    }
+    ApplyMeld(m_config.nClientChair, chance.intent);
+    if (nCode == MING_GANG)
+        WriteTileReply(reply, m_lastDrawn);
+    return RESULT_OK;
 }
 
 void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKind)
@@ -478,7 +551,9 @@ void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKi
         return;
     }
     m_pTable->ApplyWinners(m_nThrower, won.front(), m_lastThrown);
+    // A robbed kong is not made, whoever waited for it.
     m_bRobChance = false;
+    m_bKongHeld = false;
     for (i32 nChair : won)
     {
         m_winners.push_back(nChair);
@@ -599,7 +674,8 @@ bool TestMahjongTable::StepClaims()
         {
             const i32 nFlag =
                 candidate == Intent::Hu ? FLAG_HU : (candidate == Intent::Gang ? FLAG_GANG : FLAG_PENG);
-            if ((chance.nFlags & nFlag) == 0 || (candidate != Intent::Hu && !bClaiming))
+            if ((chance.nFlags & nFlag) == 0 || (candidate != Intent::Hu && !bClaiming) ||
+                (candidate == Intent::Hu && m_config.bComputersPassWins))
                 continue;
             const RuleRequest claim = ClaimRequest(nChair, candidate);
             const bool bValid = candidate == Intent::Hu     ? m_pTable->ValidateHu(claim)
@@ -719,12 +795,19 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
-    if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES))
+    if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES) &&
+        !IsVariantCode(request.nCode))
         return false;
     const std::lock_guard lock(m_lock);
     m_pFollowUps = &followUps;
     Words words;
-    if (!ReadWords(request.data, words) || IsMalformed(request.nCode, words))
+    const bool bWords = ReadWords(request.data, words);
+    if (bWords && TakeVariantRequest(request, words, answer))
+    {
+        m_pFollowUps = nullptr;
+        return true;
+    }
+    if (!bWords || IsMalformed(request.nCode, words))
     {
         ++m_nMalformed;
         CommLog("test table: request %u of %zu bytes refused", request.nCode, request.data.size());
@@ -829,6 +912,8 @@ u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u
     // An onlooker plays nothing.
     if (IsLookingOn())
         return RESULT_REFUSED;
+    if (m_bRepeatDue && (nCode == PENG || nCode == MING_GANG || nCode == HU || nCode == BU_GANG))
+        return TakeRepeat(nCode, words, reply);
     switch (nCode)
     {
     case THROW:
@@ -936,13 +1021,7 @@ u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>
     }
     ResolveClaims();
     if (bGang)
-    {
-        host::ByteWriter writer(reply);
-        writer.WriteI32(0);
-        writer.WriteI32(m_lastDrawn);
-        writer.WriteI32(m_lastDrawn < 0 ? -1 : m_pTable->FindWallIndexOfTile(m_lastDrawn));
-        writer.WriteZeros(DRAW_REPLY_BYTES - 12);
-    }
+        WriteTileReply(reply, m_lastDrawn);
     return RESULT_OK;
 }
 
@@ -967,11 +1046,7 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
         return RESULT_CLAIM_PENDING;
     }
     SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, true);
-    host::ByteWriter writer(reply);
-    writer.WriteI32(0);
-    writer.WriteI32(replacement);
-    writer.WriteI32(nIndex);
-    writer.WriteZeros(DRAW_REPLY_BYTES - 12);
+    WriteTileReply(reply, replacement);
     return RESULT_OK;
 }
 
@@ -1110,12 +1185,15 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
     words[W_TILE] = request[REQ_WORD_TILE];
     for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
         words[W_HAND + i] = request[REQ_WORD_HAND + i];
-    if (nCode != PENG_DONE)
-    {
-        words[10] = nChair == ViewChair() ? replacement : NO_TILE;
-        words[11] = nIndex;
-    }
-    Send(nCode, WordBytes(words));
+    if (nCode == PENG_DONE)
+        return Send(nCode, WordBytes(words));
+    words[10] = nChair == ViewChair() ? replacement : NO_TILE;
+    words[11] = nIndex;
+    // A kong tells every chair's payment, as the variant's kong notifications do.
+    std::vector<i32> kong(words.begin(), words.end());
+    const std::array<i32, CHAIRS> payments = LastKongPayments();
+    kong.insert(kong.end(), payments.begin(), payments.end());
+    Send(nCode, WordBytes(kong));
 }
 
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)
@@ -1123,6 +1201,24 @@ void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind
     std::vector<i32> words{0, 0, nKind, nChair, nOther, nHuKind, tile};
     words.resize(words.size() + HU_DONE_TILE_LIST, NO_TILE);
     Send(HU_DONE, WordBytes(words));
+}
+
+void TestMahjongTable::SendPassDone(i32 nDecidingChair)
+{
+    // Words 6-9: one per chair, not 0 while that chair still decides.
+    std::array<i32, 10> words{};
+    if (nDecidingChair >= 0 && nDecidingChair < CHAIRS)
+        words[6 + static_cast<std::size_t>(nDecidingChair)] = 1;
+    Send(PASS_DONE, WordBytes(words));
+}
+
+void TestMahjongTable::WriteTileReply(std::vector<u8>& reply, TileId tile) const
+{
+    host::ByteWriter writer(reply);
+    writer.WriteI32(0);
+    writer.WriteI32(tile);
+    writer.WriteI32(tile < 0 ? -1 : m_pTable->FindWallIndexOfTile(tile));
+    writer.WriteZeros(DRAW_REPLY_BYTES - 12);
 }
 
 void TestMahjongTable::SendEnd()
@@ -1182,6 +1278,8 @@ bool TestMahjongTable::IsClientToAct() const
     const i32 nChair = m_config.nClientChair;
     if (nChair < 0)
         return false;
+    if (m_bRepeatDue)
+        return true;
     if (m_phase == Phase::Claims)
     {
         const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
@@ -1203,6 +1301,12 @@ bool TestMahjongTable::IsClientToAnswer() const
         return false;
     const ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
     return chance.nFlags != 0 && !chance.bAnswered;
+}
+
+bool TestMahjongTable::IsClientToRepeat() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_bRepeatDue;
 }
 
 i32 TestMahjongTable::GetThrower() const
@@ -1313,4 +1417,150 @@ i32 TestMahjongTable::GetClaimFlags(i32 nChair) const
     return nChair >= 0 && nChair < CHAIRS && m_phase == Phase::Claims
                ? m_claims[static_cast<std::size_t>(nChair)].nFlags
                : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The variant's records
+
+bool TestMahjongTable::IsVariantCode(u32 nCode)
+{
+    return nCode == TIAN_JIAO || nCode == TIAOWU;
+}
+
+void TestMahjongTable::QueueScriptedAnswer(u32 nCode, TestGameServer::Answer answer)
+{
+    const std::lock_guard lock(m_lock);
+    m_scripted[nCode].push_back(std::move(answer));
+}
+
+std::vector<TestGameServer::Request> TestMahjongTable::GetVariantRequests() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_variantRequests;
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::LastKongPayments() const
+{
+    std::array<i32, CHAIRS> payments{};
+    for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+        payments[static_cast<std::size_t>(nChair)] = m_pTable->GetLastKongPayment(nChair);
+    return payments;
+}
+
+bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request, const Words& words,
+                                          TestGameServer::Answer& answer)
+{
+    const std::size_t nBytes = request.data.size();
+    if (auto it = m_scripted.find(request.nCode); it != m_scripted.end() && !it->second.empty())
+    {
+        answer = std::move(it->second.front());
+        it->second.pop_front();
+        m_variantRequests.push_back(request);
+        return true;
+    }
+    const bool bKong = request.nCode == MING_GANG || request.nCode == AN_GANG || request.nCode == BU_GANG;
+    if (bKong && nBytes == VARIANT_GANG_BYTES)
+    {
+        // The claim's own words are checked as a mahjong kong's; the payments are the server's.
+        const Words claim(words.begin(), words.begin() + CLAIM_BYTES / 4);
+        answer.nResult = IsMalformed(request.nCode, claim) ? RESULT_MALFORMED
+                                                           : VariantKong(request.nCode, claim, answer.data);
+    }
+    else if (request.nCode == THROW && nBytes == DANCE_THROW_BYTES)
+    {
+        answer.nResult =
+            !IsOwnHead(words) || words[W_THROW_KIND] != THROW_KIND_DANCE || words[W_THROW_COUNT] != 1
+                ? RESULT_MALFORMED
+                : DanceConfirmThrow(words);
+    }
+    else if (request.nCode == TIAN_JIAO)
+    {
+        const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsLookingOn();
+        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
+        if (bWhole)
+            answer.data = request.data;
+        m_variantRequests.push_back(request);
+    }
+    else if (request.nCode == TIAOWU)
+    {
+        const bool bWhole = nBytes == THROW_FIXED_BYTES + 4 && IsOwnHead(words) &&
+                            words[W_THROW_KIND] == THROW_KIND_TIAOWU && words[W_THROW_COUNT] == 1;
+        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
+        m_variantRequests.push_back(request);
+    }
+    else
+    {
+        return false;
+    }
+    if (answer.nResult == RESULT_MALFORMED)
+    {
+        ++m_nMalformed;
+        CommLog("test table: request %u of %zu bytes refused", request.nCode, nBytes);
+    }
+    else if (answer.nResult == RESULT_REFUSED)
+    {
+        ++m_nRefused;
+    }
+    return true;
+}
+
+u32 TestMahjongTable::VariantKong(u32 nCode, const Words& words, std::vector<u8>& reply)
+{
+    std::vector<u8> mahjongReply;
+    const u32 nResult = HandleRequest(nCode, words, mahjongReply);
+    if (nResult != RESULT_OK)
+        return nResult;
+    Words mahjongWords;
+    if (!ReadWords(mahjongReply, mahjongWords))
+        mahjongWords.clear();
+    mahjongWords.resize(VARIANT_GANG_REPLY_BYTES / 4, 0);
+    const std::array<i32, CHAIRS> payments = LastKongPayments();
+    std::copy(payments.begin(), payments.end(), mahjongWords.begin() + W_GANG_REPLY_PAYMENTS);
+    // No wall tile is turned face up at this table.
+    mahjongWords[W_GANG_REPLY_SHOWN] = NO_TILE;
+    mahjongWords[W_GANG_REPLY_SHOWN + 1] = -1;
+    reply = WordBytes(mahjongWords);
+    return RESULT_OK;
+}
+
+u32 TestMahjongTable::DanceConfirmThrow(const Words& words)
+{
+    // The declarations are not played here: the throw goes as the plain throw of its one tile.
+    Words plain(words.begin(), words.begin() + W_THROW_TILES + 1);
+    plain[W_THROW_KIND] = 0;
+    return ClientThrow(plain);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scripted onlooker
+
+void TestMahjongTable::AskToViewHand()
+{
+    const std::lock_guard lock(m_lock);
+    Send(VIEW_HAND_ASKED, WordBytes(std::array{static_cast<i32>(m_config.nOnlookerUserId)}));
+}
+
+std::vector<TestMahjongTable::Notice> TestMahjongTable::GetOnlookerNotices() const
+{
+    TestGameServer* pServer = nullptr;
+    {
+        const std::lock_guard lock(m_lock);
+        pServer = m_pServer;
+    }
+    std::vector<Notice> notices;
+    if (pServer == nullptr)
+        return notices;
+    // The permission is a request of the frame's: the server keeps it, the table reads it there.
+    for (const TestGameServer::Request& request : pServer->GetRequests())
+    {
+        Words words;
+        if (request.nCode != SET_VIEW_HAND_PERMISSION || request.data.size() != VIEW_HAND_PERMISSION_BYTES ||
+            !ReadWords(request.data, words))
+            continue;
+        const std::lock_guard lock(m_lock);
+        if (IsOwnHead(words) && static_cast<u32>(words[W_PERMISSION_ONLOOKER]) == m_config.nOnlookerUserId &&
+            AreZero(words, W_PERMISSION_ONLOOKER + 2, words.size()))
+            notices.push_back({VIEW_HAND_ANSWERED, request.data});
+    }
+    return notices;
 }

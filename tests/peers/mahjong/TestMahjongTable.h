@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +47,9 @@ public:
         i32 nLookOnChair = -1;
         u32 nOnlookerUserId = 2000;
         ComputerPlay play = ComputerPlay::Plain;
+        // Computer seats pass up the wins on another chair's tile, so that a claim the table held
+        // for them is made after all.
+        bool bComputersPassWins = false;
         u32 nSeed = 1;
         // A second pair of dice from the seed after the first, as a table whose rules throw twice.
         bool bSecondDice = false;
@@ -75,6 +80,12 @@ public:
     int StepUntilIdle(int nMaxSteps);
     // The client's snapshot of the whole table (a player who enters or returns).
     void SendSnapshot();
+    // The scripted onlooker (the config's onlooker, while the client is seated) asks to see the
+    // client's hand: the client is told the ask.
+    void AskToViewHand();
+    // What the scripted onlooker has been told: the answer to its ask for each permission the
+    // client sent it whose record is the client's own.
+    [[nodiscard]] std::vector<Notice> GetOnlookerNotices() const;
 
     [[nodiscard]] bool IsHandOver() const;
     // Whose move it is (-1 when the hand is over) and whether the client is to act.
@@ -83,6 +94,9 @@ public:
     // The client's turn is to draw (else to throw, win or kong) / to answer a thrown tile.
     [[nodiscard]] bool IsClientToDraw() const;
     [[nodiscard]] bool IsClientToAnswer() const;
+    // A claim of the client's that was answered 210050 is to be asked again: the table told it
+    // so with 229165 naming its chair.
+    [[nodiscard]] bool IsClientToRepeat() const;
     [[nodiscard]] i32 GetThrower() const;
     // The chairs that won, in order, and the end record's scores from the rules.
     [[nodiscard]] std::vector<i32> GetWinners() const;
@@ -110,6 +124,12 @@ public:
 
     bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
                      std::vector<Notice>& followUps) override;
+
+    // The variant's records. The next request of the code is answered as scripted (a refusal
+    // such as 229450 or 229999, a late answer, no answer) and nothing of it is played.
+    void QueueScriptedAnswer(u32 nCode, TestGameServer::Answer answer);
+    // The tian-jiao answers (229810), dance throws (229811) and scripted requests, as they came.
+    [[nodiscard]] std::vector<TestGameServer::Request> GetVariantRequests() const;
 
 private:
     class CServerTable;
@@ -171,6 +191,12 @@ private:
     void Answer(i32 nChair, Intent intent, const RuleRequest& request);
     [[nodiscard]] bool IsClaimOutrankable(i32 nChair, Intent intent) const;
     void ResolveClaims();
+    // The chairs that claimed a win, in turn order from the thrower, and the one that melds.
+    void CollectClaims(std::vector<i32>& winners, i32& nMelder) const;
+    // The client's claim that waits would be made now: the table asks for it again.
+    [[nodiscard]] bool AsksClientToRepeat(bool bAnyWinner);
+    // The repeated claim of the client, made.
+    [[nodiscard]] u32 TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply);
     void ResolveWinners(const std::vector<i32>& winners, i32 nHuKind);
     void ApplyMeld(i32 nChair, Intent intent);
     void EndHand(bool bWallEmpty);
@@ -183,6 +209,16 @@ private:
     [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
     [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
 
+    // The variant's requests beside the mahjong table's (its 80-byte kongs, the tian-jiao
+    // answer, the dance and the 616-byte throw) and the scripted answers; false for the others.
+    [[nodiscard]] static bool IsVariantCode(u32 nCode);
+    [[nodiscard]] bool TakeVariantRequest(const TestGameServer::Request& request, const Words& words,
+                                          TestGameServer::Answer& answer);
+    [[nodiscard]] u32 VariantKong(u32 nCode, const Words& words, std::vector<u8>& reply);
+    [[nodiscard]] u32 DanceConfirmThrow(const Words& words);
+    // The last kong's payment of each chair, as the rules settled it.
+    [[nodiscard]] std::array<i32, CHAIRS> LastKongPayments() const;
+
     // Notifications.
     void Send(u32 nCode, std::vector<u8> data);
     void SendStart();
@@ -191,6 +227,10 @@ private:
     void SendClaimChance(i32 nChair, TileId tile, i32 nActionKind);
     void SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex, bool bByClient);
     void SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile);
+    // The claim window closed: 229165 with the chair still to decide flagged (-1: none).
+    void SendPassDone(i32 nDecidingChair);
+    // A tile reply: the replacement or drawn tile and its wall position.
+    void WriteTileReply(std::vector<u8>& reply, TileId tile) const;
     void SendEnd();
 
     [[nodiscard]] i32 ViewChair() const;
@@ -217,6 +257,8 @@ private:
     bool m_bRobChance = false;
     RuleRequest m_pendingKong{};
     bool m_bKongHeld = false;
+    // The client's held claim (or kong) is asked again and not yet repeated.
+    bool m_bRepeatDue = false;
     std::array<ClaimChance, CHAIRS> m_claims{};
     std::vector<i32> m_winners;
     // The suit each computer seat gives up, chosen at its first throw.
@@ -227,4 +269,6 @@ private:
     u32 m_nMalformed = 0;
     u32 m_nRefused = 0;
     std::vector<Notice> m_sent;
+    std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
+    std::vector<TestGameServer::Request> m_variantRequests;
 };

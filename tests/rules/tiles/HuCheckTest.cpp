@@ -404,6 +404,68 @@ TEST(HuCheckExact, SixPairsAndOddFacesAsTheCheckersInTurn)
     EXPECT_EQ(CheckHu(cases[0].counts, Tile(19), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), 0);
 }
 
+TEST(HuCheckExact, HandsOfNineTilesOfOneSuitWithEveryTileAsTheCheckersInTurn)
+{
+    // Nine tiles make a kong, a meld and the pair, so that a hand can split with no wait that
+    // holds, and every tile of the suit comes to each hand, the ones it holds four of too.
+    std::string first;
+    i32 nWins = 0;
+    ForEachSuitHand(8, 10,
+                    [&](const TileCounts& counts)
+                    {
+                        for (TileFace face = 11; face <= 19 && first.empty(); ++face)
+                        {
+                            HuQuestion q;
+                            q.counts = counts;
+                            q.tile = Tile(face);
+                            q.context = HU_ON_DISCARD;
+                            first = CheckDifference(q);
+                            HuResult result;
+                            nWins += CheckHu(q.counts, q.tile, -1, -1, q.ruleFlags, q.patternFlags, result,
+                                             q.context, 0) != 0;
+                        }
+                    });
+    EXPECT_EQ(first, "");
+    EXPECT_GT(nWins, 1000);
+}
+
+TEST(HuCheckExact, PlainHandsAtTheEdgesOfTheSuitTablesAsTheCheckersInTurn)
+{
+    // A suit of thirteen and a tile of another; a whole suit of fourteen, beyond the first
+    // splits listed; a kong with the pair and no wait, of a suit and of an honour; an honour
+    // that completes a pung, a pair or nothing.
+    struct Case
+    {
+        TileCounts counts;
+        TileFace winning;
+    };
+    const Case cases[] = {
+        {CountsOf({1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), 15},
+        {CountsOf({1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), 31},
+        {CountsOf({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}), 5},
+        {CountsOf({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}), 9},
+        {CountsOf({1, 1, 1, 2, 2, 3, 4, 5, 12, 13, 14}), 1},
+        {CountsOf({31, 31, 31, 32, 32, 1, 2, 3, 4, 5, 6}), 31},
+        {CountsOf({31, 31, 32, 32, 32, 1, 2, 3, 14, 15, 16, 27, 27}), 31},
+        {CountsOf({31, 31, 35, 35, 35, 1, 2, 3, 14, 15, 16, 27, 27}), 27},
+        {CountsOf({31, 33, 35, 35, 35, 1, 2, 3, 14, 15, 16, 27, 27}), 33},
+    };
+    for (const Case& c : cases)
+    {
+        for (const u32 context : {HU_ON_DISCARD, HU_SELF_DRAWN})
+        {
+            HuQuestion q;
+            q.counts = c.counts;
+            q.tile = Tile(c.winning);
+            q.context = context;
+            EXPECT_EQ(CheckDifference(q), "");
+        }
+    }
+    HuResult result;
+    EXPECT_EQ(CheckHu(cases[2].counts, Tile(5), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), MJ_HU);
+    EXPECT_EQ(CheckHu(cases[0].counts, Tile(15), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), 0);
+}
+
 TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)
 {
     // Nothing decomposes: the record keeps what it held before, on both paths.

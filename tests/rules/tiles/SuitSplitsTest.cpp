@@ -1,10 +1,15 @@
 #include "rules/tiles/SuitSplits.h"
 
 #include "rules/tiles/HuResult.h"
+#include "rules/tiles/SuitPatterns.h"
+#include "rules/tiles/SuitSplitLookup.h"
 #include "tests/rules/tiles/HandSamples.h"
 #include "tests/rules/tiles/TestHands.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -157,6 +162,68 @@ TEST(SuitSplits, TheFirstSplitOfTheSearch)
     EXPECT_EQ(
         PlainHandSplits::Of(CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9}), SplitMelds::WithKongs)->FirstSplit(two),
         -1);
+}
+
+// A split's melds as kinds and faces, in the order taken.
+using MeldList = std::vector<std::pair<u32, TileFace>>;
+
+// The melds of a split word, as the first split of the search gives them.
+MeldList MeldsOf(u32 split, TileFace base)
+{
+    MeldList melds;
+    for (u32 rest = split & SPLIT_MELDS; rest != 0; rest >>= SPLIT_MELD_BITS)
+    {
+        const u32 meld = rest & SPLIT_MELD_MASK;
+        melds.push_back({KIND_OF_SPLIT_MELD[meld >> SPLIT_VALUE_BITS],
+                         base + static_cast<TileFace>(meld & ((1u << SPLIT_VALUE_BITS) - 1))});
+    }
+    return melds;
+}
+
+MeldList FirstSplitOf(const TileCounts& counts)
+{
+    SplitMeld melds[HU_MAX_MELDS];
+    const i32 nMelds = PlainHandSplits::Of(counts, SplitMelds::WithKongs)->FirstSplit(melds);
+    MeldList list;
+    for (i32 i = 0; i < nMelds; ++i)
+        list.emplace_back(melds[i].kind, melds[i].face);
+    return list;
+}
+
+TEST(SuitSplits, TheLookupListsEverySuitOfTwelveTilesAsTheSearchSplitsIt)
+{
+    // Listed exactly when it splits; its first split the search's, and the first without the
+    // pair the search's when a pair of honours follows.
+    const SuitSplitLookup& lookup = GetSuitSplitLookup();
+    std::string first;
+    i32 nListed = 0;
+    for (i32 nTiles = 0; nTiles <= SuitSplitLookup::LISTED_TILES; ++nTiles)
+    {
+        ForEachSuitHand(nTiles, 10,
+                        [&](const TileCounts& counts)
+                        {
+                            const u32 pattern = SuitPatternOf(counts, 10);
+                            const SuitFirstSplits* pSplits = lookup.Find(pattern);
+                            const bool bSplits =
+                                CanSuitPatternSplit(pattern, SplitMelds::WithKongs, SplitPair::AtMostOne);
+                            if (!first.empty() || (pSplits == nullptr && !bSplits))
+                                return;
+                            ++nListed;
+                            TileCounts withPair = counts;
+                            withPair[31] = 2;
+                            const bool bNoPair =
+                                CanSuitPatternSplit(pattern, SplitMelds::WithKongs, SplitPair::None);
+                            MeldList noPair = pSplits != nullptr ? MeldsOf(pSplits->noPair, 10) : MeldList{};
+                            noPair.emplace_back(HU_MELD_PAIR, 31);
+                            if (pSplits == nullptr || pSplits->Pattern() != pattern || !bSplits ||
+                                ((pSplits->Splits() & SUIT_SPLITS_NO_PAIR) != 0) != bNoPair ||
+                                MeldsOf(pSplits->any, 10) != FirstSplitOf(counts) ||
+                                (bNoPair && noPair != FirstSplitOf(withPair)))
+                                first = FacesText(counts);
+                        });
+    }
+    EXPECT_EQ(first, "");
+    EXPECT_GT(nListed, 15000);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the screen suites with their frames saved and the texts of their screens looked at, and writes one
-# contact sheet per screen family: build/shots/<family>/sheet.png, beside each test's distinct
-# frames (<suite>.<test>/<n>.png) and the legibility log (frames, texts looked at and failures per
-# test, the failures themselves in <family>.log). Not part of the suite: it takes minutes.
+# Runs the screen suites with their frames saved and the texts of their screens looked at, and
+# writes one contact sheet per screen family: build/shots/<family>/sheet.png (each test's last
+# frame), beside each test's distinct frames (<suite>.<test>/<n>.png) and the legibility log
+# (frames and texts looked at and failures per test; the failures themselves in <family>.log).
+# Not part of the suite: it takes minutes. QV_JOBS caps the build's jobs on a shared machine.
 # Usage: scripts/shots.sh [family ...], a family being a screen suite: frame_ui_chat, mahjong, ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,6 @@ if [ ${#families[@]} -eq 0 ]; then
             frame_ui_replay frame_ui_web mahjong)
 fi
 cmake --preset test >/dev/null
-# QV_JOBS caps the build's jobs on a shared machine.
 cmake --build --preset test ${QV_JOBS:+-j"$QV_JOBS"} --target "${families[@]/#/tests_}"
 out=build/shots
 for family in "${families[@]}"; do

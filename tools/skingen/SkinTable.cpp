@@ -268,7 +268,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
     t.Button("btn_gameset_ok", P::Frame, 52, 26, "确定", JADE,
              "quit board, system board and settings board OK");
     t.Button("btn_gameset_cancel", P::Frame, 52, 26, "取消", GREY, "quit board and settings board Cancel");
-    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, JADE, "player detail board", "玩家信息");
+    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, JADE, "player detail board", "玩家信息",
+              PANEL_DARK);
     t.IconButton("btn_redcrossEx", P::Frame, 24, 24, Icon::Close, RED,
                  "player detail and match result close");
     t.Button("btn_buycharacter", P::Frame, 96, 28, "购买形象", AMBER, "player detail buy button");

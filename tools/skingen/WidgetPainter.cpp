@@ -330,12 +330,16 @@ void WidgetPainter::PaintButton(Canvas& canvas, const SkinRow& row)
     }
 }
 
-void WidgetPainter::DrawBoard(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, std::string_view title)
+void WidgetPainter::DrawBoard(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, std::string_view title,
+                              Body body)
 {
     const double r = std::min({8.0, box.w / 4, box.h / 4});
     canvas.FillRoundRect(nFrame, box, r, Shade(colour, -0.5));
-    canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Mix(colour, CREAM_LIGHT, 0.88),
-                        Mix(colour, CREAM, 0.8));
+    if (body == Body::Dark)
+        canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Shade(colour, -0.1), Shade(colour, -0.3));
+    else
+        canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Mix(colour, CREAM_LIGHT, 0.88),
+                            Mix(colour, CREAM, 0.8));
     if (title.empty())
         return;
     if (box.h < 60)
@@ -384,10 +388,7 @@ void WidgetPainter::PaintPanel(Canvas& canvas, const SkinRow& row)
         }
         else if (row.nVariant == PANEL_DARK)
         {
-            const double r = std::min({8.0, box.w / 4, box.h / 4});
-            canvas.FillRoundRect(nFrame, box, r, Shade(row.colour, -0.5));
-            canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Shade(row.colour, -0.1),
-                                Shade(row.colour, -0.3));
+            DrawBoard(canvas, nFrame, box, row.colour, row.text, Body::Dark);
         }
         else
         {

@@ -79,14 +79,14 @@ void EngineWindowFixture::LookAtFrame()
 
 void EngineWindowFixture::LookAtLastFrame()
 {
-    if (FindBackBuffer() == nullptr)
+    FrameShots* pShots = FrameShots::Get();
+    if ((pShots == nullptr && !m_pTexts) || FindBackBuffer() == nullptr)
         return;
     // What changed since the last frame is drawn, so that the frame shows the objects as they are.
     GetObjects().Repaint();
     const host::PixelSection* pFrame = FindBackBuffer();
     if (pFrame == nullptr)
         return;
-    FrameShots* pShots = FrameShots::Get();
     if (pShots != nullptr)
         pShots->EndTest(*pFrame);
     Look(*pFrame);

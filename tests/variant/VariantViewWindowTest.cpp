@@ -1,12 +1,14 @@
 // The variant's main view inside the mahjong stage, in a real window with the generated skins,
 // looking on at a chair of the test server's table over real sockets while the server's computer
-// seats play a hand out: the boards and the laid-down hands in the game's own pictures as the
-// screen shows them.
+// seats play a hand out: the boards, the laid-down hands in the game's own pictures and a ready
+// mark as the screen shows them.
 #include "engine/core/ResourceRecord.h"
 #include "engine/objects/EngineNode.h"
+#include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Types.h"
 #include "mahjong/MahjongPlayerBoard.h"
+#include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/HallCommandLine.h"
@@ -374,6 +376,29 @@ protected:
         }
     }
 
+    // A player ready for the next hand, as the server tells it, through the handler chain: its
+    // board's ready mark shows on the screen.
+    void ExpectTheReadyMark(i32 nChair)
+    {
+        SCOPED_TRACE(testing::Message() << "ready mark of chair " << nChair);
+        PlayerReadyNotice ready;
+        ready.head.nChair = static_cast<u32>(nChair);
+        const auto* pBytes = reinterpret_cast<const u8*>(&ready);
+        const std::vector<u8> record(pBytes, pBytes + sizeof(ready));
+        CGameNotifyHandler& handler = *app.GetNotifyHandler();
+        ASSERT_TRUE(handler.OnNotify(NTF_PLAYER_READY, record));
+        handler.AfterNotify(NTF_PLAYER_READY, record);
+        Pass();
+        const CMahjongPlayerBoard* pBoard = m_pView->GetBoard(m_pView->ChairToSeat(nChair));
+        ASSERT_NE(pBoard, nullptr);
+        const engine::ImagePrimitive* pMark = pBoard->GetMark();
+        ASSERT_NE(pMark, nullptr);
+        ASSERT_TRUE(pMark->IsShown());
+        EXPECT_TRUE(
+            ExpectShows("ready mark", *pMark,
+                        GetRoot().FindResource(CMahjongPlayerBoard::READY_PICTURE, pMark->GetFrame())));
+    }
+
     std::unique_ptr<TestMahjongTable> m_pTable;
     DealingView* m_pView = nullptr; // owned by the object module
     std::size_t m_nDelivered = 0;
@@ -395,6 +420,7 @@ TEST_P(VariantViewWindowTest, TheServerPlaysAHandOutAndTheHandsLieDownInTheGames
     ASSERT_FALSE(HasFatalFailure());
     ExpectTheBoards();
     ExpectTheLaidDownHands(screen.pFaces, screen.pBacks);
+    ExpectTheReadyMark(LOOKED_ON_CHAIR + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, VariantViewWindowTest,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr i32 MAX_CANVAS_SIDE = 0xFFFF;
 constexpr i32 DEFAULT_WEIGHT = 400;
 constexpr u8 DOUBLE_BYTE_LEAD = 0x80; // a byte above it starts a two-byte character
 constexpr std::size_t MAX_TAG_BYTES = 255;
+
+std::atomic<TextDrawObserver*> g_pDrawObserver{nullptr};
 
 u8 RedOf(u32 nColor)
 {
@@ -80,7 +83,21 @@ private:
 
 } // namespace
 
-TextPrimitive::~TextPrimitive() = default;
+TextPrimitive::~TextPrimitive()
+{
+    ReportReset(*this);
+}
+
+void TextPrimitive::SetDrawObserver(TextDrawObserver* pObserver)
+{
+    g_pDrawObserver.store(pObserver);
+}
+
+void TextPrimitive::ReportReset(const TextPrimitive& canvas)
+{
+    if (TextDrawObserver* pObserver = g_pDrawObserver.load())
+        pObserver->OnCanvasReset(canvas);
+}
 
 void TextPrimitive::Init(i32 nWidth, i32 nHeight, u32 nBackColor, TextRenderer* pRenderer)
 {
@@ -204,6 +221,7 @@ void TextPrimitive::Clear()
     {
         return;
     }
+    ReportReset(*this);
     if (m_nBackColor == GetImageColorKey())
     {
         std::fill_n(m_pCanvas->pixels.get(), m_pCanvas->size, u8{0});
@@ -543,6 +561,7 @@ void TextPrimitive::ResizeCanvas(i32 nWidth, i32 nHeight)
     }
     else if (m_pCanvas && m_pCanvas->width > 0 && m_pCanvas->height > 0)
     {
+        ReportReset(*this);
         pPixels = ResampleImage32(m_pCanvas->pixels.get(), m_pCanvas->width, m_pCanvas->height, 0, 0,
                                   m_pCanvas->width, m_pCanvas->height, nWidth, nHeight);
     }
@@ -685,9 +704,84 @@ void TextPrimitive::SetMargins(i32 nLeft, i32 nRight)
 
 void TextPrimitive::DrawTextLocked(i32 x, i32 y, std::string_view text, Markup markup)
 {
+    TextDrawObserver* pObserver = g_pDrawObserver.load();
+    Rect band;
+    std::vector<u8> before;
+    if (pObserver != nullptr)
+    {
+        band = ReachOf(x, y, UpToNul(text), markup);
+        before = CopyPixels(band);
+    }
     m_pRenderer->DrawText(reinterpret_cast<u32*>(m_pCanvas->pixels.get()), m_pCanvas->width,
                           m_pCanvas->height, x, y, UpToNul(text), RendererFlags(markup));
     m_picture.MarkImageChanged();
+    if (pObserver != nullptr)
+        ReportText(*pObserver, band, before, UpToNul(text));
+}
+
+Rect TextPrimitive::ReachOf(i32 x, i32 y, std::string_view text, Markup markup) const
+{
+    const Rect whole{0, 0, GetCanvasWidth(), GetCanvasHeight()};
+    const FontStyle font = TextRenderer::ClampStyle(m_font);
+    const i64 nReach = 2 * i64{TextRenderer::GlyphOverhang(font.m_nSize)} + font.m_nRowSpace;
+    const i64 nRight = i64{x} + MeasureCenteredWidth(text) + nReach;
+    // Markup may grow the glyphs and a line may wrap or break: such a text may reach anywhere.
+    if ((markup == Markup::Apply && text.find('<') != std::string_view::npos) ||
+        text.find('\n') != std::string_view::npos || nRight > whole.right - font.m_nRightMargin)
+        return whole;
+    Rect reach;
+    const Rect line{TextRenderer::ClampLayout(i64{x} - nReach), TextRenderer::ClampLayout(i64{y} - nReach),
+                    TextRenderer::ClampLayout(nRight),
+                    TextRenderer::ClampLayout(i64{y} + font.m_nSize + nReach)};
+    return IntersectRect(reach, whole, line) ? reach : Rect{};
+}
+
+std::vector<u8> TextPrimitive::CopyPixels(const Rect& area) const
+{
+    std::vector<u8> pixels;
+    if (area.IsEmpty())
+        return pixels;
+    const std::size_t nRowBytes = static_cast<std::size_t>(area.right - area.left) * 4;
+    pixels.resize(nRowBytes * (area.bottom - area.top));
+    for (i32 py = area.top; py < area.bottom; ++py)
+        std::memcpy(pixels.data() + (py - area.top) * nRowBytes, PixelAt(area.left, py), nRowBytes);
+    return pixels;
+}
+
+void TextPrimitive::ReportText(TextDrawObserver& observer, const Rect& band, std::span<const u8> before,
+                               std::string_view text) const
+{
+    if (band.IsEmpty())
+        return;
+    const std::size_t nRowBytes = static_cast<std::size_t>(band.right - band.left) * 4;
+    const auto beforeAt = [&](i32 px, i32 py)
+    { return before.data() + (py - band.top) * nRowBytes + static_cast<std::size_t>(px - band.left) * 4; };
+    const auto changedAt = [&](i32 px, i32 py)
+    {
+        const u8* pAfter = PixelAt(px, py);
+        const u8* pBefore = beforeAt(px, py);
+        return pAfter[0] != pBefore[0] || pAfter[1] != pBefore[1] || pAfter[2] != pBefore[2] ||
+               pAfter[3] != pBefore[3];
+    };
+    Rect inked{band.right, band.bottom, band.left, band.top};
+    for (i32 py = band.top; py < band.bottom; ++py)
+    {
+        // Whole rows first: a text changes a few rows of a tall canvas.
+        if (std::memcmp(PixelAt(band.left, py), beforeAt(band.left, py), nRowBytes) == 0)
+            continue;
+        for (i32 px = band.left; px < band.right; ++px)
+            if (changedAt(px, py))
+                inked = {std::min(inked.left, px), std::min(inked.top, py), std::max(inked.right, px + 1),
+                         std::max(inked.bottom, py + 1)};
+    }
+    if (inked.IsEmpty())
+        return;
+    std::vector<u8> changed;
+    changed.reserve(static_cast<std::size_t>(inked.right - inked.left) * (inked.bottom - inked.top));
+    for (i32 py = inked.top; py < inked.bottom; ++py)
+        for (i32 px = inked.left; px < inked.right; ++px)
+            changed.push_back(changedAt(px, py) ? 1 : 0);
+    observer.OnTextDrawn(*this, inked, m_font.m_nColour, changed, text);
 }
 
 void TextPrimitive::DrawText(i32 x, i32 y, std::string_view text, Markup markup)

@@ -3,16 +3,33 @@
 #include "engine/core/FontStyle.h"
 #include "engine/core/ImageRecord.h"
 #include "engine/core/Picture.h"
+#include "engine/core/Rect.h"
 #include "engine/objects/EngineNode.h"
 #include "host/Types.h"
 
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace engine
 {
 
 class TextRenderer;
+class TextPrimitive;
+
+// What a test watches of the texts drawn on canvases: where each text put its ink and in which
+// pen colour, and when a canvas's texts are gone (cleared, made anew or destroyed).
+class TextDrawObserver
+{
+public:
+    virtual ~TextDrawObserver() = default;
+    // inked: the smallest canvas rectangle holding every pixel the text changed; changed: one
+    // byte a pixel of that rectangle, row by row, non-zero where the text changed the pixel.
+    virtual void OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u32 nPenColour,
+                             std::span<const u8> changed, std::string_view text) = 0;
+    virtual void OnCanvasReset(const TextPrimitive& canvas) = 0;
+};
 
 // A node with a 32-bit canvas of its own (blue, green, red, alpha, top row first) shown
 // through its picture. Text goes through the engine's one text renderer; lines, rectangles,
@@ -40,6 +57,10 @@ public:
 
     TextPrimitive() = default;
     ~TextPrimitive() override;
+
+    // The one observer of every canvas's texts, or none (null); without one, drawing pays for
+    // nothing more than the check that there is none.
+    static void SetDrawObserver(TextDrawObserver* pObserver);
 
     [[nodiscard]] u32 GetType() const override { return NODE_TYPE_TEXT; }
     [[nodiscard]] Picture* GetPicture() override { return &m_picture; }
@@ -129,6 +150,13 @@ private:
     // The colour key's pixels of that part of the canvas (clamped to it) become transparent.
     void MakeKeyTransparentIn(i32 nLeft, i32 nTop, i32 nRight, i32 nBottom);
     void DrawLineCentred(i64 cy, std::string_view line, Markup markup);
+    // The part of the canvas a text drawn at (x, y) can change: around its one line, or all of it.
+    [[nodiscard]] Rect ReachOf(i32 x, i32 y, std::string_view text, Markup markup) const;
+    [[nodiscard]] std::vector<u8> CopyPixels(const Rect& area) const;
+    // Tells the observer what the text changed in the band against the band's pixels before it.
+    void ReportText(TextDrawObserver& observer, const Rect& band, std::span<const u8> before,
+                    std::string_view text) const;
+    static void ReportReset(const TextPrimitive& canvas);
 
     Picture m_picture;
     std::unique_ptr<ImageRecord> m_pCanvas;

@@ -10,6 +10,7 @@
 #include "host/Types.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
@@ -21,9 +22,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,8 +40,6 @@ constexpr u32 DEAL_WAIT_MS = 10000;
 // The start record's dice, from its word 23.
 constexpr std::size_t START_WORD_DICE = 23;
 constexpr std::size_t START_WORD_BANKER = 11;
-// A picture's point is compared where it is more opaque than this.
-constexpr u32 HALF_OPAQUE = 128;
 
 // The stand-in's main view, keeping the operations the buttons reach: start runs as well (it hides
 // the button and its slogan and asks the server to start), the others, of later parts, do not;
@@ -67,14 +64,14 @@ public:
     u32 nDealDoneAt = 0;
 };
 
-class MahjongViewWindowTest : public StageFixtureOf<StandInMahjongApp>
+class MahjongViewWindowTest : public MahjongScreenFixture
 {
 protected:
     void TearDown() override
     {
         if (m_pTable)
             m_pTable->Detach();
-        StageFixtureOf::TearDown();
+        MahjongScreenFixture::TearDown();
     }
 
     // Me at the chair, seated or looking on; the mahjong stage of that size with the game's skins
@@ -128,86 +125,10 @@ protected:
         return GetRoot().FindResource(host::FormatText(pFormat, StartWord(START_WORD_DICE + nDie)), nFrame);
     }
 
-    // The picture's pixel at an offset from its centre as 0xRRGGBB, and its alpha there.
-    u32 PictureAt(const engine::ResourceRecord& picture, i32 dx, i32 dy, u32& nAlpha)
-    {
-        engine::TextPrimitive*& pCanvas = m_canvases[{picture.image, picture.frame}];
-        if (pCanvas == nullptr)
-        {
-            pCanvas =
-                GetRoot().CreateText(picture.width, picture.height, engine::TextPrimitive::TRANSPARENT_COLOR);
-            pCanvas->DrawPicture(picture, 0, 0, -1, -1);
-        }
-        const i32 x = pCanvas->GetCanvasWidth() / 2 + dx;
-        const i32 y = pCanvas->GetCanvasHeight() / 2 + dy;
-        nAlpha = pCanvas->GetPixelAlpha(x, y);
-        return CanvasColor(pCanvas->GetPixelColor(x, y));
-    }
-
-    // No other shown tile of the pool, nor its shadow, lies over the point in front of the node.
-    [[nodiscard]] bool IsUncovered(const engine::EngineNode& node, double x, double y) const
-    {
-        const auto covers = [&](const engine::EngineNode& other)
-        {
-            return other.IsShown() && other.GetZ() >= node.GetZ() && x >= other.GetLeft() &&
-                   x < other.GetRight() && y >= other.GetTop() && y < other.GetBottom();
-        };
-        return std::ranges::none_of(
-            m_pView->GetTilePool(),
-            [&](const CMahjongTile* pTile)
-            {
-                return pTile != nullptr && pTile != &node && pTile->IsShown() &&
-                       (covers(*pTile) || (pTile->GetShadow() != nullptr && covers(*pTile->GetShadow())));
-            });
-    }
-
-    // The screen shows the picture at the node's place: at its most opaque point that no tile lies
-    // over, the one nearest the node's centre among equals, within the picture's transparency
-    // there. False when it has no such point at least half opaque.
     bool ExpectShows(const std::string& what, const engine::EngineNode& node,
                      const engine::ResourceRecord& picture)
     {
-        struct Point
-        {
-            i32 dx;
-            i32 dy;
-            u32 nAlpha;
-            u32 nColor;
-        };
-        std::vector<Point> points;
-        for (i32 dy = -picture.height / 2 + 1; dy < picture.height / 2; ++dy)
-            for (i32 dx = -picture.width / 2 + 1; dx < picture.width / 2; ++dx)
-            {
-                Point point{dx, dy, 0, 0};
-                point.nColor = PictureAt(picture, dx, dy, point.nAlpha);
-                if (point.nAlpha > HALF_OPAQUE)
-                    points.push_back(point);
-            }
-        std::ranges::stable_sort(points,
-                                 [](const Point& a, const Point& b)
-                                 {
-                                     if (a.nAlpha != b.nAlpha)
-                                         return a.nAlpha > b.nAlpha;
-                                     return std::abs(a.dx) + std::abs(a.dy) < std::abs(b.dx) + std::abs(b.dy);
-                                 });
-        for (const Point& point : points)
-        {
-            const double x = node.GetX() + point.dx;
-            const double y = node.GetY() + point.dy;
-            if (!IsUncovered(node, x, y))
-                continue;
-            const u32 nSeen = ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
-            EXPECT_TRUE(IsNearWithin(nSeen, point.nColor, static_cast<int>(255 - point.nAlpha) + 3))
-                << what << " at " << x << "," << y << ": " << std::hex << nSeen << " instead of "
-                << point.nColor;
-            return true;
-        }
-        return false;
-    }
-
-    [[nodiscard]] engine::ResourceRecord TilePicture(const CMahjongTile& tile)
-    {
-        return GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame());
+        return MahjongScreenFixture::ExpectShows(what, *m_pView, node, picture);
     }
 
     // Each hand row shows its tiles' pictures, the wall its stacks'.
@@ -260,9 +181,6 @@ protected:
     std::unique_ptr<TestMahjongTable> m_pTable;
     WindowView* m_pView = nullptr; // owned by the object module
     std::vector<u8> m_start;
-
-private:
-    std::map<std::pair<const void*, i32>, engine::TextPrimitive*> m_canvases; // owned by the object module
 };
 
 // The dice the server threw roll, a pause after each pair's frames; then the rows appear from the

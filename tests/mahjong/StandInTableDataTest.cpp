@@ -3,6 +3,7 @@
 #include "rules/variant/VariantRecords.h"
 #include "tests/support/WireWords.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -53,6 +54,31 @@ TEST(StandInTableDataTest, RecordsAreKeptWithinTheirSizes)
     data.OnGameEnd(std::vector<u8>(12));
     EXPECT_EQ(data.GetEndRecord().size(), 12u);
     EXPECT_TRUE(data.GetSeatResults().empty());
+}
+
+// A start gives the state the chairs' hand counts and my dealt tiles, where the snapshot keeps
+// them, and leaves the words no piece of it covers; a short start gives what it holds.
+TEST(StandInTableDataTest, TheStartsHandCountsAndOwnTilesBecomeTheStates)
+{
+    StandInTableData data;
+    data.GetGameState()[StandInTableData::HEAD_BYTES / 4] = 5;
+    std::vector<u8> start(StandInTableData::START_BYTES, 0);
+    SetWordAt(start, 0x0C4 + 4, 13);
+    SetWordAt(start, 0x0D4, 104);
+    SetWordAt(start, 0x0D4 + 4, 4);
+    for (std::size_t nSlot = 2; nSlot < 32; ++nSlot)
+        SetWordAt(start, 0x0D4 + 4 * nSlot, 0xFFFFFFFF);
+    data.OnGameStart(start);
+    EXPECT_EQ(data.GetSeatTileCount(1), 13);
+    std::array<i32, 32> own{};
+    EXPECT_EQ(data.GetOwnTiles(own), 2);
+    EXPECT_EQ(own[0], 104);
+    EXPECT_EQ(own[1], 4);
+    EXPECT_EQ(data.GetGameState()[StandInTableData::HEAD_BYTES / 4], 5u);
+
+    data.OnGameStart(std::vector<u8>(0x0C4 + 8, 0));
+    EXPECT_EQ(data.GetSeatTileCount(1), 0);
+    EXPECT_EQ(data.GetOwnTiles(own), 2) << "beyond the short start the tiles stay";
 }
 
 } // namespace

@@ -786,8 +786,10 @@ TEST_F(TestMahjongTableClient, AThrowIsEchoedWithTheChairsClaimFlags)
             if (nWord >= W_ECHO_CLAIM_FLAGS && nWord < W_ECHO_CLAIM_FLAGS + 4)
             {
                 const i32 nChair = static_cast<i32>(nWord - W_ECHO_CLAIM_FLAGS);
-                EXPECT_EQ(static_cast<i32>(GetWordAt(echo, nOffset)), table.GetClaimFlags(nChair));
-                bAnyFlag = bAnyFlag || table.GetClaimFlags(nChair) != 0;
+                const i32 nFlags = table.GetClaimFlags(nChair);
+                EXPECT_EQ(static_cast<i32>(GetWordAt(echo, nOffset)), nFlags);
+                EXPECT_EQ((nFlags & FLAG_PASS) != 0, nFlags != 0) << "a claim offered comes with its pass";
+                bAnyFlag = bAnyFlag || nFlags != 0;
             }
             else
             {

@@ -142,6 +142,8 @@ enum class Icon
 constexpr i32 PANEL_BOARD = 0;
 constexpr i32 PANEL_EDIT = 1;
 constexpr i32 PANEL_OUTLINE = 2;
+// A board of the colour's own dark body, for the screens' pale texts drawn on it.
+constexpr i32 PANEL_DARK = 3;
 constexpr i32 STRIP_BAR = 0;
 constexpr i32 STRIP_FADE_RIGHT = 1; // an end piece whose ornament fades to the right
 constexpr i32 STRIP_EMBLEM = 2;
@@ -150,6 +152,8 @@ constexpr i32 STRIP_FADE_LEFT = 4;
 // The top of a text ground: the ground's own light shading under a thin dark edge, so that a
 // first line of text drawn on it reads as on the rest of the ground.
 constexpr i32 STRIP_TOP_EDGE = 5;
+// The rows of a text ground, without the bands a bar's edges would draw between them.
+constexpr i32 STRIP_TEXT_GROUND = 6;
 constexpr i32 CORNER_LEFT_TOP = 0;
 constexpr i32 CORNER_RIGHT_TOP = 1;
 constexpr i32 CORNER_LEFT_BOTTOM = 2;

@@ -15,6 +15,8 @@ using P = SkinPackage;
 
 constexpr Argb JADE = MakeRgb(0x2E7D5B);
 constexpr Argb DEEP_JADE = MakeRgb(0x1E5E43);
+// The ground of the score table's dark green header texts.
+constexpr Argb PALE_JADE = MakeRgb(0xE6F2EA);
 constexpr Argb FELT = MakeRgb(0x1F6B45);
 constexpr Argb CHAT_GROUND = MakeRgb(0xE8F0E4);
 constexpr Argb GOLD = MakeRgb(0xD4A030);
@@ -229,7 +231,7 @@ void AddSidePanel(TableBuilder& t)
     t.Button("btnAdvertTab", P::Frame, 90, 26, "广告", JADE, "advert bar advert tab");
     t.Button("btnScoreTab", P::Frame, 90, 26, "积分", JADE, "advert bar score tab");
     t.Button("btnDepositTab", P::Frame, 90, 26, "银子", JADE, "advert bar score tab in silver rooms");
-    t.Picture("bitHistoryTitle", P::Frame, 282, 28, Art::Strip, JADE, "advert bar score table header");
+    t.Picture("bitHistoryTitle", P::Frame, 282, 28, Art::Strip, PALE_JADE, "advert bar score table header");
     t.Picture("AdvertPlaceholder", P::Frame, 250, 143, Art::Advert, FELT,
               "advert bar page where no browser can be shown: the game's own advert", "四川麻将");
     t.Picture("jf_line", P::Frame, 2, 20, Art::Divider, JADE, "advert bar score table column line");
@@ -245,7 +247,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
     t.Button("系统信息框_取消", P::Frame, 72, 28, "取消", GREY, "message box Cancel");
     t.IconButton("系统信息框_关闭", P::Frame, 18, 18, Icon::Close, RED,
                  "message box and dialog close sprite");
-    t.Button("系统通知框_按钮", P::Frame, 72, 28, {}, BLUE,
+    // Sky, not blue: the boxes draw their captions dark.
+    t.Button("系统通知框_按钮", P::Frame, 72, 28, {}, SKY,
              "notice box and dialog buttons (captions drawn by the box)");
     t.Button("同意", P::Frame, 72, 28, "同意", JADE, "exit-request and hand-view request boxes: agree");
     t.Button("拒绝", P::Frame, 72, 28, "拒绝", GREY, "exit-request and hand-view request boxes: refuse");
@@ -265,7 +268,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
     t.Button("btn_gameset_ok", P::Frame, 52, 26, "确定", JADE,
              "quit board, system board and settings board OK");
     t.Button("btn_gameset_cancel", P::Frame, 52, 26, "取消", GREY, "quit board and settings board Cancel");
-    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, JADE, "player detail board", "玩家信息");
+    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, JADE, "player detail board", "玩家信息",
+              PANEL_DARK);
     t.IconButton("btn_redcrossEx", P::Frame, 24, 24, Icon::Close, RED,
                  "player detail and match result close");
     t.Button("btn_buycharacter", P::Frame, 96, 28, "购买形象", AMBER, "player detail buy button");
@@ -331,7 +335,8 @@ void AddChatBox(TableBuilder& t)
     // The chat's first line stands 3 pixels from the top: on the rows' ground, not on a dark band.
     t.Picture("SystemChatBox1", P::ChatBox, 282, 20, Art::Strip, CHAT_GROUND, "chat box background, top", {},
               STRIP_TOP_EDGE);
-    t.Picture("SystemChatBox2", P::ChatBox, 282, 40, Art::Strip, CHAT_GROUND, "chat box background rows");
+    t.Picture("SystemChatBox2", P::ChatBox, 282, 40, Art::Strip, CHAT_GROUND, "chat box background rows", {},
+              STRIP_TEXT_GROUND);
     t.Picture("SystemChatBox3", P::ChatBox, 282, 20, Art::Strip, JADE, "mahjong chat box background, bottom");
     t.Picture("SystemInputBar", P::ChatBox, 282, 64, Art::Strip, JADE, "input bar");
     t.Picture("InputBoxBkg", P::ChatBox, 180, 26, Art::Panel, JADE,
@@ -591,7 +596,7 @@ void AddResult(TableBuilder& t)
 
 void AddReplay(TableBuilder& t)
 {
-    t.Picture("Rep_bitBoard", P::Replay, 440, 40, Art::Panel, DEEP_JADE, "replay board");
+    t.Picture("Rep_bitBoard", P::Replay, 440, 40, Art::Panel, DEEP_JADE, "replay board", {}, PANEL_DARK);
     t.IconButton("Rep_btnPlay", P::Replay, 32, 32, Icon::Play, JADE, "replay play button");
     t.IconButton("Rep_btnStop", P::Replay, 32, 32, Icon::Stop, JADE, "replay play button while playing");
     t.IconButton("Rep_btnPreStep", P::Replay, 32, 32, Icon::Previous, JADE, "replay previous step");

@@ -330,12 +330,16 @@ void WidgetPainter::PaintButton(Canvas& canvas, const SkinRow& row)
     }
 }
 
-void WidgetPainter::DrawBoard(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, std::string_view title)
+void WidgetPainter::DrawBoard(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, std::string_view title,
+                              Body body)
 {
     const double r = std::min({8.0, box.w / 4, box.h / 4});
     canvas.FillRoundRect(nFrame, box, r, Shade(colour, -0.5));
-    canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Mix(colour, CREAM_LIGHT, 0.88),
-                        Mix(colour, CREAM, 0.8));
+    if (body == Body::Dark)
+        canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Shade(colour, -0.1), Shade(colour, -0.3));
+    else
+        canvas.FillGradient(nFrame, box.Inset(1.5), r - 1, Mix(colour, CREAM_LIGHT, 0.88),
+                            Mix(colour, CREAM, 0.8));
     if (title.empty())
         return;
     if (box.h < 60)
@@ -382,6 +386,10 @@ void WidgetPainter::PaintPanel(Canvas& canvas, const SkinRow& row)
             canvas.StrokeRoundRect(nFrame, box.Inset(1), 5, 1.5, row.colour);
             canvas.FillRoundRect(nFrame, box.Inset(2.5), 4, WithAlpha(row.colour, 0.12));
         }
+        else if (row.nVariant == PANEL_DARK)
+        {
+            DrawBoard(canvas, nFrame, box, row.colour, row.text, Body::Dark);
+        }
         else
         {
             DrawBoard(canvas, nFrame, box, row.colour, row.text);
@@ -392,8 +400,10 @@ void WidgetPainter::PaintPanel(Canvas& canvas, const SkinRow& row)
 void WidgetPainter::PaintStrip(Canvas& canvas, const SkinRow& row)
 {
     const Box box = canvas.GetBounds();
-    const Argb light = Shade(row.colour, 0.28);
-    const Argb dark = Shade(row.colour, -0.2);
+    // A text ground keeps to the light end of its colour, where the screens' dark and red texts read.
+    const bool bTextGround = row.nVariant == STRIP_TOP_EDGE || row.nVariant == STRIP_TEXT_GROUND;
+    const Argb light = Shade(row.colour, bTextGround ? 0.6 : 0.28);
+    const Argb dark = Shade(row.colour, bTextGround ? 0.4 : -0.2);
     if (row.nVariant == STRIP_UPRIGHT)
     {
         for (i32 x = 0; x < canvas.GetWidth(); ++x)
@@ -407,6 +417,8 @@ void WidgetPainter::PaintStrip(Canvas& canvas, const SkinRow& row)
         canvas.FillRect(0, {0, 0, box.w, 2}, Shade(row.colour, -0.55));
         return;
     }
+    if (row.nVariant == STRIP_TEXT_GROUND)
+        return;
     canvas.FillRect(0, {0, 0, box.w, 1}, WithAlpha(WHITE, 0.35));
     canvas.FillRect(0, {0, box.h - 1, box.w, 1}, Shade(row.colour, -0.5));
     if (row.nVariant == STRIP_FADE_RIGHT || row.nVariant == STRIP_FADE_LEFT)

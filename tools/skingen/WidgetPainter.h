@@ -23,7 +23,13 @@ public:
     static Box DrawButtonFace(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, u32 nState);
     static void DrawIcon(Canvas& canvas, u32 nFrame, const Box& box, Icon icon, Argb colour);
     // A board: a rounded panel with a rim and, when the text is given, a title band.
-    void DrawBoard(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, std::string_view title);
+    enum class Body
+    {
+        Cream,
+        Dark // the colour's own dark shades, for pale texts drawn on the board
+    };
+    void DrawBoard(Canvas& canvas, u32 nFrame, const Box& box, Argb colour, std::string_view title,
+                   Body body = Body::Cream);
 
 private:
     void PaintButton(Canvas& canvas, const SkinRow& row);

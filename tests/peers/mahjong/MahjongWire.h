@@ -136,6 +136,8 @@ inline constexpr i32 HU_BY_ACTION = 4;
 inline constexpr i32 FLAG_PENG = 0x1;
 inline constexpr i32 FLAG_GANG = 0x2;
 inline constexpr i32 FLAG_HU = 0x8;
+// Offered with every claim: the chair may pass it up.
+inline constexpr i32 FLAG_PASS = 0x20;
 
 // The hu notice's kinds: a chair has won, the turn passes to a chair.
 inline constexpr i32 HU_DONE_WON = 3;

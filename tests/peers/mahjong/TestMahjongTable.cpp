@@ -106,6 +106,12 @@ bool AreClaimTiles(u32 nCode, const std::vector<i32>& words)
     return IsTile(words[W_TILE]);
 }
 
+// A chair offered any claim may pass it up, as the server tells it.
+[[nodiscard]] constexpr i32 WithPass(i32 nFlags)
+{
+    return nFlags != 0 ? nFlags | FLAG_PASS : 0;
+}
+
 } // namespace
 
 // The rule table with what the test sets: the wall from the seed or as given, dice and banker
@@ -258,7 +264,7 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
         ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
         chance = ClaimChance{};
         if (nOther != nChair)
-            chance.nFlags = m_pTable->GetClaimWordOf(nOther) & (FLAG_PENG | FLAG_GANG | FLAG_HU);
+            chance.nFlags = WithPass(m_pTable->GetClaimWordOf(nOther) & (FLAG_PENG | FLAG_GANG | FLAG_HU));
         bAnyClaim = bAnyClaim || chance.nFlags != 0;
     }
     SendThrown(nChair, tile, pRequest);
@@ -361,7 +367,7 @@ bool TestMahjongTable::OpenRobChance(const RuleRequest& request)
         rob[REQ_WORD_HU_KIND] = HU_KIND_ROB_KONG;
         rob[REQ_WORD_ROB_KIND] = KONG_KIND_ADDED;
         if (m_pTable->ValidateHu(rob))
-            chance.nFlags = FLAG_HU;
+            chance.nFlags = WithPass(FLAG_HU);
         bAnyRobber = bAnyRobber || chance.nFlags != 0;
     }
     if (!bAnyRobber)

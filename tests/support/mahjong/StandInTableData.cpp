@@ -22,6 +22,20 @@ void CopyIntoWords(std::span<const u8> bytes, std::span<u32> words)
     std::memcpy(words.data(), bytes.data(), std::min(bytes.size(), words.size_bytes()));
 }
 
+// Where the game's table data copies each piece of the start record into its game state: the
+// start's offset, the state's and the length, in bytes.
+struct StartPiece
+{
+    std::size_t nFrom;
+    std::size_t nTo;
+    std::size_t nBytes;
+};
+constexpr StartPiece START_PIECES[] = {{0x000, 0x0000, 196}, {0x0C4, 0x12F4, 16},  {0x0D4, 0x1304, 128},
+                                       {0x154, 0x1084, 576}, {0x394, 0x12C4, 16},  {0x3A4, 0x17A8, 16},
+                                       {0x3B4, 0x17B8, 16},  {0x3C4, 0x17D8, 8},   {0x3CC, 0x17E4, 16},
+                                       {0x3DC, 0x17F4, 16},  {0x3EC, 0x1814, 16},  {0x3FC, 0x1824, 16},
+                                       {0x40C, 0x1834, 256}, {0x50C, 0x1934, 1024}};
+
 } // namespace
 
 bool StandInTableData::IsChairReady(i32 nChair) const
@@ -46,8 +60,14 @@ void StandInTableData::OnGameStart(std::span<const u8> record)
 {
     m_ready.fill(false);
     m_start = BoundedCopy(record, START_BYTES);
-    const std::span<const u8> head = std::span<const u8>(m_start).first(std::min(m_start.size(), HEAD_BYTES));
-    std::memcpy(m_state.data(), head.data(), head.size());
+    const std::span<u8> state(reinterpret_cast<u8*>(m_state.data()), m_state.size() * sizeof(u32));
+    for (const StartPiece& piece : START_PIECES)
+    {
+        if (piece.nFrom >= m_start.size())
+            break;
+        const std::size_t nBytes = std::min(piece.nBytes, m_start.size() - piece.nFrom);
+        std::memcpy(state.subspan(piece.nTo, nBytes).data(), m_start.data() + piece.nFrom, nBytes);
+    }
 }
 
 void StandInTableData::OnGameEnd(std::span<const u8> record)

@@ -34,7 +34,8 @@ public:
     [[nodiscard]] bool IsChairReady(i32 nChair) const override;
     void ClearGameState() override;
     void SetSeatReady(std::span<const u8> record) override;
-    // Clears the ready marks; the start is kept and its game head becomes the state's.
+    // Clears the ready marks; the start is kept and copied piece by piece into the state, as the
+    // game's table data lays it out (its game head, the hand counts and my tiles among them).
     void OnGameStart(std::span<const u8> record) override;
     // No game runs; the end and its seat entries are kept.
     void OnGameEnd(std::span<const u8> record) override;

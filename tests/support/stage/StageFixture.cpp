@@ -82,6 +82,8 @@ ScreenStage& StageFixtureBase::StartScreen()
     host::SetWorkArea(SCREEN_WORK_AREA);
     SetWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     SetWindowClass(0);
+    // A screen shows the game's own skins, whose grounds are drawn to carry the screens' colours.
+    CheckTextLegibility();
     OpenWindow();
     auto pStage = std::make_unique<ScreenStage>([this] { return MakeSidePanel(); });
     m_pScreenStage = pStage.get();
@@ -205,7 +207,8 @@ std::pair<engine::Point, u32> StageFixtureBase::MostOpaquePixel(std::string_view
     return best;
 }
 
-void StageFixtureBase::ExpectAdvertBrowserHiddenDuringLayout(CGameFrameView& stage, engine::Container& sidePanel)
+void StageFixtureBase::ExpectAdvertBrowserHiddenDuringLayout(CGameFrameView& stage,
+                                                             engine::Container& sidePanel)
 {
     auto pBar = std::make_unique<WatchedAdvertBar>();
     pBar->SetName(FRAME_NAME_ADVERT_BAR);

@@ -11,6 +11,11 @@
 #include "host/media/InputInjection.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/engine/ManualTimer.h"
+#include "tests/support/window/FrameShots.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace engine::test
 {
@@ -22,6 +27,8 @@ void EngineWindowFixture::SetUp()
 
 void EngineWindowFixture::OpenWindow()
 {
+    if (!m_pTexts && IsLegibilityChecked())
+        m_pTexts = std::make_unique<DrawnTextLog>();
     m_pWindow = NewWindow(std::make_unique<ManualTimer>(m_nNow));
     ASSERT_TRUE(m_pWindow->Create("engine", m_nWindowClass, {0, 0, m_nWindowWidth, m_nWindowHeight}, false));
 }
@@ -31,14 +38,77 @@ std::unique_ptr<CQuarvelWnd> EngineWindowFixture::NewWindow(std::unique_ptr<Engi
     return std::make_unique<CQuarvelWnd>(std::move(pTimer));
 }
 
+bool EngineWindowFixture::IsLegibilityChecked() const
+{
+    const char* pSetting = std::getenv("QV_LEGIBILITY");
+    if (pSetting != nullptr && *pSetting != '\0')
+        return std::string_view(pSetting) != "0";
+    return m_bLegibilityAsked;
+}
+
+const host::PixelSection* EngineWindowFixture::FindBackBuffer()
+{
+    if (!m_pWindow || GetCore().FindModule(MODULE_ID_OBJECT) == nullptr)
+        return nullptr;
+    const auto* pPaint = dynamic_cast<GdiPaintModule*>(GetCore().FindModule(MODULE_ID_PAINT));
+    const host::PixelSection* pFrame = pPaint != nullptr ? pPaint->GetBackBuffer() : nullptr;
+    return pFrame != nullptr && pFrame->GetPixels() != nullptr ? pFrame : nullptr;
+}
+
+void EngineWindowFixture::Look(const host::PixelSection& frame)
+{
+    if (!m_pTexts)
+        return;
+    LegibilityReport report = CheckLegibility(GetObjects(), frame, *m_pTexts);
+    ++m_nFramesLookedAt;
+    m_nTextsLookedAt += report.nTexts;
+    for (std::string& failure : report.failures)
+        if (std::find(m_legibilityFailures.begin(), m_legibilityFailures.end(), failure) ==
+            m_legibilityFailures.end())
+            m_legibilityFailures.push_back(std::move(failure));
+}
+
+void EngineWindowFixture::LookAtFrame()
+{
+    FrameShots* pShots = FrameShots::Get();
+    if (pShots == nullptr)
+        return;
+    if (const host::PixelSection* pFrame = FindBackBuffer(); pFrame != nullptr && pShots->Take(*pFrame))
+        Look(*pFrame);
+}
+
+void EngineWindowFixture::LookAtLastFrame()
+{
+    FrameShots* pShots = FrameShots::Get();
+    if ((pShots == nullptr && !m_pTexts) || FindBackBuffer() == nullptr)
+        return;
+    // What changed since the last frame is drawn, so that the frame shows the objects as they are.
+    GetObjects().Repaint();
+    const host::PixelSection* pFrame = FindBackBuffer();
+    if (pFrame == nullptr)
+        return;
+    if (pShots != nullptr)
+        pShots->EndTest(*pFrame);
+    Look(*pFrame);
+    for (const std::string& failure : m_legibilityFailures)
+        ADD_FAILURE() << "illegible: " << failure;
+    if (pShots != nullptr && m_pTexts)
+        pShots->Note(std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                     "." + ::testing::UnitTest::GetInstance()->current_test_info()->name() + " frames " +
+                     std::to_string(m_nFramesLookedAt) + " texts " + std::to_string(m_nTextsLookedAt) +
+                     " failures " + std::to_string(m_legibilityFailures.size()));
+}
+
 void EngineWindowFixture::TearDown()
 {
+    LookAtLastFrame();
     for (const std::string& name : m_lookups.GetMissing())
         ADD_FAILURE() << "\"" << name
                       << "\" was looked up, and neither the test's packages nor the game's skins hold it";
     if (m_pWindow)
         m_pWindow->GetCore().SetResourceLookupObserver(nullptr);
     m_pWindow.reset();
+    m_pTexts.reset();
 }
 
 EngineNode* EngineWindowFixture::StartEngine(std::unique_ptr<EngineNode> pRoot)
@@ -55,6 +125,7 @@ void EngineWindowFixture::UpdateAt(u32 nTime)
 {
     m_nNow = nTime;
     m_pWindow->OnTick();
+    LookAtFrame();
     EXPECT_EQ(GetObjects().GetLastTickTime(), nTime) << "the object module did not update at " << nTime;
 }
 
@@ -82,9 +153,9 @@ bool IsNear(u32 nRgb, u32 nExpected)
     return true;
 }
 
-u32 EngineWindowFixture::Pass()
+u32 EngineWindowFixture::Pass(u32 nStepMs)
 {
-    m_nPassTime += PASS_MS;
+    m_nPassTime += nStepMs;
     UpdateAt(m_nPassTime);
     return m_nPassTime;
 }

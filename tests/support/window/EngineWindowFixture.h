@@ -10,6 +10,7 @@
 #include "host/media/PixelSection.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/engine/SkinLookupCheck.h"
+#include "tests/support/window/TextLegibility.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -50,6 +51,11 @@ protected:
         m_nWindowWidth = nWidth;
         m_nWindowHeight = nHeight;
     }
+    // Every text the test's screen shows at its end is looked at for legibility (CheckLegibility),
+    // and what fails fails the test; before the window opens. The environment's QV_LEGIBILITY of
+    // 1 or 0 turns the look on or off for every window test. With QV_SHOTS naming a folder, every
+    // distinct frame is looked at too.
+    void CheckTextLegibility() { m_bLegibilityAsked = true; }
     // The window's class flags (host::WINDOW_CLASS_*); before the window opens.
     void SetWindowClass(u32 nClassFlags) { m_nWindowClass = nClassFlags; }
     // Opens the window of NewWindow's class at the size and with the class flags set.
@@ -64,9 +70,9 @@ protected:
     void UpdateAt(u32 nTime);
     // The engine clock without a frame, for what reads the time between frames.
     void SetTime(u32 nTime) { m_nNow = nTime; }
-    // One engine pass, PASS_MS after the last one (the first after the engine's start); answers
-    // its time.
-    u32 Pass();
+    // One engine pass, PASS_MS (or the step given) after the last one (the first after the
+    // engine's start); answers its time.
+    u32 Pass(u32 nStepMs = PASS_MS);
     [[nodiscard]] u32 Now() const { return m_nPassTime; }
 
     void MouseTo(i32 x, i32 y);
@@ -117,6 +123,14 @@ protected:
 private:
     // Runs the window's loop until the input module has the condition, then delivers the pass.
     void PumpThenPass(const std::function<bool(const InputState&)>& condition);
+    [[nodiscard]] bool IsLegibilityChecked() const;
+    // The back buffer of a started engine, or null.
+    [[nodiscard]] const host::PixelSection* FindBackBuffer();
+    // Saves and looks at a new frame when the test's frames are looked at.
+    void LookAtFrame();
+    // The last frame drawn whole, saved, put on the sheet and looked at; what it found fails the test.
+    void LookAtLastFrame();
+    void Look(const host::PixelSection& frame);
 
     ProgramFolderScope m_folder;
     SkinLookupCheck m_lookups;
@@ -127,6 +141,12 @@ private:
     i32 m_nWindowHeight = WINDOW_HEIGHT;
     u32 m_nWindowClass = 0;
     host::PixelSection m_presented;
+    bool m_bLegibilityAsked = false;
+    std::unique_ptr<DrawnTextLog> m_pTexts;
+    // What the looks at the test's frames found, each once, in the order found.
+    std::vector<std::string> m_legibilityFailures;
+    int m_nTextsLookedAt = 0;
+    int m_nFramesLookedAt = 0;
 };
 
 } // namespace engine::test

@@ -1,0 +1,156 @@
+#include "tests/support/window/TextLegibility.h"
+
+#include "engine/core/DefaultFont.h"
+#include "engine/core/GdiPaintModule.h"
+#include "engine/core/ModuleIds.h"
+#include "engine/objects/TextPrimitive.h"
+#include "tests/support/window/EngineWindowFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace engine::test
+{
+namespace
+{
+
+// Canvas colours are 0x00BBGGRR; these name them as 0xRRGGBB.
+constexpr u32 Canvas(u32 nRgb)
+{
+    return ((nRgb >> 16) & 0xFF) | (nRgb & 0xFF00) | ((nRgb & 0xFF) << 16);
+}
+
+constexpr u32 STRIPE_GROUND = 0xCCD2C9;
+constexpr u32 PALE_TEXT = 0xFEFEFE;
+constexpr u32 DARK_TEXT = 0x1E3A2A;
+constexpr i32 FONT_SIZE = 16;
+
+// A pale ground across the window and texts on canvases of their own above it, drawn before the
+// log that watches them is made or after, as each test needs.
+class TextLegibilityTest : public EngineWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineWindowFixture::SetUp();
+        StartEngine();
+        m_pLog = std::make_unique<DrawnTextLog>();
+        TextPrimitive* pGround = GetRoot().CreateText(WINDOW_WIDTH, WINDOW_HEIGHT, Canvas(STRIPE_GROUND));
+        ASSERT_NE(pGround, nullptr);
+        Place(*pGround, 0, 0, 0.0);
+    }
+
+    void TearDown() override
+    {
+        m_pLog.reset();
+        EngineWindowFixture::TearDown();
+    }
+
+    void Place(TextPrimitive& canvas, i32 nLeft, i32 nTop, double z)
+    {
+        canvas.MoveTo(nLeft + canvas.GetCanvasWidth() / 2.0, nTop + canvas.GetCanvasHeight() / 2.0);
+        canvas.SetZ(z);
+        canvas.Show();
+        canvas.Invalidate();
+    }
+
+    // A text alone on a transparent canvas at the window point.
+    TextPrimitive& AddText(std::string_view text, u32 nRgb, i32 nLeft, i32 nTop, double z = 1.0)
+    {
+        TextPrimitive* pCanvas = GetRoot().CreateText(120, 24, TextPrimitive::TRANSPARENT_COLOR);
+        EXPECT_NE(pCanvas, nullptr);
+        pCanvas->SetFont(FONT_SIZE, 700, DEFAULT_FONT_FACE);
+        pCanvas->SetPenColor(Canvas(nRgb), 1.0);
+        pCanvas->DrawText(2, 2, text);
+        Place(*pCanvas, nLeft, nTop, z);
+        return *pCanvas;
+    }
+
+    LegibilityReport Look()
+    {
+        Pass();
+        const auto* pPaint = static_cast<GdiPaintModule*>(GetCore().FindModule(MODULE_ID_PAINT));
+        const host::PixelSection* pFrame = pPaint->GetBackBuffer();
+        EXPECT_NE(pFrame, nullptr);
+        return pFrame != nullptr ? CheckLegibility(GetObjects(), *pFrame, *m_pLog) : LegibilityReport{};
+    }
+
+    std::unique_ptr<DrawnTextLog> m_pLog;
+};
+
+TEST(ContrastRatioTest, FollowsTheRelativeLuminanceOfBothColours)
+{
+    struct Case
+    {
+        u32 a;
+        u32 b;
+        double fRatio;
+    };
+    for (const Case& c : {Case{0x000000, 0xFFFFFF, 21.0}, Case{0xFFFFFF, 0x000000, 21.0},
+                          Case{0x777777, 0x777777, 1.0}, Case{0x767676, 0xFFFFFF, 4.54},
+                          Case{0xFF0000, 0xFFFFFF, 4.0}, Case{PALE_TEXT, STRIPE_GROUND, 1.52}})
+        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.fRatio, 0.01) << std::hex << c.a << " on " << c.b;
+}
+
+TEST_F(TextLegibilityTest, ADarkTextOnThePaleGroundReadsAndAPaleOneDoesNot)
+{
+    AddText("Hello", DARK_TEXT, 10, 10);
+    AddText("player", PALE_TEXT, 10, 60);
+
+    const LegibilityReport report = Look();
+
+    EXPECT_EQ(report.nTexts, 2);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].find("\"player\""), std::string::npos) << report.failures[0];
+    EXPECT_NE(report.failures[0].find("#FEFEFE on about #CCD2C9"), std::string::npos) << report.failures[0];
+}
+
+TEST_F(TextLegibilityTest, TextsWhoseStrokesMeetOverlapUnlessOneIsTheOthersCopy)
+{
+    AddText("88888", DARK_TEXT, 10, 10);
+    AddText("88888", DARK_TEXT, 14, 12, 2.0);
+    AddText("copy", DARK_TEXT, 10, 60);
+    AddText("copy", DARK_TEXT, 10, 60, 2.0);
+
+    const LegibilityReport report = Look();
+
+    EXPECT_EQ(report.nTexts, 4);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].find("overlap"), std::string::npos) << report.failures[0];
+}
+
+TEST_F(TextLegibilityTest, APictureOverPartOfATextCoversItAndOneOverAllOfItHidesIt)
+{
+    AddText("covered", DARK_TEXT, 10, 10);
+    TextPrimitive* pPart = GetRoot().CreateText(20, 30, Canvas(0x404040));
+    ASSERT_NE(pPart, nullptr);
+    Place(*pPart, 30, 5, 3.0);
+    AddText("hidden", DARK_TEXT, 10, 100);
+    TextPrimitive* pBox = GetRoot().CreateText(200, 40, Canvas(0x808080));
+    ASSERT_NE(pBox, nullptr);
+    Place(*pBox, 0, 90, 3.0);
+
+    const LegibilityReport report = Look();
+
+    EXPECT_EQ(report.nTexts, 1) << "a text behind a box is not read";
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].find("\"covered\""), std::string::npos) << report.failures[0];
+    EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
+}
+
+TEST_F(TextLegibilityTest, ACanvasForgetsItsTextsWhenClearedAndARedrawnTextIsOneText)
+{
+    TextPrimitive& cleared = AddText("gone", PALE_TEXT, 10, 10);
+    cleared.Clear();
+    TextPrimitive& redrawn = AddText("again", DARK_TEXT, 10, 60);
+    redrawn.DrawText(2, 2, "again");
+    redrawn.DrawText(2, 2, "again");
+
+    const LegibilityReport report = Look();
+
+    EXPECT_EQ(report.nTexts, 1);
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front();
+}
+
+} // namespace
+} // namespace engine::test

@@ -14,6 +14,7 @@
 #include "platform/frame/HallCommandLine.h"
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
@@ -27,7 +28,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -45,8 +45,6 @@ constexpr u32 TABLE = 7;
 constexpr i32 LOOKED_ON_CHAIR = 1;
 constexpr int HAND_STEPS = 1000;
 constexpr u32 DEAL_WAIT_MS = 10000;
-// A picture's point is compared where it is more opaque than this.
-constexpr u32 HALF_OPAQUE = 128;
 constexpr u32 OPAQUE = 255;
 // The board picture's frames (normal, hover, highlight), the grid its points are compared on, at
 // least how many, and the tolerance of a turned picture's resampling.
@@ -116,7 +114,7 @@ struct Screen
     const char* pBacks;
 };
 
-class VariantViewWindowTest : public StageFixtureOf<WindowVariantApp>,
+class VariantViewWindowTest : public MahjongScreenFixtureOf<WindowVariantApp>,
                               public testing::WithParamInterface<Screen>
 {
 protected:
@@ -124,7 +122,7 @@ protected:
     {
         if (m_pTable)
             m_pTable->Detach();
-        StageFixtureOf::TearDown();
+        MahjongScreenFixtureOf::TearDown();
     }
 
     // The mahjong stage of that size with the game's skins and the variant's view as its play
@@ -175,83 +173,6 @@ protected:
         }
         ASSERT_TRUE(m_pTable->IsHandOver());
         Pass();
-    }
-
-    // The picture's pixel at an offset from its centre as 0xRRGGBB, and its alpha there.
-    u32 PictureAt(const engine::ResourceRecord& picture, i32 dx, i32 dy, u32& nAlpha)
-    {
-        engine::TextPrimitive*& pCanvas = m_canvases[{picture.image, picture.frame}];
-        if (pCanvas == nullptr)
-        {
-            pCanvas =
-                GetRoot().CreateText(picture.width, picture.height, engine::TextPrimitive::TRANSPARENT_COLOR);
-            pCanvas->DrawPicture(picture, 0, 0, -1, -1);
-        }
-        const i32 x = pCanvas->GetCanvasWidth() / 2 + dx;
-        const i32 y = pCanvas->GetCanvasHeight() / 2 + dy;
-        nAlpha = pCanvas->GetPixelAlpha(x, y);
-        return CanvasColor(pCanvas->GetPixelColor(x, y));
-    }
-
-    // No other shown tile of the pool, nor its shadow, lies over the point in front of the node.
-    [[nodiscard]] bool IsUncovered(const engine::EngineNode& node, double x, double y) const
-    {
-        const auto covers = [&](const engine::EngineNode& other)
-        {
-            return other.IsShown() && other.GetZ() >= node.GetZ() && x >= other.GetLeft() &&
-                   x < other.GetRight() && y >= other.GetTop() && y < other.GetBottom();
-        };
-        return std::ranges::none_of(
-            m_pView->GetTilePool(),
-            [&](const CMahjongTile* pTile)
-            {
-                return pTile != nullptr && pTile != &node && pTile->IsShown() &&
-                       (covers(*pTile) || (pTile->GetShadow() != nullptr && covers(*pTile->GetShadow())));
-            });
-    }
-
-    // The screen shows the picture at the node's place: at its most opaque uncovered point, the
-    // one nearest the node's centre among equals, within the picture's transparency there. False
-    // when it has no such point at least half opaque.
-    bool ExpectShows(const std::string& what, const engine::EngineNode& node,
-                     const engine::ResourceRecord& picture)
-    {
-        struct Point
-        {
-            i32 dx;
-            i32 dy;
-            u32 nAlpha;
-            u32 nColor;
-        };
-        std::vector<Point> points;
-        for (i32 dy = -picture.height / 2 + 1; dy < picture.height / 2; ++dy)
-            for (i32 dx = -picture.width / 2 + 1; dx < picture.width / 2; ++dx)
-            {
-                Point point{dx, dy, 0, 0};
-                point.nColor = PictureAt(picture, dx, dy, point.nAlpha);
-                if (point.nAlpha > HALF_OPAQUE)
-                    points.push_back(point);
-            }
-        std::ranges::stable_sort(points,
-                                 [](const Point& a, const Point& b)
-                                 {
-                                     if (a.nAlpha != b.nAlpha)
-                                         return a.nAlpha > b.nAlpha;
-                                     return std::abs(a.dx) + std::abs(a.dy) < std::abs(b.dx) + std::abs(b.dy);
-                                 });
-        for (const Point& point : points)
-        {
-            const double x = node.GetX() + point.dx;
-            const double y = node.GetY() + point.dy;
-            if (!IsUncovered(node, x, y))
-                continue;
-            const u32 nSeen = ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
-            EXPECT_TRUE(IsNearWithin(nSeen, point.nColor, static_cast<int>(255 - point.nAlpha) + 3))
-                << what << " at " << x << "," << y << ": " << std::hex << nSeen << " instead of "
-                << point.nColor;
-            return true;
-        }
-        return false;
     }
 
     // The point lies under one of the board's shown pictures, its dice, badge or mark, however
@@ -335,7 +256,7 @@ protected:
                 const double x = pBody->GetX() + dx * std::cos(fTurn) + dy * std::sin(fTurn);
                 const double y = pBody->GetY() - dx * std::sin(fTurn) + dy * std::cos(fTurn);
                 if (x < 0 || y < 0 || x >= GetRoot().GetScreenWidth() || y >= GetRoot().GetScreenHeight() ||
-                    !IsUncovered(*pBody, x, y) || IsUnderBoardPart(*pBoard, x, y))
+                    !IsUncovered(*m_pView, *pBody, x, y) || IsUnderBoardPart(*pBoard, x, y))
                     continue;
                 u32 nAlpha = 0;
                 const u32 nColor = PictureAt(picture, dx, dy, nAlpha);
@@ -366,7 +287,7 @@ protected:
             ASSERT_TRUE(pTile->m_nSide >= 0 && pTile->m_nSide < CMahjongView::SEAT_COUNT) << pTile->m_nSide;
             const auto nSide = static_cast<std::size_t>(pTile->m_nSide);
             ++laid[nSide];
-            if (ExpectShows(name, *pTile, GetRoot().FindResource(name, pTile->GetBodyImage()->GetFrame())))
+            if (ExpectShows(name, *m_pView, *pTile, TilePicture(*pTile)))
                 ++seen[nSide];
         }
         for (std::size_t nSide = 0; nSide < laid.size(); ++nSide)
@@ -395,16 +316,13 @@ protected:
         ASSERT_NE(pMark, nullptr);
         ASSERT_TRUE(pMark->IsShown());
         EXPECT_TRUE(
-            ExpectShows("ready mark", *pMark,
+            ExpectShows("ready mark", *m_pView, *pMark,
                         GetRoot().FindResource(CMahjongPlayerBoard::READY_PICTURE, pMark->GetFrame())));
     }
 
     std::unique_ptr<TestMahjongTable> m_pTable;
     DealingView* m_pView = nullptr; // owned by the object module
     std::size_t m_nDelivered = 0;
-
-private:
-    std::map<std::pair<const void*, i32>, engine::TextPrimitive*> m_canvases; // owned by the object module
 };
 
 // At 1024 pixels the play area beside the side panel is of the small class; at 1366 the hands

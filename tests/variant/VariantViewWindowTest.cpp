@@ -77,9 +77,8 @@ public:
             record.nChair = static_cast<u32>(nSeated);
             SetTextField(record.szNickname, "player");
         }
-        const u32 nUserId = config.nOnlookerUserId;
         HallCommandLine& line = GetCommandLineFields();
-        line.nUserId = static_cast<i32>(nUserId);
+        line.nUserId = static_cast<i32>(config.nOnlookerUserId);
         line.nChair = nChair;
         line.nLookOn = 1;
         GetRoomRecord().nRoomId = ROOM;

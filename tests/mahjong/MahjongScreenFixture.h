@@ -17,9 +17,11 @@
 #include <utility>
 #include <vector>
 
-// The stage fixture of the stand-in game with the checks of what the screen shows of a mahjong
-// view: a picture drawn where a node stands, where no tile of the view's pool lies over it.
-class MahjongScreenFixture : public StageFixtureOf<StandInMahjongApp>
+// The stage fixture of a mahjong game's application with the checks of what the screen shows of
+// a mahjong view: a picture drawn where a node stands, where no tile of the view's pool lies over
+// it.
+template <class StageApp>
+class MahjongScreenFixtureOf : public StageFixtureOf<StageApp>
 {
 protected:
     // A picture's point is compared where it is more opaque than this.
@@ -31,14 +33,14 @@ protected:
         engine::TextPrimitive*& pCanvas = m_canvases[{picture.image, picture.frame}];
         if (pCanvas == nullptr)
         {
-            pCanvas =
-                GetRoot().CreateText(picture.width, picture.height, engine::TextPrimitive::TRANSPARENT_COLOR);
+            pCanvas = this->GetRoot().CreateText(picture.width, picture.height,
+                                                 engine::TextPrimitive::TRANSPARENT_COLOR);
             pCanvas->DrawPicture(picture, 0, 0, -1, -1);
         }
         const i32 x = pCanvas->GetCanvasWidth() / 2 + dx;
         const i32 y = pCanvas->GetCanvasHeight() / 2 + dy;
         nAlpha = pCanvas->GetPixelAlpha(x, y);
-        return CanvasColor(pCanvas->GetPixelColor(x, y));
+        return this->CanvasColor(pCanvas->GetPixelColor(x, y));
     }
 
     // No other shown tile of the view's pool, nor its shadow, lies over the point in front of the
@@ -95,7 +97,7 @@ protected:
             const double y = cy + point.dy;
             if (!IsUncovered(view, node, x, y))
                 continue;
-            const u32 nSeen = ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
+            const u32 nSeen = this->ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
             EXPECT_TRUE(IsNearWithin(nSeen, point.nColor, static_cast<int>(255 - point.nAlpha) + 3))
                 << what << " at " << x << "," << y << ": " << std::hex << nSeen << " instead of "
                 << point.nColor;
@@ -113,9 +115,12 @@ protected:
 
     [[nodiscard]] engine::ResourceRecord TilePicture(const CMahjongTile& tile)
     {
-        return GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame());
+        return this->GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame());
     }
 
 private:
     std::map<std::pair<const void*, i32>, engine::TextPrimitive*> m_canvases; // owned by the object module
 };
+
+// The stand-in game's.
+using MahjongScreenFixture = MahjongScreenFixtureOf<StandInMahjongApp>;

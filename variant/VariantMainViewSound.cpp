@@ -1,6 +1,7 @@
 // The main view's background music, the volume panel and sliders, and the voices in the game's
 // dialect and the player's sex.
 #include "engine/core/MusicModule.h"
+#include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "host/TextFormat.h"
 #include "mahjong/MahjongVolumeSlider.h"

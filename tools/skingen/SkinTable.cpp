@@ -416,11 +416,13 @@ void AddTiles(TableBuilder& t)
         // The backs of the wall below 1600 and of face-down meld tiles in the 800 class: the
         // small class's meld sizes in every set; the 1366 and 1600 backs take their own class's.
         const auto& small = TILE_CLASSES[0].m;
-        t.Frames(w + "_deal02", P::Common, SkinKind::Tiles, small[8], small[7] + small[9], 1, FrameLayout::Single,
-                 Art::TileBack, 0, "wall and face-down laid-down tiles, left and right seats", {},
+        t.Frames(w + "_deal02", P::Common, SkinKind::Tiles, small[8], small[7] + small[9], 1,
+                 FrameLayout::Single, Art::TileBack, 0,
+                 "wall and face-down laid-down tiles, left and right seats", {},
                  MakeTileVariant(nClass, TILE_DEAL_02));
         t.Frames(w + "_deal13", P::Common, SkinKind::Tiles, small[16], small[17] + small[18], 1,
-                 FrameLayout::Single, Art::TileBack, 0, "wall and face-down laid-down tiles, top and own seats", {},
+                 FrameLayout::Single, Art::TileBack, 0,
+                 "wall and face-down laid-down tiles, top and own seats", {},
                  MakeTileVariant(nClass, TILE_DEAL_13));
         t.Frames(w + "_back02", P::Common, SkinKind::Tiles, m[8], m[7] + m[9], 1, FrameLayout::Single,
                  Art::TileBack, 0, "wall and face-down laid-down tiles, left and right seats", {},

@@ -104,7 +104,6 @@ const Sent TWO_TRACK_EXPECTED = {
     {0x004080, 25000}, {0x7F07B3, 25000}, {0x4007B5, 25000},
 };
 
-
 TEST_F(MidiStreamPlayerTest, AFormatOneSongPlaysAtItsTempoMapAndStartsOverAtTheTop)
 {
     RecordingOwner owner;

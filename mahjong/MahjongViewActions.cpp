@@ -32,12 +32,6 @@ constexpr i32 VOICE_GANG_ON_DISCARD = 4;
 constexpr i32 VOICE_CHI = 8;
 constexpr i32 VOICE_FLOWER = 12;
 
-// Claim kinds, as the buttons and the pending choice number them.
-constexpr i32 ACTION_KIND_PENG = 1;
-constexpr i32 ACTION_KIND_GANG = 2;
-constexpr i32 ACTION_KIND_CHI = 3;
-constexpr i32 ACTION_KIND_HU = 4;
-constexpr i32 ACTION_KIND_PASS = 5;
 // The meld kinds of an own row's tile.
 constexpr i32 ACTION_MELD_LOOSE = 0;
 constexpr i32 ACTION_MELD_PENG = 1;
@@ -90,7 +84,7 @@ i32 CMahjongView::DoPeng()
     {
     case ERR_CLAIM_PENDING:
         m_bAwaitingClaimResult = 1;
-        m_turnState.nPendingClaim = ACTION_KIND_PENG;
+        m_turnState.nPendingClaim = CLAIM_PENG;
         return 0;
     case ERR_OK:
         break;
@@ -103,7 +97,7 @@ i32 CMahjongView::DoPeng()
     if (const CMahjongTableData* pData = GetTableData())
         StartCountdown(pData->GetThrowWaitSeconds());
     PointToOwnSide();
-    DrawMeld(OWN_SEAT, ACTION_KIND_PENG, record, 0);
+    DrawMeld(OWN_SEAT, CLAIM_PENG, record, 0);
     RedrawSeatTiles(OWN_SEAT);
     OnOwnHandChanged();
     return 1;
@@ -137,7 +131,7 @@ i32 CMahjongView::DoChi()
     {
     case ERR_CLAIM_PENDING:
         m_bAwaitingClaimResult = 1;
-        m_turnState.nPendingClaim = ACTION_KIND_CHI;
+        m_turnState.nPendingClaim = CLAIM_CHI;
         return 0;
     case ERR_OK:
         break;
@@ -150,7 +144,7 @@ i32 CMahjongView::DoChi()
     m_turnState.bJustDrew = 0;
     if (const CMahjongTableData* pData = GetTableData())
         StartCountdown(pData->GetThrowWaitSeconds());
-    DrawMeld(OWN_SEAT, ACTION_KIND_CHI, record, 0);
+    DrawMeld(OWN_SEAT, CLAIM_CHI, record, 0);
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
     OnOwnHandChanged();
@@ -209,7 +203,7 @@ i32 CMahjongView::DoMingGang()
     {
     case ERR_CLAIM_PENDING:
         m_bAwaitingClaimResult = 1;
-        m_turnState.nPendingClaim = ACTION_KIND_GANG;
+        m_turnState.nPendingClaim = CLAIM_GANG;
         RedrawSeatTiles(OWN_SEAT);
         return 0;
     case ERR_OK:
@@ -251,7 +245,7 @@ i32 CMahjongView::DoAnGang(CMahjongTile* pTile)
     DrawAnGang(OWN_SEAT, record, 0);
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
-    ShowClaimButton(ACTION_KIND_GANG, 0);
+    ShowClaimButton(CLAIM_GANG, 0);
     SendReplacementLater(CMD_MJ_KONG_TILE, reply);
     return 1;
 }
@@ -281,11 +275,11 @@ i32 CMahjongView::DoBuGang(CMahjongTile* pTile)
     {
     case ERR_CLAIM_PENDING:
         // Another seat may rob the kong: no win of the own hand meanwhile.
-        ShowClaimButton(ACTION_KIND_HU, 0);
+        ShowClaimButton(CLAIM_HU, 0);
         if (pData != nullptr)
             StartCountdown(pData->GetClaimWaitSeconds());
         m_bAwaitingClaimResult = 1;
-        m_turnState.nPendingClaim = ACTION_KIND_GANG;
+        m_turnState.nPendingClaim = CLAIM_GANG;
         RedrawSeatTiles(OWN_SEAT);
         return 0;
     case ERR_OK:
@@ -302,7 +296,7 @@ i32 CMahjongView::DoBuGang(CMahjongTile* pTile)
     DrawBuGang(OWN_SEAT, record, 0);
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
-    ShowClaimButton(ACTION_KIND_GANG, 0);
+    ShowClaimButton(CLAIM_GANG, 0);
     SendReplacementLater(CMD_MJ_KONG_TILE, reply);
     return 1;
 }
@@ -318,7 +312,7 @@ i32 CMahjongView::DoHu()
     if (nResult == ERR_CLAIM_PENDING)
     {
         m_bAwaitingClaimResult = 1;
-        m_turnState.nPendingClaim = ACTION_KIND_HU;
+        m_turnState.nPendingClaim = CLAIM_HU;
         return 0;
     }
     return nResult != ERR_SEND_FAILED ? 1 : 0;
@@ -357,7 +351,7 @@ void CMahjongView::OnGangButton()
         return;
     }
     const engine::Button* pGang = m_buttons[BTN_GANG];
-    if (pGang == nullptr || !pGang->IsShown() || IsClaimButtonEnabled(ACTION_KIND_GANG) == 0)
+    if (pGang == nullptr || !pGang->IsShown() || IsClaimButtonEnabled(CLAIM_GANG) == 0)
         return;
     PlayActionVoice(OWN_SEAT, GetActionVoiceName(VOICE_GANG_OWN));
     if (CountKongGroups() > 1)
@@ -372,7 +366,7 @@ void CMahjongView::OnGangButton()
         SetClaimButtonPicture(BTN_GANG, "btn_Xiao_big");
         HighlightConcealedKongs();
         RedrawSeatTiles(OWN_SEAT);
-        SetPendingClaim(ACTION_KIND_GANG);
+        SetPendingClaim(CLAIM_GANG);
         return;
     }
     TileList selected{};
@@ -386,30 +380,30 @@ void CMahjongView::OnChiButton()
     if (IsLookingOn() || m_turnState.nClockDirection != OWN_DIRECTION)
         return;
     const engine::Button* pChi = m_buttons[BTN_CHI];
-    if (pChi == nullptr || !pChi->IsShown() || IsClaimButtonEnabled(ACTION_KIND_CHI) == 0)
+    if (pChi == nullptr || !pChi->IsShown() || IsClaimButtonEnabled(CLAIM_CHI) == 0)
         return;
     if (m_bChiButtonIsChi != 0)
     {
         m_bChiButtonIsChi = 0;
         SetClaimButtonPicture(BTN_CHI, "btn_Xiao_big");
         PlayActionVoice(OWN_SEAT, GetActionVoiceName(VOICE_CHI));
-        ShowClaimButton(ACTION_KIND_GANG, 0);
-        ShowClaimButton(ACTION_KIND_PENG, 0);
-        ShowClaimButton(ACTION_KIND_PASS, 0);
+        ShowClaimButton(CLAIM_GANG, 0);
+        ShowClaimButton(CLAIM_PENG, 0);
+        ShowClaimButton(CLAIM_PASS, 0);
         // The other seats hear of the chi while the player picks its tiles.
         static_cast<void>(SendChiClaim());
         HighlightChiCandidates();
         RedrawSeatTiles(OWN_SEAT);
-        SetPendingClaim(ACTION_KIND_CHI);
+        SetPendingClaim(CLAIM_CHI);
         return;
     }
     m_bChiButtonIsChi = 1;
     SetClaimButtonPicture(BTN_CHI, "btn_Chi_big");
-    ShowClaimButton(ACTION_KIND_PASS, 1);
+    ShowClaimButton(CLAIM_PASS, 1);
     if (m_claimOptions[CLAIM_BLOCK_PENG].bOffered != 0)
-        ShowClaimButton(ACTION_KIND_PENG, 1);
+        ShowClaimButton(CLAIM_PENG, 1);
     if (m_claimOptions[CLAIM_BLOCK_GANG].bOffered != 0)
-        ShowClaimButton(ACTION_KIND_GANG, 1);
+        ShowClaimButton(CLAIM_GANG, 1);
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
     SetPendingClaim(0);
@@ -494,7 +488,7 @@ void CMahjongView::CloseKongChoice()
     m_bGangButtonIsGang = 1;
     SetClaimButtonPicture(BTN_GANG, "btn_Gang_big");
     // A kong the server holds keeps the tile it was chosen with.
-    if (m_bAwaitingClaimResult != 0 && m_turnState.nPendingClaim == ACTION_KIND_GANG)
+    if (m_bAwaitingClaimResult != 0 && m_turnState.nPendingClaim == CLAIM_GANG)
         return;
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);

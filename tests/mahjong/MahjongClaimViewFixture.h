@@ -161,22 +161,7 @@ protected:
     // The next free sprite in the seat's place: standing, or lying in a meld of that kind.
     CMahjongTile* Put(i32 nSeat, i32 nPlace, i32 nTileId, i32 bStanding = 1, i32 nMeldKind = 0)
     {
-        CMahjongTile* pTile = m_pView->GetFreeTile();
-        EXPECT_NE(pTile, nullptr);
-        if (pTile == nullptr)
-            return nullptr;
-        pTile->m_nState = CMahjongTile::STATE_HAND;
-        pTile->m_nTileId = nTileId;
-        pTile->m_bShown = 1;
-        pTile->m_bFaceUp = 1;
-        pTile->m_bOccupied = bStanding;
-        pTile->m_bLaidDown = bStanding != 0 ? 0 : 1;
-        pTile->m_nMeldKind = nMeldKind;
-        pTile->m_nSide = nSeat;
-        pTile->m_nIndex = nPlace;
-        pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
-        m_pView->PutInRow(nSeat, nPlace, pTile);
-        return pTile;
+        return m_pView->PutFaceUp(nSeat, nPlace, nTileId, bStanding, nMeldKind);
     }
     // A free sprite shown as the seat's thrown tile.
     CMahjongTile* Throw(i32 nSeat, i32 nTileId)

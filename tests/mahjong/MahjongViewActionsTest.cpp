@@ -96,22 +96,7 @@ protected:
 
     CMahjongTile* Put(i32 nPlace, i32 nTileId, i32 bStanding = 1, i32 nMeldKind = 0)
     {
-        CMahjongTile* pTile = View().GetFreeTile();
-        EXPECT_NE(pTile, nullptr);
-        if (pTile == nullptr)
-            return nullptr;
-        pTile->m_nState = CMahjongTile::STATE_HAND;
-        pTile->m_nTileId = nTileId;
-        pTile->m_bShown = 1;
-        pTile->m_bFaceUp = 1;
-        pTile->m_bOccupied = bStanding;
-        pTile->m_bLaidDown = bStanding != 0 ? 0 : 1;
-        pTile->m_nMeldKind = nMeldKind;
-        pTile->m_nSide = CMahjongView::OWN_SEAT;
-        pTile->m_nIndex = nPlace;
-        pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
-        View().PutInRow(CMahjongView::OWN_SEAT, nPlace, pTile);
-        return pTile;
+        return View().PutFaceUp(CMahjongView::OWN_SEAT, nPlace, nTileId, bStanding, nMeldKind);
     }
     void Answer(u32 nCode, u32 nResult, std::vector<u8> data = {})
     {

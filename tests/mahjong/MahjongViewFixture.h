@@ -102,6 +102,27 @@ public:
     {
         m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nIndex)] = pTile;
     }
+    // The next free sprite shown face up in the seat's place: standing, or lying in a meld of
+    // that kind; none (a failure) when the pool is used up.
+    CMahjongTile* PutFaceUp(i32 nSeat, i32 nPlace, i32 nTileId, i32 bStanding = 1, i32 nMeldKind = 0)
+    {
+        CMahjongTile* pTile = GetFreeTile();
+        EXPECT_NE(pTile, nullptr);
+        if (pTile == nullptr)
+            return nullptr;
+        pTile->m_nState = CMahjongTile::STATE_HAND;
+        pTile->m_nTileId = nTileId;
+        pTile->m_bShown = 1;
+        pTile->m_bFaceUp = 1;
+        pTile->m_bOccupied = bStanding;
+        pTile->m_bLaidDown = bStanding != 0 ? 0 : 1;
+        pTile->m_nMeldKind = nMeldKind;
+        pTile->m_nSide = nSeat;
+        pTile->m_nIndex = nPlace;
+        pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
+        PutInRow(nSeat, nPlace, pTile);
+        return pTile;
+    }
 
     i32 nWallTiles = 108;
     std::vector<Arrival> arrivals;

@@ -13,6 +13,7 @@
 namespace engine
 {
 class Button;
+class Control;
 class CursorObject;
 class ImagePrimitive;
 } // namespace engine
@@ -78,7 +79,7 @@ public:
     void ClearTable() override;
 
     // The play flow's operations, in their order; they do nothing until it fills them.
-    virtual void ShowGameResult() {}
+    virtual void ShowGameResult(std::span<const u8> /*record*/) {}
     virtual i32 ChooseDiscardSlot() { return -1; }
     virtual i32 ScoreRemainingHand() { return 0; }
     // 229800 (at least HU_DONE_BYTES).
@@ -123,6 +124,39 @@ public:
     virtual void RestoreOwnHandOrder() {}
     virtual void SetLotteryButtonVisible(i32 /*bShow*/) {}
 
+    // Game start and end.
+    // The hand's chat line, nobody out, the dice; the start button and the corner buttons go.
+    void OnGameStart() override;
+    // The game-end record: the result dialog, every hand laid open with its end mark, the outcome
+    // line and the idle countdown.
+    void OnGameEnd(std::span<const u8> record) override;
+    void PrepareNextGame() override;
+    void AutoStartGame() override;
+    // Nobody has won yet, and the rows, boards and clock of the mahjong view are reset.
+    void ResetSeatTiles() override;
+    void AskToViewHand() override;
+    // The frame's settings command.
+    void ShowSettings() override { ToggleSettingsDialog(); }
+    virtual void ToggleSettingsDialog();
+    // The mark of a seat that has not won at the game end: status 0x10 (花猪) or 0x20 (ready).
+    virtual void ShowSeatEndMark(i32 /*nSeat*/, i32 /*nStatus*/) {}
+
+protected:
+    // The dialogs over the table, made with the view's sub-objects; none until they are.
+    engine::Control* m_pResultDialog = nullptr;
+    engine::Control* m_pSetDialog = nullptr;
+    i32 m_bLotteryEnabled = 0;
+
+private:
+    // The chair's hand from the game end laid face up on its seat, with its winning tile or its
+    // end mark.
+    void LayOpenEndHand(i32 nChair, std::span<const u8> record);
+    [[nodiscard]] bool HasChairWon(i32 nChair) const;
+    void HideResultDialog();
+    // The ready mark on the board of every chair the table data reports ready.
+    void ShowReadyChairs();
+
+public:
     // 229810 (at least TIAN_JIAO_CHANCE_BYTES): every chair's answer.
     virtual void OnTianJiaoNotify(std::span<const u8> /*record*/) {}
     void OnQrCodeText(std::span<const u8> /*record*/) override {}

@@ -13,6 +13,7 @@
 #include "mahjong/MahjongPlayerBoard.h"
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTableData.h"
+#include "platform/comm/CommLog.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"
@@ -143,8 +144,15 @@ void CVariantMainView::OnGameEnd(std::span<const u8> record)
     StopClock();
     ShowClaimBar(0);
     ShowGameInfoPanel(0);
-    for (i32 nChair = 0; nChair < nChairs; ++nChair)
-        LayOpenEndHand(nChair, record);
+    // The table data refuses a short record and keeps the last game's hands: those are not
+    // laid open as this game's.
+    if (record.size() >= GAME_END_BYTES)
+    {
+        for (i32 nChair = 0; nChair < nChairs; ++nChair)
+            LayOpenEndHand(nChair, record);
+    }
+    else
+        CommLog("game end of %zu bytes: the hands are not laid open", record.size());
     if (const CMahjongTableData* pData = GetTableData(); pData != nullptr && pApp != nullptr)
         static_cast<void>(pApp->AddChatMessage(pData->FormatRoundResult()));
     AskAdvertBarToRefresh(*this);

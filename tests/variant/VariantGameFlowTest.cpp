@@ -361,9 +361,9 @@ TEST_F(VariantGameFlowTest, TheEndLaysEveryHandOpenWithItsWinningTileOrEndMark)
     EXPECT_EQ(view.IsGameRunning(), 0);
 }
 
-// With one chair still playing the hands are not announced by the sound; a record too short for
-// the results sets no end mark and still ends the game.
-TEST_F(VariantGameFlowTest, TheEndOfThreeWinsIsSilentAndAShortRecordMarksNobody)
+// With one chair still playing the hands are not announced by the sound. A record too short for
+// the table data lays no hand open: the data still holds the last game's hands and marks.
+TEST_F(VariantGameFlowTest, TheEndOfThreeWinsIsSilentAndAShortRecordLaysNoHandOpen)
 {
     GameFlowView& view = View();
     view.SetWon(0, 1, 3);
@@ -372,13 +372,20 @@ TEST_F(VariantGameFlowTest, TheEndOfThreeWinsIsSilentAndAShortRecordMarksNobody)
     view.OnGameEnd(GameEndRecord().Bytes());
     EXPECT_EQ(std::ranges::count(view.sounds, "SndTanPai"), 0);
 
+    GameEndRecord last;
+    last.SetHand(0, Ids(40, 13));
+    last.SetResult(0, 16);
+    ASSERT_TRUE(app.GetVariantData().ApplyGameEnd(last.Bytes()));
+    view.ResetSeatTiles();
+    view.BuildHandRows();
     view.sounds.clear();
-    view.SetWon(3, 0, -1);
-    const std::vector<u8> shortRecord(4 * 140 + 2, 0xFF);
+    const std::vector<u8> shortRecord(last.Bytes().begin(), last.Bytes().end() - 4);
+    ASSERT_FALSE(app.GetVariantData().ApplyGameEnd(shortRecord));
     view.MarkGameRunning();
     view.OnGameEnd(shortRecord);
     EXPECT_EQ(std::ranges::count(view.sounds, "SndTanPai"), 1);
     EXPECT_TRUE(view.marks.empty());
+    EXPECT_EQ(LaidOpenIds(view, view.ChairToSeat(0), 1, 13), std::vector<i32>(13, -1));
     EXPECT_EQ(view.IsGameRunning(), 0);
 }
 

@@ -144,17 +144,17 @@ void CVariantMainView::OnGameEnd(std::span<const u8> record)
     StopClock();
     ShowClaimBar(0);
     ShowGameInfoPanel(0);
-    // The table data refuses a short record and keeps the last game's hands: those are not
-    // laid open as this game's.
+    // The table data refuses a short record and keeps the last game's hands and winners: they
+    // are neither laid open nor announced as this game's.
     if (record.size() >= GAME_END_BYTES)
     {
         for (i32 nChair = 0; nChair < nChairs; ++nChair)
             LayOpenEndHand(nChair, record);
+        if (const CMahjongTableData* pData = GetTableData(); pData != nullptr && pApp != nullptr)
+            static_cast<void>(pApp->AddChatMessage(pData->FormatRoundResult()));
     }
     else
         CommLog("game end of %zu bytes: the hands are not laid open", record.size());
-    if (const CMahjongTableData* pData = GetTableData(); pData != nullptr && pApp != nullptr)
-        static_cast<void>(pApp->AddChatMessage(pData->FormatRoundResult()));
     AskAdvertBarToRefresh(*this);
     MarkGameStopped();
     StartAutoCloseCountdown();

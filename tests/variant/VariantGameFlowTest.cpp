@@ -362,7 +362,7 @@ TEST_F(VariantGameFlowTest, TheEndLaysEveryHandOpenWithItsWinningTileOrEndMark)
 }
 
 // With one chair still playing the hands are not announced by the sound. A record too short for
-// the table data lays no hand open: the data still holds the last game's hands and marks.
+// the table data lays no hand open and announces no outcome: the data still holds the last game's.
 TEST_F(VariantGameFlowTest, TheEndOfThreeWinsIsSilentAndAShortRecordLaysNoHandOpen)
 {
     GameFlowView& view = View();
@@ -379,6 +379,7 @@ TEST_F(VariantGameFlowTest, TheEndOfThreeWinsIsSilentAndAShortRecordLaysNoHandOp
     view.ResetSeatTiles();
     view.BuildHandRows();
     view.sounds.clear();
+    Chat().clear();
     const std::vector<u8> shortRecord(last.Bytes().begin(), last.Bytes().end() - 4);
     ASSERT_FALSE(app.GetVariantData().ApplyGameEnd(shortRecord));
     view.MarkGameRunning();
@@ -386,6 +387,7 @@ TEST_F(VariantGameFlowTest, TheEndOfThreeWinsIsSilentAndAShortRecordLaysNoHandOp
     EXPECT_EQ(std::ranges::count(view.sounds, "SndTanPai"), 1);
     EXPECT_TRUE(view.marks.empty());
     EXPECT_EQ(LaidOpenIds(view, view.ChairToSeat(0), 1, 13), std::vector<i32>(13, -1));
+    EXPECT_TRUE(Chat().empty());
     EXPECT_EQ(view.IsGameRunning(), 0);
 }
 

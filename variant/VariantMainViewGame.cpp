@@ -120,7 +120,7 @@ void CVariantMainView::OnGameStart()
 void CVariantMainView::ResetSeatTiles()
 {
     m_nChairHuState.fill(0);
-    for (i32 nChair = 0; nChair < std::min(m_chairCount, SEAT_COUNT); ++nChair)
+    for (i32 nChair = 0; nChair < PlayingChairCount(); ++nChair)
         m_nChairHuTile[static_cast<std::size_t>(nChair)] = -1;
     CMahjongView::ResetSeatTiles();
 }
@@ -136,14 +136,15 @@ void CVariantMainView::OnGameEnd(std::span<const u8> record)
     CGameFrameApp* pApp = GetFrameApp();
     if (IsSeated(pApp))
         engine::FlashMainWindow();
-    const i32 nChairs = std::min(m_chairCount, SEAT_COUNT);
-    const auto nWon = std::count_if(m_nChairHuTile.begin(), m_nChairHuTile.begin() + std::max(nChairs, 0),
+    const i32 nChairs = PlayingChairCount();
+    const auto nWon = std::count_if(m_nChairHuTile.begin(), m_nChairHuTile.begin() + nChairs,
                                     [](i32 nTile) { return nTile != -1; });
     if (nWon < nChairs - 1)
         PlaySound(HANDS_SHOWN_SOUND);
     StopClock();
     ShowClaimBar(0);
     ShowGameInfoPanel(0);
+    RevealShownTiles();
     // The table data refuses a short record and keeps the last game's hands and winners: they
     // are neither laid open nor announced as this game's.
     if (record.size() >= GAME_END_BYTES)
@@ -173,7 +174,7 @@ void CVariantMainView::LayOpenEndHand(i32 nChair, std::span<const u8> record)
     if (const CMahjongTableData* pData = GetTableData())
         static_cast<void>(pData->GetSeatTiles(nChair, hand));
     const auto nIndex = static_cast<std::size_t>(nChair);
-    if (HasChairWon(nChair))
+    if (GetChairHuState(nChair) != 0)
     {
         const i32 nTile = m_nChairHuTile[nIndex];
         // A self-drawn winning tile is in the hand as well: it shows only in the drawn place.
@@ -197,11 +198,6 @@ void CVariantMainView::LayOpenEndHand(i32 nChair, std::span<const u8> record)
             ShowHandTiles(nSeat, hand);
     }
     RedrawSeatTiles(nSeat);
-}
-
-bool CVariantMainView::HasChairWon(i32 nChair) const
-{
-    return nChair >= 0 && nChair < SEAT_COUNT && m_nChairHuState[static_cast<std::size_t>(nChair)] != 0;
 }
 
 void CVariantMainView::HideResultDialog()
@@ -257,7 +253,7 @@ void CVariantMainView::AskToViewHand()
 {
     CGameFrameApp* pApp = GetFrameApp();
     const CMahjongTableData* pData = GetTableData();
-    if (pApp == nullptr || !pApp->IsLookOn() || HasChairWon(MyChair()) || pData == nullptr ||
+    if (pApp == nullptr || !pApp->IsLookOn() || GetChairHuState(MyChair()) != 0 || pData == nullptr ||
         !pData->IsGameRunning() || HasTileInSeat(OWN_SEAT) != 0)
         return;
     // Posted: the answer comes as the watched player's notice.

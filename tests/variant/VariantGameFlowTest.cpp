@@ -79,14 +79,6 @@ public:
         m_nChairHuState.at(static_cast<std::size_t>(nChair)) = nKind;
         m_nChairHuTile.at(static_cast<std::size_t>(nChair)) = nTile;
     }
-    [[nodiscard]] i32 GetHuState(i32 nChair) const
-    {
-        return m_nChairHuState.at(static_cast<std::size_t>(nChair));
-    }
-    [[nodiscard]] i32 GetHuTile(i32 nChair) const
-    {
-        return m_nChairHuTile.at(static_cast<std::size_t>(nChair));
-    }
     // A stand-in for a dialog the view has not made.
     void GiveResultDialog(engine::Control* pDialog) { m_pResultDialog = pDialog; }
     void GiveSetDialog(engine::Control* pDialog) { m_pSetDialog = pDialog; }
@@ -239,8 +231,8 @@ TEST_F(VariantGameFlowTest, TheStartResetsWhoHasWonAndTakesTheShownWallTile)
     view.OnGameStart();
     for (i32 nChair = 0; nChair < 4; ++nChair)
     {
-        EXPECT_EQ(view.GetHuState(nChair), 0) << nChair;
-        EXPECT_EQ(view.GetHuTile(nChair), -1) << nChair;
+        EXPECT_EQ(view.GetChairHuState(nChair), 0) << nChair;
+        EXPECT_EQ(view.GetChairHuTile(nChair), -1) << nChair;
     }
     EXPECT_FALSE(view.IsAnySelectedToShow());
     EXPECT_EQ(view.GetShownWallTile(), std::make_pair(77, 12));

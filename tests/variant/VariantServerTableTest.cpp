@@ -307,6 +307,9 @@ constexpr std::size_t R_RESULT_KIND = 140;
 constexpr std::size_t R_ENTRY_COUNT = 145;
 constexpr std::size_t E_WIN_ORDER = 38;
 constexpr std::size_t E_FED_BY = 39;
+// Words of the start record's head: the base silver and whether the table plays for silver.
+constexpr std::size_t START_STAKE = 9;
+constexpr std::size_t START_SILVER_MODE = 21;
 constexpr std::size_t SNAPSHOT_WIN_STATE = 6056;
 constexpr std::size_t SNAPSHOT_TIAN_JIAO_ANSWERS = 6148;
 
@@ -368,18 +371,39 @@ struct HandCourse
     // A win told while another chair had already won, and two chairs that won on one tile.
     bool bWinAfterWin = false;
     bool bTwoOnOneTile = false;
+    bool bRobbed = false;
 };
 
-// Walks a hand's notices: each win is told once, with its kind; the notice that follows the
-// wins names the next chair in play order past them; a chair that won never draws, throws or
-// is named to move again; the end record comes last.
+// The tile last offered to the other chairs: a throw, or an added kong they may rob.
+struct Offer
+{
+    i32 nFrom = -1;
+    i32 tile = -1;
+    i32 nHuKind = 0;
+};
+
+// Walks a hand's notices: each win is told once, with its kind, the chair it won from and the
+// tile; the notice that follows the wins names the next chair in play order past them; a chair
+// that won never draws, throws or is named to move again; the end record comes last.
 HandCourse FollowHand(const std::vector<Notice>& notices, const std::string& what)
 {
     HandCourse course;
     std::array<bool, CHAIRS> won{};
     std::optional<HuNotice> lastWin;
+    Offer offer;
     for (const Notice& notice : notices)
     {
+        if (notice.nCode == NTF_TILES_THROWN)
+        {
+            const auto thrown = ReadNotice<ThrownNotice>(notice.data);
+            offer = {thrown.nChair, thrown.aTiles[0], HU_ON_DISCARD};
+        }
+        if (notice.nCode == NTF_WIN_CHANCE)
+        {
+            const auto chance = ReadNotice<WinChanceNotice>(notice.data);
+            if (chance.nActionKind == 2)
+                offer = {chance.nChair, chance.nTile, HU_ROBBING};
+        }
         if (notice.nCode == NTF_TILES_THROWN || notice.nCode == NTF_TILE_DRAWN)
         {
             const i32 nChair = notice.nCode == NTF_TILES_THROWN ? ReadNotice<ThrownNotice>(notice.data).nChair
@@ -414,11 +438,18 @@ HandCourse FollowHand(const std::vector<Notice>& notices, const std::string& wha
             continue;
         }
         EXPECT_FALSE(bWon) << what << ": chair " << hu->nChair << " told twice";
-        const i32 nExpected = hu->nOther == hu->nChair ? HU_SELF_DRAWN : hu->nHuKind;
-        EXPECT_EQ(hu->nHuKind, nExpected) << what;
-        EXPECT_TRUE(hu->nHuKind == HU_ON_DISCARD || hu->nHuKind == HU_SELF_DRAWN || hu->nHuKind == HU_ROBBING)
-            << what;
+        if (hu->nOther == hu->nChair)
+        {
+            EXPECT_EQ(hu->nHuKind, HU_SELF_DRAWN) << what;
+        }
+        else
+        {
+            EXPECT_EQ(hu->nHuKind, offer.nHuKind) << what;
+            EXPECT_EQ(hu->nOther, offer.nFrom) << what;
+            EXPECT_EQ(hu->tile, offer.tile) << what;
+        }
         EXPECT_TRUE(hu->tile >= 0 && hu->tile < 108) << what;
+        course.bRobbed = course.bRobbed || hu->nHuKind == HU_ROBBING;
         course.bWinAfterWin = course.bWinAfterWin || (WonCount(won) > 0 && !lastWin);
         if (lastWin)
         {
@@ -440,12 +471,14 @@ HandCourse FollowHand(const std::vector<Notice>& notices, const std::string& wha
 // Four computer seats, the client looking on at my chair; every notice kept.
 struct ComputerHand
 {
-    explicit ComputerHand(u32 nSeed, bool bSilver = false)
+    explicit ComputerHand(u32 nSeed, bool bSilver = false,
+                          TestMahjongTable::ComputerPlay play = TestMahjongTable::ComputerPlay::Plain)
     {
         TestMahjongTable::Config config;
         config.nLookOnChair = ME;
         config.nSeed = nSeed;
         config.bSilver = bSilver;
+        config.play = play;
         pTable = std::make_unique<TestMahjongTable>(config);
         pTable->SetSender([this](const Notice& notice) { notices.push_back(notice); });
     }
@@ -461,29 +494,38 @@ struct ComputerHand
 };
 
 // A chair that wins leaves the hand and the others play on, past it, until three have won or
-// the wall is empty.
+// the wall is empty; seats that also meld and kong rob an added kong now and then.
 TEST(VariantServerHand, GoesOnPastEachWinnerUntilThreeHaveWonOrTheWallIsEmpty)
 {
     int nPastAWinner = 0;
     int nThreeWinners = 0;
     int nWallAfterAWin = 0;
-    for (u32 nSeed = 1; nSeed <= 60; ++nSeed)
+    int nRobbed = 0;
+    using Play = TestMahjongTable::ComputerPlay;
+    // The seats that meld and kong first rob a kong at seed 100; at seeds 45, 63, 80 and 97 a
+    // kong's replacement finds the wall empty.
+    for (const auto& [play, nSeeds] : {std::pair{Play::Plain, 40u}, std::pair{Play::Claiming, 100u}})
     {
-        const std::string what = "seed " + std::to_string(nSeed);
-        ComputerHand hand(nSeed);
-        ASSERT_TRUE(hand.Play()) << what;
-        const HandCourse course = FollowHand(hand.notices, what);
-        EXPECT_EQ(course.wins, hand.pTable->GetWins()) << what;
-        const bool bWall = hand.pTable->WasWallEmptied();
-        EXPECT_NE(bWall, course.wins.size() == 3) << what;
-        EXPECT_LE(course.wins.size(), 3u) << what;
-        nPastAWinner += course.bWinAfterWin ? 1 : 0;
-        nThreeWinners += course.wins.size() == 3 ? 1 : 0;
-        nWallAfterAWin += bWall && !course.wins.empty() ? 1 : 0;
+        for (u32 nSeed = 1; nSeed <= nSeeds; ++nSeed)
+        {
+            const std::string what = "seed " + std::to_string(nSeed);
+            ComputerHand hand(nSeed, false, play);
+            ASSERT_TRUE(hand.Play()) << what;
+            const HandCourse course = FollowHand(hand.notices, what);
+            EXPECT_EQ(course.wins, hand.pTable->GetWins()) << what;
+            const bool bWall = hand.pTable->WasWallEmptied();
+            EXPECT_NE(bWall, course.wins.size() == 3) << what;
+            EXPECT_LE(course.wins.size(), 3u) << what;
+            nPastAWinner += course.bWinAfterWin ? 1 : 0;
+            nThreeWinners += course.wins.size() == 3 ? 1 : 0;
+            nWallAfterAWin += bWall && !course.wins.empty() ? 1 : 0;
+            nRobbed += course.bRobbed ? 1 : 0;
+        }
     }
     EXPECT_GT(nPastAWinner, 0);
     EXPECT_GT(nThreeWinners, 0);
     EXPECT_GT(nWallAfterAWin, 0);
+    EXPECT_GT(nRobbed, 0);
 }
 
 // Two chairs that win on one discard are told one after the other, each with its own notice,
@@ -541,6 +583,11 @@ TEST(VariantServerHand, TheEndRecordCarriesTheRulesScoresAndEverySeatsEntry)
             const std::array<i32, CHAIRS> totals = hand.pTable->GetEndTotals();
             EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), 0), 0) << what;
             EXPECT_EQ(bSilver, end[R_STAKE] > 0) << what;
+            // The start told the same stake.
+            const std::vector<i32> start = WordsOf(hand.notices.front().data);
+            ASSERT_EQ(start.size() * 4, GAME_START_BYTES) << what;
+            EXPECT_EQ(start[START_SILVER_MODE] != 0, bSilver) << what;
+            EXPECT_EQ(start[START_STAKE], end[R_STAKE]) << what;
             EXPECT_EQ(end[R_ENTRY_COUNT], CHAIRS) << what;
             const std::vector<std::vector<u8>> entries = hand.pTable->GetSeatEntries();
             ASSERT_EQ(entries.size(), 4u) << what;

@@ -359,14 +359,21 @@ TestMahjongTable::GangOutcome TestMahjongTable::OwnGang(u32 nCode, const RuleReq
     }
     replacement = m_pTable->DrawTileFromTail(nChair);
     nIndex = replacement < 0 ? -1 : m_pTable->FindWallIndexOfTile(replacement);
-    if (replacement < 0)
+    // Without a replacement the hand ends, once the kong is told (FinishOwnGang).
+    if (replacement >= 0)
     {
-        EndHand(true);
-        return GangOutcome::Done;
+        m_lastDrawn = replacement;
+        m_phase = Phase::Turn;
     }
-    m_lastDrawn = replacement;
-    m_phase = Phase::Turn;
     return GangOutcome::Done;
+}
+
+void TestMahjongTable::FinishOwnGang(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
+                                     bool bByClient)
+{
+    SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, bByClient);
+    if (replacement < 0)
+        EndHand(true);
 }
 
 // An added kong may be robbed: the chairs whose hand its tile completes are offered the tile
@@ -682,7 +689,7 @@ bool TestMahjongTable::StepTurn(i32 nChair)
         i32 nIndex = -1;
         const GangOutcome outcome = OwnGang(nCode, *gang, replacement, nIndex);
         if (outcome == GangOutcome::Done)
-            SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, *gang, replacement, nIndex, false);
+            FinishOwnGang(nCode, *gang, replacement, nIndex, false);
         if (outcome != GangOutcome::Refused)
             return true;
     }
@@ -1075,7 +1082,7 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
         m_bKongHeld = true;
         return RESULT_CLAIM_PENDING;
     }
-    SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, true);
+    FinishOwnGang(nCode, request, replacement, nIndex, true);
     WriteTileReply(reply, replacement);
     return RESULT_OK;
 }

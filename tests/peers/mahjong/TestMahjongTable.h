@@ -199,6 +199,8 @@ private:
     [[nodiscard]] bool WinSelfDrawn(i32 nChair, TileId tile);
     [[nodiscard]] GangOutcome OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement,
                                       i32& nIndex);
+    // The own kong told, and the hand ended when no replacement was left for it.
+    void FinishOwnGang(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex, bool bByClient);
     [[nodiscard]] bool OpenRobChance(const RuleRequest& request);
     void FinishAddedKong();
     [[nodiscard]] bool TellsActor(i32 nChair) const;

@@ -202,6 +202,8 @@ public:
     // The hand's dimming rules again and every chair's shown tiles face up: the mahjong view's
     // clearing of the hand marks, which the declarations extend.
     void RevealShownTiles() { ClearHandMarks(); }
+    // The marks of the tiles still in play: a hand laid open after its win stays greyed.
+    void ClearHandMarks() override;
     [[nodiscard]] i32 GetChairHuState(i32 nChair) const;
     [[nodiscard]] i32 GetChairHuTile(i32 nChair) const;
     [[nodiscard]] i32 GetDanceTile() const { return m_nDanceTile; }

@@ -94,6 +94,18 @@ bool CVariantMainView::HasOwnDeclared() const
                                     pData->TianJiaoFlags()[static_cast<std::size_t>(nMine)] != 0);
 }
 
+void CVariantMainView::ClearHandMarks()
+{
+    for (i32 i = 0; i < GetMaxHandTiles(); ++i)
+    {
+        CMahjongTile* pTile = GetHandTile(OWN_SEAT, i);
+        if (pTile == nullptr || pTile->m_nState == CMahjongTile::STATE_SHOWN)
+            continue;
+        pTile->m_bDimmed = 0;
+        pTile->m_bRaisedB = 0;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The order of play
 

@@ -78,7 +78,9 @@ public:
     void ClearTable() override;
 
     // The play flow's operations, in their order; they do nothing until it fills them.
-    virtual void ShowGameResult() {}
+    // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
+    // result dialog, shown.
+    virtual void ShowGameResult(std::span<const u8> record);
     virtual i32 ChooseDiscardSlot() { return -1; }
     virtual i32 ScoreRemainingHand() { return 0; }
     // 229800 (at least HU_DONE_BYTES).
@@ -190,6 +192,8 @@ protected:
     i32 m_nDanceTile = 0;
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_nLotteryRecheckDelay = 3;
+    // Result dialog
+    class CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
 private:
     void CreateScorePictures();

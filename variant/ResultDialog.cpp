@@ -187,6 +187,7 @@ void CResultDialog::BuildFanList()
         return;
     const engine::ResourceRecord title = FindResource("list_title", 0);
     m_pFanHeader->DrawPicture(title, 0, 2, FAN_LINE_WIDTH, title.height);
+    m_pFanHeader->SetPenColor(TEXT_COLOR, 1.0);
     m_pFanHeader->SetFont(TITLE_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
     DrawTitle(*m_pFanHeader, 20, 6, "名目");
     DrawTitle(*m_pFanHeader, 200, 6, "番数");
@@ -223,6 +224,7 @@ void CResultDialog::BuildUserList()
     if (m_pUserHeader != nullptr)
     {
         m_pUserHeader->DrawPicture(FindResource("list_title", 0), 0, 0, -1, -1);
+        m_pUserHeader->SetPenColor(TEXT_COLOR, 1.0);
         m_pUserHeader->SetFont(TITLE_FONT_SIZE, BOLD, engine::DEFAULT_FONT_FACE);
         DrawTitle(*m_pUserHeader, 10, 6, "用户名");
         DrawTitle(*m_pUserHeader, 215, 6, "状态");
@@ -483,6 +485,7 @@ void CResultDialog::FillFanList(i32 nSeat)
             line.nValue = nFan == 0 ? 0 : static_cast<i32>(std::abs(static_cast<i64>(nValue)));
             CopyCellText(line.szName, GetFanName(static_cast<i32>(nFan)));
             pRow->SetKind(CResultListItem::Kind::Fan);
+            pRow->SetTextColor(TEXT_COLOR);
             pRow->SetFanLine(line);
             static_cast<void>(m_pFanList->AddRow(pRow, {}, body, FAN_LINE_WIDTH, FAN_ROW_HEIGHT));
         }

@@ -105,10 +105,27 @@ using Entry = std::array<i32, ENTRY_WORDS>;
     return std::nullopt;
 }
 
+// The record's words are any 32-bit values: sums and products wrap as the server's 32-bit
+// arithmetic does.
+[[nodiscard]] i32 WrapAdd(i32 a, i32 b)
+{
+    return static_cast<i32>(static_cast<u32>(a) + static_cast<u32>(b));
+}
+
+[[nodiscard]] i32 WrapSubtract(i32 a, i32 b)
+{
+    return static_cast<i32>(static_cast<u32>(a) - static_cast<u32>(b));
+}
+
+[[nodiscard]] i32 WrapMultiply(i32 a, i32 b)
+{
+    return static_cast<i32>(static_cast<u32>(a) * static_cast<u32>(b));
+}
+
 // The seat's kong payments in units of the base silver; 0 without its entry.
 [[nodiscard]] i32 KongUnits(const std::optional<Entry>& entry)
 {
-    return entry ? entry->at(ENTRY_EXPOSED_KONGS) + entry->at(ENTRY_CONCEALED_KONGS) : 0;
+    return entry ? WrapAdd(entry->at(ENTRY_EXPOSED_KONGS), entry->at(ENTRY_CONCEALED_KONGS)) : 0;
 }
 
 // The chair's nickname; empty outside the table's four chairs.
@@ -321,7 +338,7 @@ std::string CResultDialog::StatusText(i32 nSeat) const
     switch (KindOf(nSeat))
     {
     case KIND_SELF_DRAWN:
-        return host::FormatText("自摸(关%d家)", 4 - (entry ? entry->at(ENTRY_WIN_ORDER) : 0));
+        return host::FormatText("自摸(关%d家)", WrapSubtract(4, entry ? entry->at(ENTRY_WIN_ORDER) : 0));
     case KIND_DISCARD_WIN:
         return host::FormatText("%s  放炮", Nickname(entry ? entry->at(ENTRY_FED_BY) : -1).c_str());
     case KIND_ROBBED_KONG:
@@ -343,7 +360,7 @@ ResultPlayerLine CResultDialog::MakePlayerLine(i32 nSeat) const
     line.nScore = Word(SCORE_CHANGE + s);
     CopyCellText(line.szName, Nickname(nSeat));
     CopyCellText(line.szStatus, StatusText(nSeat));
-    line.nGang = KongUnits(FindEntry(nSeat)) * Word(BASE_SILVER);
+    line.nGang = WrapMultiply(KongUnits(FindEntry(nSeat)), Word(BASE_SILVER));
     return line;
 }
 
@@ -505,9 +522,9 @@ void CResultDialog::DrawSilverLine(i32 nSeat)
     {
         const auto s = static_cast<std::size_t>(nSeat);
         // The seat's silver before the fee and without its kong payments.
-        const i64 nSilver = i64{Word(SILVER_CHANGE + s)} + Word(FEE + s) -
-                            i64{KongUnits(FindEntry(nSeat))} * Word(BASE_SILVER);
-        DrawTitle(*m_pFanHeader, 200, 88, host::FormatText("%d两", static_cast<i32>(nSilver)));
+        const i32 nKongs = WrapMultiply(KongUnits(FindEntry(nSeat)), Word(BASE_SILVER));
+        const i32 nSilver = WrapSubtract(WrapAdd(Word(SILVER_CHANGE + s), Word(FEE + s)), nKongs);
+        DrawTitle(*m_pFanHeader, 200, 88, host::FormatText("%d两", nSilver));
     }
     m_pFanHeader->Invalidate();
 }

@@ -447,6 +447,8 @@ protected:
     [[nodiscard]] static bool IsStandingShown(const CMahjongTile* pTile);
     // Layout figures are cut toward zero where they become pixels.
     [[nodiscard]] static constexpr i32 Truncated(double value) { return static_cast<i32>(value); }
+    // p1 as one of the pool's tiles, none for any other value.
+    [[nodiscard]] CMahjongTile* FindPoolTile(std::uintptr_t pTile) const;
 
     i32 m_chairCount = 0;
     i32 m_wallSideCount = 4;
@@ -502,8 +504,6 @@ private:
     void HideDicePair(std::size_t nFirst);
     // The game-info panel, its joker surface and its number text, made on first use.
     void CreateGameInfoPanel();
-    // p1 as one of the pool's tiles, none for any other value.
-    [[nodiscard]] CMahjongTile* FindPoolTile(std::uintptr_t pTile) const;
     // A free tile standing in the own row: the only one the tile events handle.
     [[nodiscard]] static bool IsFreeOwnStandingTile(const CMahjongTile& tile);
     // The right button may move the tile: seated, no choice pending, the tile neither dimmed nor
@@ -716,20 +716,25 @@ private:
     void ShowFaces(i32 nSeat, i32 nFrom);
 
     // Reactions to the table's notifications.
-private:
+protected:
     // The seat's thrown tile: taken by its id out of a row of faces, else the seat's drawn
     // sprite given that id.
     void ShowThrownTile(i32 nSeat, i32 nTileId);
-    // The claim blocks filled for the tile another seat threw, and the buttons the server offers.
-    void OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat);
+    // The claim blocks filled for the tile another seat threw, and the buttons the server offers;
+    // false when nobody may claim and the own turn moves on at once instead.
+    bool OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat);
+    // The own chair plays right after the thrower, the one chair that may chi.
+    [[nodiscard]] virtual bool PlaysRightAfter(i32 nThrowerChair);
+    [[nodiscard]] i32 GetThrowWait() const;
+    [[nodiscard]] i32 GetClaimWait() const;
+
+private:
     // The flower out of the seat's row and back to the pool.
     void ReturnFlower(i32 nSeat, i32 nFlowerTile);
     // The chair's end hand laid down on its seat, the game-end record's words read.
     void LayDownEndHand(i32 nChair, i32 bWon, i32 nWinningTile, i32 nWord133);
     // The side panel's ranking page asked to refresh itself, when the advert bar is there.
     void RefreshAdvertRanking();
-    [[nodiscard]] i32 GetThrowWait() const;
-    [[nodiscard]] i32 GetClaimWait() const;
 
     // Claim buttons, countdown, auto-play and the table's reset.
 public:
@@ -741,6 +746,8 @@ public:
     static constexpr i32 CLAIM_PASS = 5;
 
 protected:
+    // My turn begins with a draw, the countdown at the throw wait.
+    void DrawAtExpiry();
     // A peng, chi, kong or hu the server answered 210050: the choice stands, to be sent again.
     i32 m_bAwaitingClaimResult = 0;
     // The gang and chi buttons show their own pictures, not "btn_Xiao_big" (a choice is open).
@@ -759,8 +766,6 @@ private:
     // The expiry sends a peng, kong or hu awaiting its result again; false for another kind.
     bool RepeatAwaitedClaim();
     void RepeatAwaitedKong();
-    // My turn begins with a draw, the countdown at the throw wait.
-    void DrawAtExpiry();
     // Every row place, thrown place and discard place emptied; the sprites are left alone.
     void EmptyTablePlaces();
 

@@ -176,7 +176,7 @@ void CMahjongView::OnTileThrown(const ThrownNotice& notice)
     m_turnState.bClaimWindow = 1;
     RotateClockHand(nSeat * 2, GetPrevSeat(nSeat) * 2);
     if (bSeated && nSeat != OWN_SEAT)
-        OfferClaimsOn(notice, nSeat);
+        static_cast<void>(OfferClaimsOn(notice, nSeat));
 }
 
 void CMahjongView::ShowThrownTile(i32 nSeat, i32 nTileId)
@@ -211,7 +211,7 @@ void CMahjongView::ShowThrownTile(i32 nSeat, i32 nTileId)
     }
 }
 
-void CMahjongView::OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat)
+bool CMahjongView::OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat)
 {
     i32 nA = -1;
     i32 nB = -1;
@@ -231,7 +231,7 @@ void CMahjongView::OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat)
         if (m_turnState.nClockDirection == OWN_DIRECTION)
         {
             StartCountdown(1);
-            return;
+            return false;
         }
     }
 
@@ -252,8 +252,7 @@ void CMahjongView::OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat)
     ClaimOption& gang = m_claimOptions[THROW_GANG_BLOCK];
     (void)CanMingGang(hand, nTile, gang.candidates);
     gang.nCandidateCount = CountTileList(gang.candidates);
-    // Only the seat that plays right after the thrower may chi.
-    if (GetPrevSeat(nThrowerSeat) == OWN_SEAT)
+    if (PlaysRightAfter(notice.nChair))
     {
         ClaimOption& chi = m_claimOptions[THROW_CHI_BLOCK];
         (void)CanChi(hand, nTile, chi.candidates);
@@ -265,6 +264,12 @@ void CMahjongView::OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat)
         m_claimOptions[k].bOffered = (nOwnFlags & THROW_OFFER_FLAGS[k]) != 0 ? 1 : 0;
     for (std::size_t k = 0; k < CLAIM_KINDS; ++k)
         ShowClaimButton(static_cast<i32>(k) + 1, m_claimOptions[k].bOffered);
+    return true;
+}
+
+bool CMahjongView::PlaysRightAfter(i32 nThrowerChair)
+{
+    return GetPrevSeat(ChairToSeat(nThrowerChair)) == OWN_SEAT;
 }
 
 void CMahjongView::OnTileDrawn(const DrawnNotice& notice)

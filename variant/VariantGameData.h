@@ -74,7 +74,45 @@ public:
     }
     [[nodiscard]] std::span<const u8> GetBufferedRecord() const { return {m_buffered.data(), m_nBuffered}; }
 
+    // The declarations' words of the game state, by chair, and the faces they concern; the
+    // game's start and snapshot overwrite them, the views' reactions write them.
+    [[nodiscard]] std::span<i32, MJ_CHAIRS> SangFlags() const
+    {
+        return SignedStateWords<MJ_CHAIRS>(STATE_BYTE_SANG);
+    }
+    [[nodiscard]] std::span<i32, MJ_CHAIRS> DanceFlags() const
+    {
+        return SignedStateWords<MJ_CHAIRS>(STATE_BYTE_DANCE);
+    }
+    [[nodiscard]] std::span<i32, MJ_CHAIRS> TianJiaoFlags() const
+    {
+        return SignedStateWords<MJ_CHAIRS>(STATE_BYTE_TIAN_JIAO);
+    }
+    // Tile ids a dancer waits on, -1 empty.
+    [[nodiscard]] std::span<i32, VARIANT_FACES> ForbiddenTiles() const
+    {
+        return SignedStateWords<VARIANT_FACES>(STATE_BYTE_FORBIDDEN);
+    }
+    // 64 face counts per chair, chair after chair.
+    [[nodiscard]] std::span<i32, MJ_CHAIRS * VARIANT_FACES> ShownTileCounts() const
+    {
+        return SignedStateWords<MJ_CHAIRS * VARIANT_FACES>(STATE_BYTE_SHOWN_COUNTS);
+    }
+
 private:
+    static constexpr std::size_t STATE_BYTE_TIAN_JIAO = 6132;
+    static constexpr std::size_t STATE_BYTE_SANG = 6164;
+    static constexpr std::size_t STATE_BYTE_DANCE = 6180;
+    static constexpr std::size_t STATE_BYTE_FORBIDDEN = 6196;
+    static constexpr std::size_t STATE_BYTE_SHOWN_COUNTS = 6452;
+    static_assert(STATE_BYTE_SHOWN_COUNTS + MJ_CHAIRS * VARIANT_FACES * 4 == GAME_STATE_BYTES);
+
+    // Signed words of the state from that byte: a signed and an unsigned word may alias.
+    template <std::size_t N>
+    [[nodiscard]] std::span<i32, N> SignedStateWords(std::size_t nByte) const
+    {
+        return std::span<i32, N>(reinterpret_cast<i32*>(m_state.data() + nByte / 4), N);
+    }
     [[nodiscard]] u32* ChairStatus(i32 nChair);
     [[nodiscard]] const u32* ChairStatus(i32 nChair) const;
     void ClearAllReady();

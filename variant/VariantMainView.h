@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "mahjong/MahjongView.h"
+#include "variant/VariantNotices.h"
 #include "variant/VariantRecords.h"
 
 #include <array>
@@ -18,6 +19,7 @@ class ImagePrimitive;
 } // namespace engine
 
 class CMahjongClockText;
+class CVariantGameData;
 class CReplayBase;
 
 // The variant's play area: the mahjong view with the game's wall of 108 tiles, its 19 hand
@@ -45,6 +47,13 @@ public:
     static constexpr u32 CURSOR_NORMAL_RESOURCE = 288;
     static constexpr u32 CURSOR_SECOND_RESOURCE = 291;
     static constexpr i32 NO_DIALECT = -1;
+    // The pending choices the declarations add to the claim kinds.
+    static constexpr i32 PENDING_DANCE = 6;
+    static constexpr i32 PENDING_SING = 7;
+    static constexpr i32 PENDING_TIAOWU = 8;
+    static constexpr i32 PENDING_TIAN_JIAO = 100;
+    // The meld kind of a tile a dancer shows.
+    static constexpr i32 MELD_KIND_SHOWN = 4;
 
     [[nodiscard]] i32 GetTileIdCount() const override { return TILE_IDS; }
     [[nodiscard]] i32 GetWallTileCount() const override { return WALL_TILES; }
@@ -83,9 +92,10 @@ public:
     virtual void ShowGameResult(std::span<const u8> record);
     virtual i32 ChooseDiscardSlot() { return -1; }
     virtual i32 ScoreRemainingHand() { return 0; }
-    // 229800 (at least HU_DONE_BYTES).
-    virtual void OnHuDone(std::span<const u8> /*record*/) {}
-    virtual void LayDownHand(i32 /*nChair*/) {}
+    // A chair won (it is out, the others play on), or the turn passes after a win.
+    virtual void OnHuDone(const HuDoneRecord& record);
+    // The seat's hand laid open with its winning tile in place 0.
+    virtual void LayDownHand(i32 nSeat);
     virtual void SendMingGangRequest() {}
     virtual void SendBuGangRequest() {}
     virtual void SendAnGangRequest() {}
@@ -113,11 +123,14 @@ public:
     virtual void GetLabelPoint(engine::Point& /*point*/, i32 /*nSeat*/) const {}
     virtual void ShowDeclareChoice() {}
     virtual void HideDeclareChoice() {}
-    [[nodiscard]] virtual i32 IsReadyDiscard(i32 /*nTileId*/) { return 0; }
+    // Throwing the tile at that own place leaves a ready hand: the throw may become a dance.
+    [[nodiscard]] virtual i32 IsReadyDiscard(i32 /*nPlace*/) { return 0; }
     virtual void OnDeclarePass() {}
-    virtual void SendDanceThrow() {}
-    virtual void ConfirmDeclaration() {}
-    virtual void SendThrowKind(i32 /*nKind*/) {}
+    // 1 when the tile at that own place went out as the dance's throw.
+    virtual i32 SendDanceThrow(i32 /*nPlace*/) { return 0; }
+    virtual void ConfirmDeclaration(i32 /*nTileId*/) {}
+    // The own tile at that place thrown with the pending choice as its kind; 1 when thrown.
+    virtual i32 SendThrowKind(i32 nPlace);
     virtual void SendTiaowu() {}
     virtual void SendThrowRecord() {}
     virtual void AutoActDeclared() {}
@@ -125,6 +138,8 @@ public:
     virtual void RestoreOwnHandOrder() {}
     virtual void SetLotteryButtonVisible(i32 /*bShow*/) {}
 
+    // The tian-jiao answer: 1 declare, 0 not, 2 too late.
+    virtual void SendTianJiao(i32 /*nChoice*/) {}
     // 229810 (at least TIAN_JIAO_CHANCE_BYTES): every chair's answer.
     virtual void OnTianJiaoNotify(std::span<const u8> /*record*/) {}
     void OnQrCodeText(std::span<const u8> /*record*/) override {}
@@ -132,6 +147,35 @@ public:
     virtual void OnLotteryBox(const LotteryBoxRecord& /*record*/) {}
     virtual void OnLotteryState(const LotteryStateRecord& /*record*/) {}
     virtual void OnLotteryCounts(const LotteryCountsRecord& /*record*/) {}
+
+    // The play flow.
+    // The chair that plays after this one, past the chairs that have won; -1 when only one plays.
+    // The mahjong view's GetNextChair, the seats' neighbour, stays what a const view answers.
+    using CMahjongView::GetNextChair;
+    [[nodiscard]] i32 GetNextChair(i32 nChair);
+    // The chair that plays before this one, past the winners; -1 when only one plays.
+    [[nodiscard]] i32 GetChairBefore(i32 nChair);
+    i32 DiscardTile(i32 nPlace) override;
+    void OnTileThrown(const ThrownNotice& notice) override;
+    virtual void OnTileThrown(const ThrowNotice& notice);
+    void OnTileDrawn(const DrawnNotice& notice) override;
+    virtual void OnTileDrawn(const DrawNotice& notice);
+    void OnCountdownExpired() override;
+    int OnTileEvent(const engine::EngineEvent& event) override;
+    // The declarations' steps of the play flow, filled with the declarations.
+    virtual void PlaySingLabel(i32 /*nChair*/) {}
+    virtual void PlayDanceLabel(i32 /*nChair*/) {}
+    virtual void PlaceShownTiles() {}
+    // A declared player may make a kong of the tile (200: of the drawn tile) and keep his waits.
+    [[nodiscard]] virtual i32 KongKeepsWaits(i32 /*nTileId*/) { return 1; }
+    // The hand's dimming rules again and every chair's shown tiles face up: the mahjong view's
+    // clearing of the hand marks, which the declarations extend.
+    void RevealShownTiles() { ClearHandMarks(); }
+    // The marks of the tiles still in play: a hand laid open after its win stays greyed.
+    void ClearHandMarks() override;
+    [[nodiscard]] i32 GetChairHuState(i32 nChair) const;
+    [[nodiscard]] i32 GetChairHuTile(i32 nChair) const;
+    [[nodiscard]] i32 GetDanceTile() const { return m_nDanceTile; }
 
     [[nodiscard]] i32 GetVoiceDialect() const { return m_nVoiceDialect; }
     [[nodiscard]] i32 IsActionVoicePlaying() const { return m_bActionVoicePlaying; }
@@ -189,13 +233,49 @@ protected:
     std::array<i32, 2> m_autoCloseAction{-1, -1};
     std::array<i32, 2> m_shownWallTile{};
     i32 m_bTianJiaoDone = 0;
-    i32 m_nDanceTile = 0;
+    i32 m_nDanceTile = -1;
+    // The declarations' buttons a declared chair's tile input and the countdown look at.
+    engine::Button* m_pTianJiaoButton = nullptr;
+    engine::Button* m_pSingButton = nullptr;
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_nLotteryRecheckDelay = 3;
     // Result dialog
     class CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
+    // The play flow's helpers.
+    [[nodiscard]] CVariantGameData* GetVariantData() const;
+    // The own chair sang or danced / declared anything.
+    [[nodiscard]] bool HasOwnSungOrDanced() const;
+    [[nodiscard]] bool HasOwnDeclared() const;
+    // Chairs of the game, to the four a record can name.
+    [[nodiscard]] i32 PlayingChairCount() const;
+    [[nodiscard]] bool IsGameChair(i32 nChair) const { return nChair >= 0 && nChair < PlayingChairCount(); }
+    bool PlaysRightAfter(i32 nThrowerChair) override;
+
 private:
+    // The pointer turned from the direction to the seat of the chair, unless no chair plays next.
+    void TurnClockToChair(i32 nFrom, i32 nChair);
+    // The own tile at the place thrown and shown before the server tells the table.
+    i32 ThrowOwnTile(i32 nPlace);
+    // What the throw notification adds for a sing and a dance, and for a declared own chair.
+    void MarkDeclaredThrow(const ThrowNotice& notice, i32 nSeat);
+    void DecideDeclaredClaims(i32 nTile);
+    // The winner's announcement line in the chat.
+    void AnnounceWin(const HuDoneRecord& record);
+    void OnChairWon(const HuDoneRecord& record);
+    void OnTurnAfterWin(i32 nChair);
+    // The robbed kong's tile out of its owner's row.
+    void TakeRobbedTile(i32 nSeat, i32 nTileId);
+    // The sprite leaves the table: not placed, hidden with its throw background.
+    static void HideTile(CMahjongTile& tile);
+    // The first own place with a tile standing, placed and not dimmed; 0 when none.
+    [[nodiscard]] i32 FindFirstPlayablePlace() const;
+    // The tile-event steps of a seated player's own hand.
+    [[nodiscard]] int PressHandTile(CMahjongTile& tile, bool bMarked, bool bAnyMarked);
+    [[nodiscard]] bool IsMarkedTile(const CMahjongTile& tile) const;
+    [[nodiscard]] bool IsAnyTileMarked() const;
+    void SetCursorShape(i32 nShape);
+
     void CreateScorePictures();
     void CreateDepositPanels();
     void LayoutPlayArea(const engine::Rect& area);

@@ -11,6 +11,7 @@
 #include "platform/frame/RecordFields.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
+#include "variant/VariantNotices.h"
 #include "variant/VariantRecords.h"
 
 #include <array>
@@ -192,7 +193,19 @@ void CVariantNotifyHandler::OnBufferedRecord(std::span<const u8> record)
 void CVariantNotifyHandler::OnHuDone(std::span<const u8> record)
 {
     if (CVariantMainView* pView = GetMainView())
-        pView->OnHuDone(record);
+        pView->OnHuDone(HuDoneRecord(record));
+}
+
+void CVariantNotifyHandler::OnTileThrown(std::span<const u8> data)
+{
+    if (CVariantMainView* pView = GetMainView())
+        pView->OnTileThrown(ThrowNotice(data));
+}
+
+void CVariantNotifyHandler::OnTileDrawn(std::span<const u8> data)
+{
+    if (CVariantMainView* pView = GetMainView())
+        pView->OnTileDrawn(DrawNotice(data));
 }
 
 void CVariantNotifyHandler::OnGangDone(u32 nCode, std::span<const u8> record)

@@ -35,6 +35,9 @@ public:
     virtual void OnBufferedRecord(std::span<const u8> record);
     virtual void OnHuDone(std::span<const u8> record);
     void OnGangDone(u32 nCode, std::span<const u8> record) override;
+    // The throw and the draw read with what the variant sends behind the mahjong records.
+    void OnTileThrown(std::span<const u8> data) override;
+    void OnTileDrawn(std::span<const u8> data) override;
     virtual void OnTianJiaoChance(std::span<const u8> record);
     virtual void OnLotteryNotice(u32 nCode, std::span<const u8> record);
 

@@ -25,19 +25,21 @@ public:
     void ResetSeatTiles() override { calls.emplace_back("reset"); }
     void RestoreSeats() override { calls.emplace_back("restore"); }
     void OnPlayerReady(i32 nChair) override { calls.push_back("ready " + std::to_string(nChair)); }
-    void OnTileDrawn(const DrawnNotice& notice) override
+    using CVariantMainView::OnTileDrawn;
+    using CVariantMainView::OnTileThrown;
+    void OnTileDrawn(const DrawNotice& notice) override
     {
-        calls.push_back("drawn " + std::to_string(notice.nChair));
+        calls.push_back("drawn " + std::to_string(notice.Chair()));
     }
-    void OnTileThrown(const ThrownNotice& notice) override
+    void OnTileThrown(const ThrowNotice& notice) override
     {
-        calls.push_back("thrown " + std::to_string(notice.nThrowKind));
+        calls.push_back("thrown " + std::to_string(notice.Kind()));
     }
     void OnGameMessage(const GameMessageHead& /*head*/, std::span<const u8> bytes) override
     {
         Add("message", bytes);
     }
-    void OnHuDone(std::span<const u8> record) override { Add("hu", record); }
+    void OnHuDone(const HuDoneRecord& record) override { Add("hu", record.GetBytes()); }
     void OnTianJiaoNotify(std::span<const u8> record) override { Add("tianjiao", record); }
     void OnMingGangDone(u32 nCode, const VariantGangRecord& record) override
     {

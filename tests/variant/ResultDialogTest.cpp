@@ -348,6 +348,11 @@ TEST_F(ResultDialogTest, FanListShowsTheScoredFansOfTheShownSeat)
                               NameCase{4, ""}, NameCase{-1, ""}, NameCase{200, ""}})
         EXPECT_EQ(Dialog().GetFanName(c.nFan), c.name) << c.nFan;
 
+    // Rebuilt rows are each a line exactly as high as the row.
+    Show(record);
+    for (i32 i = 0; i < 5; ++i)
+        EXPECT_EQ(Dialog().GetFanList()->GetElementAt(i)->nLineTop, 14 * i) << i;
+
     EndRecord other;
     other.Entry(0).fans[1] = 2;
     Show(other);
@@ -524,6 +529,32 @@ TEST_F(ResultDialogTest, HiddenCentredAndEnterPressesOk)
     Pass();
     EXPECT_NE(std::find(View().codes.begin(), View().codes.end(), CMahjongView::CMD_MJ_RESULT_OK),
               View().codes.end());
+}
+
+// Shown over the table at its middle: the OK button on screen, and a click on a player row's
+// picture shows that seat.
+TEST_F(ResultDialogTest, OnScreenAClickOnARowShowsItsSeat)
+{
+    View().SetRect({0, 0, 800, 600});
+    View().Layout();
+    EndRecord record;
+    record.Entry(0).fans[2] = 3;
+    Show(record);
+    // The list places its rows when its repaint comes.
+    for (int i = 0; i < 50 && Dialog().GetUserList()->IsRepaintPending(); ++i)
+        Pass();
+    ASSERT_FALSE(Dialog().GetUserList()->IsRepaintPending());
+    Pass();
+    const engine::EngineNode* pOk = Dialog().GetOkButton();
+    ASSERT_NE(pOk, nullptr);
+    const auto [at, nAlpha] = MostOpaquePixel("btn_ResultOK");
+    ExpectPicture("OK button", static_cast<i32>(pOk->GetLeft()) + at.x,
+                  static_cast<i32>(pOk->GetTop()) + at.y, "btn_ResultOK", at.x, at.y);
+
+    ClickCentre(*Row(0).GetRowPicture());
+    Pass();
+    EXPECT_EQ(Dialog().GetSelectedSeat(), 0);
+    EXPECT_EQ(FanRows(), std::vector<std::string>{"对对胡 3"});
 }
 
 } // namespace result_dialog_test

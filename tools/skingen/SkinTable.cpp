@@ -581,7 +581,8 @@ void AddTableSounds(TableBuilder& t)
 void AddResult(TableBuilder& t)
 {
     t.Picture("bit_Result_BK", P::GameResult, 660, 440, Art::Panel, AMBER, "result dialog", "本局结算");
-    t.Picture("list_title", P::GameResult, 331, 22, Art::Strip, JADE, "result dialog list headers");
+    t.Picture("list_title", P::GameResult, 331, 22, Art::Strip, MakeRgb(0xB8DCC4),
+              "result dialog list headers");
     t.Picture("list_item01", P::GameResult, 331, 28, Art::Strip, MakeRgb(0xCDE1B4),
               "result fan list track and silver line");
     t.Frames("list_itemBK", P::GameResult, SkinKind::Picture, 586, 28, 5, FrameLayout::ListRowStates,

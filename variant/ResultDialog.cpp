@@ -181,6 +181,8 @@ engine::TextPrimitive* CResultDialog::MakePanel(i32 nWidth, i32 nHeight, double 
 
 void CResultDialog::BuildSeatAndDepositPanels()
 {
+    if (m_pBack == nullptr)
+        return;
     const double L = m_pBack->GetLeft();
     const double T = m_pBack->GetTop();
     m_pSeatPanel = MakePanel(SEAT_PANEL_WIDTH, SEAT_PANEL_HEIGHT, L + 164, T + 136);
@@ -197,6 +199,8 @@ void CResultDialog::BuildSeatAndDepositPanels()
 
 void CResultDialog::BuildFanList()
 {
+    if (m_pBack == nullptr)
+        return;
     const double L = m_pBack->GetLeft();
     const double T = m_pBack->GetTop();
     m_pFanHeader = MakePanel(FAN_HEADER_WIDTH, FAN_HEADER_HEIGHT, L + 458, T + 136);
@@ -235,6 +239,8 @@ void CResultDialog::BuildFanList()
 
 void CResultDialog::BuildUserList()
 {
+    if (m_pBack == nullptr)
+        return;
     const double CX = m_pBack->GetX();
     const double T = m_pBack->GetTop();
     m_pUserHeader = MakePanel(USER_WIDTH, USER_HEADER_HEIGHT, CX - 7, T + 208);
@@ -274,7 +280,7 @@ CResultListItem* CResultDialog::NewRow(CResultList& list)
 void CResultDialog::BuildOkButton()
 {
     const engine::EngineNode* pMainGame = FindObjectByName(FRAME_NAME_MAIN_GAME);
-    if (pMainGame == nullptr)
+    if (pMainGame == nullptr || m_pBack == nullptr)
         return;
     auto* pButton = AddObject(std::make_unique<engine::Button>());
     if (pButton == nullptr)

@@ -531,6 +531,28 @@ TEST_F(ResultDialogTest, HiddenCentredAndEnterPressesOk)
               View().codes.end());
 }
 
+// Built where no play area is named, the dialog has no OK button; a record shorter than its
+// fixed part is read as far as it goes.
+TEST_F(ResultDialogTest, WithoutAPlayAreaThereIsNoOkButton)
+{
+    View().ClearName();
+    CResultDialog* pDialog = AddScreen(std::make_unique<CResultDialog>());
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_EQ(pDialog->GetOkButton(), nullptr);
+    EXPECT_EQ(pDialog->GetUserList()->GetRowCount(), 4);
+
+    EndRecord record;
+    record.Kind(MY_CHAIR, 32);
+    record.Total(MY_CHAIR, 70);
+    const std::vector<u8> bytes = record.Bytes();
+    pDialog->SetResult(std::span<const u8>(bytes).first(4 * (48 + MY_CHAIR)));
+    const CResultListItem* pMine = pDialog->GetUserList()->GetRowObject(MY_CHAIR);
+    ASSERT_NE(pMine, nullptr);
+    EXPECT_EQ(pMine->GetPlayerLine().nTotal, 0);
+    EXPECT_EQ(CellText(pMine->GetPlayerLine().szStatus), "未听牌");
+    EXPECT_EQ(pDialog->GetFanName(0), "");
+}
+
 // Shown over the table at its middle: the OK button on screen, and a click on a player row's
 // picture shows that seat.
 TEST_F(ResultDialogTest, OnScreenAClickOnARowShowsItsSeat)

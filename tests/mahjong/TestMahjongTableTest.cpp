@@ -690,9 +690,10 @@ TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
         EXPECT_EQ(request.data.size(), sizes.at(request.nCode)) << request.nCode;
 }
 
-// The chair that acts learns of its own move from the reply, never by notification, and its
-// own draws never. A claim answered 210050 is not made by the table: once nobody may claim above
-// it, 229165 flags the client's chair (words 6-9), and the claim asked again is answered 10.
+// The chair that acts learns of its own meld from the reply, never by notification, and its
+// own draws never; a win is told to every chair, the winner's too. A claim answered 210050 is not made by the
+// table: once nobody may claim above it, 229165 flags the client's chair (words 6-9), and the claim asked
+// again is answered 10.
 TEST_F(TestMahjongTableClientHands, AHeldClaimIsMadeWhenTheClientAsksAgainAfterThePassDone)
 {
     // The computer seats that outrank a claim pass, so that the held claims are made.
@@ -730,9 +731,7 @@ TEST_F(TestMahjongTableClientHands, AHeldClaimIsMadeWhenTheClientAsksAgainAfterT
             }
             const bool bMeld = notice.nCode == PENG_DONE || notice.nCode == MING_GANG_DONE ||
                                notice.nCode == AN_GANG_DONE || notice.nCode == BU_GANG_DONE;
-            const bool bWin =
-                notice.nCode == HU_DONE && GetWordAt(notice.data, 8) == static_cast<u32>(HU_DONE_WON);
-            if (bMeld || bWin)
+            if (bMeld)
             {
                 EXPECT_NE(GetWordAt(notice.data, 12), ME) << "seed " << nSeed << ": code " << notice.nCode;
             }

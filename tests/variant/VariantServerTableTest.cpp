@@ -1,18 +1,22 @@
 // The test game server's table as the variant's client speaks to it: its kongs of 80 bytes with
 // the 48-byte reply, the tian-jiao answer, the dance and the 616-byte throw, scripted answers,
-// each request built from the client's own records.
+// each request built from the client's own records; and the hand that goes on past its winners
+// to the end record.
+#include "host/ByteReader.h"
 #include "mahjong/MahjongRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "variant/VariantRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@ namespace server_table_test
 {
 
 using Notice = TestMahjongTable::Notice;
+using Win = TestMahjongTable::Win;
 
 constexpr i32 ME = 1;
 constexpr u32 MY_USER = 1001;
@@ -276,6 +281,466 @@ TEST_F(VariantServerTableTest, TheDeclarationsRecordsAreTakenAtTheirSizes)
     EXPECT_TRUE(std::any_of(notices.begin() + static_cast<std::ptrdiff_t>(nBefore), notices.end(),
                             [](const Notice& n) { return n.nCode == NTF_TILES_THROWN; }));
     EXPECT_EQ(m_pTable->GetMalformedCount(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand past its winners
+
+constexpr i32 CHAIRS = TestMahjongTable::CHAIRS;
+constexpr i32 HU_WON = 3;
+constexpr i32 HU_TURN = 4;
+constexpr i32 HU_ON_DISCARD = 1;
+constexpr i32 HU_SELF_DRAWN = 2;
+constexpr i32 HU_ROBBING = 4;
+constexpr std::size_t HU_WORDS = 7 + 64;
+constexpr std::size_t END_WORDS = GAME_END_BYTES / 4;
+constexpr std::size_t ENTRY_WORDS = SEAT_RESULT_BYTES / 4;
+// Words of the end record and its seat entries.
+constexpr std::size_t R_CALC = 14;
+constexpr std::size_t R_STAKE = 23;
+constexpr std::size_t R_SCORE_RESULTS = 40;
+constexpr std::size_t R_SILVER_RESULTS = 48;
+constexpr std::size_t R_FEES = 56;
+constexpr std::size_t R_LOSER = 133;
+constexpr std::size_t R_FIRST_WINNER = 134;
+constexpr std::size_t R_RESULT_KIND = 140;
+constexpr std::size_t R_ENTRY_COUNT = 145;
+constexpr std::size_t E_WIN_ORDER = 38;
+constexpr std::size_t E_FED_BY = 39;
+// Words of the start record's head: the base silver and whether the table plays for silver.
+constexpr std::size_t START_STAKE = 9;
+constexpr std::size_t START_SILVER_MODE = 21;
+constexpr std::size_t SNAPSHOT_WIN_STATE = 6056;
+constexpr std::size_t SNAPSHOT_TIAN_JIAO_ANSWERS = 6148;
+
+std::vector<i32> WordsOf(std::span<const u8> bytes)
+{
+    host::ByteReader reader(bytes);
+    std::vector<i32> words(bytes.size() / 4);
+    for (i32& word : words)
+        EXPECT_TRUE(reader.ReadI32(word));
+    return words;
+}
+
+// The chair after the given one in play order (chair - 1), past the chairs that won.
+i32 NextInPlay(i32 nChair, const std::array<bool, CHAIRS>& won)
+{
+    for (i32 nStep = 1; nStep < CHAIRS; ++nStep)
+    {
+        const i32 nNext = (nChair + CHAIRS - nStep) % CHAIRS;
+        if (!won[static_cast<std::size_t>(nNext)])
+            return nNext;
+    }
+    return -1;
+}
+
+// A 229800 read word by word: its head words zero and the forbidden tiles all -1, as while
+// nobody dances.
+struct HuNotice
+{
+    i32 nKind = 0;
+    i32 nChair = -1;
+    i32 nOther = -1;
+    i32 nHuKind = 0;
+    i32 tile = -1;
+};
+
+std::optional<HuNotice> ReadHu(const Notice& notice)
+{
+    if (notice.nCode != NTF_HU_DONE)
+        return std::nullopt;
+    const std::vector<i32> words = WordsOf(notice.data);
+    EXPECT_EQ(words.size(), HU_WORDS);
+    if (words.size() != HU_WORDS)
+        return std::nullopt;
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 0);
+    EXPECT_TRUE(std::all_of(words.begin() + 7, words.end(), [](i32 n) { return n == -1; }));
+    return HuNotice{words[2], words[3], words[4], words[5], words[6]};
+}
+
+i32 WonCount(const std::array<bool, CHAIRS>& won)
+{
+    return static_cast<i32>(std::count(won.begin(), won.end(), true));
+}
+
+// What a hand's notices show of its winners.
+struct HandCourse
+{
+    std::vector<Win> wins;
+    // A win told while another chair had already won, and two chairs that won on one tile.
+    bool bWinAfterWin = false;
+    bool bTwoOnOneTile = false;
+    bool bRobbed = false;
+};
+
+// The tile last offered to the other chairs: a throw, or an added kong they may rob.
+struct Offer
+{
+    i32 nFrom = -1;
+    i32 tile = -1;
+    i32 nHuKind = 0;
+};
+
+// Walks a hand's notices: each win is told once, with its kind, the chair it won from and the
+// tile; the notice that follows the wins names the next chair in play order past them; a chair
+// that won never draws, throws or is named to move again; the end record comes last.
+HandCourse FollowHand(const std::vector<Notice>& notices, const std::string& what)
+{
+    HandCourse course;
+    std::array<bool, CHAIRS> won{};
+    std::optional<HuNotice> lastWin;
+    Offer offer;
+    for (const Notice& notice : notices)
+    {
+        if (notice.nCode == NTF_TILES_THROWN)
+        {
+            const auto thrown = ReadNotice<ThrownNotice>(notice.data);
+            offer = {thrown.nChair, thrown.aTiles[0], HU_ON_DISCARD};
+        }
+        if (notice.nCode == NTF_WIN_CHANCE)
+        {
+            const auto chance = ReadNotice<WinChanceNotice>(notice.data);
+            if (chance.nActionKind == 2)
+                offer = {chance.nChair, chance.nTile, HU_ROBBING};
+        }
+        if (notice.nCode == NTF_TILES_THROWN || notice.nCode == NTF_TILE_DRAWN)
+        {
+            const i32 nChair = notice.nCode == NTF_TILES_THROWN ? ReadNotice<ThrownNotice>(notice.data).nChair
+                                                                : ReadNotice<DrawnNotice>(notice.data).nChair;
+            if (nChair < 0 || nChair >= CHAIRS)
+            {
+                ADD_FAILURE() << what << ": chair " << nChair;
+                return course;
+            }
+            EXPECT_FALSE(won[static_cast<std::size_t>(nChair)])
+                << what << ": chair " << nChair << " plays on";
+            lastWin.reset();
+            continue;
+        }
+        const std::optional<HuNotice> hu = ReadHu(notice);
+        if (!hu)
+            continue;
+        if (hu->nChair < 0 || hu->nChair >= CHAIRS || (hu->nKind != HU_TURN && hu->nKind != HU_WON))
+        {
+            ADD_FAILURE() << what << ": hu notice of kind " << hu->nKind << " for chair " << hu->nChair;
+            return course;
+        }
+        auto& bWon = won[static_cast<std::size_t>(hu->nChair)];
+        if (hu->nKind == HU_TURN)
+        {
+            EXPECT_FALSE(bWon) << what;
+            if (lastWin)
+            {
+                EXPECT_EQ(hu->nChair, NextInPlay(lastWin->nChair, won)) << what;
+            }
+            lastWin.reset();
+            continue;
+        }
+        EXPECT_FALSE(bWon) << what << ": chair " << hu->nChair << " told twice";
+        if (hu->nOther == hu->nChair)
+        {
+            EXPECT_EQ(hu->nHuKind, HU_SELF_DRAWN) << what;
+        }
+        else
+        {
+            EXPECT_EQ(hu->nHuKind, offer.nHuKind) << what;
+            EXPECT_EQ(hu->nOther, offer.nFrom) << what;
+            EXPECT_EQ(hu->tile, offer.tile) << what;
+        }
+        EXPECT_TRUE(hu->tile >= 0 && hu->tile < 108) << what;
+        course.bRobbed = course.bRobbed || hu->nHuKind == HU_ROBBING;
+        course.bWinAfterWin = course.bWinAfterWin || (WonCount(won) > 0 && !lastWin);
+        if (lastWin)
+        {
+            // The second winner on the same tile, further from the thrower in play order.
+            EXPECT_EQ(hu->tile, lastWin->tile) << what;
+            EXPECT_EQ(hu->nOther, lastWin->nOther) << what;
+            const auto stepsFromThrower = [&](i32 nChair) { return (hu->nOther - nChair + CHAIRS) % CHAIRS; };
+            EXPECT_GT(stepsFromThrower(hu->nChair), stepsFromThrower(lastWin->nChair)) << what;
+            course.bTwoOnOneTile = true;
+        }
+        bWon = true;
+        course.wins.push_back({hu->nChair, hu->nHuKind});
+        lastWin = hu;
+    }
+    EXPECT_TRUE(!notices.empty() && notices.back().nCode == NTF_GAME_END) << what;
+    return course;
+}
+
+// Four computer seats, the client looking on at my chair; every notice kept.
+struct ComputerHand
+{
+    explicit ComputerHand(u32 nSeed, bool bSilver = false,
+                          TestMahjongTable::ComputerPlay play = TestMahjongTable::ComputerPlay::Plain)
+    {
+        TestMahjongTable::Config config;
+        config.nLookOnChair = ME;
+        config.nSeed = nSeed;
+        config.bSilver = bSilver;
+        config.play = play;
+        pTable = std::make_unique<TestMahjongTable>(config);
+        pTable->SetSender([this](const Notice& notice) { notices.push_back(notice); });
+    }
+    bool Play()
+    {
+        if (!pTable->StartHand())
+            return false;
+        pTable->StepUntilIdle(4 * STEPS);
+        return pTable->IsHandOver();
+    }
+    std::unique_ptr<TestMahjongTable> pTable;
+    std::vector<Notice> notices;
+};
+
+// A chair that wins leaves the hand and the others play on, past it, until three have won or
+// the wall is empty; seats that also meld and kong rob an added kong now and then.
+TEST(VariantServerHand, GoesOnPastEachWinnerUntilThreeHaveWonOrTheWallIsEmpty)
+{
+    int nPastAWinner = 0;
+    int nThreeWinners = 0;
+    int nWallAfterAWin = 0;
+    int nRobbed = 0;
+    using Play = TestMahjongTable::ComputerPlay;
+    // The seats that meld and kong first rob a kong at seed 100; at seeds 45, 63, 80 and 97 a
+    // kong's replacement finds the wall empty.
+    for (const auto& [play, nSeeds] : {std::pair{Play::Plain, 40u}, std::pair{Play::Claiming, 100u}})
+    {
+        for (u32 nSeed = 1; nSeed <= nSeeds; ++nSeed)
+        {
+            const std::string what = "seed " + std::to_string(nSeed);
+            ComputerHand hand(nSeed, false, play);
+            ASSERT_TRUE(hand.Play()) << what;
+            const HandCourse course = FollowHand(hand.notices, what);
+            EXPECT_EQ(course.wins, hand.pTable->GetWins()) << what;
+            const bool bWall = hand.pTable->WasWallEmptied();
+            EXPECT_NE(bWall, course.wins.size() == 3) << what;
+            EXPECT_LE(course.wins.size(), 3u) << what;
+            nPastAWinner += course.bWinAfterWin ? 1 : 0;
+            nThreeWinners += course.wins.size() == 3 ? 1 : 0;
+            nWallAfterAWin += bWall && !course.wins.empty() ? 1 : 0;
+            nRobbed += course.bRobbed ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nPastAWinner, 0);
+    EXPECT_GT(nThreeWinners, 0);
+    EXPECT_GT(nWallAfterAWin, 0);
+    EXPECT_GT(nRobbed, 0);
+}
+
+// Two chairs that win on one discard are told one after the other, each with its own notice,
+// and both are paid by the thrower; the turn passes on past the second, or the hand ends when
+// that made three.
+TEST(VariantServerHand, TwoChairsWinOnOneDiscard)
+{
+    // Seeds whose hands have a double win: one that plays on after it, one that ends with it.
+    for (const u32 nSeed : {436u, 1803u})
+    {
+        const std::string what = "seed " + std::to_string(nSeed);
+        ComputerHand hand(nSeed);
+        ASSERT_TRUE(hand.Play()) << what;
+        const HandCourse course = FollowHand(hand.notices, what);
+        EXPECT_TRUE(course.bTwoOnOneTile) << what;
+        const std::vector<i32> end = WordsOf(hand.pTable->GetEndRecord());
+        ASSERT_GE(end.size(), END_WORDS) << what;
+        const std::vector<std::vector<u8>> entries = hand.pTable->GetSeatEntries();
+        ASSERT_EQ(entries.size(), 4u) << what;
+        int nPairs = 0;
+        for (std::size_t i = 0; i + 1 < course.wins.size(); ++i)
+        {
+            const std::vector<i32> first = WordsOf(entries[static_cast<std::size_t>(course.wins[i].nChair)]);
+            const std::vector<i32> second =
+                WordsOf(entries[static_cast<std::size_t>(course.wins[i + 1].nChair)]);
+            if (course.wins[i].nHuKind != HU_ON_DISCARD || course.wins[i + 1].nHuKind != HU_ON_DISCARD ||
+                first[E_FED_BY] != second[E_FED_BY])
+                continue;
+            EXPECT_EQ(second[E_WIN_ORDER], first[E_WIN_ORDER] + 1) << what;
+            EXPECT_EQ(end[R_LOSER], first[E_FED_BY]) << what;
+            ++nPairs;
+        }
+        EXPECT_EQ(nPairs, 1) << what;
+    }
+}
+
+// The end record is the rules' own: their scores in it, each seat's silver at the stake, and one
+// entry per seat with the order of winning and how each chair won.
+TEST(VariantServerHand, TheEndRecordCarriesTheRulesScoresAndEverySeatsEntry)
+{
+    int nWins = 0;
+    int nWalls = 0;
+    for (u32 nSeed = 1; nSeed <= 12; ++nSeed)
+    {
+        for (const bool bSilver : {true, false})
+        {
+            const std::string what = "seed " + std::to_string(nSeed) + (bSilver ? " silver" : " score");
+            ComputerHand hand(nSeed, bSilver);
+            ASSERT_TRUE(hand.Play()) << what;
+            const std::vector<u8> record = hand.pTable->GetEndRecord();
+            ASSERT_EQ(record.size(), GAME_END_BYTES + 4 * SEAT_RESULT_BYTES) << what;
+            EXPECT_EQ(hand.notices.back().data, record) << what;
+            const std::vector<i32> end = WordsOf(record);
+            const std::array<i32, CHAIRS> scores = hand.pTable->GetScores();
+            const std::array<i32, CHAIRS> totals = hand.pTable->GetEndTotals();
+            EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), 0), 0) << what;
+            EXPECT_EQ(bSilver, end[R_STAKE] > 0) << what;
+            // The start told the same stake.
+            const std::vector<i32> start = WordsOf(hand.notices.front().data);
+            ASSERT_EQ(start.size() * 4, GAME_START_BYTES) << what;
+            EXPECT_EQ(start[START_SILVER_MODE] != 0, bSilver) << what;
+            EXPECT_EQ(start[START_STAKE], end[R_STAKE]) << what;
+            EXPECT_EQ(end[R_ENTRY_COUNT], CHAIRS) << what;
+            const std::vector<std::vector<u8>> entries = hand.pTable->GetSeatEntries();
+            ASSERT_EQ(entries.size(), 4u) << what;
+            const std::vector<Win> wins = hand.pTable->GetWins();
+            for (std::size_t s = 0; s < 4; ++s)
+            {
+                EXPECT_EQ(end[R_CALC + s], scores[s]) << what;
+                EXPECT_EQ(end[R_SILVER_RESULTS + s], end[R_STAKE] * scores[s]) << what;
+                EXPECT_EQ(end[R_FEES + s], 0) << what;
+                EXPECT_EQ(totals[s], end[R_SILVER_RESULTS + s]) << what;
+                EXPECT_EQ(end[R_SCORE_RESULTS + s] != 0, scores[s] != 0) << what;
+                ASSERT_EQ(entries[s].size(), SEAT_RESULT_BYTES);
+                const std::vector<i32> entry = WordsOf(entries[s]);
+                EXPECT_EQ(entry[0], static_cast<i32>(s)) << what;
+                const auto won =
+                    std::find_if(wins.begin(), wins.end(),
+                                 [&](const Win& win) { return win.nChair == static_cast<i32>(s); });
+                const i32 nOrder = won == wins.end() ? 0 : static_cast<i32>(won - wins.begin()) + 1;
+                EXPECT_EQ(entry[E_WIN_ORDER], nOrder) << what << " seat " << s;
+                if (won != wins.end())
+                {
+                    EXPECT_EQ(end[R_RESULT_KIND + s], won->nHuKind) << what << " seat " << s;
+                }
+            }
+            EXPECT_EQ(end[R_FIRST_WINNER], wins.empty() ? -1 : wins.front().nChair) << what;
+            nWins += wins.empty() ? 0 : 1;
+            nWalls += hand.pTable->WasWallEmptied() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nWins, 0);
+    EXPECT_GT(nWalls, 0);
+}
+
+// A hand after a hand starts with nobody out.
+TEST(VariantServerHand, TheNextHandStartsAgainWithNobodyOut)
+{
+    ComputerHand hand(2);
+    ASSERT_TRUE(hand.Play());
+    ASSERT_FALSE(hand.pTable->GetWins().empty());
+    hand.notices.clear();
+    ASSERT_TRUE(hand.Play());
+    EXPECT_EQ(hand.notices.front().nCode, NTF_GAME_START);
+    const HandCourse course = FollowHand(hand.notices, "second hand");
+    EXPECT_EQ(course.wins, hand.pTable->GetWins());
+}
+
+// The client's own chair, played as the computer seats play it but taking every win the rules
+// allow.
+class VariantServerOwnWinTest : public VariantServerTableTest
+{
+protected:
+    [[nodiscard]] static HuRecord Hu(i32 nSource, i32 tile, u32 nKind)
+    {
+        HuRecord record;
+        record.head = Head();
+        record.nSourceChair = nSource;
+        record.nTile = tile;
+        record.nKind = nKind;
+        record.nActionKind = nKind == HU_ROBBING ? 2 : 0;
+        return record;
+    }
+
+    // True once the client has won; false when the hand ended without its win.
+    bool PlayToOwnWin()
+    {
+        HuRecord last;
+        while (StepToClient())
+        {
+            if (m_pTable->IsClientToRepeat())
+            {
+                if (Call(REQ_HU, Bytes(last)) == OK)
+                    return true;
+            }
+            else if (m_pTable->IsClientToAnswer())
+            {
+                if ((m_pTable->GetClaimFlags(ME) & 0x8) != 0)
+                {
+                    const bool bRob = m_pTable->IsRobChance();
+                    last = Hu(m_pTable->GetThrower(), m_pTable->GetLastThrown(),
+                              bRob ? HU_ROBBING : HU_ON_DISCARD);
+                    const u32 nResult = Call(REQ_HU, Bytes(last));
+                    if (nResult == OK)
+                        return true;
+                    if (nResult == ERR_CLAIM_PENDING)
+                        continue;
+                }
+                std::vector<u8> ignored;
+                static_cast<void>(AnswerThrow(ignored));
+            }
+            else if (m_pTable->IsClientToDraw())
+            {
+                Draw();
+            }
+            else
+            {
+                const i32 drawn = m_pTable->GetLastDrawn();
+                if (drawn >= 0 && Call(REQ_HU, Bytes(Hu(ME, drawn, HU_SELF_DRAWN))) == OK)
+                    return true;
+                EXPECT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(m_pTable->SuggestThrow(ME)), 108)), OK);
+            }
+        }
+        return false;
+    }
+};
+
+// The winner's own client hears of its win as every client does, and the turn passes on past
+// it; a snapshot then shows its win and no tian-jiao answer but 0.
+TEST_F(VariantServerOwnWinTest, TheWinnersOwnClientIsToldItsWin)
+{
+    bool bWon = false;
+    for (u32 nSeed = 1; nSeed <= 60 && !bWon; ++nSeed)
+    {
+        Open(nSeed);
+        notices.clear();
+        ASSERT_TRUE(m_pTable->StartHand());
+        bWon = PlayToOwnWin();
+        if (!bWon)
+            continue;
+        const std::string what = "seed " + std::to_string(nSeed);
+        const std::vector<Win> wins = m_pTable->GetWins();
+        const auto mine =
+            std::find_if(wins.begin(), wins.end(), [](const Win& win) { return win.nChair == ME; });
+        ASSERT_NE(mine, wins.end()) << what;
+        const auto told = std::find_if(notices.begin(), notices.end(),
+                                       [](const Notice& notice)
+                                       {
+                                           const std::optional<HuNotice> hu = ReadHu(notice);
+                                           return hu && hu->nKind == HU_WON && hu->nChair == ME;
+                                       });
+        ASSERT_NE(told, notices.end()) << what;
+        EXPECT_EQ(ReadHu(*told)->nHuKind, mine->nHuKind) << what;
+
+        m_pTable->SendSnapshot();
+        ASSERT_EQ(notices.back().nCode, NTF_TABLE_SNAPSHOT) << what;
+        const std::vector<i32> snapshot = WordsOf(notices.back().data);
+        ASSERT_EQ(snapshot.size() * 4, GAME_STATE_BYTES) << what;
+        for (std::size_t nChair = 0; nChair < 4; ++nChair)
+        {
+            EXPECT_EQ(snapshot[SNAPSHOT_TIAN_JIAO_ANSWERS / 4 + nChair], 0) << what;
+            const auto won =
+                std::find_if(wins.begin(), wins.end(),
+                             [&](const Win& win) { return win.nChair == static_cast<i32>(nChair); });
+            EXPECT_EQ(snapshot[SNAPSHOT_WIN_STATE / 4 + nChair], won == wins.end() ? 0 : won->nHuKind)
+                << what << " chair " << nChair;
+        }
+        notices.pop_back();
+
+        // The client's chair is out: the others play the hand to its end without it.
+        EXPECT_FALSE(StepToClient()) << what;
+        EXPECT_TRUE(m_pTable->IsHandOver()) << what;
+        FollowHand(notices, what);
+    }
+    EXPECT_TRUE(bWon);
 }
 
 } // namespace server_table_test

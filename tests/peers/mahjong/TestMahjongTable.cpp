@@ -32,6 +32,12 @@ constexpr i32 KONG_PAY_SHIFT = 0;
 constexpr i32 SUITS = 3;
 constexpr i32 SUIT_TILES = 36;
 constexpr i32 RANKS = 9;
+// A seat's option bit that it plays for silver; the table does when every seat does.
+constexpr i32 SEAT_OPTION_SILVER = 0x4;
+// The end record's words read here: each seat's silver change after the fee.
+constexpr std::size_t END_SILVER_RESULTS = 48;
+constexpr std::size_t END_FIXED_BYTES = 2276;
+constexpr std::size_t SEAT_ENTRY_BYTES = 172;
 
 bool IsTile(i32 tile)
 {
@@ -155,6 +161,12 @@ public:
 
     int GetFirstBanker() override { return std::uniform_int_distribution<i32>(0, CHAIRS - 1)(m_random); }
 
+    void SeatForSilver()
+    {
+        for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
+            m_nSeatOptions[nChair] |= SEAT_OPTION_SILVER;
+    }
+
 private:
     std::vector<i32> m_wall;
     u32 m_nSeed = 0;
@@ -222,7 +234,10 @@ bool TestMahjongTable::StartHand()
         pPlayer->m_nSilver = PLAYER_SILVER;
         (void)m_pTable->SitDown(pPlayer);
     }
+    if (m_config.bSilver)
+        m_pTable->SeatForSilver();
     StartGameParams params;
+    params.nStakeMultiplier = m_config.bSilver ? 1 : 0;
     params.nMaxScore = 1000000;
     params.nGameLimit = 100;
     params.nRoundLimit = 100;
@@ -236,9 +251,18 @@ bool TestMahjongTable::StartHand()
     m_pTable->SetKongPayShift(KONG_PAY_SHIFT);
     m_phase = Phase::Turn;
     m_lastDrawn = NO_TILE;
+    m_lastThrown = NO_TILE;
+    m_nThrower = -1;
+    m_bRobChance = false;
     m_bKongHeld = false;
     m_bRepeatDue = false;
+    m_claims = {};
     m_voidSuits.fill(-1);
+    // A hand after another starts with nobody out.
+    m_wins.clear();
+    m_endRecord.clear();
+    m_scores = {};
+    m_bWallEmptied = false;
     SendStart();
     return true;
 }
@@ -305,9 +329,9 @@ bool TestMahjongTable::WinSelfDrawn(i32 nChair, TileId tile)
         return false;
     m_pTable->PayWin(nChair, -1);
     m_pTable->ApplyWinners(nChair, nChair, tile);
-    m_winners.push_back(nChair);
-    if (!IsClientChair(nChair))
-        SendHuDone(HU_DONE_WON, nChair, nChair, HU_BY_SELF_DRAW, tile);
+    m_wins.push_back({nChair, HU_BY_SELF_DRAW});
+    // Every client hears of the win, the winner's own too: its view lays the hand down from it.
+    SendHuDone(HU_DONE_WON, nChair, nChair, HU_BY_SELF_DRAW, tile);
     if (m_pTable->SetHuEndKind() != 0)
         EndHand(false);
     else
@@ -335,14 +359,21 @@ TestMahjongTable::GangOutcome TestMahjongTable::OwnGang(u32 nCode, const RuleReq
     }
     replacement = m_pTable->DrawTileFromTail(nChair);
     nIndex = replacement < 0 ? -1 : m_pTable->FindWallIndexOfTile(replacement);
-    if (replacement < 0)
+    // Without a replacement the hand ends, once the kong is told (FinishOwnGang).
+    if (replacement >= 0)
     {
-        EndHand(true);
-        return GangOutcome::Done;
+        m_lastDrawn = replacement;
+        m_phase = Phase::Turn;
     }
-    m_lastDrawn = replacement;
-    m_phase = Phase::Turn;
     return GangOutcome::Done;
+}
+
+void TestMahjongTable::FinishOwnGang(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
+                                     bool bByClient)
+{
+    SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, bByClient);
+    if (replacement < 0)
+        EndHand(true);
 }
 
 // An added kong may be robbed: the chairs whose hand its tile completes are offered the tile
@@ -560,11 +591,11 @@ void TestMahjongTable::ResolveWinners(const std::vector<i32>& winners, i32 nHuKi
     // A robbed kong is not made, whoever waited for it.
     m_bRobChance = false;
     m_bKongHeld = false;
+    // One notice per winner, to every client: several chairs may win on one tile.
     for (i32 nChair : won)
     {
-        m_winners.push_back(nChair);
-        if (TellsActor(nChair))
-            SendHuDone(HU_DONE_WON, nChair, m_nThrower, nHuKind, m_lastThrown);
+        m_wins.push_back({nChair, nHuKind});
+        SendHuDone(HU_DONE_WON, nChair, m_nThrower, nHuKind, m_lastThrown);
     }
     if (m_pTable->SetHuEndKind() != 0)
         EndHand(false);
@@ -658,7 +689,7 @@ bool TestMahjongTable::StepTurn(i32 nChair)
         i32 nIndex = -1;
         const GangOutcome outcome = OwnGang(nCode, *gang, replacement, nIndex);
         if (outcome == GangOutcome::Done)
-            SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, *gang, replacement, nIndex, false);
+            FinishOwnGang(nCode, *gang, replacement, nIndex, false);
         if (outcome != GangOutcome::Refused)
             return true;
     }
@@ -1051,7 +1082,7 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
         m_bKongHeld = true;
         return RESULT_CLAIM_PENDING;
     }
-    SendMeld(nCode == AN_GANG ? AN_GANG_DONE : BU_GANG_DONE, request, replacement, nIndex, true);
+    FinishOwnGang(nCode, request, replacement, nIndex, true);
     WriteTileReply(reply, replacement);
     return RESULT_OK;
 }
@@ -1324,7 +1355,16 @@ i32 TestMahjongTable::GetThrower() const
 std::vector<i32> TestMahjongTable::GetWinners() const
 {
     const std::lock_guard lock(m_lock);
-    return m_winners;
+    std::vector<i32> winners;
+    for (const Win& win : m_wins)
+        winners.push_back(win.nChair);
+    return winners;
+}
+
+std::vector<TestMahjongTable::Win> TestMahjongTable::GetWins() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_wins;
 }
 
 std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::GetScores() const
@@ -1346,6 +1386,30 @@ std::vector<u8> TestMahjongTable::GetEndRecord() const
 {
     const std::lock_guard lock(m_lock);
     return m_endRecord;
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::GetEndTotals() const
+{
+    const std::lock_guard lock(m_lock);
+    std::array<i32, CHAIRS> totals{};
+    Words words;
+    if (!ReadWords(m_endRecord, words) || words.size() < END_SILVER_RESULTS + CHAIRS)
+        return totals;
+    std::copy_n(words.begin() + END_SILVER_RESULTS, CHAIRS, totals.begin());
+    return totals;
+}
+
+std::vector<std::vector<u8>> TestMahjongTable::GetSeatEntries() const
+{
+    const std::lock_guard lock(m_lock);
+    std::vector<std::vector<u8>> entries;
+    for (std::size_t nOffset = END_FIXED_BYTES; nOffset + SEAT_ENTRY_BYTES <= m_endRecord.size();
+         nOffset += SEAT_ENTRY_BYTES)
+    {
+        const auto first = m_endRecord.begin() + static_cast<std::ptrdiff_t>(nOffset);
+        entries.emplace_back(first, first + static_cast<std::ptrdiff_t>(SEAT_ENTRY_BYTES));
+    }
+    return entries;
 }
 
 bool TestMahjongTable::WasWallEmptied() const

@@ -53,11 +53,20 @@ public:
         u32 nSeed = 1;
         // A second pair of dice from the seed after the first, as a table whose rules throw twice.
         bool bSecondDice = false;
+        // Every seat plays for silver: the end record carries the stake and each seat's silver.
+        bool bSilver = false;
         // The wall in id order of its positions; empty: shuffled from the seed.
         std::vector<i32> wall;
     };
 
     using Notice = TestGameServer::Notice;
+    // A chair that won, and how: 1 on a discard, 2 self-drawn, 4 robbing a kong.
+    struct Win
+    {
+        i32 nChair = -1;
+        i32 nHuKind = 0;
+        bool operator==(const Win&) const = default;
+    };
     // Where the notifications to the client go: the server's connection, or a test's log.
     using Sender = std::function<void(const Notice&)>;
 
@@ -98,11 +107,16 @@ public:
     // so with 229165 naming its chair.
     [[nodiscard]] bool IsClientToRepeat() const;
     [[nodiscard]] i32 GetThrower() const;
-    // The chairs that won, in order, and the end record's scores from the rules.
+    // The chairs that won, in order (with how they won), and the end record's scores from the rules.
     [[nodiscard]] std::vector<i32> GetWinners() const;
+    [[nodiscard]] std::vector<Win> GetWins() const;
     [[nodiscard]] std::array<i32, CHAIRS> GetScores() const;
     [[nodiscard]] std::array<i32, CHAIRS> GetRoundScores() const;
+    // The end record whole (its fixed part, then one entry per seat), each seat's silver change
+    // after the fee as it stands in the record, and the seat entries apart, in seat order.
     [[nodiscard]] std::vector<u8> GetEndRecord() const;
+    [[nodiscard]] std::array<i32, CHAIRS> GetEndTotals() const;
+    [[nodiscard]] std::vector<std::vector<u8>> GetSeatEntries() const;
     [[nodiscard]] bool WasWallEmptied() const;
     // Requests refused for their record (size or field) and for the rules.
     [[nodiscard]] u32 GetMalformedCount() const;
@@ -185,6 +199,8 @@ private:
     [[nodiscard]] bool WinSelfDrawn(i32 nChair, TileId tile);
     [[nodiscard]] GangOutcome OwnGang(u32 nCode, const RuleRequest& request, TileId& replacement,
                                       i32& nIndex);
+    // The own kong told, and the hand ended when no replacement was left for it.
+    void FinishOwnGang(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex, bool bByClient);
     [[nodiscard]] bool OpenRobChance(const RuleRequest& request);
     void FinishAddedKong();
     [[nodiscard]] bool TellsActor(i32 nChair) const;
@@ -260,7 +276,7 @@ private:
     // The client's held claim (or kong) is asked again and not yet repeated.
     bool m_bRepeatDue = false;
     std::array<ClaimChance, CHAIRS> m_claims{};
-    std::vector<i32> m_winners;
+    std::vector<Win> m_wins;
     // The suit each computer seat gives up, chosen at its first throw.
     std::array<i32, CHAIRS> m_voidSuits{-1, -1, -1, -1};
     std::vector<u8> m_endRecord;

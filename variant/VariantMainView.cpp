@@ -11,6 +11,7 @@
 #include "frame_ui/replay/ReplayBase.h"
 #include "frame_ui/replay/ReplayStream.h"
 #include "mahjong/MahjongClockText.h"
+#include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantGameSettings.h"
 #include "variant/VariantPlayerBoard.h"
@@ -80,6 +81,9 @@ void CVariantMainView::CreatePlayerBoards(i32 nChairCount)
 
 void CVariantMainView::CreateSloganAndSortHand()
 {
+    m_pResultDialog = AddObject(std::make_unique<CResultDialog>());
+    if (m_pResultDialog != nullptr)
+        m_pResultDialog->Hide();
     CreateScorePictures();
     CreateDepositPanels();
     m_pWindImage = MakePicture(*this, "wind", PAYMENT_PICTURE_DEPTH);

@@ -88,7 +88,9 @@ public:
     void ClearTable() override;
 
     // The play flow's operations, in their order; they do nothing until it fills them.
-    virtual void ShowGameResult(std::span<const u8> /*record*/) {}
+    // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
+    // result dialog, shown.
+    virtual void ShowGameResult(std::span<const u8> record);
     virtual i32 ChooseDiscardSlot() { return -1; }
     virtual i32 ScoreRemainingHand() { return 0; }
     // A chair won (it is out, the others play on), or the turn passes after a win.
@@ -155,8 +157,7 @@ public:
     virtual void ShowSeatEndMark(i32 /*nSeat*/, i32 /*nStatus*/) {}
 
 protected:
-    // The dialogs over the table, made with the view's sub-objects; none until they are.
-    engine::Control* m_pResultDialog = nullptr;
+    // The settings dialog over the table, made with the view's sub-objects; none until it is.
     engine::Control* m_pSetDialog = nullptr;
     i32 m_bLotteryEnabled = 0;
 
@@ -270,6 +271,8 @@ protected:
     engine::Button* m_pSingButton = nullptr;
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_nLotteryRecheckDelay = 3;
+    // Result dialog
+    class CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
     // The play flow's helpers.
     [[nodiscard]] CVariantGameData* GetVariantData() const;

@@ -18,6 +18,7 @@
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"
 #include "variant/NumberToChineseText.h"
+#include "variant/ResultDialog.h"
 #include "variant/VariantMainView.h"
 
 #include <algorithm>

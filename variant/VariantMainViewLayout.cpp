@@ -7,6 +7,7 @@
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameResultRecords.h"
+#include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
 
@@ -69,6 +70,8 @@ void CVariantMainView::LayoutPlayArea(const engine::Rect& area)
     const i32 T = area.top;
     const i32 W = area.right - area.left;
     const i32 H = area.bottom - area.top;
+    if (m_pResultDialog != nullptr)
+        m_pResultDialog->MoveTo(L + W / 2, T + H / 2);
     for (i32 nSeat = 0; nSeat < SEAT_COUNT; ++nSeat)
     {
         engine::EngineNode* pMark = m_pSeatMarks[static_cast<std::size_t>(nSeat)];

@@ -14,6 +14,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/stage/StageFixture.h"
 #include "variant/NumberToChineseText.h"
+#include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
 #include "variant/VariantRecords.h"
@@ -79,8 +80,8 @@ public:
         m_nChairHuState.at(static_cast<std::size_t>(nChair)) = nKind;
         m_nChairHuTile.at(static_cast<std::size_t>(nChair)) = nTile;
     }
-    // A stand-in for a dialog the view has not made.
-    void GiveResultDialog(engine::Control* pDialog) { m_pResultDialog = pDialog; }
+    [[nodiscard]] engine::Control* GetResultDialog() const { return m_pResultDialog; }
+    // A stand-in for the settings dialog the view has not made.
     void GiveSetDialog(engine::Control* pDialog) { m_pSetDialog = pDialog; }
     void SetLotteryOn() { m_bLotteryEnabled = 1; }
     void SelectToShow(std::size_t nPlace) { m_bShowSelected.at(nPlace) = 1; }
@@ -148,13 +149,11 @@ protected:
     [[nodiscard]] std::vector<std::string>& Chat() { return m_pChat->lines; }
     [[nodiscard]] std::span<u32> State() { return app.GetVariantData().GetGameState(); }
     void SetRunning(bool bRunning) { State()[14] = bRunning ? 1 : 0; }
-    // A plain control over the table, shown or not, as the dialogs are.
-    engine::Control* MakeDialog(bool bShown)
+    // A plain control over the table, hidden as the dialogs start.
+    engine::Control* MakeDialog()
     {
         auto* pDialog = View().AddObject(std::make_unique<engine::Control>());
         EXPECT_NE(pDialog, nullptr);
-        if (pDialog != nullptr && bShown)
-            pDialog->Show();
         return pDialog;
     }
 
@@ -225,8 +224,9 @@ TEST_F(VariantGameFlowTest, TheStartResetsWhoHasWonAndTakesTheShownWallTile)
     view.GetSlogan()->Show();
     State()[6104 / 4] = 77;
     State()[6108 / 4] = 12;
-    engine::Control* pResult = MakeDialog(true);
-    view.GiveResultDialog(pResult);
+    engine::Control* pResult = view.GetResultDialog();
+    ASSERT_NE(pResult, nullptr);
+    pResult->Show();
 
     view.OnGameStart();
     for (i32 nChair = 0; nChair < 4; ++nChair)
@@ -418,8 +418,9 @@ TEST_F(VariantGameFlowTest, PrepareAndAutoStartKeepTheirGuards)
         {"in a match", false, true, false, false, false, true},
         {"during a game", true, false, false, false, false, false},
     };
-    engine::Control* pResult = MakeDialog(true);
-    view.GiveResultDialog(pResult);
+    engine::Control* pResult = view.GetResultDialog();
+    ASSERT_NE(pResult, nullptr);
+    pResult->Show();
     for (const Case& c : cases)
     {
         view.ClearTable();
@@ -477,7 +478,7 @@ TEST_F(VariantGameFlowTest, TheSettingsCommandTogglesTheDialogAtItsDepth)
     const engine::EngineEvent command =
         engine::MakeEngineEvent(view.GetId(), CMainGameViewCommands::CMD_GAMEVIEW_SHOW_SETTINGS);
     view.OnEvent(command);
-    engine::Control* pDialog = MakeDialog(false);
+    engine::Control* pDialog = MakeDialog();
     view.GiveSetDialog(pDialog);
     view.OnEvent(command);
     EXPECT_TRUE(pDialog->IsShown());

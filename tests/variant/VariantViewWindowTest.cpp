@@ -3,6 +3,7 @@
 // seats play a hand out: the boards, the laid-down hands in the game's own pictures and a ready
 // mark as the screen shows them.
 #include "engine/core/ResourceRecord.h"
+#include "engine/objects/Control.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ImagePrimitive.h"
 #include "engine/objects/TextPrimitive.h"
@@ -19,6 +20,7 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/stage/StageFixture.h"
+#include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
 
@@ -91,11 +93,7 @@ public:
 class DealingView : public CVariantMainView
 {
 public:
-    void OnGameStart() override
-    {
-        CVariantMainView::OnGameStart();
-        ShowDice();
-    }
+    [[nodiscard]] engine::Control* GetResultDialog() const { return m_pResultDialog; }
     void ResetControls() override
     {
         nDealDoneAt = GetTime();
@@ -233,6 +231,15 @@ protected:
         return points;
     }
 
+    // The game's result stays over the table until the next hand is prepared.
+    [[nodiscard]] bool IsUnderResultDialog(double x, double y) const
+    {
+        engine::Control* pDialog = m_pView->GetResultDialog();
+        const engine::EngineNode* pBody = pDialog != nullptr ? pDialog->GetBody() : nullptr;
+        return pBody != nullptr && pDialog->IsShown() && x >= pBody->GetLeft() && x < pBody->GetRight() &&
+               y >= pBody->GetTop() && y < pBody->GetBottom();
+    }
+
     // Each seat's board shows the board picture, turned as the board is, at its points no tile
     // lies over.
     void ExpectTheBoards()
@@ -255,7 +262,8 @@ protected:
                 const double x = pBody->GetX() + dx * std::cos(fTurn) + dy * std::sin(fTurn);
                 const double y = pBody->GetY() - dx * std::sin(fTurn) + dy * std::cos(fTurn);
                 if (x < 0 || y < 0 || x >= GetRoot().GetScreenWidth() || y >= GetRoot().GetScreenHeight() ||
-                    !IsUncovered(*m_pView, *pBody, x, y) || IsUnderBoardPart(*pBoard, x, y))
+                    !IsUncovered(*m_pView, *pBody, x, y) || IsUnderBoardPart(*pBoard, x, y) ||
+                    IsUnderResultDialog(x, y))
                     continue;
                 u32 nAlpha = 0;
                 const u32 nColor = PictureAt(picture, dx, dy, nAlpha);
@@ -335,6 +343,8 @@ TEST_P(VariantViewWindowTest, TheServerPlaysAHandOutAndTheHandsLieDownInTheGames
     Pass();
     PlayHandOut();
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(m_pView->GetResultDialog(), nullptr);
+    EXPECT_TRUE(m_pView->GetResultDialog()->IsShown());
     ExpectTheBoards();
     ExpectTheLaidDownHands(screen.pFaces, screen.pBacks);
     ExpectTheReadyMark(LOOKED_ON_CHAIR + 1);

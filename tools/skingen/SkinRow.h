@@ -54,11 +54,12 @@ enum class FrameLayout
     Template,   // 0 the frame with a transparent middle, 1 the client background
     ThreeParts, // 0 top, 1 middle, 2 bottom
     RowStates,  // 0 highlighted, then the plain looks
-    Directions, // frame n points in direction n
-    Ranks,      // frame n shows rank n
-    DieFaces,   // frame d - 1 shows a die of value d
-    Slider,     // 0 track, 1 bar, 2 thumb
-    Sequence,   // an animation's frames, with delays
+    ListRowStates, // 0 and 1 the stripes by row parity, 2 and 3 under the mouse, 4 selected
+    Directions,    // frame n points in direction n
+    Ranks,         // frame n shows rank n
+    DieFaces,      // frame d - 1 shows a die of value d
+    Slider,        // 0 track, 1 bar, 2 thumb
+    Sequence,      // an animation's frames, with delays
 };
 
 // How the generator draws or synthesises a row.
@@ -163,6 +164,7 @@ constexpr i32 LABEL_PLAIN = 0;
 constexpr i32 LABEL_BADGE = 1;
 constexpr i32 ROWS_LIST = 0;
 constexpr i32 ROWS_BOARD = 1;
+constexpr i32 ROWS_SELECTABLE = 2;
 constexpr i32 BAR_VERTICAL = 0;
 constexpr i32 BAR_HORIZONTAL = 1;
 constexpr i32 DIVIDER_LINE = 0;

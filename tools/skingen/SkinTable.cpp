@@ -581,11 +581,13 @@ void AddTableSounds(TableBuilder& t)
 void AddResult(TableBuilder& t)
 {
     t.Picture("bit_Result_BK", P::GameResult, 660, 440, Art::Panel, AMBER, "result dialog", "本局结算");
-    t.Picture("list_title", P::GameResult, 331, 22, Art::Strip, JADE, "result dialog list headers");
+    t.Picture("list_title", P::GameResult, 331, 22, Art::Strip, MakeRgb(0xB8DCC4),
+              "result dialog list headers");
     t.Picture("list_item01", P::GameResult, 331, 28, Art::Strip, MakeRgb(0xCDE1B4),
               "result fan list track and silver line");
-    t.Picture("list_itemBK", P::GameResult, 586, 28, Art::Strip, MakeRgb(0xE6EED8),
-              "result list rows (stretched)");
+    t.Frames("list_itemBK", P::GameResult, SkinKind::Picture, 586, 28, 5, FrameLayout::ListRowStates,
+             Art::Rows, MakeRgb(0xE6EED8),
+             "result list rows (stretched): two stripes, under the mouse, selected", {}, ROWS_SELECTABLE);
     t.Picture("nextbout_deposit", P::GameResult, 100, 24, Art::Label, BROWN, "result next-bout stake label",
               "下局底注");
     t.Picture("splite_line", P::GameResult, 2, 108, Art::Divider, BROWN, "result seat panel divider");

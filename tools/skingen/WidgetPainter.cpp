@@ -575,6 +575,16 @@ void WidgetPainter::PaintRows(Canvas& canvas, const SkinRow& row)
             canvas.FillRect(nFrame, {0, box.h - 1, box.w, 1}, WithAlpha(Shade(row.colour, -0.3), 0.5));
             continue;
         }
+        if (row.nVariant == ROWS_SELECTABLE)
+        {
+            // Light grounds all, so that dark text reads on every state.
+            const Argb fill = nFrame == 4   ? Mix(GOLD, WHITE, 0.45)
+                              : nFrame >= 2 ? Mix(GOLD, WHITE, 0.75)
+                                            : Mix(row.colour, WHITE, nFrame % 2 ? 0.6 : 0.2);
+            canvas.FillGradient(nFrame, box, 0, Shade(fill, 0.1), fill);
+            canvas.FillRect(nFrame, {0, box.h - 1, box.w, 1}, WithAlpha(Shade(row.colour, -0.3), 0.5));
+            continue;
+        }
         // A name board: plain, highlighted and under the mouse.
         DrawBoard(canvas, nFrame, box, nFrame == 2 ? Shade(row.colour, 0.2) : row.colour, "");
         if (nFrame == 1)

@@ -260,6 +260,7 @@ bool TestMahjongTable::StartHand()
     m_voidSuits.fill(-1);
     // A hand after another starts with nobody out.
     m_wins.clear();
+    m_nWinsPlayedPast = 0;
     m_endRecord.clear();
     m_scores = {};
     m_bWallEmptied = false;
@@ -299,6 +300,8 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
     }
     else
     {
+        // Nobody may claim: the window closes at once, and the next chair draws.
+        SendPassDone(-1);
         NextDraw();
     }
     return true;
@@ -449,7 +452,12 @@ void TestMahjongTable::NextDraw()
         return;
     }
     m_phase = Phase::Draw;
-    SendHuDone(HU_DONE_TURN, m_pTable->GetCurrentSeat(), -1, 0, NO_TILE);
+    // After a win the hand goes on with the chair named; any other turn follows the claim window.
+    if (m_wins.size() > m_nWinsPlayedPast)
+    {
+        m_nWinsPlayedPast = m_wins.size();
+        SendHuDone(HU_DONE_TURN, m_pTable->GetCurrentSeat(), -1, 0, NO_TILE);
+    }
 }
 
 void TestMahjongTable::Answer(i32 nChair, Intent intent, const RuleRequest& request)

@@ -277,6 +277,8 @@ private:
     bool m_bRepeatDue = false;
     std::array<ClaimChance, CHAIRS> m_claims{};
     std::vector<Win> m_wins;
+    // The wins the turn has passed on after, each told with the chair to play next.
+    std::size_t m_nWinsPlayedPast = 0;
     // The suit each computer seat gives up, chosen at its first throw.
     std::array<i32, CHAIRS> m_voidSuits{-1, -1, -1, -1};
     std::vector<u8> m_endRecord;

@@ -231,15 +231,6 @@ protected:
         return points;
     }
 
-    // The game's result stays over the table until the next hand is prepared.
-    [[nodiscard]] bool IsUnderResultDialog(double x, double y) const
-    {
-        engine::Control* pDialog = m_pView->GetResultDialog();
-        const engine::EngineNode* pBody = pDialog != nullptr ? pDialog->GetBody() : nullptr;
-        return pBody != nullptr && pDialog->IsShown() && x >= pBody->GetLeft() && x < pBody->GetRight() &&
-               y >= pBody->GetTop() && y < pBody->GetBottom();
-    }
-
     // Each seat's board shows the board picture, turned as the board is, at its points no tile
     // lies over.
     void ExpectTheBoards()
@@ -262,8 +253,7 @@ protected:
                 const double x = pBody->GetX() + dx * std::cos(fTurn) + dy * std::sin(fTurn);
                 const double y = pBody->GetY() - dx * std::sin(fTurn) + dy * std::cos(fTurn);
                 if (x < 0 || y < 0 || x >= GetRoot().GetScreenWidth() || y >= GetRoot().GetScreenHeight() ||
-                    !IsUncovered(*m_pView, *pBody, x, y) || IsUnderBoardPart(*pBoard, x, y) ||
-                    IsUnderResultDialog(x, y))
+                    !IsUncovered(*m_pView, *pBody, x, y) || IsUnderBoardPart(*pBoard, x, y))
                     continue;
                 u32 nAlpha = 0;
                 const u32 nColor = PictureAt(picture, dx, dy, nAlpha);
@@ -343,8 +333,13 @@ TEST_P(VariantViewWindowTest, TheServerPlaysAHandOutAndTheHandsLieDownInTheGames
     Pass();
     PlayHandOut();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(m_pView->GetResultDialog(), nullptr);
-    EXPECT_TRUE(m_pView->GetResultDialog()->IsShown());
+    // The hand's result shows over the table; what lies under it is what this test reads.
+    engine::Control* pResult = m_pView->GetResultDialog();
+    ASSERT_NE(pResult, nullptr);
+    EXPECT_TRUE(pResult->IsShown());
+    pResult->Hide();
+    pResult->Invalidate();
+    Pass();
     ExpectTheBoards();
     ExpectTheLaidDownHands(screen.pFaces, screen.pBacks);
     ExpectTheReadyMark(LOOKED_ON_CHAIR + 1);

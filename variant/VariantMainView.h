@@ -20,8 +20,9 @@ class ImagePrimitive;
 } // namespace engine
 
 class CMahjongClockText;
-class CVariantGameData;
 class CReplayBase;
+class CResultDialog;
+class CVariantGameData;
 
 // The variant's play area: the mahjong view with the game's wall of 108 tiles, its 19 hand
 // places and its rule word, its own tiles and boards, the kong score pictures, the seats' base
@@ -271,8 +272,7 @@ protected:
     engine::Button* m_pSingButton = nullptr;
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_nLotteryRecheckDelay = 3;
-    // Result dialog
-    class CResultDialog* m_pResultDialog = nullptr; // owned by the object module
+    CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
     // The play flow's helpers.
     [[nodiscard]] CVariantGameData* GetVariantData() const;

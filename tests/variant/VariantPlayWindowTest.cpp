@@ -1,0 +1,347 @@
+// Whole hands of the variant played by a seated client in a real window with the generated
+// skins, inside the mahjong stage, against three computer seats of the test server over real
+// sockets: the player's throws and claims are clicks through the window system, the draws come
+// with the countdown's end and the turn after a win, and a hand goes on after each win until
+// three chairs are out or the wall is empty.
+#include "engine/objects/widgets/Button.h"
+#include "host/Types.h"
+#include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
+#include "platform/frame/FrameObjectNames.h"
+#include "platform/frame/HallCommandLine.h"
+#include "platform/frame/PlayerRecords.h"
+#include "platform/frame/RecordFields.h"
+#include "tests/mahjong/MahjongScreenFixture.h"
+#include "tests/peers/mahjong/SentNotifications.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/mahjong/MahjongTestStage.h"
+#include "variant/ResultDialog.h"
+#include "variant/ResultList.h"
+#include "variant/ResultListItem.h"
+#include "variant/VariantApp.h"
+#include "variant/VariantMainView.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <gtest/gtest.h>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace variant_play_window
+{
+namespace
+{
+
+using Config = TestMahjongTable::Config;
+constexpr u32 ROOM = 33;
+constexpr u32 TABLE = 7;
+constexpr i32 MY_CHAIR = 1;
+constexpr int HAND_MOVES = 600;
+// Engine time the view may take to act on its own: the deal, a countdown's end.
+constexpr u32 ACT_WAIT_MS = 12000;
+constexpr u32 LONG_STEP_MS = 250;
+
+// The variant's application with its own connection, handler and table data; the play area is
+// the test's.
+class SeatedVariantApp : public TestAppOf<CVariantApp>
+{
+public:
+    [[nodiscard]] CGameConnection* GetConnection() override { return CVariantApp::GetConnection(); }
+    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return CVariantApp::GetNotifyHandler(); }
+    [[nodiscard]] CGameTableData* GetTableData() override { return CVariantApp::GetTableData(); }
+    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return CVariantApp::GetTableDataBufferA(); }
+    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return CVariantApp::GetTableDataBufferB(); }
+
+    // The table's players in their chairs, as the hall gives them, and me in mine.
+    void SitAt(const Config& config, i32 nChair)
+    {
+        for (i32 nSeated = 0; nSeated < TestMahjongTable::CHAIRS; ++nSeated)
+            Seat(nSeated, config.userIds[static_cast<std::size_t>(nSeated)], "player");
+        HallCommandLine& line = GetCommandLineFields();
+        line.nUserId = static_cast<i32>(config.userIds[static_cast<std::size_t>(nChair)]);
+        line.nChair = nChair;
+        line.nLookOn = 0;
+        GetRoomRecord().nRoomId = ROOM;
+        GetTableRecord().nTableNo = TABLE;
+    }
+};
+
+// The variant's view with the deals counted.
+class DealingView : public CVariantMainView
+{
+public:
+    [[nodiscard]] CResultDialog* GetResultDialog() const { return m_pResultDialog; }
+    void ResetControls() override
+    {
+        CVariantMainView::ResetControls();
+        ++nDealsDone;
+    }
+
+    int nDealsDone = 0;
+};
+
+class VariantPlayWindowTest : public MahjongScreenFixtureOf<SeatedVariantApp>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pTable)
+            m_pTable->Detach();
+        MahjongScreenFixtureOf::TearDown();
+    }
+
+    void Open(i32 nWidth, i32 nHeight)
+    {
+        app.SitAt(Config{}, MY_CHAIR);
+        MahjongTestStage& stage = StartStageOf(
+            nWidth, nHeight,
+            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
+        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
+            pOld->ClearName();
+        stage.SetMainGame(std::make_unique<DealingView>());
+        m_pView = stage.FindChildNamed<DealingView>(FRAME_NAME_MAIN_GAME);
+        ASSERT_NE(m_pView, nullptr);
+        app.pMainGame = m_pView;
+        stage.Layout();
+        Pass();
+        ASSERT_TRUE(ConnectToServer());
+    }
+
+    void StartHand(Config config)
+    {
+        if (m_pTable)
+            m_pTable->Detach();
+        config.nRoomId = ROOM;
+        config.nTableNumber = TABLE;
+        config.nClientChair = MY_CHAIR;
+        m_pTable = std::make_unique<TestMahjongTable>(config);
+        m_pTable->Attach(server);
+        m_nDelivered = 0;
+        ASSERT_TRUE(m_pTable->StartHand());
+        Deliver();
+        const int nDeals = m_pView->nDealsDone;
+        ASSERT_TRUE(PassUntil([&] { return m_pView->nDealsDone > nDeals; })) << "the deal did not end";
+    }
+
+    void Deliver()
+    {
+        ASSERT_TRUE(DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(), m_nDelivered));
+    }
+
+    // Engine passes until the condition holds, the notifications delivered after each; past the
+    // engine time the view may still wait for what it sent to come back over the sockets.
+    template <class Condition>
+    bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS, u32 nStepMs = PASS_MS)
+    {
+        const u32 nStart = Now();
+        while (!condition())
+        {
+            if (Now() - nStart > nWaitMs)
+                return PumpUntil(
+                    [&]
+                    {
+                        Pass(nStepMs);
+                        return DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(),
+                                                        m_nDelivered) &&
+                               condition();
+                    });
+            Pass(nStepMs);
+            Deliver();
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const
+    {
+        const engine::Button* pButton = m_pView->GetButton(button);
+        return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+    }
+
+    void ClickButton(CMahjongView::ViewButton button)
+    {
+        ClickCentre(*m_pView->GetButton(button));
+        Deliver();
+    }
+
+    [[nodiscard]] CMahjongTile* FindOwnStanding(i32 nTileId) const
+    {
+        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
+            if (CMahjongTile* pTile = m_pView->GetHandTile(CMahjongView::OWN_SEAT, i);
+                pTile != nullptr && pTile->m_nTileId == nTileId && pTile->m_bOccupied != 0 &&
+                pTile->IsShown())
+                return pTile;
+        return nullptr;
+    }
+
+    [[nodiscard]] std::size_t CountStanding() const
+    {
+        CMahjongView::TileList ids{};
+        m_pView->ClearTileList(ids);
+        return static_cast<std::size_t>(std::max(m_pView->GetSeatTileIds(CMahjongView::OWN_SEAT, ids), 0));
+    }
+
+    // The player takes a win the view offers, else passes.
+    void AnswerOffer()
+    {
+        ASSERT_TRUE(
+            PassUntil([&] { return IsEnabled(CMahjongView::BTN_PASS) || IsEnabled(CMahjongView::BTN_HU); },
+                      2 * PASS_MS))
+            << "no button on the offer";
+        const bool bHu = IsEnabled(CMahjongView::BTN_HU);
+        ClickButton(bHu ? CMahjongView::BTN_HU : CMahjongView::BTN_PASS);
+        ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAnswer(); })) << "the answer did not go";
+    }
+
+    // On the own turn the player wins when the view offers it, else throws the tile a computer
+    // seat would by a click on its centre; the view shows it thrown before the server tells.
+    void PlayTurn()
+    {
+        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }))
+            << "my row never held my hand";
+        for (int i = 0; i < 10; ++i)
+            Pass();
+        if (IsEnabled(CMahjongView::BTN_HU))
+        {
+            ClickButton(CMahjongView::BTN_HU);
+            ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAct(); }));
+            return;
+        }
+        const i32 nTile = m_pTable->SuggestThrow(MY_CHAIR);
+        CMahjongTile* pTile = FindOwnStanding(nTile);
+        ASSERT_NE(pTile, nullptr) << "no own tile " << nTile;
+        const std::size_t nSent = m_pTable->GetSentCount();
+        ClickCentre(*pTile);
+        Deliver();
+        ASSERT_TRUE(PassUntil([&] { return m_pTable->GetSentCount() > nSent; }))
+            << "tile " << nTile << " not thrown";
+        EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), pTile);
+        ++nThrowsClicked;
+    }
+
+    // One move of the hand: the player's when the table waits for him, else a computer seat's.
+    bool Advance()
+    {
+        Deliver();
+        if (m_pTable->IsHandOver())
+            return false;
+        if (!m_pTable->IsClientToAct())
+        {
+            if (!m_pTable->Step())
+                return false;
+            Deliver();
+            Pass();
+            return true;
+        }
+        if (m_pTable->IsClientToDraw() || m_pTable->IsClientToRepeat())
+        {
+            // The view draws by itself: at the countdown's end, or as the turn comes after a win.
+            const bool bDraw = m_pTable->IsClientToDraw();
+            EXPECT_TRUE(PassUntil(
+                [&]
+                {
+                    return m_pTable->IsHandOver() || (bDraw && !m_pTable->IsClientToDraw()) ||
+                           (!bDraw && !m_pTable->IsClientToRepeat());
+                },
+                ACT_WAIT_MS, LONG_STEP_MS))
+                << "the view did not act: draw " << bDraw;
+            return true;
+        }
+        if (m_pTable->IsClientToAnswer())
+            AnswerOffer();
+        else
+            PlayTurn();
+        return !HasFatalFailure();
+    }
+
+    // The hand played out; each win, while the others play on, seen out on the screen.
+    void PlayHand()
+    {
+        std::size_t nWinnersSeen = 0;
+        for (int i = 0; i < HAND_MOVES && Advance(); ++i)
+        {
+            const std::vector<i32> winners = m_pTable->GetWinners();
+            if (winners.size() > nWinnersSeen && !m_pTable->IsHandOver())
+                ExpectOut(std::span(winners).subspan(nWinnersSeen));
+            nWinnersSeen = winners.size();
+        }
+        Deliver();
+        Pass();
+        EXPECT_TRUE(m_pTable->IsHandOver());
+    }
+
+    // The chairs the server took out are out on the screen too, each with its winning tile laid
+    // in place 0 of its row.
+    void ExpectOut(std::span<const i32> chairs)
+    {
+        for (i32 nChair : chairs)
+        {
+            SCOPED_TRACE(testing::Message() << "winner " << nChair);
+            EXPECT_NE(m_pView->GetChairHuState(nChair), 0);
+            const CMahjongTile* pWinning = m_pView->GetHandTile(m_pView->ChairToSeat(nChair), 0);
+            ASSERT_NE(pWinning, nullptr);
+            EXPECT_EQ(pWinning->m_nTileId, m_pView->GetChairHuTile(nChair));
+            EXPECT_EQ(pWinning->m_nState, CMahjongTile::STATE_SHOWN);
+        }
+    }
+
+    // The hand's result over the table: each seat's row holds the silver the server's scores
+    // gave it.
+    void ExpectTheResult()
+    {
+        CResultDialog* pDialog = m_pView->GetResultDialog();
+        ASSERT_NE(pDialog, nullptr);
+        ASSERT_TRUE(pDialog->IsShown());
+        ASSERT_NE(pDialog->GetUserList(), nullptr);
+        const std::array<i32, TestMahjongTable::CHAIRS> totals = m_pTable->GetEndTotals();
+        for (i32 nSeat = 0; nSeat < TestMahjongTable::CHAIRS; ++nSeat)
+        {
+            const CResultListItem* pRow = pDialog->GetUserList()->GetRowObject(nSeat);
+            ASSERT_NE(pRow, nullptr) << nSeat;
+            EXPECT_EQ(pRow->GetPlayerLine().nTotal, totals[static_cast<std::size_t>(nSeat)]) << nSeat;
+        }
+    }
+
+    int nThrowsClicked = 0;
+    DealingView* m_pView = nullptr; // owned by the object module
+    std::unique_ptr<TestMahjongTable> m_pTable;
+    std::size_t m_nDelivered = 0;
+};
+
+// Hands played by clicks go on past their wins: among the seeds a hand has two winners and more,
+// and one ends with the wall empty; every request the client sent was whole and taken.
+TEST_F(VariantPlayWindowTest, HandsGoOnPastTheirWinsUntilTheTableEndsThem)
+{
+    Open(1366, 768);
+    std::size_t nMostWinners = 0;
+    bool bWallEmptied = false;
+    for (u32 nSeed = 1; nSeed <= 20 && !(nMostWinners >= 2 && bWallEmptied); ++nSeed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << nSeed);
+        Config config;
+        config.nSeed = nSeed;
+        config.bSilver = true;
+        StartHand(config);
+        ASSERT_FALSE(HasFatalFailure());
+        PlayHand();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+        EXPECT_EQ(m_pTable->GetRefusedCount(), 0u);
+        nMostWinners = std::max(nMostWinners, m_pTable->GetWinners().size());
+        bWallEmptied = bWallEmptied || m_pTable->WasWallEmptied();
+        ExpectTheResult();
+        // The player's OK: the next hand is prepared.
+        m_pView->PrepareNextGame();
+        EXPECT_FALSE(m_pView->GetResultDialog()->IsShown());
+        for (int i = 0; i < 8; ++i)
+            Pass(LONG_STEP_MS);
+    }
+    EXPECT_GE(nMostWinners, 2u);
+    EXPECT_TRUE(bWallEmptied);
+    EXPECT_GT(nThrowsClicked, 0);
+}
+
+} // namespace
+} // namespace variant_play_window

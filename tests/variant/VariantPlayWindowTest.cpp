@@ -5,6 +5,7 @@
 // three chairs are out or the wall is empty.
 #include "engine/objects/widgets/Button.h"
 #include "host/Types.h"
+#include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
 #include "platform/frame/FrameObjectNames.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace variant_play_window
@@ -74,6 +76,13 @@ class DealingView : public CVariantMainView
 {
 public:
     [[nodiscard]] CResultDialog* GetResultDialog() const { return m_pResultDialog; }
+    void PlaySound(std::string_view name) override
+    {
+        sounds.emplace_back(name);
+        CVariantMainView::PlaySound(name);
+    }
+
+    std::vector<std::string> sounds;
     void ResetControls() override
     {
         CVariantMainView::ResetControls();
@@ -341,6 +350,51 @@ TEST_F(VariantPlayWindowTest, HandsGoOnPastTheirWinsUntilTheTableEndsThem)
     EXPECT_GE(nMostWinners, 2u);
     EXPECT_TRUE(bWallEmptied);
     EXPECT_GT(nThrowsClicked, 0);
+}
+
+// A throw the server refuses, and one it never answers (the request times out after its five
+// seconds), leave my hand as it was: nothing is thrown, no throw sounds, no dance is pending; the
+// throw the server then takes is shown.
+TEST_F(VariantPlayWindowTest, OnlyAThrowTheServerTakesLeavesTheHand)
+{
+    Open(1366, 768);
+    Config config;
+    config.nSeed = 1;
+    StartHand(config);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < HAND_MOVES && !(m_pTable->IsClientToAct() && !m_pTable->IsClientToDraw() &&
+                                        !m_pTable->IsClientToAnswer() && !m_pTable->IsClientToRepeat());
+         ++i)
+        ASSERT_TRUE(Advance());
+    ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }));
+    const i32 nTile = m_pTable->SuggestThrow(MY_CHAIR);
+    for (const TestGameServer::Answer& answer :
+         {TestGameServer::Answer{229450, {}, 0, false}, TestGameServer::Answer{10, {}, 0, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "answer " << answer.nResult << " silent " << answer.bSilent);
+        m_pTable->QueueScriptedAnswer(REQ_THROW_TILES, answer);
+        m_pView->sounds.clear();
+        CMahjongTile* pTile = FindOwnStanding(nTile);
+        ASSERT_NE(pTile, nullptr);
+        ClickCentre(*pTile);
+        Deliver();
+        for (int i = 0; i < 10; ++i)
+            Pass();
+        EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
+        EXPECT_EQ(FindOwnStanding(nTile), pTile);
+        EXPECT_EQ(CountStanding(), m_pTable->GetHeldTiles(MY_CHAIR).size());
+        EXPECT_EQ(std::ranges::count(m_pView->sounds, "SndThrow"), 0);
+        EXPECT_EQ(m_pView->GetDanceTile(), -1);
+        EXPECT_TRUE(m_pTable->IsClientToAct());
+    }
+    // The throw goes now, by my click or, past the time the wait took, by the countdown.
+    if (CMahjongTile* pTile = FindOwnStanding(nTile); pTile != nullptr && m_pTable->IsClientToAct())
+        ClickCentre(*pTile);
+    Deliver();
+    ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAct(); }));
+    ASSERT_NE(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
+    EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT)->m_nTileId, m_pTable->GetLastThrown());
+    EXPECT_EQ(std::ranges::count(m_pView->sounds, "SndThrow"), 1);
 }
 
 } // namespace

@@ -342,8 +342,11 @@ TEST_F(VariantPlayWindowTest, HandsGoOnPastTheirWinsUntilTheTableEndsThem)
         bWallEmptied = bWallEmptied || m_pTable->WasWallEmptied();
         ExpectTheResult();
         // The player's OK: the next hand is prepared.
-        m_pView->PrepareNextGame();
-        EXPECT_FALSE(m_pView->GetResultDialog()->IsShown());
+        const engine::EngineNode* pOk = m_pView->GetResultDialog()->GetOkButton();
+        ASSERT_NE(pOk, nullptr);
+        ClickCentre(*pOk);
+        ASSERT_TRUE(PassUntil([&] { return !m_pView->GetResultDialog()->IsShown(); })) << "OK did not close";
+        EXPECT_TRUE(m_pView->GetButton(CMahjongView::BTN_START)->IsShown());
         for (int i = 0; i < 8; ++i)
             Pass(LONG_STEP_MS);
     }

@@ -7,6 +7,7 @@
 #include "variant/VariantMainView.h"
 #include "variant/VariantRecords.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,9 +56,27 @@ public:
     void ResetSeatTiles() override {}
     void RestoreSeats() override {}
     void OnPlayerReady(i32 nChair) override { Require(nChair >= 0 && nChair < static_cast<i32>(MJ_CHAIRS)); }
-    void OnTileThrown(const ThrownNotice& notice) override { Require(notice.nTileCount <= MJ_MAX_THROWN); }
-    void OnTileDrawn(const DrawnNotice& /*notice*/) override {}
-    void OnHuDone(std::span<const u8> record) override { Require(record.size() >= HU_DONE_BYTES); }
+    using CVariantMainView::OnTileDrawn;
+    using CVariantMainView::OnTileThrown;
+    // The readers' words past what arrived read as none.
+    void OnTileThrown(const ThrowNotice& notice) override
+    {
+        Require(notice.GetThrown().nTileCount <= MJ_MAX_THROWN);
+        std::array<i32, VARIANT_FACES> words{};
+        notice.CopyForbiddenTiles(words);
+        notice.CopyShownCounts(words);
+    }
+    void OnTileDrawn(const DrawNotice& notice) override
+    {
+        const std::array<i32, 3> words{notice.RevealIndex(), notice.RevealTile(), notice.WallPosition()};
+        static_cast<void>(words);
+    }
+    void OnHuDone(const HuDoneRecord& record) override
+    {
+        Require(record.GetBytes().size() >= HU_DONE_BYTES);
+        std::array<i32, VARIANT_FACES> tiles{};
+        record.CopyForbiddenTiles(tiles);
+    }
     void OnTianJiaoNotify(std::span<const u8> record) override
     {
         Require(record.size() >= TIAN_JIAO_CHANCE_BYTES);

@@ -9,6 +9,7 @@
 #include "mahjong/MahjongTile.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/GameFrameApp.h"
+#include "platform/frame/ResultCodes.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
 #include "variant/VariantPlayerBoard.h"

@@ -126,25 +126,7 @@ protected:
     template <class Condition>
     bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS, u32 nStepMs = PASS_MS)
     {
-        const u32 nStart = Now();
-        while (!condition())
-        {
-            // Past that engine time the view may still wait for what it sent to come back over
-            // the sockets, and then need engine time to act on it: the passes go on as long as
-            // the wall clock allows.
-            if (Now() - nStart > nWaitMs)
-                return PumpUntil(
-                    [&]
-                    {
-                        Pass(nStepMs);
-                        return DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(),
-                                                        m_nDelivered) &&
-                               condition();
-                    });
-            Pass(nStepMs);
-            Deliver();
-        }
-        return true;
+        return PassDelivering(*m_pTable, m_nDelivered, condition, nWaitMs, nStepMs);
     }
 
     // Engine time in steps this long while the view acts on its own, so that countdowns of

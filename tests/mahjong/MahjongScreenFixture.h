@@ -6,10 +6,14 @@
 #include "host/Types.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "tests/peers/mahjong/SentNotifications.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/mahjong/StandInMahjongApp.h"
 #include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -116,6 +120,33 @@ protected:
     [[nodiscard]] engine::ResourceRecord TilePicture(const CMahjongTile& tile)
     {
         return this->GetRoot().FindResource(tile.GetPictureName(), tile.GetBodyImage()->GetFrame());
+    }
+
+    // Engine passes of the step until the condition holds, the table's notifications delivered
+    // after each; past that much engine time the view may still wait for what it sent to come
+    // back over the sockets, and then need engine time to act on it: the passes go on as long
+    // as the wall clock allows.
+    template <class Condition>
+    bool PassDelivering(const TestMahjongTable& table, std::size_t& nDelivered, Condition condition,
+                        u32 nWaitMs, u32 nStepMs)
+    {
+        const auto deliver = [&]
+        { return DeliverSentNotifications(table, this->owner, *this->app.GetNotifyHandler(), nDelivered); };
+        const u32 nStart = this->Now();
+        while (!condition())
+        {
+            if (this->Now() - nStart > nWaitMs)
+                return PumpUntil(
+                    [&]
+                    {
+                        this->Pass(nStepMs);
+                        return deliver() && condition();
+                    });
+            this->Pass(nStepMs);
+            if (!deliver())
+                return false;
+        }
+        return true;
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/variant/VariantWindowApp.h"
 #include "variant/ResultDialog.h"
 #include "variant/ResultList.h"
 #include "variant/ResultListItem.h"
@@ -46,31 +47,6 @@ constexpr int HAND_MOVES = 600;
 constexpr u32 ACT_WAIT_MS = 12000;
 constexpr u32 LONG_STEP_MS = 250;
 
-// The variant's application with its own connection, handler and table data; the play area is
-// the test's.
-class SeatedVariantApp : public TestAppOf<CVariantApp>
-{
-public:
-    [[nodiscard]] CGameConnection* GetConnection() override { return CVariantApp::GetConnection(); }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return CVariantApp::GetNotifyHandler(); }
-    [[nodiscard]] CGameTableData* GetTableData() override { return CVariantApp::GetTableData(); }
-    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return CVariantApp::GetTableDataBufferA(); }
-    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return CVariantApp::GetTableDataBufferB(); }
-
-    // The table's players in their chairs, as the hall gives them, and me in mine.
-    void SitAt(const Config& config, i32 nChair)
-    {
-        for (i32 nSeated = 0; nSeated < TestMahjongTable::CHAIRS; ++nSeated)
-            Seat(nSeated, config.userIds[static_cast<std::size_t>(nSeated)], "player");
-        HallCommandLine& line = GetCommandLineFields();
-        line.nUserId = static_cast<i32>(config.userIds[static_cast<std::size_t>(nChair)]);
-        line.nChair = nChair;
-        line.nLookOn = 0;
-        GetRoomRecord().nRoomId = ROOM;
-        GetTableRecord().nTableNo = TABLE;
-    }
-};
-
 // The variant's view with the deals counted.
 class DealingView : public CVariantMainView
 {
@@ -92,7 +68,7 @@ public:
     int nDealsDone = 0;
 };
 
-class VariantPlayWindowTest : public MahjongScreenFixtureOf<SeatedVariantApp>
+class VariantPlayWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
 {
 protected:
     void TearDown() override
@@ -104,7 +80,7 @@ protected:
 
     void Open(i32 nWidth, i32 nHeight)
     {
-        app.SitAt(Config{}, MY_CHAIR);
+        app.SitAt(Config{}, MY_CHAIR, ROOM, TABLE);
         MahjongTestStage& stage = StartStageOf(
             nWidth, nHeight,
             std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
@@ -145,22 +121,7 @@ protected:
     template <class Condition>
     bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS, u32 nStepMs = PASS_MS)
     {
-        const u32 nStart = Now();
-        while (!condition())
-        {
-            if (Now() - nStart > nWaitMs)
-                return PumpUntil(
-                    [&]
-                    {
-                        Pass(nStepMs);
-                        return DeliverSentNotifications(*m_pTable, owner, *app.GetNotifyHandler(),
-                                                        m_nDelivered) &&
-                               condition();
-                    });
-            Pass(nStepMs);
-            Deliver();
-        }
-        return true;
+        return PassDelivering(*m_pTable, m_nDelivered, condition, nWaitMs, nStepMs);
     }
 
     [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const

@@ -20,6 +20,7 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/stage/StageFixture.h"
+#include "tests/variant/VariantWindowApp.h"
 #include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
@@ -56,38 +57,6 @@ constexpr i32 BOARD_INSET = 3;
 constexpr int MIN_BOARD_POINTS = 20;
 constexpr int BOARD_TOLERANCE = 12;
 
-// The variant's application with its own connection, handler and table data, as the program
-// has them; the play area is the test's.
-class WindowVariantApp : public TestAppOf<CVariantApp>
-{
-public:
-    [[nodiscard]] CGameConnection* GetConnection() override { return CVariantApp::GetConnection(); }
-    [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return CVariantApp::GetNotifyHandler(); }
-    [[nodiscard]] CGameTableData* GetTableData() override { return CVariantApp::GetTableData(); }
-    [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return CVariantApp::GetTableDataBufferA(); }
-    [[nodiscard]] std::span<u8> GetTableDataBufferB() override { return CVariantApp::GetTableDataBufferB(); }
-
-    // The table's players in their chairs, as the hall gives them, and that onlooker at that chair
-    // of the table in its room.
-    void LookOnAt(const TestMahjongTable::Config& config, i32 nChair)
-    {
-        for (i32 nSeated = 0; nSeated < TestMahjongTable::CHAIRS; ++nSeated)
-        {
-            PlayerRecord& record = *GetSeatRecord(nSeated);
-            record = {};
-            record.nUserId = config.userIds[static_cast<std::size_t>(nSeated)];
-            record.nChair = static_cast<u32>(nSeated);
-            SetTextField(record.szNickname, "player");
-        }
-        HallCommandLine& line = GetCommandLineFields();
-        line.nUserId = static_cast<i32>(config.nOnlookerUserId);
-        line.nChair = nChair;
-        line.nLookOn = 1;
-        GetRoomRecord().nRoomId = ROOM;
-        GetTableRecord().nTableNo = TABLE;
-    }
-};
-
 // The variant's view with the deal its play flow is to fill: at the start the dice roll and the
 // rows are dealt after them, as the mahjong view deals; and the time the deal ended.
 class DealingView : public CVariantMainView
@@ -111,7 +80,7 @@ struct Screen
     const char* pBacks;
 };
 
-class VariantViewWindowTest : public MahjongScreenFixtureOf<WindowVariantApp>,
+class VariantViewWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>,
                               public testing::WithParamInterface<Screen>
 {
 protected:
@@ -130,7 +99,7 @@ protected:
         config.nRoomId = ROOM;
         config.nTableNumber = TABLE;
         config.nLookOnChair = LOOKED_ON_CHAIR;
-        app.LookOnAt(config, LOOKED_ON_CHAIR);
+        app.LookOnAt(config, LOOKED_ON_CHAIR, ROOM, TABLE);
         MahjongTestStage& stage = StartStageOf(
             nWidth, nHeight,
             std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));

@@ -1,9 +1,9 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
-#include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/comm/CommLog.h"
 #include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/TableWords.h"
 #include "tests/support/rules/VariantTableFixture.h"
 
 #include <algorithm>
@@ -42,31 +42,6 @@ constexpr std::size_t SEAT_ENTRY_BYTES = 172;
 bool IsTile(i32 tile)
 {
     return tile >= 0 && tile < TILE_COUNT;
-}
-
-// The record as the table reads it: little-endian words; a length that is no whole number of
-// words gives none.
-bool ReadWords(std::span<const u8> bytes, std::vector<i32>& words)
-{
-    if (bytes.size() % 4 != 0)
-        return false;
-    host::ByteReader reader(bytes);
-    words.resize(bytes.size() / 4);
-    for (i32& word : words)
-    {
-        if (!reader.ReadI32(word))
-            return false;
-    }
-    return true;
-}
-
-std::vector<u8> WordBytes(std::span<const i32> words)
-{
-    std::vector<u8> bytes;
-    host::ByteWriter writer(bytes);
-    for (i32 word : words)
-        writer.WriteI32(word);
-    return bytes;
 }
 
 bool AreZero(const std::vector<i32>& words, std::size_t nFirst, std::size_t nEnd)
@@ -175,8 +150,12 @@ private:
 };
 
 TestMahjongTable::TestMahjongTable(const Config& config)
-    : m_config(config), m_pTable(std::make_unique<CServerTable>(config))
+    : m_config(config), m_pTable(std::make_unique<CServerTable>(config)),
+      m_pJudge(std::make_unique<CServerTable>(config))
 {
+    // Judged as the views judge a hand.
+    m_pJudge->SetFanMinimum(0);
+    m_pJudge->SetFanCap(CVariantTable::FAN_CAP_VIEWS);
     // A chair outside the table seats no client.
     if (m_config.nClientChair >= CHAIRS)
         m_config.nClientChair = -1;
@@ -187,6 +166,16 @@ TestMahjongTable::TestMahjongTable(const Config& config)
 TestMahjongTable::~TestMahjongTable()
 {
     Detach();
+}
+
+CTestVariantTable& TestMahjongTable::Rules() const
+{
+    return *m_pTable;
+}
+
+CTestVariantTable& TestMahjongTable::Judge() const
+{
+    return *m_pJudge;
 }
 
 void TestMahjongTable::Attach(TestGameServer& server)
@@ -244,9 +233,11 @@ bool TestMahjongTable::StartHand()
     int nFailed = 0;
     if (m_pTable->StartGame(nFailed, params) != START_GAME_OK)
         return false;
-    // Every chair answers the tian-jiao question with no after the deal: no declarations are played.
+    // Without the tian-jiao question every chair has answered no.
     for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
         m_pTable->SetHuRestriction(nChair, 0);
+    m_tianJiaoAnswers.fill(0);
+    m_pendingDance.fill(NO_TILE);
     // The table that drives a game gives the kongs' exponent: a kong pays 2 stakes.
     m_pTable->SetKongPayShift(KONG_PAY_SHIFT);
     m_phase = Phase::Turn;
@@ -265,6 +256,8 @@ bool TestMahjongTable::StartHand()
     m_scores = {};
     m_bWallEmptied = false;
     SendStart();
+    if (m_config.bTianJiao)
+        OpenTianJiao();
     return true;
 }
 
@@ -289,7 +282,7 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
         ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
         chance = ClaimChance{};
         if (nOther != nChair)
-            chance.nFlags = WithPass(m_pTable->GetClaimWordOf(nOther) & (FLAG_PENG | FLAG_GANG | FLAG_HU));
+            chance.nFlags = WithPass(m_pTable->GetClaimWordOf(nOther) & OfferedClaims(nOther));
         bAnyClaim = bAnyClaim || chance.nFlags != 0;
     }
     SendThrown(nChair, tile, pRequest);
@@ -702,7 +695,7 @@ bool TestMahjongTable::StepTurn(i32 nChair)
             return true;
     }
     const TileId tile = ChooseThrow(nChair);
-    return tile >= 0 && Throw(nChair, tile, nullptr);
+    return tile >= 0 && (StepDeclaringThrow(nChair, tile) || Throw(nChair, tile, nullptr));
 }
 
 bool TestMahjongTable::StepClaims()
@@ -748,6 +741,9 @@ TileId TestMahjongTable::ChooseThrow(i32 nChair)
     const std::vector<TileId> held = HeldTiles(nChair);
     if (held.empty())
         return NO_TILE;
+    // A declared hand stays as it is: the tile drawn goes.
+    if (IsDeclared(nChair) && std::find(held.begin(), held.end(), m_lastDrawn) != held.end())
+        return m_lastDrawn;
     i32& nVoid = m_voidSuits[static_cast<std::size_t>(nChair)];
     if (nVoid < 0)
     {
@@ -986,12 +982,16 @@ u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u
 u32 TestMahjongTable::ClientThrow(const Words& words)
 {
     const i32 nChair = m_config.nClientChair;
-    // One tile of the ordinary kind: no declarations are played.
-    if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair || words[W_THROW_KIND] != 0 ||
-        words[W_THROW_COUNT] != 1)
+    if (words[W_THROW_COUNT] != 1)
         return RESULT_REFUSED;
+    if (words[W_THROW_KIND] == THROW_KIND_SING)
+        return ClientSing(words);
+    // One tile of the ordinary kind; a dance's held tile may go as one.
     const TileId tile = words[W_THROW_TILES];
-    return m_pTable->IsTileHeldBy(nChair, tile) && Throw(nChair, tile, &words) ? RESULT_OK : RESULT_REFUSED;
+    if (words[W_THROW_KIND] != 0 || !IsDanceTileOk(nChair, tile))
+        return RESULT_REFUSED;
+    EndDanceChoice(nChair);
+    return Throw(nChair, tile, &words) ? RESULT_OK : RESULT_REFUSED;
 }
 
 u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)
@@ -1177,18 +1177,7 @@ void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest
     }
     else
     {
-        const u32 nUser = m_config.userIds[static_cast<std::size_t>(nChair)];
-        request.assign(W_THROW_TILES + 1, 0);
-        request[W_USER] = static_cast<i32>(nUser);
-        request[W_ROOM] = static_cast<i32>(m_config.nRoomId);
-        request[W_TABLE] = static_cast<i32>(m_config.nTableNumber);
-        request[W_CHAIR] = nChair;
-        request[W_THROW_TABLE] = static_cast<i32>(m_config.nTableNumber);
-        request[W_THROW_CHAIR] = nChair;
-        request[W_THROW_USER] = static_cast<i32>(nUser);
-        request[W_THROW_ONE] = 1;
-        request[W_THROW_COUNT] = 1;
-        request[W_THROW_TILES] = tile;
+        request = ComputerThrowWords(nChair, tile, 0);
     }
     Words echo(request.begin() + THROW_ECHO_FROM / 4, request.end());
     for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
@@ -1244,7 +1233,9 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)
 {
     std::vector<i32> words{0, 0, nKind, nChair, nOther, nHuKind, tile};
-    words.resize(words.size() + HU_DONE_TILE_LIST, NO_TILE);
+    // The tiles the dancers who still play wait on, after the win.
+    const std::array<TileId, FACES> forbidden = UpdateForbiddenTiles(-1, NO_TILE);
+    words.insert(words.end(), forbidden.begin(), forbidden.begin() + HU_DONE_TILE_LIST);
     Send(HU_DONE, WordBytes(words));
 }
 
@@ -1330,6 +1321,8 @@ bool TestMahjongTable::IsClientToAct() const
         const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
         return chance.nFlags != 0 && !chance.bAnswered;
     }
+    if (m_phase == Phase::TianJiao)
+        return m_tianJiaoAnswers[static_cast<std::size_t>(nChair)] < 0;
     return (m_phase == Phase::Turn || m_phase == Phase::Draw) && m_pTable->GetCurrentSeat() == nChair;
 }
 
@@ -1549,13 +1542,13 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
         answer.nResult =
             !IsOwnHead(words) || words[W_THROW_KIND] != THROW_KIND_DANCE || words[W_THROW_COUNT] != 1
                 ? RESULT_MALFORMED
-                : DanceConfirmThrow(words);
+                : ClientDance(words);
     }
     else if (request.nCode == TIAN_JIAO)
     {
         const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsLookingOn();
-        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
-        if (bWhole)
+        answer.nResult = bWhole ? ClientTianJiao(words) : RESULT_MALFORMED;
+        if (answer.nResult == RESULT_OK)
             answer.data = request.data;
         m_variantRequests.push_back(request);
     }
@@ -1563,7 +1556,7 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
     {
         const bool bWhole = nBytes == THROW_FIXED_BYTES + 4 && IsOwnHead(words) &&
                             words[W_THROW_KIND] == THROW_KIND_TIAOWU && words[W_THROW_COUNT] == 1;
-        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
+        answer.nResult = bWhole ? ClientTiaowu(words) : RESULT_MALFORMED;
         m_variantRequests.push_back(request);
     }
     else
@@ -1599,14 +1592,6 @@ u32 TestMahjongTable::VariantKong(u32 nCode, const Words& words, std::vector<u8>
     mahjongWords[W_GANG_REPLY_SHOWN + 1] = -1;
     reply = WordBytes(mahjongWords);
     return RESULT_OK;
-}
-
-u32 TestMahjongTable::DanceConfirmThrow(const Words& words)
-{
-    // The declarations are not played here: the throw goes as the plain throw of its one tile.
-    Words plain(words.begin(), words.begin() + W_THROW_TILES + 1);
-    plain[W_THROW_KIND] = 0;
-    return ClientThrow(plain);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CTestVariantTable;
+
 // A table of the test game server that plays real hands of the variant on its rule table. Four
 // chairs, each a computer seat or the one client (seated; or a computer seat the client looks
 // on at); the wall is shuffled from a seed or given. The client's requests are read word by
@@ -35,6 +37,15 @@ public:
     {
         Plain,   // draw, throw, pass or win
         Claiming // also peng and kong whenever the rules allow
+    };
+    // What a computer seat declares when its hand allows it: tian jiao after the deal, a sing or
+    // a dance with a throw that leaves its hand ready.
+    enum class Declaration
+    {
+        None,
+        TianJiao,
+        Sing,
+        Dance
     };
 
     struct Config
@@ -57,6 +68,10 @@ public:
         bool bSilver = false;
         // The wall in id order of its positions; empty: shuffled from the seed.
         std::vector<i32> wall;
+        // After the deal every chair answers the tian-jiao question (229810) before the banker
+        // plays, the computer seats at once; without it every chair has answered no.
+        bool bTianJiao = false;
+        std::array<Declaration, CHAIRS> declarations{};
     };
 
     using Notice = TestGameServer::Notice;
@@ -74,6 +89,14 @@ public:
     ~TestMahjongTable() override;
     TestMahjongTable(const TestMahjongTable&) = delete;
     TestMahjongTable& operator=(const TestMahjongTable&) = delete;
+
+    // A wall that deals each chair the tiles given first (the rest of its hand in id order), and
+    // gives the draws from the front in the order given, with the config's seed, dice and banker;
+    // empty when a tile is given twice or is no tile. The banker the seed chooses.
+    [[nodiscard]] static std::vector<i32> DealingWall(const Config& config,
+                                                      const std::array<std::vector<TileId>, CHAIRS>& hands,
+                                                      const std::vector<TileId>& draws);
+    [[nodiscard]] static i32 DealtBanker(const Config& config);
 
     // The table's requests and notifications go through the server (until Detach).
     void Attach(TestGameServer& server);
@@ -144,15 +167,33 @@ public:
     void QueueScriptedAnswer(u32 nCode, TestGameServer::Answer answer);
     // The tian-jiao answers (229810), dance throws (229811) and scripted requests, as they came.
     [[nodiscard]] std::vector<TestGameServer::Request> GetVariantRequests() const;
+    // The declarations as the table keeps them: each chair's tian-jiao answer (-1 not yet, 1
+    // declared, 0 or 2 not), whether the question is still open, the tile of a dance whose choice
+    // is open (-1 none), and the rules' words: the declarations, the default throw, the faces a
+    // dancer shows and the tiles the dancers wait on.
+    [[nodiscard]] std::array<i32, CHAIRS> GetTianJiaoAnswers() const;
+    [[nodiscard]] bool IsTianJiaoOpen() const;
+    [[nodiscard]] TileId GetPendingDance(i32 nChair) const;
+    struct Declared
+    {
+        i32 nTianJiao = 0;
+        i32 nSing = 0;
+        i32 nDance = 0;
+        TileId defaultThrow = -1;
+        std::array<i32, 64> readyCounts{};
+    };
+    [[nodiscard]] Declared GetDeclared(i32 nChair) const;
+    [[nodiscard]] std::vector<TileId> GetForbiddenTiles() const;
 
 private:
     class CServerTable;
     enum class Phase
     {
         Idle,
-        Turn,   // the turn chair holds its drawn tile (or the banker's fourteenth) and acts
-        Draw,   // the turn chair draws next
-        Claims, // the chairs with claim flags answer the thrown tile
+        TianJiao, // every chair answers the tian-jiao question
+        Turn,     // the turn chair holds its drawn tile (or the banker's fourteenth) and acts
+        Draw,     // the turn chair draws next
+        Claims,   // the chairs with claim flags answer the thrown tile
         Over
     };
     enum class Intent
@@ -231,9 +272,43 @@ private:
     [[nodiscard]] bool TakeVariantRequest(const TestGameServer::Request& request, const Words& words,
                                           TestGameServer::Answer& answer);
     [[nodiscard]] u32 VariantKong(u32 nCode, const Words& words, std::vector<u8>& reply);
-    [[nodiscard]] u32 DanceConfirmThrow(const Words& words);
     // The last kong's payment of each chair, as the rules settled it.
     [[nodiscard]] std::array<i32, CHAIRS> LastKongPayments() const;
+
+    // The declarations (TestMahjongTableDeclarations.cpp). The tian-jiao question after the
+    // deal: the computer seats answer at once, every answer is told to the table.
+    void OpenTianJiao();
+    [[nodiscard]] u32 ClientTianJiao(const Words& words);
+    void AnswerTianJiao(i32 nChair, i32 nChoice);
+    // The dance's tile held while the dancer chooses what to show; the others see it thrown.
+    [[nodiscard]] u32 ClientTiaowu(const Words& words);
+    // The throw that ends the choice: a sing (kind 7), a dance with the faces it shows (the
+    // 616-byte kind 6) or the plain throw of the held tile.
+    [[nodiscard]] u32 ClientSing(const Words& words);
+    [[nodiscard]] u32 ClientDance(const Words& words);
+    [[nodiscard]] bool IsDanceTileOk(i32 nChair, TileId tile) const;
+    void EndDanceChoice(i32 nChair);
+    [[nodiscard]] bool ThrowDeclared(i32 nChair, TileId tile, Declaration declaration,
+                                     const std::array<i32, 64>& shown, Words request);
+    // A computer seat's throw declared as the config asks; false when it declares nothing.
+    [[nodiscard]] bool StepDeclaringThrow(i32 nChair, TileId tile);
+    // The claims a chair is offered: a declared chair only wins or kongs.
+    [[nodiscard]] i32 OfferedClaims(i32 nChair) const;
+    [[nodiscard]] bool IsDeclared(i32 nChair) const;
+    [[nodiscard]] bool HasSungOrDanced(i32 nChair) const;
+    // The chair's concealed hand is ready without the tile (-1: as it is), with the faces its
+    // dance fixed.
+    [[nodiscard]] bool IsReadyWithout(i32 nChair, TileId tile, const std::array<i32, 64>& shown) const;
+    // The winning tiles of every dancer still playing (the thrower's without its tile), -1 after
+    // them, into the rules.
+    std::array<TileId, 64> UpdateForbiddenTiles(i32 nThrower, TileId thrown);
+    // The throw's words as a computer seat's request would carry them.
+    [[nodiscard]] Words ComputerThrowWords(i32 nChair, TileId tile, i32 nKind) const;
+    // A notification to every client but the one seated at the chair.
+    void SendExcept(i32 nChair, u32 nCode, std::vector<u8> data);
+    // The rules of the game, and a table of the same rules that judges a hand alone.
+    [[nodiscard]] CTestVariantTable& Rules() const;
+    [[nodiscard]] CTestVariantTable& Judge() const;
 
     // Notifications.
     void Send(u32 nCode, std::vector<u8> data);
@@ -260,6 +335,7 @@ private:
 
     Config m_config;
     std::unique_ptr<CServerTable> m_pTable;
+    std::unique_ptr<CServerTable> m_pJudge;
     mutable std::mutex m_lock;
     Sender m_sender;
     TestGameServer* m_pServer = nullptr;
@@ -289,4 +365,6 @@ private:
     std::vector<Notice> m_sent;
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;
+    std::array<i32, CHAIRS> m_tianJiaoAnswers{};
+    std::array<TileId, CHAIRS> m_pendingDance{-1, -1, -1, -1};
 };

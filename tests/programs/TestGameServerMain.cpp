@@ -69,6 +69,7 @@ private:
         config.userIds[static_cast<std::size_t>(HALL_CHAIR)] = HALL_USER_ID;
         config.nClientChair = HALL_CHAIR;
         config.play = TestMahjongTable::ComputerPlay::Claiming;
+        config.bTianJiao = true;
         config.nSeed = host::GetTickCount32();
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->Attach(m_server);

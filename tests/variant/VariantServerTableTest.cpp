@@ -1113,4 +1113,61 @@ TEST_F(VariantServerDeclarationsTest, ADeclaredChairIsOfferedNoPeng)
     }
 }
 
+// Two clients at one table: each is dealt its own hand and sees its own draws, a request is
+// checked and answered as its own client's, and the dance it holds is heard by the other only.
+TEST(VariantServerTwoClients, EachClientHearsTheTableFromItsOwnChair)
+{
+    constexpr i32 SECOND = 3;
+    TestMahjongTable::Config config;
+    config.nClientChair = ME;
+    config.nSecondClientChair = SECOND;
+    config.nSeed = 5;
+    TestMahjongTable table(config);
+    std::vector<Notice> first;
+    std::vector<Notice> second;
+    table.SetSender([&](const Notice& notice) { first.push_back(notice); });
+    table.SetSecondSender([&](const Notice& notice) { second.push_back(notice); });
+    ASSERT_TRUE(table.StartHand());
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(first[0].data, second[0].data) << "each start record carries its own hand";
+
+    // The second client's request is read against its own head.
+    const auto call = [&](bool bSecond, u32 nCode, std::vector<u8> bytes)
+    {
+        TestGameServer::Request request;
+        request.nCode = nCode;
+        request.bWantsReply = true;
+        request.data = std::move(bytes);
+        TestGameServer::Answer answer;
+        std::vector<Notice> followUps;
+        EXPECT_TRUE(bSecond ? table.TakeSecondRequest(request, answer, followUps)
+                            : table.TakeRequest(request, answer, followUps));
+        (bSecond ? second : first)
+            .insert((bSecond ? second : first).end(), followUps.begin(), followUps.end());
+        return answer.nResult;
+    };
+    TianJiaoRecord mine;
+    mine.head = {MY_USER, ROOM, TABLE, static_cast<u32>(ME)};
+    TianJiaoRecord theirs;
+    theirs.head = {1003, ROOM, TABLE, static_cast<u32>(SECOND)};
+    EXPECT_EQ(call(true, REQ_TIAN_JIAO, Bytes(theirs)), OK);
+    EXPECT_EQ(call(true, REQ_TIAN_JIAO, Bytes(mine)), 1011u) << "the second client speaks for its own chair";
+    EXPECT_EQ(call(false, REQ_TIAN_JIAO, Bytes(theirs)), 1011u);
+
+    // The computer seats play until a client is to act; each client's draw is shown to it alone.
+    for (int i = 0;
+         i < STEPS && !table.IsHandOver() && !table.IsChairToAct(ME) && !table.IsChairToAct(SECOND); ++i)
+        ASSERT_TRUE(table.Step());
+    for (const auto& [pNotices, nChair] : {std::pair{&first, ME}, std::pair{&second, SECOND}})
+        for (const Notice& notice : *pNotices)
+            if (notice.nCode == NTF_TILE_DRAWN)
+            {
+                const auto drawn = ReadNotice<DrawnNotice>(notice.data);
+                EXPECT_EQ(drawn.nTile >= 0, drawn.nChair == nChair) << "chair " << drawn.nChair;
+            }
+    EXPECT_EQ(table.GetSecondSentNotices().size(), second.size());
+    EXPECT_EQ(table.GetMalformedCount(), 2u);
+}
+
 } // namespace server_table_test

@@ -161,6 +161,8 @@ TestMahjongTable::TestMahjongTable(const Config& config)
         m_config.nClientChair = -1;
     if (m_config.nLookOnChair >= CHAIRS)
         m_config.nLookOnChair = -1;
+    if (m_config.nSecondClientChair >= CHAIRS || m_config.nSecondClientChair == m_config.nClientChair)
+        m_config.nSecondClientChair = -1;
 }
 
 TestMahjongTable::~TestMahjongTable()
@@ -192,14 +194,20 @@ void TestMahjongTable::Attach(TestGameServer& server)
 void TestMahjongTable::Detach()
 {
     TestGameServer* pServer = nullptr;
+    TestGameServer* pSecond = nullptr;
     {
         const std::lock_guard lock(m_lock);
         pServer = m_pServer;
         m_pServer = nullptr;
         m_sender = nullptr;
+        pSecond = m_second.pServer;
+        m_second.pServer = nullptr;
+        m_second.sender = nullptr;
     }
     if (pServer != nullptr)
         pServer->SetGameTable(nullptr);
+    if (pSecond != nullptr)
+        pSecond->SetGameTable(nullptr);
 }
 
 void TestMahjongTable::SetSender(Sender sender)
@@ -522,22 +530,27 @@ void TestMahjongTable::ResolveClaims()
 // drops a waiting meld or kong.
 bool TestMahjongTable::AsksClientToRepeat(bool bAnyWinner)
 {
-    const i32 nClient = m_config.nClientChair;
-    if (nClient < 0)
-        return false;
-    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nClient)];
-    const bool bHeldWin = chance.bHeld && chance.intent == Intent::Hu;
-    const bool bHeldMeld = (chance.bHeld || m_bKongHeld) && !bAnyWinner;
-    if (!bHeldWin && !bHeldMeld)
-        return false;
-    m_bRepeatDue = true;
-    SendPassDone(nClient);
-    return true;
+    for (const i32 nClient : {m_config.nClientChair, m_config.nSecondClientChair})
+    {
+        if (nClient < 0)
+            continue;
+        const ClaimChance& chance = m_claims[static_cast<std::size_t>(nClient)];
+        const bool bKongOwner = m_bKongHeld && m_pendingKong[REQ_WORD_SEAT] == nClient;
+        const bool bHeldWin = chance.bHeld && chance.intent == Intent::Hu;
+        const bool bHeldMeld = (chance.bHeld || bKongOwner) && !bAnyWinner;
+        if (!bHeldWin && !bHeldMeld)
+            continue;
+        m_bRepeatDue = true;
+        m_nRepeatChair = nClient;
+        SendPassDone(nClient);
+        return true;
+    }
+    return false;
 }
 
 u32 TestMahjongTable::TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
-    ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
+    ClaimChance& chance = m_claims[static_cast<std::size_t>(ActingChair())];
     if (m_bKongHeld)
     {
         if (nCode != BU_GANG || words[W_TILE] != m_pendingKong[REQ_WORD_TILE])
@@ -563,7 +576,7 @@ u32 TestMahjongTable::TakeRepeat(u32 nCode, const Words& words, std::vector<u8>&
         ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
         return RESULT_OK;
     }
-    ApplyMeld(m_config.nClientChair, chance.intent);
+    ApplyMeld(ActingChair(), chance.intent);
     if (nCode == MING_GANG)
         WriteTileReply(reply, m_lastDrawn);
     return RESULT_OK;
@@ -833,6 +846,12 @@ TestMahjongTable::RuleRequest TestMahjongTable::ClaimRequest(i32 nChair, Intent 
 bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
                                    std::vector<Notice>& followUps)
 {
+    return TakeRequestOf(PRIMARY_CLIENT, request, answer, followUps);
+}
+
+bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request& request,
+                                     TestGameServer::Answer& answer, std::vector<Notice>& followUps)
+{
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
@@ -840,14 +859,12 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
         !IsVariantCode(request.nCode))
         return false;
     const std::lock_guard lock(m_lock);
-    m_pFollowUps = &followUps;
+    // The request's notifications go to its own client after the reply.
+    const ActingClient acting(*this, nClient, followUps);
     Words words;
     const bool bWords = ReadWords(request.data, words);
     if (bWords && TakeVariantRequest(request, words, answer))
-    {
-        m_pFollowUps = nullptr;
         return true;
-    }
     if (!bWords || IsMalformed(request.nCode, words))
     {
         ++m_nMalformed;
@@ -862,17 +879,15 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
         if (answer.nResult == RESULT_REFUSED)
             ++m_nRefused;
     }
-    m_pFollowUps = nullptr;
     return true;
 }
 
 bool TestMahjongTable::IsOwnHead(const Words& words) const
 {
-    const u32 nUser = IsLookingOn() ? m_config.nOnlookerUserId
-                                    : m_config.userIds[static_cast<std::size_t>(m_config.nClientChair)];
-    return words.size() >= HEAD_WORDS && static_cast<u32>(words[W_USER]) == nUser &&
+    return words.size() >= HEAD_WORDS && static_cast<u32>(words[W_USER]) == ActingUser() &&
            static_cast<u32>(words[W_ROOM]) == m_config.nRoomId &&
-           static_cast<u32>(words[W_TABLE]) == m_config.nTableNumber && words[W_CHAIR] == ViewChair();
+           static_cast<u32>(words[W_TABLE]) == m_config.nTableNumber &&
+           words[W_CHAIR] == ViewChairOf(m_nActing);
 }
 
 bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
@@ -880,11 +895,9 @@ bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
     const std::size_t nBytes = words.size() * 4;
     if (nCode == SEND_GAME_MESSAGE)
     {
-        const u32 nUser = IsLookingOn() ? m_config.nOnlookerUserId
-                                        : m_config.userIds[static_cast<std::size_t>(m_config.nClientChair)];
         return nBytes < GAME_MESSAGE_HEAD_BYTES ||
                static_cast<u32>(words[W_MESSAGE_ROOM]) != m_config.nRoomId ||
-               static_cast<u32>(words[W_MESSAGE_USER]) != nUser || words[3] != 0 ||
+               static_cast<u32>(words[W_MESSAGE_USER]) != ActingUser() || words[3] != 0 ||
                static_cast<std::size_t>(static_cast<u32>(words[W_MESSAGE_LENGTH])) !=
                    nBytes - GAME_MESSAGE_HEAD_BYTES;
     }
@@ -949,11 +962,12 @@ bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
 u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
     if (nCode == ASK_VIEW_HAND)
-        return IsLookingOn() ? RESULT_OK : RESULT_REFUSED;
+        return IsActingOnlooker() ? RESULT_OK : RESULT_REFUSED;
     // An onlooker plays nothing.
-    if (IsLookingOn())
+    if (IsActingOnlooker())
         return RESULT_REFUSED;
-    if (m_bRepeatDue && (nCode == PENG || nCode == MING_GANG || nCode == HU || nCode == BU_GANG))
+    if (m_bRepeatDue && m_nRepeatChair == ActingChair() &&
+        (nCode == PENG || nCode == MING_GANG || nCode == HU || nCode == BU_GANG))
         return TakeRepeat(nCode, words, reply);
     switch (nCode)
     {
@@ -981,7 +995,7 @@ u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u
 
 u32 TestMahjongTable::ClientThrow(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     if (words[W_THROW_COUNT] != 1)
         return RESULT_REFUSED;
     if (words[W_THROW_KIND] == THROW_KIND_SING)
@@ -996,7 +1010,7 @@ u32 TestMahjongTable::ClientThrow(const Words& words)
 
 u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     if (m_phase != Phase::Draw || m_pTable->GetCurrentSeat() != nChair)
         return RESULT_REFUSED;
     TileId tile = NO_TILE;
@@ -1014,7 +1028,7 @@ u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)
 
 u32 TestMahjongTable::ClientPass(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
     if (m_phase != Phase::Claims || chance.nFlags == 0 || chance.bAnswered || words[W_SOURCE] != m_nThrower ||
         words[W_TILE] != m_lastThrown)
@@ -1027,7 +1041,7 @@ u32 TestMahjongTable::ClientPass(const Words& words)
 
 u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const bool bFromHand = nCode == CLAIM_GANG && words[W_GANG_KIND] == GANG_KIND_FROM_HAND;
     RuleRequest request = BaseRequest(nChair);
     request[REQ_WORD_SOURCE] = words[W_SOURCE];
@@ -1072,7 +1086,7 @@ u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>
 
 u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair || words[W_SOURCE] != nChair)
         return RESULT_REFUSED;
     RuleRequest request = BaseRequest(nChair);
@@ -1097,7 +1111,7 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
 
 u32 TestMahjongTable::ClientHu(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const i32 nKind = words[W_HU_KIND];
     if (nKind == HU_BY_SELF_DRAW)
     {
@@ -1143,29 +1157,31 @@ u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsRe
 
 void TestMahjongTable::Send(u32 nCode, std::vector<u8> data)
 {
-    Notice notice{nCode, std::move(data)};
-    m_sent.push_back(notice);
-    if (m_pFollowUps != nullptr)
-        m_pFollowUps->push_back(std::move(notice));
-    else if (m_sender)
-        m_sender(notice);
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+        SendTo(nClient, nCode, data);
 }
 
 void TestMahjongTable::SendStart()
 {
-    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStartSize()));
-    m_pTable->FillGameStart(record.data(), static_cast<int>(record.size()), ViewChair(),
-                            IsLookingOn() ? 1 : 0);
-    Send(GAME_START, std::move(record));
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStartSize()));
+        m_pTable->FillGameStart(record.data(), static_cast<int>(record.size()), ViewChairOf(nClient),
+                                IsOnlooker(nClient) ? 1 : 0);
+        SendTo(nClient, GAME_START, std::move(record));
+    }
 }
 
 void TestMahjongTable::SendSnapshot()
 {
     const std::lock_guard lock(m_lock);
-    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStateSize()));
-    m_pTable->FillGameState(record.data(), static_cast<int>(record.size()), ViewChair(),
-                            IsLookingOn() ? 1 : 0);
-    Send(TABLE_SNAPSHOT, std::move(record));
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStateSize()));
+        m_pTable->FillGameState(record.data(), static_cast<int>(record.size()), ViewChairOf(nClient),
+                                IsOnlooker(nClient) ? 1 : 0);
+        SendTo(nClient, TABLE_SNAPSHOT, std::move(record));
+    }
 }
 
 void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest)
@@ -1189,11 +1205,14 @@ void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest
 void TestMahjongTable::SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient)
 {
     // The drawer has its tile from the reply; the others see only that a tile was drawn.
-    if (bByClient)
-        return;
-    const i32 shown = nChair == ViewChair() ? tile : NO_TILE;
-    const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
-    Send(TILE_DRAWN, WordBytes(words));
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        if (bByClient && ClientChair(nClient) == nChair)
+            continue;
+        const i32 shown = nChair == ViewChairOf(nClient) ? tile : NO_TILE;
+        const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
+        SendTo(nClient, TILE_DRAWN, WordBytes(words));
+    }
 }
 
 void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
@@ -1207,8 +1226,16 @@ void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
 void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
                                 bool bByClient)
 {
-    if (bByClient)
-        return;
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        if (!bByClient || ClientChair(nClient) != request[REQ_WORD_SEAT])
+            SendMeldTo(nClient, nCode, request, replacement, nIndex);
+    }
+}
+
+void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement,
+                                  i32 nIndex)
+{
     const i32 nChair = request[REQ_WORD_SEAT];
     std::array<i32, CLAIM_BYTES / 4> words{};
     words[W_USER] = static_cast<i32>(m_config.userIds[static_cast<std::size_t>(nChair)]);
@@ -1220,14 +1247,14 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
     for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
         words[W_HAND + i] = request[REQ_WORD_HAND + i];
     if (nCode == PENG_DONE)
-        return Send(nCode, WordBytes(words));
-    words[10] = nChair == ViewChair() ? replacement : NO_TILE;
+        return SendTo(nClient, nCode, WordBytes(words));
+    words[10] = nChair == ViewChairOf(nClient) ? replacement : NO_TILE;
     words[11] = nIndex;
     // A kong tells every chair's payment, as the variant's kong notifications do.
     std::vector<i32> kong(words.begin(), words.end());
     const std::array<i32, CHAIRS> payments = LastKongPayments();
     kong.insert(kong.end(), payments.begin(), payments.end());
-    Send(nCode, WordBytes(kong));
+    SendTo(nClient, nCode, WordBytes(kong));
 }
 
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)
@@ -1310,11 +1337,15 @@ i32 TestMahjongTable::GetTurnChair() const
 
 bool TestMahjongTable::IsClientToAct() const
 {
+    return IsChairToAct(m_config.nClientChair);
+}
+
+bool TestMahjongTable::IsChairToAct(i32 nChair) const
+{
     const std::lock_guard lock(m_lock);
-    const i32 nChair = m_config.nClientChair;
-    if (nChair < 0)
+    if (nChair < 0 || nChair >= CHAIRS || !IsClientChair(nChair))
         return false;
-    if (m_bRepeatDue)
+    if (m_bRepeatDue && m_nRepeatChair == nChair)
         return true;
     if (m_phase == Phase::Claims)
     {
@@ -1329,7 +1360,8 @@ bool TestMahjongTable::IsClientToAct() const
 bool TestMahjongTable::IsClientToDraw() const
 {
     const std::lock_guard lock(m_lock);
-    return m_phase == Phase::Draw && IsClientChair(m_pTable->GetCurrentSeat());
+    return m_phase == Phase::Draw && m_config.nClientChair >= 0 &&
+           m_pTable->GetCurrentSeat() == m_config.nClientChair;
 }
 
 bool TestMahjongTable::IsClientToAnswer() const
@@ -1546,7 +1578,7 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
     }
     else if (request.nCode == TIAN_JIAO)
     {
-        const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsLookingOn();
+        const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsActingOnlooker();
         answer.nResult = bWhole ? ClientTianJiao(words) : RESULT_MALFORMED;
         if (answer.nResult == RESULT_OK)
             answer.data = request.data;

@@ -72,6 +72,9 @@ public:
         // plays, the computer seats at once; without it every chair has answered no.
         bool bTianJiao = false;
         std::array<Declaration, CHAIRS> declarations{};
+        // A second client seated at another chair, reached through a server of its own
+        // (AttachSecond); -1 none.
+        i32 nSecondClientChair = -1;
     };
 
     using Notice = TestGameServer::Notice;
@@ -100,6 +103,11 @@ public:
 
     // The table's requests and notifications go through the server (until Detach).
     void Attach(TestGameServer& server);
+    // The second client's go through its own server, or a test's log and calls.
+    void AttachSecond(TestGameServer& server);
+    void SetSecondSender(Sender sender);
+    [[nodiscard]] bool TakeSecondRequest(const TestGameServer::Request& request,
+                                         TestGameServer::Answer& answer, std::vector<Notice>& followUps);
     void Detach();
     void SetSender(Sender sender);
 
@@ -123,6 +131,8 @@ public:
     // Whose move it is (-1 when the hand is over) and whether the client is to act.
     [[nodiscard]] i32 GetTurnChair() const;
     [[nodiscard]] bool IsClientToAct() const;
+    // The same for either client's chair.
+    [[nodiscard]] bool IsChairToAct(i32 nChair) const;
     // The client's turn is to draw (else to throw, win or kong) / to answer a thrown tile.
     [[nodiscard]] bool IsClientToDraw() const;
     [[nodiscard]] bool IsClientToAnswer() const;
@@ -147,6 +157,8 @@ public:
     // Every notification the table has told the client, in the order it told them.
     [[nodiscard]] std::vector<Notice> GetSentNotices() const;
     [[nodiscard]] std::size_t GetSentCount() const;
+    // What the second client has been told.
+    [[nodiscard]] std::vector<Notice> GetSecondSentNotices() const;
 
     // What the client can do now, for the tests' requests.
     [[nodiscard]] std::vector<TileId> GetHeldTiles(i32 nChair) const;
@@ -187,6 +199,30 @@ public:
 
 private:
     class CServerTable;
+    class CSecondPort;
+    // The client a request comes from and its notifications go to first: 0 the config's client
+    // (seated or looking on), 1 the second.
+    static constexpr int PRIMARY_CLIENT = 0;
+    static constexpr int SECOND_CLIENT = 1;
+    struct ClientLink
+    {
+        TestGameServer* pServer = nullptr;
+        Sender sender;
+        std::vector<Notice> sent;
+        std::vector<Notice>* pFollowUps = nullptr;
+    };
+    // While a request of a client is handled: it acts, and its notifications follow its reply.
+    class ActingClient
+    {
+    public:
+        ActingClient(TestMahjongTable& table, int nClient, std::vector<Notice>& followUps);
+        ~ActingClient();
+        ActingClient(const ActingClient&) = delete;
+        ActingClient& operator=(const ActingClient&) = delete;
+
+    private:
+        TestMahjongTable& m_table;
+    };
     enum class Phase
     {
         Idle,
@@ -328,8 +364,22 @@ private:
     [[nodiscard]] bool IsLookingOn() const;
     [[nodiscard]] bool IsClientChair(i32 nChair) const
     {
-        return nChair >= 0 && nChair == m_config.nClientChair;
+        return nChair >= 0 && (nChair == m_config.nClientChair || nChair == m_config.nSecondClientChair);
     }
+
+    // The clients (TestMahjongTableClients.cpp): how many, the chair each sits at (-1 looking on),
+    // the one it sees, and the one whose request is handled now.
+    [[nodiscard]] bool TakeRequestOf(int nClient, const TestGameServer::Request& request,
+                                     TestGameServer::Answer& answer, std::vector<Notice>& followUps);
+    [[nodiscard]] int ClientCount() const;
+    [[nodiscard]] i32 ClientChair(int nClient) const;
+    [[nodiscard]] i32 ViewChairOf(int nClient) const;
+    [[nodiscard]] bool IsOnlooker(int nClient) const;
+    [[nodiscard]] i32 ActingChair() const;
+    [[nodiscard]] u32 ActingUser() const;
+    [[nodiscard]] bool IsActingOnlooker() const;
+    void SendTo(int nClient, u32 nCode, std::vector<u8> data);
+    void SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex);
     [[nodiscard]] RuleRequest BaseRequest(i32 nChair) const;
     [[nodiscard]] std::vector<TileId> HeldTiles(i32 nChair) const;
 
@@ -366,5 +416,10 @@ private:
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;
     std::array<i32, CHAIRS> m_tianJiaoAnswers{};
+    ClientLink m_second;
+    std::unique_ptr<CSecondPort> m_pSecondPort;
+    int m_nActing = PRIMARY_CLIENT;
+    // The chair whose held claim is to be asked again.
+    i32 m_nRepeatChair = -1;
     std::array<TileId, CHAIRS> m_pendingDance{-1, -1, -1, -1};
 };

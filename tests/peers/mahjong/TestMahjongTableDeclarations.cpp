@@ -54,7 +54,7 @@ void TestMahjongTable::OpenTianJiao()
 
 u32 TestMahjongTable::ClientTianJiao(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const i32 nChoice = words[W_TIAN_JIAO_CHOICE];
     const bool bFree = std::all_of(words.begin() + TIAN_JIAO_FREE_FROM, words.begin() + W_TIAN_JIAO_CHOICE,
                                    [](i32 n) { return n == 0; }) &&
@@ -98,7 +98,7 @@ void TestMahjongTable::AnswerTianJiao(i32 nChair, i32 nChoice)
 
 u32 TestMahjongTable::ClientTiaowu(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const TileId tile = words[W_THROW_TILES];
     if (HasSungOrDanced(nChair) || m_pendingDance[static_cast<std::size_t>(nChair)] >= 0 ||
         !IsDanceTileOk(nChair, tile) || !IsReadyWithout(nChair, tile, Rules().GetReadyCountsOf(nChair)))
@@ -115,7 +115,7 @@ u32 TestMahjongTable::ClientTiaowu(const Words& words)
 
 u32 TestMahjongTable::ClientSing(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const TileId tile = words[W_THROW_TILES];
     if (HasSungOrDanced(nChair) || !IsDanceTileOk(nChair, tile) ||
         !IsReadyWithout(nChair, tile, Rules().GetReadyCountsOf(nChair)))
@@ -125,7 +125,7 @@ u32 TestMahjongTable::ClientSing(const Words& words)
 
 u32 TestMahjongTable::ClientDance(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const TileId tile = words[W_THROW_TILES];
     if (HasSungOrDanced(nChair) || !IsDanceTileOk(nChair, tile))
         return RESULT_REFUSED;
@@ -282,9 +282,9 @@ TestMahjongTable::Words TestMahjongTable::ComputerThrowWords(i32 nChair, TileId 
 
 void TestMahjongTable::SendExcept(i32 nChair, u32 nCode, std::vector<u8> data)
 {
-    if (IsClientChair(nChair))
-        return;
-    Send(nCode, std::move(data));
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+        if (ClientChair(nClient) != nChair)
+            SendTo(nClient, nCode, data);
 }
 
 // ---------------------------------------------------------------------------------------------

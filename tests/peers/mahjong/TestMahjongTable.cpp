@@ -684,6 +684,13 @@ bool TestMahjongTable::Step()
     }
 }
 
+void TestMahjongTable::EndHandNow()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_phase != Phase::Over)
+        EndHand(true);
+}
+
 int TestMahjongTable::StepUntilIdle(int nMaxSteps)
 {
     int nSteps = 0;

@@ -113,6 +113,8 @@ public:
 
     // Deals a hand and tells the client its start record.
     [[nodiscard]] bool StartHand();
+    // The hand ends now, as when the wall has run out.
+    void EndHandNow();
     // One action of a computer seat; false when none is due (the client's turn or answer, or
     // the hand is over).
     bool Step();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "host/Types.h"
 #include "mahjong/MahjongView.h"
 #include "variant/VariantNotices.h"
@@ -412,6 +413,18 @@ private:
     // My sing marked: flag, label, voice and board icon.
     void MarkOwnSing();
     void MarkOwnDance();
+
+    // The play area, its size, the tile metrics and the own tile's height the seats' points are
+    // found from.
+    struct SeatFrame
+    {
+        engine::Rect area;
+        i32 W = 0;
+        i32 H = 0;
+        const TileMetrics& m;
+        i32 h = 0;
+    };
+    [[nodiscard]] SeatFrame GetSeatFrame() const;
 
     // The routing's steps.
     void OnResultConfirmed();

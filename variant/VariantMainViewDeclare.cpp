@@ -411,16 +411,17 @@ void CVariantMainView::MarkOwnDance()
 void CVariantMainView::OnTimerTick()
 {
     const i32 nCountdown = GetCountdown();
+    // Undeclared, the mahjong view's tick plays for me when auto-play is on.
+    if (nCountdown > 0 && (IsLookingOn() || !HasOwnDeclared()))
+    {
+        CMahjongView::OnTimerTick();
+        return;
+    }
     if (nCountdown > 0)
     {
         m_overtimeTicks = 0;
         TickClock();
-        if (IsLookingOn())
-            return;
-        if (HasOwnDeclared())
-            AutoActDeclared();
-        else if (m_autoPlay != 0)
-            AutoPlayStep();
+        AutoActDeclared();
         return;
     }
     if (nCountdown < 0)
@@ -534,24 +535,20 @@ void CVariantMainView::PlayLabel(const std::array<engine::ImagePrimitive*, SEAT_
 
 void CVariantMainView::GetLabelPoint(engine::Point& point, i32 nSeat) const
 {
-    const engine::Rect area = GetMainGameRect();
-    const i32 W = area.right - area.left;
-    const i32 H = area.bottom - area.top;
-    const TileMetrics& m = GetTileMetrics();
-    const i32 h = m[1];
+    const SeatFrame f = GetSeatFrame();
     switch (nSeat)
     {
     case 0:
-        point = {area.left + LABEL_GAP + m[21] + h + h / 3, area.top + H / 2};
+        point = {f.area.left + LABEL_GAP + f.m[21] + f.h + f.h / 3, f.area.top + f.H / 2};
         break;
     case 1:
-        point = {area.left + W / 2, area.top + LABEL_GAP + m[23] + h / 2};
+        point = {f.area.left + f.W / 2, f.area.top + LABEL_GAP + f.m[23] + f.h / 2};
         break;
     case 2:
-        point = {area.left + W - LABEL_GAP - m[27] - h - h / 3, area.top + H / 2};
+        point = {f.area.left + f.W - LABEL_GAP - f.m[27] - f.h - f.h / 3, f.area.top + f.H / 2};
         break;
     case OWN_SEAT:
-        point = {area.left + W / 2, area.bottom - LABEL_GAP - h};
+        point = {f.area.left + f.W / 2, f.area.bottom - LABEL_GAP - f.h};
         break;
     default:
         point = {};

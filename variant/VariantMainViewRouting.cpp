@@ -303,26 +303,29 @@ void CVariantMainView::ToggleAutoPlay()
         CMahjongView::ToggleAutoPlay();
 }
 
-void CVariantMainView::GetSeatAnchor(engine::Point& point, i32 nSeat) const
+CVariantMainView::SeatFrame CVariantMainView::GetSeatFrame() const
 {
     const engine::Rect area = GetMainGameRect();
-    const i32 W = area.right - area.left;
-    const i32 H = area.bottom - area.top;
     const TileMetrics& m = GetTileMetrics();
-    const i32 h = m[1];
+    return {area, area.right - area.left, area.bottom - area.top, m, m[1]};
+}
+
+void CVariantMainView::GetSeatAnchor(engine::Point& point, i32 nSeat) const
+{
+    const SeatFrame f = GetSeatFrame();
     switch (nSeat)
     {
     case 0:
-        point = {area.left + m[8] + ANCHOR_SIDE_GAP, area.top + H / 2};
+        point = {f.area.left + f.m[8] + ANCHOR_SIDE_GAP, f.area.top + f.H / 2};
         break;
     case 1:
-        point = {area.left + W / 2, area.top + m[23] + h / 2 + ANCHOR_ROW_GAP};
+        point = {f.area.left + f.W / 2, f.area.top + f.m[23] + f.h / 2 + ANCHOR_ROW_GAP};
         break;
     case 2:
-        point = {area.right - m[14] - ANCHOR_SIDE_GAP, area.top + H / 2};
+        point = {f.area.right - f.m[14] - ANCHOR_SIDE_GAP, f.area.top + f.H / 2};
         break;
     case OWN_SEAT:
-        point = {area.left + W / 2, area.bottom - h - ANCHOR_ROW_GAP};
+        point = {f.area.left + f.W / 2, f.area.bottom - f.h - ANCHOR_ROW_GAP};
         break;
     default:
         point = {};

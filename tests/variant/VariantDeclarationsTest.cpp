@@ -14,6 +14,7 @@
 #include "platform/frame/ResultCodes.h"
 #include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/support/mahjong/RowTileSprite.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
@@ -82,15 +83,8 @@ public:
         EXPECT_NE(pTile, nullptr);
         if (pTile == nullptr)
             return nullptr;
-        pTile->m_nState = CMahjongTile::STATE_HAND;
-        pTile->m_nTileId = nTileId;
-        pTile->m_bShown = 1;
-        pTile->m_bFaceUp = 1;
-        pTile->m_bOccupied = bStanding ? 1 : 0;
+        MakeRowTile(*pTile, OWN_SEAT, nPlace, nTileId, bStanding ? 1 : 0, MAX_HAND);
         pTile->m_nMeldKind = bStanding ? 0 : 1;
-        pTile->m_nSide = OWN_SEAT;
-        pTile->m_nIndex = nPlace;
-        pTile->m_nRowCount = MAX_HAND;
         pTile->UpdateLayout();
         m_handRows[OWN_SEAT][static_cast<std::size_t>(nPlace)] = pTile;
         return pTile;

@@ -425,3 +425,19 @@ private:
     i32 m_nRepeatChair = -1;
     std::array<TileId, CHAIRS> m_pendingDance{-1, -1, -1, -1};
 };
+
+// The second server hands the table its client's requests as that client's.
+class TestMahjongTable::CSecondPort : public TestGameServer::IGameTable
+{
+public:
+    explicit CSecondPort(TestMahjongTable& table) : m_table(table) {}
+
+    [[nodiscard]] bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                                   std::vector<Notice>& followUps) override
+    {
+        return m_table.TakeSecondRequest(request, answer, followUps);
+    }
+
+private:
+    TestMahjongTable& m_table;
+};

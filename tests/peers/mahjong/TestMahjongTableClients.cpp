@@ -4,22 +4,6 @@
 // notifications after the reply.
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
-// The second server hands the table its client's requests as that client's.
-class TestMahjongTable::CSecondPort : public TestGameServer::IGameTable
-{
-public:
-    explicit CSecondPort(TestMahjongTable& table) : m_table(table) {}
-
-    [[nodiscard]] bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
-                                   std::vector<Notice>& followUps) override
-    {
-        return m_table.TakeSecondRequest(request, answer, followUps);
-    }
-
-private:
-    TestMahjongTable& m_table;
-};
-
 void TestMahjongTable::AttachSecond(TestGameServer& server)
 {
     {

@@ -123,30 +123,38 @@ protected:
     }
 
     // Engine passes of the step until the condition holds, the table's notifications delivered
-    // after each; past that much engine time the view may still wait for what it sent to come
-    // back over the sockets, and then need engine time to act on it: the passes go on as long
-    // as the wall clock allows.
+    // after each. No engine time runs while a request the client sent is still on its way to the
+    // server (a pass or a claim is posted, the server takes it on its own thread), so that the
+    // view's countdowns cannot run out however slowly the server's thread gets to it. Past that
+    // much engine time the view may wait for what the window system brings it: the passes go on
+    // as long as the wall clock allows.
     template <class Condition>
     bool PassDelivering(const TestMahjongTable& table, std::size_t& nDelivered, Condition condition,
                         u32 nWaitMs, u32 nStepMs)
     {
-        const auto deliver = [&]
-        { return DeliverSentNotifications(table, this->owner, *this->app.GetNotifyHandler(), nDelivered); };
+        const auto step = [&]
+        {
+            if (!AwaitServer())
+                return false;
+            this->Pass(nStepMs);
+            return DeliverSentNotifications(table, this->owner, *this->app.GetNotifyHandler(), nDelivered);
+        };
         const u32 nStart = this->Now();
         while (!condition())
         {
             if (this->Now() - nStart > nWaitMs)
-                return PumpUntil(
-                    [&]
-                    {
-                        this->Pass(nStepMs);
-                        return deliver() && condition();
-                    });
-            this->Pass(nStepMs);
-            if (!deliver())
+                return PumpUntil([&] { return step() && condition(); });
+            if (!step())
                 return false;
         }
         return true;
+    }
+
+    // The server has taken every request the client sent.
+    [[nodiscard]] bool AwaitServer()
+    {
+        return WaitUntil(
+            [&] { return this->server.GetRequestCount() >= this->app.gameConnection.GetSentCount(); });
     }
 
 private:

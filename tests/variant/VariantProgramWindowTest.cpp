@@ -32,6 +32,7 @@
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
+#include "tests/mahjong/OwnRowLook.h"
 #include "tests/mahjong/ScreenPictures.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/peers/frame/TestHall.h"
@@ -387,8 +388,7 @@ protected:
 
     [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const
     {
-        const engine::Button* pButton = m_pView->GetButton(button);
-        return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+        return IsButtonEnabled(*m_pView, button);
     }
 
     // The window as it shows now: what changed since the last frame drawn, presented and read back.
@@ -426,22 +426,10 @@ protected:
     // My turn to throw, as the server has it, with my row holding my hand.
     [[nodiscard]] bool IsMyThrow() const
     {
-        CMahjongView::TileList ids{};
-        m_pView->ClearTileList(ids);
-        return seats.IsPlayerToThrow() &&
-               static_cast<std::size_t>(m_pView->GetSeatTileIds(CMahjongView::OWN_SEAT, ids)) ==
-                   seats.GetPlayerTileCount();
+        return seats.IsPlayerToThrow() && CountOwnStanding(*m_pView) == seats.GetPlayerTileCount();
     }
 
-    [[nodiscard]] CMahjongTile* FindOwnStanding(i32 nTileId) const
-    {
-        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
-            if (CMahjongTile* pTile = m_pView->GetHandTile(CMahjongView::OWN_SEAT, i);
-                pTile != nullptr && pTile->m_nTileId == nTileId && pTile->m_bOccupied != 0 &&
-                pTile->IsShown())
-                return pTile;
-        return nullptr;
-    }
+    [[nodiscard]] CMahjongTile* FindOwnStanding(i32 nTileId) const { return FindOwnTile(*m_pView, nTileId); }
 
     // My standing tiles from the first sortable place to the row's end.
     [[nodiscard]] std::vector<const CMahjongTile*> OwnStanding() const

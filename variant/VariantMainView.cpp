@@ -11,6 +11,7 @@
 #include "frame_ui/replay/ReplayBase.h"
 #include "frame_ui/replay/ReplayStream.h"
 #include "mahjong/MahjongClockText.h"
+#include "variant/GameSetDialog.h"
 #include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantGameSettings.h"
@@ -81,6 +82,9 @@ void CVariantMainView::CreatePlayerBoards(i32 nChairCount)
 
 void CVariantMainView::CreateSloganAndSortHand()
 {
+    m_pSetDialog = AddObject(std::make_unique<CGameSetDialog>());
+    if (m_pSetDialog != nullptr)
+        m_pSetDialog->Hide();
     m_pResultDialog = AddObject(std::make_unique<CResultDialog>());
     if (m_pResultDialog != nullptr)
         m_pResultDialog->Hide();

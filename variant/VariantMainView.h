@@ -20,6 +20,7 @@ class ImagePrimitive;
 } // namespace engine
 
 class CMahjongClockText;
+class CPhoneInputBox;
 class CReplayBase;
 class CResultDialog;
 class CVariantGameData;
@@ -63,7 +64,8 @@ public:
     [[nodiscard]] i32 GetMaxHandTiles() const override { return MAX_HAND; }
     [[nodiscard]] u32 GetRuleFlags() const override { return RULE_FLAGS; }
 
-    // Construction.
+    // Construction: the mahjong view's, then the lottery panel.
+    void Create() override;
     void CreateTiles() override;
     void CreatePlayerBoards(i32 nChairCount) override;
     void CreateSloganAndSortHand() override;
@@ -106,8 +108,10 @@ public:
     virtual void AutoKong() {}
     virtual i32 KongTileKeepsWaits(i32 /*nTileId*/) { return 0; }
     virtual void GreyHandForWait() {}
-    virtual void CreateQrPanel() {}
-    virtual void OpenAppPage() {}
+    // The QR panel's buttons: the one that opens it, and the close and site buttons on it.
+    virtual void CreateQrPanel();
+    // The app's page on the room's web host in the desktop's browser.
+    virtual void OpenAppPage();
     virtual void CreateChangeTableButton() {}
     virtual void OnChangeTable() {}
     // 211700 outside a game, after the frame took its seats.
@@ -117,7 +121,9 @@ public:
     virtual void OnAutoCloseWarn5() {}
     virtual void OnAutoClose() {}
     virtual void StopAutoCloseCountdown() {}
-    virtual void MakeQrCodeImage(std::string_view /*text*/) {}
+    // The text's QR code as the in-memory bitmap "QRCode_Image.bmp", in place of an earlier one
+    // and its picture; nothing changes for a text that will not encode.
+    virtual void MakeQrCodeImage(std::string_view text);
     virtual void ShowJokerTile() {}
     // 229195, 229197 and 229199 with each chair's payment.
     virtual void OnMingGangDone(u32 /*nCode*/, const VariantGangRecord& /*record*/) {}
@@ -138,7 +144,8 @@ public:
     virtual void AutoActDeclared() {}
     virtual void ClearShowSelection() {}
     virtual void RestoreOwnHandOrder() {}
-    virtual void SetLotteryButtonVisible(i32 /*bShow*/) {}
+    // The lottery button back (sparkling while a draw is possible) or away, with the game.
+    virtual void SetLotteryButtonVisible(i32 bShow);
 
     // Game start and end.
     // The hand's chat line, nobody out, the dice; the start button and the corner buttons go.
@@ -175,11 +182,13 @@ public:
     virtual void SendTianJiao(i32 /*nChoice*/) {}
     // 229810 (at least TIAN_JIAO_CHANCE_BYTES): every chair's answer.
     virtual void OnTianJiaoNotify(std::span<const u8> /*record*/) {}
-    void OnQrCodeText(std::span<const u8> /*record*/) override {}
-    virtual void UpdateLotteryButton(i32 /*nDraws*/) {}
-    virtual void OnLotteryBox(const LotteryBoxRecord& /*record*/) {}
-    virtual void OnLotteryState(const LotteryStateRecord& /*record*/) {}
-    virtual void OnLotteryCounts(const LotteryCountsRecord& /*record*/) {}
+    // 211920: the text at byte 32 (at most QR_TEXT_MAX bytes) as the panel's QR code.
+    void OnQrCodeText(std::span<const u8> record) override;
+    // The lottery's notifications: the draws possible now, a box's result, on or off, the counts.
+    virtual void UpdateLotteryButton(i32 nDraws);
+    virtual void OnLotteryBox(const LotteryBoxRecord& record);
+    virtual void OnLotteryState(const LotteryStateRecord& record);
+    virtual void OnLotteryCounts(const LotteryCountsRecord& record);
 
     // The play flow.
     // The chair that plays after this one, past the chairs that have won; -1 when only one plays.
@@ -318,4 +327,103 @@ private:
     // The music module unmuted around a start or stop under KeepSilence.
     template <class Step>
     void AroundSilence(Step step);
+
+    // The QR-code panel and the lottery panel.
+public:
+    static constexpr u32 CMD_VAR_QRCODE = 80001159;
+    static constexpr u32 CMD_VAR_QRCODE_CLOSE = 80001160;
+    static constexpr u32 CMD_VAR_QRCODE_SITE = 80001161;
+    static constexpr u32 CMD_VAR_LOTTERY = 80001175;
+    static constexpr u32 CMD_VAR_LOTTERY_PHONE_OK = 80001176;
+    static constexpr u32 CMD_VAR_LOTTERY_BOX = 80001177;
+    // p1: 1 when the box is ready.
+    static constexpr u32 CMD_VAR_LOTTERY_BOX_READY = 80001178;
+    static constexpr u32 CMD_VAR_ACTIVITY_CLOSE = 80001179;
+    static constexpr u32 REQ_LOTTERY_PHONE = 19840340;
+    static constexpr u32 REQ_LOTTERY_OPEN_BOX = 19840341;
+    static constexpr u32 REQ_LOTTERY_QUERY = 19840342;
+    static constexpr const char* QR_RESOURCE_NAME = "QRCode_Image";
+    // Two lottery-button clicks this close show the board again without asking the server.
+    static constexpr u32 LOTTERY_QUERY_WINDOW_MS = 5000;
+    static constexpr std::size_t MOBILE_NUMBER_DIGITS = 11;
+
+    // The panels' commands (80001159-80001161, 80001175-80001179) carried out; false for any
+    // other code. The view's event handler calls it before the mahjong view's.
+    bool OnPanelCommand(const engine::EngineEvent& event);
+    // 80001159: the QR panel opened (the QR button gone unless the window fills the work area)
+    // or closed; 80001160: closed.
+    void ToggleQrPanel();
+    void CloseQrPanel();
+
+    void BuildLotteryPanel();
+    // The lottery button 20 pixels from the bottom-left corner, the board a little below the
+    // centre of the view.
+    void LayoutLotteryPanel();
+    void ShowLotteryBoard();
+    void HideLotteryBoard();
+    // 80001175: the board closed, shown again within the query window, or asked of the server.
+    void OnLotteryButton();
+    // 80001177: the box opens and the server is asked for its prize.
+    void OpenLotteryBox();
+    // 80001178: the box button and the prompt as the box is ready or not.
+    void OnLotteryBoxReady(i32 bReady);
+    // 80001176: a mobile number in the phone box goes to the server and the board closes.
+    void SendLotteryPhone();
+    // Exactly 11 bytes, each a digit.
+    [[nodiscard]] static bool IsMobileNumber(std::string_view text);
+    // The settings changed: the next voice picks its set from them.
+    void ResetVoiceChoice() { m_nVoiceDialect = NO_DIALECT; }
+
+    [[nodiscard]] engine::ImagePrimitive* GetQrCodeImage() const { return m_pQrCodeImage; }
+    [[nodiscard]] engine::Button* GetLotteryPhoneOk() const { return m_pLotteryPhoneOk; }
+
+protected:
+    // The tick count the query window is measured in; tests set it.
+    [[nodiscard]] virtual u32 GetLotteryTick() const;
+
+    // Every object below is owned by the object module.
+    engine::Button* m_pLotteryButton = nullptr;
+    engine::ImagePrimitive* m_pLotterySparkle = nullptr;
+    engine::Button* m_pLotteryClose = nullptr;
+    engine::NumberText* m_pLotteryAvailText = nullptr;
+    engine::ImagePrimitive* m_pLotterySlash = nullptr;
+    engine::NumberText* m_pLotteryCostText = nullptr;
+    engine::NumberText* m_pLotteryLeftText = nullptr;
+    engine::NumberText* m_pLotterySilverText = nullptr;
+    engine::NumberText* m_pLotteryPhonePrizeText = nullptr;
+    engine::ImagePrimitive* m_pLotteryBoard = nullptr;
+    engine::ImagePrimitive* m_pLotteryPrompt = nullptr;
+    engine::ImagePrimitive* m_pLotteryTitle = nullptr;
+    engine::Button* m_pLotteryBoxButton = nullptr;
+    engine::ImagePrimitive* m_pLotterySilverTitle = nullptr;
+    engine::ImagePrimitive* m_pLotteryPhoneBack = nullptr;
+    CPhoneInputBox* m_pLotteryPhoneBox = nullptr;
+    engine::Button* m_pLotteryPhoneOk = nullptr;
+    engine::ImagePrimitive* m_pLotteryOpenBox = nullptr;
+    engine::TextPrimitive* m_pLotteryWait = nullptr;
+    // When REQ_LOTTERY_QUERY last went, 0 = never.
+    u32 m_dwLotteryQueryTick = 0;
+
+private:
+    // The QR picture of the resource, hidden, at the panel's size.
+    void CreateQrCodePicture();
+    // The box's counts on the board: draws remaining, points available and per draw.
+    void ShowLotteryCounts(const LotteryCountsRecord& counts);
+    // CMD_VAR_LOTTERY_BOX_READY after the seconds (none below 0), p1 whether the box is ready.
+    void StartBoxReadyDelay(i32 nSeconds, engine::Toggle ready);
+    // The lottery button shown, its sparkle looping when told so.
+    void ShowLotteryButton(engine::Toggle sparkle);
+    [[nodiscard]] bool IsLotteryBoxEnabled() const;
+    void StopLotterySparkle();
+    // The game message with my chair.
+    void SendLotteryChairMessage(u32 nMessageId);
+    // The lottery's parts, registered under the view at the depth, or attached to an owner.
+    engine::ImagePrimitive* MakeLotteryPicture(const char* pName);
+    engine::NumberText* MakeLotteryDigits(const char* pDigits);
+    engine::Button* MakeLotteryButton(const char* pName, u32 nCommand);
+    void MakeLotteryWaitText();
+    void MakePhonePanel();
 };
+
+// The phone box's change callback: the main view's phone OK button takes only a mobile number.
+void OnPhoneTextChanged(std::string_view text);

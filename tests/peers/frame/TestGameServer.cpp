@@ -127,6 +127,20 @@ void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
     m_frames.SendNotification(nCode, data, {});
 }
 
+std::vector<u8> TestGameServer::MakeQrCodeTextRecord(std::string_view text)
+{
+    constexpr std::size_t TEXT_OFFSET = 32;
+    std::vector<u8> record(TEXT_OFFSET, 0);
+    record.insert(record.end(), text.begin(), text.end());
+    record.push_back(0);
+    return record;
+}
+
+void TestGameServer::SendQrCodeText(std::string_view text)
+{
+    SendNotification(NTF_QR_CODE_TEXT, MakeQrCodeTextRecord(text));
+}
+
 void TestGameServer::RelayChat(u32 nNotifyCode)
 {
     const std::lock_guard lock(m_lock);

@@ -1129,6 +1129,8 @@ u32 TestMahjongTable::ClientHu(const Words& words)
 
 u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply)
 {
+    if (TakeLotteryMessage(bytes))
+        return RESULT_OK;
     // The sender of an awaited message has it back as the reply; a posted one reaches the
     // whole table, the sender too.
     if (bWantsReply)
@@ -1136,6 +1138,37 @@ u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsRe
     else
         Send(GAME_MESSAGE, std::vector<u8>(bytes.begin(), bytes.end()));
     return RESULT_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lottery
+
+bool TestMahjongTable::TakeLotteryMessage(std::span<const u8> bytes)
+{
+    std::vector<Notice> answers;
+    if (!m_lottery.TakeMessage(bytes, answers))
+        return false;
+    for (Notice& notice : answers)
+        Send(notice.nCode, std::move(notice.data));
+    return true;
+}
+
+void TestMahjongTable::ScriptLottery(const TestLottery::Script& script)
+{
+    const std::lock_guard lock(m_lock);
+    m_lottery.SetScript(script);
+}
+
+std::vector<TestLottery::Message> TestMahjongTable::GetLotteryMessages() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_lottery.GetMessages();
+}
+
+void TestMahjongTable::SendLotteryNotice(const Notice& notice)
+{
+    const std::lock_guard lock(m_lock);
+    Send(notice.nCode, notice.data);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/mahjong/TestLottery.h"
 
 #include <array>
 #include <cstddef>
@@ -145,6 +146,12 @@ public:
     // The tian-jiao answers (229810), dance throws (229811) and scripted requests, as they came.
     [[nodiscard]] std::vector<TestGameServer::Request> GetVariantRequests() const;
 
+    // The lottery: how the server answers the client's lottery messages, the messages it got,
+    // and a lottery notification told the client now.
+    void ScriptLottery(const TestLottery::Script& script);
+    [[nodiscard]] std::vector<TestLottery::Message> GetLotteryMessages() const;
+    void SendLotteryNotice(const Notice& notice);
+
 private:
     class CServerTable;
     enum class Phase
@@ -192,6 +199,8 @@ private:
     [[nodiscard]] u32 ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply);
     [[nodiscard]] u32 ClientHu(const Words& words);
     [[nodiscard]] u32 ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply);
+    // A lottery message answered by the lottery's script; false for any other game message.
+    [[nodiscard]] bool TakeLotteryMessage(std::span<const u8> bytes);
 
     // Steps of the hand, the same for the client and the computer seats.
     [[nodiscard]] bool Throw(i32 nChair, TileId tile, const Words* pRequest);
@@ -289,4 +298,5 @@ private:
     std::vector<Notice> m_sent;
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;
+    TestLottery m_lottery;
 };

@@ -80,9 +80,13 @@ void CVariantMainView::OnQrCodeText(std::span<const u8> record)
     std::string_view text(pText, std::min(field.size(), QR_TEXT_MAX));
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     MakeQrCodeImage(text);
-    if (m_pQrCodeImage == nullptr)
+    const bool bNewPicture = m_pQrCodeImage == nullptr;
+    if (bNewPicture)
         CreateQrCodePicture();
     Layout();
+    // A panel open as its code changes shows the new one where the layout put it.
+    if (bNewPicture && m_pQrBackground != nullptr && m_pQrBackground->IsShown())
+        ShowAndInvalidate(m_pQrCodeImage);
 }
 
 void CVariantMainView::MakeQrCodeImage(std::string_view text)

@@ -222,6 +222,8 @@ void CVariantMainView::BuildLotteryPanel()
 
     board.SetTopLayer();
     board.SetZ(BOARD_DEPTH);
+    // The box is ready when the counts say so.
+    EnablePart(m_pLotteryBoxButton, engine::Toggle::Off);
     // Nothing of the panel shows until the server switches the lottery on.
     for (engine::EngineNode* pPart : std::initializer_list<engine::EngineNode*>{
              m_pLotteryPhoneBack, m_pLotteryBoard, m_pLotteryButton, m_pLotterySparkle, m_pLotteryPrompt,

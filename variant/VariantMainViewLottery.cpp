@@ -222,8 +222,9 @@ void CVariantMainView::BuildLotteryPanel()
 
     board.SetTopLayer();
     board.SetZ(BOARD_DEPTH);
-    // The box is ready when the counts say so.
+    // The box is ready when the counts say so, the phone's OK when it holds a mobile number.
     EnablePart(m_pLotteryBoxButton, engine::Toggle::Off);
+    EnablePart(m_pLotteryPhoneOk, engine::Toggle::Off);
     // Nothing of the panel shows until the server switches the lottery on.
     for (engine::EngineNode* pPart : std::initializer_list<engine::EngineNode*>{
              m_pLotteryPhoneBack, m_pLotteryBoard, m_pLotteryButton, m_pLotterySparkle, m_pLotteryPrompt,

@@ -10,15 +10,13 @@
 #include "host/Types.h"
 #include "host/media/InputInjection.h"
 #include "host/media/VirtualKeys.h"
-#include "platform/frame/FrameObjectNames.h"
-#include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestLottery.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
-#include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/variant/PanelTestView.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/PhoneEdit.h"
 #include "variant/PhoneInputBox.h"
@@ -59,14 +57,14 @@ public:
     bool bDealt = false;
 };
 
-class VariantLotteryWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
+class VariantLotteryWindowTest : public VariantStageFixture
 {
 protected:
     void TearDown() override
     {
         if (m_pTable)
             m_pTable->Detach();
-        MahjongScreenFixtureOf::TearDown();
+        VariantStageFixture::TearDown();
     }
 
     // Seated at a table of the server, or looking on at the chair.
@@ -85,17 +83,8 @@ protected:
             config.nClientChair = MY_CHAIR;
             app.SitAt(config, MY_CHAIR, ROOM, TABLE);
         }
-        MahjongTestStage& stage = StartStageOf(
-            1366, 768,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<DealingPanelView>());
-        m_pView = stage.FindChildNamed<DealingPanelView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<DealingPanelView>(1366, 768);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->Attach(server);

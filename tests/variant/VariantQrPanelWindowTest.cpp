@@ -7,15 +7,13 @@
 #include "engine/objects/widgets/Button.h"
 #include "host/Types.h"
 #include "host/media/HostWindow.h"
-#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/mahjong/MahjongTestStage.h"
-#include "tests/support/stage/StageFixture.h"
 #include "tests/variant/PanelTestView.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/QrCodeBitmap.h"
 
@@ -38,7 +36,7 @@ constexpr i32 QR_SIZE = 115;
 constexpr const char* SMALL_TEXT = "hello";                     // version 1, 21 modules
 constexpr const char* LARGER_TEXT = "https://m.example.cn/app"; // version 2, 25 modules
 
-class VariantQrPanelWindowTest : public StageFixtureOf<VariantWindowApp>
+class VariantQrPanelWindowTest : public VariantStageFixture
 {
 protected:
     // The table in a window of the screen's size on a work area of that size; the client
@@ -47,17 +45,8 @@ protected:
     {
         host::SetWorkArea(workArea);
         app.SitAt(TestMahjongTable::Config{}, 1, 33, 7);
-        MahjongTestStage& stage = StartStageOf(
-            WIDTH, HEIGHT,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<PanelTestView>());
-        m_pView = stage.FindChildNamed<PanelTestView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<PanelTestView>(WIDTH, HEIGHT);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
     }
 

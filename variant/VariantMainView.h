@@ -347,8 +347,10 @@ public:
     static constexpr u32 LOTTERY_QUERY_WINDOW_MS = 5000;
     static constexpr std::size_t MOBILE_NUMBER_DIGITS = 11;
 
+    // The panels' commands, then the mahjong view's handler for every event.
+    int OnEvent(const engine::EngineEvent& event) override;
     // The panels' commands (80001159-80001161, 80001175-80001179) carried out; false for any
-    // other code. The view's event handler calls it before the mahjong view's.
+    // other code.
     bool OnPanelCommand(const engine::EngineEvent& event);
     // 80001159: the QR panel opened (the QR button gone unless the window fills the work area)
     // or closed; 80001160: closed.

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "engine/core/EngineEvent.h"
 #include "host/Types.h"
 #include "variant/VariantMainView.h"
 
-// The variant's view with the commands of its QR and lottery panels carried out ahead of the
-// mahjong view's handler, as the view's command routing hands them on, the lottery's tick count
-// the test's, and the lottery's parts at hand.
+// The variant's view with the lottery's tick count the test's and the panels' parts at hand.
 class PanelTestView : public CVariantMainView
 {
 public:
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        static_cast<void>(OnPanelCommand(event));
-        return CVariantMainView::OnEvent(event);
-    }
     [[nodiscard]] u32 GetLotteryTick() const override { return nTick; }
 
     [[nodiscard]] engine::Button* GetQrButton() const { return m_pQrButton; }

@@ -277,6 +277,12 @@ TEST_F(VariantLotteryWindowTest, TheBoxWaitsItsTimeOpensAndShowsTheSilverPrize)
     RunUntil(nResult + 2100);
     EXPECT_TRUE(IsEnabled(m_pView->GetBoxButton())) << "the re-check delay of the counts, 2 s";
     EXPECT_FALSE(m_pView->GetOpenBox()->IsShown());
+
+    // A waiting time whose milliseconds pass 32 bits stays long: 4294968 s do not wrap to 704 ms.
+    Tell(TestLottery::CountsNotice({2, 4294968, 3, 5, 0, 100, 1}));
+    const u32 nLong = Now();
+    RunUntil(nLong + 2000);
+    EXPECT_FALSE(IsEnabled(m_pView->GetBoxButton()));
 }
 
 // A result for another user changes nothing; a silver prize while the board is closed only sets

@@ -130,9 +130,8 @@ void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
 std::vector<u8> TestGameServer::MakeQrCodeTextRecord(std::string_view text)
 {
     constexpr std::size_t TEXT_OFFSET = 32;
-    std::vector<u8> record(TEXT_OFFSET, 0);
-    record.insert(record.end(), text.begin(), text.end());
-    record.push_back(0);
+    std::vector<u8> record(TEXT_OFFSET + text.size() + 1, 0);
+    std::copy(text.begin(), text.end(), record.begin() + TEXT_OFFSET);
     return record;
 }
 

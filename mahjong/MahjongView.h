@@ -150,7 +150,7 @@ public:
     void RefreshTable() override;
 
     // Construction (called by Create in this order: clock, extra objects, boards, dice, tiles,
-    // claim buttons, controls, replay, slogan and sort picture, game parts).
+    // claim buttons, controls, replay, slogan and sort picture, game parts, AI weights).
     virtual void CreateDice();
     virtual void CreateTiles();
     virtual void CreatePlayerBoards(i32 nChairCount);
@@ -160,6 +160,8 @@ public:
     virtual void CreateSloganAndSortHand();
     virtual void CreateExtraObjects();
     virtual void CreateGameParts() {}
+    // The game's own auto-play settings, once at creation.
+    virtual void LoadAIWeights() {}
     [[nodiscard]] virtual CMahjongApp* GetApp() const;
     [[nodiscard]] virtual CMahjongTableData* GetTableData() const;
     virtual engine::Button* CreateButton(std::string_view name, const engine::EngineEvent& clickEvent,

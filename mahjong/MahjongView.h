@@ -813,6 +813,8 @@ public:
     // the rules' random numbers; a test starts it where it wants them to repeat.
     void SeedRandom(u32 nSeed) { m_random.seed(nSeed); }
     [[nodiscard]] std::mt19937& GetRandom() { return m_random; }
+    // A random value below the size less half of it, a spread around a centre; 0 for no size.
+    [[nodiscard]] i32 RandomSpread(i32 nSize);
     [[nodiscard]] engine::ImagePrimitive* GetSortHandPicture() const { return m_pSortHandPicture; }
     // The node owning the running sort's sparkles; 0 when none runs.
     [[nodiscard]] u32 GetSortSparkleCarrier() const { return m_sortSparkleCarrier; }

@@ -60,12 +60,6 @@ constexpr const char* KONG_LOSS_LINE = "<c=%d>%-16s<c=%d> %lld两\r\n";
     }
 }
 
-// rand() mod size - size / 2, a spread around the centre; none for a missing picture.
-[[nodiscard]] i32 Spread(std::mt19937& random, i32 nSize)
-{
-    return nSize > 0 ? static_cast<i32>(random() % static_cast<u32>(nSize)) - nSize / 2 : 0;
-}
-
 // The amount in silver: the stake a payment of the server's may multiply past 32 bits.
 [[nodiscard]] long long Silver(i32 nPayment, i32 nStake)
 {
@@ -134,9 +128,9 @@ void CVariantMainView::LaunchVariantParticle(const engine::ResourceRecord& strip
     engine::ImagePrimitive* pParticle = CreateImage(cell);
     if (pParticle == nullptr)
         return;
+    const i32 dx = RandomSpread(mark.width);
+    const i32 dy = RandomSpread(mark.height);
     std::mt19937& random = GetRandom();
-    const i32 dx = Spread(random, mark.width);
-    const i32 dy = Spread(random, mark.height);
     const i32 x = anchor.x + dx;
     const i32 y = anchor.y + dy;
     pParticle->MoveTo(x, y);

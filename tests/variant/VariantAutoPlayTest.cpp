@@ -6,6 +6,7 @@
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/ProgramFolderScope.h"
+#include "tests/support/mahjong/TilePlacingView.h"
 #include "tests/support/stage/StageFixture.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
@@ -31,7 +32,7 @@ constexpr i32 Tile(i32 nFace, i32 nCopy)
 
 // The view with what auto-play presses written down, and the heuristic's inputs kept as the
 // scoring saw them; scripted scores by excluded slot replace the scoring when given.
-class AutoView : public CVariantMainView
+class AutoView : public TilePlacingView<CVariantMainView>
 {
 public:
     void OnHuButton() override { pressed.emplace_back("hu"); }
@@ -63,33 +64,6 @@ public:
         return CVariantMainView::ScoreRemainingHand(candidates, unseen, meldSuits, nExcluded);
     }
 
-    // A free sprite on the table in the seat's row: standing in the hand, or laid down in a meld.
-    CMahjongTile* Put(i32 nSeat, i32 nPlace, i32 nTileId, bool bStanding = true)
-    {
-        CMahjongTile* pTile = GetFreeTile();
-        EXPECT_NE(pTile, nullptr);
-        if (pTile == nullptr)
-            return nullptr;
-        pTile->m_nState = CMahjongTile::STATE_HAND;
-        pTile->m_nTileId = nTileId;
-        pTile->m_bShown = 1;
-        pTile->m_bFaceUp = 1;
-        pTile->m_bOccupied = bStanding ? 1 : 0;
-        pTile->m_nSide = nSeat;
-        pTile->m_nIndex = nPlace;
-        m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nPlace)] = pTile;
-        return pTile;
-    }
-    void PutDiscard(i32 nSeat, i32 nIndex, i32 nTileId, bool bFaceUp)
-    {
-        CMahjongTile* pTile = GetFreeTile();
-        ASSERT_NE(pTile, nullptr);
-        pTile->m_nState = CMahjongTile::STATE_DISCARD;
-        pTile->m_nTileId = nTileId;
-        pTile->m_bShown = 1;
-        pTile->m_bFaceUp = bFaceUp ? 1 : 0;
-        m_discardTiles[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nIndex)] = pTile;
-    }
     void SetClock(i32 nDirection) { m_turnState.nClockDirection = nDirection; }
     void SetPending(i32 nKind) { m_turnState.nPendingClaim = nKind; }
     // The declarations' buttons, which the declarations make.
@@ -143,7 +117,7 @@ protected:
     void DealMe(const std::vector<i32>& tiles)
     {
         for (std::size_t i = 0; i < tiles.size(); ++i)
-            View().Put(CMahjongView::OWN_SEAT, static_cast<i32>(i), tiles[i]);
+            View().PutFaceUp(CMahjongView::OWN_SEAT, static_cast<i32>(i), tiles[i]);
     }
     // The step as the timer runs it: the first tick counts, the second acts.
     Lines TwoTicks()
@@ -212,11 +186,11 @@ TEST_F(VariantAutoPlayTest, TheHeuristicThrowsTheWorkedHandsLoneNine)
 TEST_F(VariantAutoPlayTest, TheHeuristicCountsWhatThePlayerSees)
 {
     DealMe({Tile(2, 0), Tile(2, 1), Tile(7, 0)});
-    View().Put(CMahjongView::OWN_SEAT, 14, Tile(14, 0), false);
-    View().Put(CMahjongView::OWN_SEAT, 15, Tile(14, 1), false);
-    View().Put(0, 14, Tile(2, 2), false);
-    View().Put(1, 14, CMahjongTile::NO_TILE, false);
-    View().Put(2, 3, Tile(25, 0));
+    View().PutFaceUp(CMahjongView::OWN_SEAT, 14, Tile(14, 0), false);
+    View().PutFaceUp(CMahjongView::OWN_SEAT, 15, Tile(14, 1), false);
+    View().PutFaceUp(0, 14, Tile(2, 2), false);
+    View().PutFaceUp(1, 14, CMahjongTile::NO_TILE, false);
+    View().PutFaceUp(2, 3, Tile(25, 0));
     View().PutDiscard(1, 0, Tile(7, 1), true);
     View().PutDiscard(2, 4, Tile(7, 2), false);
     static_cast<void>(View().ChooseDiscardSlot());

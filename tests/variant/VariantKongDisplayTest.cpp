@@ -8,6 +8,7 @@
 #include "mahjong/MahjongClockText.h"
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/FrameObjectNames.h"
+#include "tests/support/mahjong/TilePlacingView.h"
 #include "tests/support/stage/RecordingStage.h"
 #include "tests/support/stage/StageFixture.h"
 #include "variant/VariantApp.h"
@@ -29,7 +30,7 @@ using Lines = std::vector<std::string>;
 
 // The view with its sounds kept, and its label points apart from one another so that each
 // seat's panel can be told by its place.
-class DisplayView : public CVariantMainView
+class DisplayView : public TilePlacingView<CVariantMainView>
 {
 public:
     void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
@@ -40,17 +41,8 @@ public:
     void PutHidden(i32 nSeat, i32 nCount)
     {
         for (i32 nPlace = 1; nPlace <= nCount; ++nPlace)
-        {
-            CMahjongTile* pTile = GetFreeTile();
-            ASSERT_NE(pTile, nullptr);
-            pTile->m_nState = CMahjongTile::STATE_HAND;
-            pTile->m_nTileId = CMahjongTile::NO_TILE;
-            pTile->m_bShown = 1;
-            pTile->m_bOccupied = 1;
-            pTile->m_nSide = nSeat;
-            pTile->m_nIndex = nPlace;
-            m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nPlace)] = pTile;
-        }
+            if (CMahjongTile* pTile = PutFaceUp(nSeat, nPlace, CMahjongTile::NO_TILE))
+                pTile->m_bFaceUp = 0;
     }
 
     Lines sounds;
@@ -151,6 +143,16 @@ protected:
         EXPECT_EQ(panel.GetPixelColor(5 + at.x, 28 + at.y) & 0xFFFFFF,
                   ToColorRef(PicturePixel(pszSign, at.x, at.y) & 0xFFFFFF));
     }
+    // The tiles of the seat's row that lie in a kong.
+    [[nodiscard]] i32 CountKongTiles(i32 nSeat)
+    {
+        i32 nTiles = 0;
+        for (i32 i = 0; i < CVariantMainView::HAND_SLOTS; ++i)
+            if (const CMahjongTile* pTile = View().GetHandTile(nSeat, i);
+                pTile != nullptr && pTile->m_nMeldKind == 2)
+                ++nTiles;
+        return nTiles;
+    }
     // 0x00RRGGBB as the canvas's 0x00BBGGRR.
     [[nodiscard]] static u32 ToColorRef(u32 nRgb)
     {
@@ -249,11 +251,7 @@ TEST_F(VariantKongDisplayTest, AConcealedKongRainsOverItsSeatAndEveryPayerShowsA
     for (i32 nSeat = 0; nSeat < 4; ++nSeat)
         EXPECT_TRUE(Panel(nSeat).IsShown()) << nSeat;
     EXPECT_EQ(Chat().size(), 6u);
-    i32 nKongTiles = 0;
-    for (i32 i = 0; i < CVariantMainView::HAND_SLOTS; ++i)
-        if (const CMahjongTile* pTile = View().GetHandTile(2, i); pTile != nullptr && pTile->m_nMeldKind == 2)
-            ++nKongTiles;
-    EXPECT_EQ(nKongTiles, 4);
+    EXPECT_EQ(CountKongTiles(2), 4);
 }
 
 // No payment at all: no panel, no line, the effect stays hidden; the kong is still drawn.
@@ -268,11 +266,7 @@ TEST_F(VariantKongDisplayTest, AKongThatPaysNothingIsOnlyDrawn)
     EXPECT_FALSE(View().GetRainImage()->IsShown());
     EXPECT_FALSE(View().GetWindImage()->IsShown());
     EXPECT_TRUE(Chat().empty());
-    i32 nKongTiles = 0;
-    for (i32 i = 0; i < CVariantMainView::HAND_SLOTS; ++i)
-        if (const CMahjongTile* pTile = View().GetHandTile(0, i); pTile != nullptr && pTile->m_nMeldKind == 2)
-            ++nKongTiles;
-    EXPECT_EQ(nKongTiles, 4);
+    EXPECT_EQ(CountKongTiles(0), 4);
 }
 
 // The end marks: "ting" for a ready seat, "huazhu" for a flower pig, nothing for another status;

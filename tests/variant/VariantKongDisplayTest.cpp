@@ -16,6 +16,7 @@
 #include "variant/VariantMainView.h"
 
 #include <array>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -183,6 +184,13 @@ TEST_F(VariantKongDisplayTest, TheChatLinesGiveTheTitleEachGainAndEachLoss)
                      host::FormatText("<c=16711680>%-16s<c=0> +200两\r\n", safe.c_str()),
                      "<c=16711680>B               <c=0> -400两\r\n", "\r\n"}));
 
+    // A payment of the server's times the stake may pass 32 bits.
+    Chat().clear();
+    View().AddKongPaymentLines(CVariantMainView::KONG_KIND_EXPOSED, KongOf(0, {INT32_MAX, INT32_MIN, 0, 0}));
+    ASSERT_EQ(Chat().size(), 4u);
+    EXPECT_EQ(Chat()[1], "<c=16711680>A               <c=0> +214748364700两\r\n");
+    EXPECT_EQ(Chat()[2], "<c=16711680>B               <c=0> -214748364800两\r\n");
+
     // Without a gain nothing is written.
     Chat().clear();
     View().AddKongPaymentLines(CVariantMainView::KONG_KIND_EXPOSED, KongOf(0, {0, -2, 0, 0}));
@@ -231,10 +239,12 @@ TEST_F(VariantKongDisplayTest, TheKongsSeatGetsItsWindBesideThePanel)
     const i32 dx = static_cast<i32>(pWind->GetWidth()) / 2 - (4 * 2 * nDigit) / 2;
     EXPECT_DOUBLE_EQ(Panel(1).GetX(), label.x + dx + 5);
     EXPECT_DOUBLE_EQ(Panel(1).GetY(), label.y + static_cast<i32>(pWind->GetHeight()) / 2);
-    // The wind blows through its frames once, then goes.
+    // The wind blows through its frames once, then goes; the next kong raises it no higher.
     for (int i = 0; i < 400 && pWind->IsShown(); ++i)
         Pass();
     EXPECT_FALSE(pWind->IsShown());
+    View().ShowKongPayment(1, 2, pWind);
+    EXPECT_DOUBLE_EQ(pWind->GetZ(), 65000.0);
 }
 
 // A concealed kong by chair 0 (seat 2): rain over seat 2, a loss panel over each payer, the chat

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // A game server for the frame's requests on 127.0.0.1 (port chosen by the kernel), on the
@@ -106,6 +107,10 @@ public:
     void SetGameTable(IGameTable* pTable);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
+    // The text the game view shows as its mobile-app code (NTF_QR_CODE_TEXT): 32 bytes of zero,
+    // then the text and its terminating zero.
+    void SendQrCodeText(std::string_view text);
+    [[nodiscard]] static std::vector<u8> MakeQrCodeTextRecord(std::string_view text);
     // Every later chat request (201211) comes back to the table as this notification from its
     // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
     // 48); 0 relays nothing.

@@ -1,6 +1,6 @@
 // The main view's routing: the variant's commands in front of the mahjong view's handler (the
-// QR-code panel, change table, the auto-close countdown, the declarations, the lottery, the
-// result's confirmation and the drawn tile's landing), the steps after the deal and after a kong's
+// panels', change table, the auto-close countdown, the declarations, the result's confirmation
+// and the drawn tile's landing), the steps after the deal and after a kong's
 // replacement tile, the hand-view prompts, the table clear, the auto-play guard and the seat
 // anchors.
 #include "engine/core/EngineEvent.h"
@@ -43,6 +43,8 @@ constexpr std::array<i32, KONG_REPLY_WORDS> KONG_REPLY_NONE = {0, -1, -1, 0, 0, 
 
 int CVariantMainView::OnEvent(const engine::EngineEvent& event)
 {
+    if (OnPanelCommand(event))
+        return CMahjongView::OnEvent(event);
     switch (event.nCode)
     {
     case CMD_MJ_RESULT_OK:
@@ -52,15 +54,6 @@ int CVariantMainView::OnEvent(const engine::EngineEvent& event)
         // The variant's own landing replaces the mahjong view's.
         OnDrawnTileLanded();
         return 1;
-    case CMD_VAR_QRCODE:
-        ToggleQrPanel(false);
-        break;
-    case CMD_VAR_QRCODE_CLOSE:
-        ToggleQrPanel(true);
-        break;
-    case CMD_VAR_QRCODE_SITE:
-        OpenAppPage();
-        break;
     case CMD_VAR_CHANGE_TABLE:
         OnChangeTable();
         break;
@@ -99,13 +92,6 @@ int CVariantMainView::OnEvent(const engine::EngineEvent& event)
         AutoSelectShownTiles();
         static_cast<void>(ConfirmDeclaration(m_nDanceTile));
         break;
-    case CMD_VAR_LOTTERY:
-    case CMD_VAR_LOTTERY_PHONE_OK:
-    case CMD_VAR_LOTTERY_BOX:
-    case CMD_VAR_LOTTERY_BOX_READY:
-    case CMD_VAR_ACTIVITY_CLOSE:
-        OnLotteryCommand(event);
-        break;
     default:
         break;
     }
@@ -142,25 +128,6 @@ void CVariantMainView::OnDrawnTileLanded()
     RevealShownTiles();
     if (IsJokerTile(pDrawn->m_nTileId) != 0)
         ShowJokerEffect();
-}
-
-void CVariantMainView::ToggleQrPanel(bool bClose)
-{
-    const bool bOpen = m_pQrBackground != nullptr && m_pQrBackground->IsShown();
-    if (bClose || bOpen)
-    {
-        SetShownAndInvalidate(m_pQrBackground, false);
-        SetShownAndInvalidate(m_pQrCodeImage, false);
-        SetShownAndInvalidate(m_pQrButton, true);
-        return;
-    }
-    SetShownAndInvalidate(m_pQrBackground, true);
-    SetShownAndInvalidate(m_pQrCodeImage, true);
-    // A window that fills the work area keeps the button beside the open panel.
-    auto* pView =
-        dynamic_cast<CGameFrameView*>(GetFrameApp() != nullptr ? GetFrameApp()->GetGameView() : nullptr);
-    if (pView == nullptr || pView->UpdateFitState() == 0)
-        SetShownAndInvalidate(m_pQrButton, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,7 +250,7 @@ void CVariantMainView::OnHandViewAnswer(const ViewHandAnswerNotice& notice)
 
 void CVariantMainView::ClearTable()
 {
-    for (engine::EngineNode*& pMark : m_pSeatMarks)
+    for (engine::ImagePrimitive*& pMark : m_pSeatMarks)
     {
         if (pMark != nullptr)
             RemoveObject(pMark, Removal::Now);

@@ -14,7 +14,7 @@
 #include "platform/frame/ResultCodes.h"
 #include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
-#include "tests/support/mahjong/RowTileSprite.h"
+#include "tests/support/mahjong/TilePlacingView.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
@@ -48,7 +48,7 @@ constexpr i32 T(i32 nFace, i32 nCopy = 0)
 }
 
 // The view with its fields opened to the test and the calls it hands on counted.
-class DeclareView : public CVariantMainView
+class DeclareView : public TilePlacingView<CVariantMainView>
 {
 public:
     void PrepareNextGame() override
@@ -76,17 +76,15 @@ public:
         return CVariantMainView::SendGameMessage(nMessageId, data, bWait);
     }
 
-    // A sprite of the pool in the own place: standing in the row, face up.
+    // A sprite of the pool in the own place, face up: standing, or lying in a peng.
     CMahjongTile* PutOwn(i32 nPlace, i32 nTileId, bool bStanding = true)
     {
-        CMahjongTile* pTile = GetFreeTile();
-        EXPECT_NE(pTile, nullptr);
-        if (pTile == nullptr)
-            return nullptr;
-        MakeRowTile(*pTile, OWN_SEAT, nPlace, nTileId, bStanding ? 1 : 0, MAX_HAND);
-        pTile->m_nMeldKind = bStanding ? 0 : 1;
-        pTile->UpdateLayout();
-        m_handRows[OWN_SEAT][static_cast<std::size_t>(nPlace)] = pTile;
+        CMahjongTile* pTile = PutFaceUp(OWN_SEAT, nPlace, nTileId, bStanding);
+        if (pTile != nullptr)
+        {
+            pTile->m_nMeldKind = bStanding ? 0 : 1;
+            pTile->UpdateLayout();
+        }
         return pTile;
     }
     // The own row from place 0 (the drawn tile, -1 none) on.

@@ -11,6 +11,7 @@
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/mahjong/MahjongScreenFixture.h"
+#include "tests/mahjong/OwnRowLook.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -50,7 +52,7 @@ constexpr i32 TIAN_JIAO_SECONDS = 10;
 constexpr u32 LATE_ANSWER_MS = (5 * TIAN_JIAO_SECONDS + 10) * 200;
 constexpr u32 ACT_WAIT_MS = 15000;
 constexpr u32 LONG_STEP_MS = 250;
-constexpr u32 PEER_WAIT_MS = 60000;
+constexpr u32 PEER_WAIT_MS = 120000;
 constexpr int HAND_MOVES = 200;
 // The label has popped up and faded out by then.
 constexpr u32 LABEL_GONE_MS = 2500;
@@ -116,12 +118,6 @@ public:
     int nDrawsLanded = 0;
     int nGames = 0;
 };
-
-[[nodiscard]] bool IsUp(const engine::EngineNode* pNode)
-{
-    const auto* pButton = dynamic_cast<const engine::Button*>(pNode);
-    return pNode != nullptr && pNode->IsShown() && (pButton == nullptr || pButton->IsInteractive());
-}
 
 // The client window both processes open: the variant's view in the mahjong stage with the game's
 // skins, its player seated at a chair of the test table's room.
@@ -212,7 +208,7 @@ protected:
     void Act()
     {
         for (const CMahjongView::ViewButton button : {CMahjongView::BTN_PASS})
-            if (IsUp(View().GetButton(button)))
+            if (IsPressable(View().GetButton(button)))
                 ClickCentre(*View().GetButton(button));
         const CMahjongTile* pDrawn = View().GetHandTile(CMahjongView::OWN_SEAT, 0);
         if (pDrawn != nullptr && View().HasDrawnTile(CMahjongView::OWN_SEAT) != 0 &&
@@ -251,14 +247,19 @@ protected:
             nForbiddenDimmed += bForbidden && pTile->m_bDimmed != 0 ? 1 : 0;
         }
         const u32 nOffered = View().nOfferedAt;
-        if (IsUp(Declare(CVariantMainView::DECLARE_TIAN_JIAO)))
+        if (IsPressable(Declare(CVariantMainView::DECLARE_TIAN_JIAO)))
             m_nTianJiaoSeenGame = View().nGames;
         std::ostringstream out;
         out << "games " << View().nGames << "\nshown " << nShown << "\nshown_id " << nShownId
             << "\nforbidden_own " << nForbiddenOwn << "\nforbidden_dimmed " << nForbiddenDimmed << "\ndraws "
             << View().nDrawsLanded << "\noffer_age "
             << (nOffered != 0 ? static_cast<i64>(Now() - nOffered) : -1) << "\ntian_jiao_seen_game "
-            << m_nTianJiaoSeenGame << "\ndance_of_player " << Data().DanceFlags()[PLAYER] << "\n";
+            << m_nTianJiaoSeenGame << "\ndance_of_player " << Data().DanceFlags()[PLAYER] << "\nclock "
+            << View().GetClockDirection() << "\ncountdown " << View().GetCountdown() << "\ndrawn "
+            << View().HasDrawnTile(CMahjongView::OWN_SEAT) << "\npass_up "
+            << (IsPressable(View().GetButton(CMahjongView::BTN_PASS)) ? 1 : 0) << "\npending "
+            << View().GetPendingClaim() << "\ntian_jiao_done " << View().IsTianJiaoDone() << "\nsorting "
+            << (View().IsSorting() ? 1 : 0) << "\nnow " << Now() << "\n";
         const std::string text = out.str();
         const std::string temporary = path + ".tmp";
         if (host::WriteWholeFile(temporary, std::span(reinterpret_cast<const u8*>(text.data()), text.size())))
@@ -275,7 +276,8 @@ TEST_F(VariantPeerClient, DISABLED_PlaysAtTheTableUntilTold)
     for (int i = 0; !std::filesystem::exists(stop); ++i)
     {
         DeliverArrived();
-        Pass(i % 4 == 0 ? LONG_STEP_MS : PASS_MS);
+        // The peer's clock runs fast: its countdowns end soon however busy the machine is.
+        Pass(LONG_STEP_MS);
         Act();
         WriteStatus(status);
         ASSERT_LT(i, 1000000) << "the test that started the peer never told it to stop";
@@ -337,6 +339,12 @@ protected:
         EXPECT_TRUE(host::WaitProcessExit(m_peer, CONDITION_WAIT_MS, nExitCode));
         EXPECT_EQ(nExitCode, 0) << "the peer client failed";
         m_peer = 0;
+    }
+
+    [[nodiscard]] std::string PeerStatusText() const
+    {
+        std::ifstream in(m_statusPath);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     [[nodiscard]] PeerStatus ReadPeer() const
@@ -439,13 +447,15 @@ protected:
                     PassUntil([&] { return !m_pTable->IsClientToDraw(); }, ACT_WAIT_MS, LONG_STEP_MS));
             else if (m_pTable->IsClientToAnswer())
             {
-                ASSERT_TRUE(PassUntil([&] { return IsUp(View().GetButton(CMahjongView::BTN_PASS)); }));
+                ASSERT_TRUE(PassUntil([&] { return IsPressable(View().GetButton(CMahjongView::BTN_PASS)); }));
                 ClickCentre(*View().GetButton(CMahjongView::BTN_PASS));
                 ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAnswer(); }));
             }
             else if (m_pTable->IsChairToAct(PEER))
                 ASSERT_TRUE(
-                    WaitForPeer([&] { return !m_pTable->IsChairToAct(PEER) || m_pTable->IsHandOver(); }));
+                    WaitForPeer([&] { return !m_pTable->IsChairToAct(PEER) || m_pTable->IsHandOver(); }))
+                    << "the peer did not act; its screen:\n"
+                    << PeerStatusText();
             else
                 ASSERT_TRUE(m_pTable->Step());
         }
@@ -482,11 +492,11 @@ protected:
 
     void ExpectTheChoice()
     {
-        ASSERT_TRUE(PassUntil([&] { return IsUp(Declare(CVariantMainView::DECLARE_SING)); }));
-        EXPECT_TRUE(IsUp(Declare(CVariantMainView::DECLARE_DANCE_AUTO)));
+        ASSERT_TRUE(PassUntil([&] { return IsPressable(Declare(CVariantMainView::DECLARE_SING)); }));
+        EXPECT_TRUE(IsPressable(Declare(CVariantMainView::DECLARE_DANCE_AUTO)));
         EXPECT_TRUE(Declare(CVariantMainView::DECLARE_DANCE_HAND)->IsShown());
         EXPECT_FALSE(Declare(CVariantMainView::DECLARE_DANCE_HAND)->IsInteractive());
-        EXPECT_TRUE(IsUp(Declare(CVariantMainView::DECLARE_PASS)));
+        EXPECT_TRUE(IsPressable(Declare(CVariantMainView::DECLARE_PASS)));
         EXPECT_EQ(m_pTable->GetPendingDance(PLAYER), DANCE_TILE);
         EXPECT_EQ(WordOf(Requests(server, REQ_TIAOWU).back().data, 104), static_cast<u32>(DANCE_TILE));
     }
@@ -546,8 +556,8 @@ TEST_F(VariantDeclarationsWindowTest, TianJiaoLeftAloneThenAHandPickedDance)
 {
     StartHand();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(PassUntil([&] { return IsUp(Declare(CVariantMainView::DECLARE_TIAN_JIAO)); }));
-    EXPECT_TRUE(IsUp(Declare(CVariantMainView::DECLARE_TIAN_JIAO_PASS)));
+    ASSERT_TRUE(PassUntil([&] { return IsPressable(Declare(CVariantMainView::DECLARE_TIAN_JIAO)); }));
+    EXPECT_TRUE(IsPressable(Declare(CVariantMainView::DECLARE_TIAN_JIAO_PASS)));
     ExpectThePeerAnsweredAtOnce();
     // The server refuses the answer my countdown gives; the offer stays open.
     m_pTable->QueueScriptedAnswer(REQ_TIAN_JIAO, {229999, {}, 0, false});
@@ -585,7 +595,7 @@ TEST_F(VariantDeclarationsWindowTest, TianJiaoLeftAloneThenAHandPickedDance)
     DanceTheDrawnTile();
     ASSERT_FALSE(HasFatalFailure());
     ClickCentre(*OwnTile(T(SHOWN_FACE)));
-    ASSERT_TRUE(PassUntil([&] { return IsUp(Declare(CVariantMainView::DECLARE_DANCE_HAND)); }));
+    ASSERT_TRUE(PassUntil([&] { return IsPressable(Declare(CVariantMainView::DECLARE_DANCE_HAND)); }));
     ClickCentre(*Declare(CVariantMainView::DECLARE_DANCE_HAND));
     ExpectTheThrow(6, DANCE_THROW_BYTES_SENT, {{SHOWN_FACE, 1}});
     ASSERT_FALSE(HasFatalFailure());
@@ -623,7 +633,7 @@ TEST_F(VariantDeclarationsWindowTest, TianJiaoDeclaredThenASing)
 {
     StartHand();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(PassUntil([&] { return IsUp(Declare(CVariantMainView::DECLARE_TIAN_JIAO)); }));
+    ASSERT_TRUE(PassUntil([&] { return IsPressable(Declare(CVariantMainView::DECLARE_TIAN_JIAO)); }));
     ExpectThePeerAnsweredAtOnce();
     engine::ImagePrimitive* pLabel = View().GetTianJiaoLabel(PLAYER);
     ASSERT_NE(pLabel, nullptr);
@@ -672,7 +682,7 @@ TEST_F(VariantDeclarationsWindowTest, AnAutomaticDanceShowsTheWait)
 {
     StartHand();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(PassUntil([&] { return IsUp(Declare(CVariantMainView::DECLARE_TIAN_JIAO_PASS)); }));
+    ASSERT_TRUE(PassUntil([&] { return IsPressable(Declare(CVariantMainView::DECLARE_TIAN_JIAO_PASS)); }));
     ClickCentre(*Declare(CVariantMainView::DECLARE_TIAN_JIAO_PASS));
     ExpectThePeerAnsweredAtOnce();
     ASSERT_TRUE(PassUntil([&] { return View().IsTianJiaoDone() != 0; }));

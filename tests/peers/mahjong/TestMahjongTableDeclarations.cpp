@@ -202,12 +202,7 @@ bool TestMahjongTable::StepDeclaringThrow(i32 nChair, TileId tile)
 
 i32 TestMahjongTable::OfferedClaims(i32 nChair) const
 {
-    return IsDeclared(nChair) ? FLAG_GANG | FLAG_HU : FLAG_PENG | FLAG_GANG | FLAG_HU;
-}
-
-bool TestMahjongTable::IsDeclared(i32 nChair) const
-{
-    return Rules().GetTianJiaoOf(nChair) != 0 || HasSungOrDanced(nChair);
+    return HasDeclaredAnything(nChair) ? FLAG_GANG | FLAG_HU : FLAG_PENG | FLAG_GANG | FLAG_HU;
 }
 
 bool TestMahjongTable::HasSungOrDanced(i32 nChair) const

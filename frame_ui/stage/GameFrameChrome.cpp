@@ -1,4 +1,5 @@
 #include "engine/core/PaintModule.h"
+#include "engine/objects/ObjectModule.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "frame_ui/stage/StageChrome.h"
@@ -59,8 +60,10 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
         corner("TableCornerLB", false, true);
         corner("TableCornerRB", true, true);
     }
-    // The background lies under every object: the whole screen is drawn again.
-    InvalidateScreen();
+    // The background lies under every object: the whole screen is drawn again, by the frame
+    // that follows; the layout's parts, placed after it, join that one repaint.
+    if (engine::ObjectModule* pObjects = GetObjectModule())
+        pObjects->AddDirtyRect(pObjects->GetScreenRect());
 }
 
 void CGameFrameView::CreateTitleBar()

@@ -236,10 +236,16 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
 
 void GdiPaintModule::PutBackground(const Rect& rect)
 {
+    const i64 nSurfaceArea = i64{GetSurfaceWidth()} * GetSurfaceHeight();
+    if (m_pRecipe && rect == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()})
+        return RenderWholeRecipe(m_pComposition.get());
+    // Areas drawn from the kept draws cost more than copies: once they have added up to the
+    // surface, the background's pixels are made and copied from then on.
+    m_nRecipeArea += m_pRecipe ? i64{rect.right - rect.left} * (rect.bottom - rect.top) : 0;
+    if (m_nRecipeArea > nSurfaceArea)
+        ApplyRecipe();
     if (!m_pRecipe)
         return CopyArea(m_pComposition.get(), m_pBackground.get(), rect);
-    if (rect == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()})
-        return RenderWholeRecipe(m_pComposition.get());
     m_pRecipe->Render(m_pComposition.get(), 0, rect);
 }
 
@@ -520,6 +526,7 @@ void GdiPaintModule::DrawBackground(std::span<const BackgroundDraw> draws)
     if (!pRecipe)
         return PaintModule::DrawBackground(draws);
     m_pRecipe = std::move(pRecipe);
+    m_nRecipeArea = 0;
     m_bBackgroundOpaque = bOpaque;
 }
 
@@ -548,6 +555,7 @@ void GdiPaintModule::ApplyRecipe()
     if (m_pBackground)
         RenderWholeRecipe(m_pBackground.get());
     m_pRecipe.reset();
+    m_nRecipeArea = 0;
 }
 
 Rect GdiPaintModule::WholeTilesOver(const ResourceRecord& record, const Rect& area)

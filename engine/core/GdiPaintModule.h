@@ -133,6 +133,8 @@ private:
     bool m_bBackgroundOpaque = false;
     // The background as the draws that made it; the background's own pixels are then not kept.
     std::unique_ptr<BackgroundRecipe> m_pRecipe;
+    // The areas frames have drawn from it.
+    i64 m_nRecipeArea = 0;
 };
 
 } // namespace engine

@@ -369,8 +369,11 @@ TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
                                                    {tile, {w / 2, h / 3, w / 2 + 13, h / 3 + 9}, true}};
         const std::vector<BackgroundDraw> second = {
             {tile, {0, 0, w, h}, true}, {halo, {1, 1, w - 1, h - 1}}, {corner, {2, h - 4, 7, h + 1}}};
-        const std::vector<std::vector<Rect>> frames = {
-            {{0, 0, w, h}}, {{3, 2, 17, 11}, {w - 9, h - 6, w + 4, h + 8}}, {{0, 5, w, 9}}, {{-2, -2, 6, h}}};
+        const std::vector<std::vector<Rect>> frames = {{{0, 0, w, h}},
+                                                       {{3, 2, 17, 11}, {w - 9, h - 6, w + 4, h + 8}},
+                                                       {{0, 5, w, 9}},
+                                                       {{-2, -2, 6, h}},
+                                                       {{0, 1, w, h - 2}}};
         // Each mode's frames and backgrounds as the screen and the background show them.
         const auto run = [&](bool bKept)
         {
@@ -397,6 +400,9 @@ TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
             background(second);
             show(1);
             show(0);
+            // Frames of large areas, until the background's pixels are made from its draws.
+            for (std::size_t k = 0; k < 3; ++k)
+                show(4);
             // Drawn into again, the background is its own pixels from there on.
             m_pPaint->DrawImageScaled(corner, 3, 3, 11, 4, 0.0);
             show(1);

@@ -127,6 +127,19 @@ void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
     m_frames.SendNotification(nCode, data, {});
 }
 
+std::vector<u8> TestGameServer::MakeQrCodeTextRecord(std::string_view text)
+{
+    constexpr std::size_t TEXT_OFFSET = 32;
+    std::vector<u8> record(TEXT_OFFSET + text.size() + 1, 0);
+    std::copy(text.begin(), text.end(), record.begin() + TEXT_OFFSET);
+    return record;
+}
+
+void TestGameServer::SendQrCodeText(std::string_view text)
+{
+    SendNotification(NTF_QR_CODE_TEXT, MakeQrCodeTextRecord(text));
+}
+
 void TestGameServer::RelayChat(u32 nNotifyCode)
 {
     const std::lock_guard lock(m_lock);

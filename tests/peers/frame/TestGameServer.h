@@ -6,10 +6,12 @@
 #include "tests/peers/TestFrameServer.h"
 #include "tests/support/ArrivalLog.h"
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // A game server for the frame's requests on 127.0.0.1 (port chosen by the kernel), on the
@@ -105,6 +107,10 @@ public:
     void SetGameTable(IGameTable* pTable);
 
     void SendNotification(u32 nCode, std::span<const u8> data);
+    // The text the game view shows as its mobile-app code (NTF_QR_CODE_TEXT): 32 bytes of zero,
+    // then the text and its terminating zero.
+    void SendQrCodeText(std::string_view text);
+    [[nodiscard]] static std::vector<u8> MakeQrCodeTextRecord(std::string_view text);
     // Every later chat request (201211) comes back to the table as this notification from its
     // sender: NTF_CHAT_LINE (a kind-8 line, text at byte 36) or NTF_CHAT_MESSAGE (text at byte
     // 48); 0 relays nothing.
@@ -117,8 +123,9 @@ public:
     [[nodiscard]] bool WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs);
     // The next request in the order they came.
     [[nodiscard]] bool WaitRequest(Request& out, u32 nTimeoutMs);
-    // Every request so far.
+    // Every request so far, and how many, each counted once the table or the server took it.
     [[nodiscard]] std::vector<Request> GetRequests();
+    [[nodiscard]] std::size_t GetRequestCount() const { return m_requests.GetCount(); }
     // Requests whose code the server does not know or whose record has a wrong length.
     [[nodiscard]] u32 GetMalformedCount();
 

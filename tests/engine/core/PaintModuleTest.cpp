@@ -64,6 +64,25 @@ protected:
         m_pCore->RunFrame();
     }
 
+    // A picture of w x h under the name, every colour byte another, its alpha bytes alphaOf(byte index).
+    template <typename AlphaOf>
+    ResourceRecord AddPicture(std::string_view name, u16 w, u16 h, u32 nFlags, AlphaOf alphaOf)
+    {
+        ImageRecord image;
+        image.width = w;
+        image.height = h;
+        image.frameCount = 1;
+        image.flags = nFlags;
+        image.size = u32{w} * h * 4;
+        image.pixels = std::make_unique<u8[]>(image.size);
+        for (u32 i = 0; i < image.size; ++i)
+            image.pixels[i] = i % 4 == 3 ? alphaOf(i) : static_cast<u8>(i * 7 + w);
+        m_pPaint->AddImageByName(image, name);
+        ResourceRecord record;
+        m_pPaint->GetResourceRecord(record, name, 0);
+        return record;
+    }
+
     // Renders one frame of the picture at (x, y) with these dirty rectangles.
     void RenderPicture(Picture& picture, double x, double y, const std::vector<Rect>& rects)
     {
@@ -279,21 +298,7 @@ TEST_F(PaintModuleTest, ATiledPictureGivesThePixelsOfOneDrawAtEachPlace)
     constexpr i32 SIDE = 20;
     m_pPaint->CreateSurface(SIDE, SIDE);
     const auto picture = [&](std::string_view name, u16 w, u16 h, u8 nAlpha)
-    {
-        ImageRecord image;
-        image.width = w;
-        image.height = h;
-        image.frameCount = 1;
-        image.flags = IMG_ALPHA;
-        image.size = u32{w} * h * 4;
-        image.pixels = std::make_unique<u8[]>(image.size);
-        for (u32 i = 0; i < image.size; ++i)
-            image.pixels[i] = i % 4 == 3 ? nAlpha : static_cast<u8>(i * 7 + w);
-        m_pPaint->AddImageByName(image, name);
-        ResourceRecord record;
-        m_pPaint->GetResourceRecord(record, name, 0);
-        return record;
-    };
+    { return AddPicture(name, w, h, IMG_ALPHA, [nAlpha](u32) { return nAlpha; }); };
     AddResource("dots.png", ::test::INDEXED_PNG);
     ResourceRecord keyed;
     m_pPaint->GetResourceRecord(keyed, "dots", 0);
@@ -327,22 +332,11 @@ TEST_F(PaintModuleTest, ATiledPictureGivesThePixelsOfOneDrawAtEachPlace)
 // bands) alike.
 TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
 {
+    // Alpha of every kind, some pixels clear.
     const auto picture = [&](std::string_view name, u16 w, u16 h, u32 nFlags)
     {
-        ImageRecord image;
-        image.width = w;
-        image.height = h;
-        image.frameCount = 1;
-        image.flags = nFlags;
-        image.size = u32{w} * h * 4;
-        image.pixels = std::make_unique<u8[]>(image.size);
-        for (u32 i = 0; i < image.size; ++i)
-            image.pixels[i] =
-                i % 4 == 3 ? static_cast<u8>(i % 9 == 0 ? 0 : 40 + i * 13) : static_cast<u8>(i * 7 + w);
-        m_pPaint->AddImageByName(image, name);
-        ResourceRecord record;
-        m_pPaint->GetResourceRecord(record, name, 0);
-        return record;
+        return AddPicture(name, w, h, nFlags,
+                          [](u32 i) { return static_cast<u8>(i % 9 == 0 ? 0 : 40 + i * 13); });
     };
     AddResource("dots.png", ::test::INDEXED_PNG);
     ResourceRecord keyed;

@@ -31,8 +31,8 @@ class CVariantGameData;
 // The variant's play area: the mahjong view with the game's wall of 108 tiles, its 19 hand
 // places and its rule word, its own tiles and boards, the kong score pictures, the seats' base
 // deposit panels, background music and volumes from the game's settings, and voices in the
-// chosen dialect and the player's sex. The operations the game's play flow fills are declared in
-// their order and do nothing until they are filled.
+// chosen dialect and the player's sex. The new operations are declared in their order; those the
+// game does not fill yet do nothing.
 class CVariantMainView : public CMahjongView
 {
 public:
@@ -126,7 +126,7 @@ public:
     void ToggleAutoPlay() override;
     void GetSeatAnchor(engine::Point& point, i32 nSeat) const override;
 
-    // The play flow's operations, in their order; they do nothing until it fills them.
+    // The variant's new operations, in their order.
     // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
     // result dialog, shown.
     virtual void ShowGameResult(std::span<const u8> record);

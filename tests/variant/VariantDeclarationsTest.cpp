@@ -336,6 +336,31 @@ TEST_F(VariantDeclarationsTest, OnlyATakenConfirmationMarksTheDeclaration)
     }
 }
 
+// A dance whose request never reached the connection throws nothing: the tile stays, no choice
+// opens, nothing is pending; a countdown's throw the server does not take leaves the hand too.
+TEST_F(VariantDeclarationsTest, ATileThatNeverLeftIsNotShownThrown)
+{
+    View().SetTianJiaoDone();
+    View().HideClaimButtons(0);
+    View().DealOwn(T(25), {T(1), T(2), T(3), T(4), T(5), T(6), T(7), T(8), T(9), T(11), T(12), T(13), T(15)});
+    for (const u32 nAnswer : {229450U, 1030U})
+    {
+        SCOPED_TRACE(nAnswer);
+        server.QueueAnswer(REQ_THROW_TILES, {nAnswer, {}, 0, false});
+        EXPECT_EQ(View().SendThrowKind(0), 0);
+        EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 0)->m_nTileId, T(25));
+        EXPECT_EQ(View().GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
+    }
+    app.GetConnection()->Close();
+    ASSERT_EQ(View().IsReadyDiscard(0), 1);
+    EXPECT_EQ(View().SendDanceThrow(0), 0);
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 0)->m_nTileId, T(25));
+    EXPECT_EQ(View().GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
+    EXPECT_EQ(View().GetDanceTile(), -1);
+    EXPECT_NE(View().GetPendingClaim(), CVariantMainView::PENDING_DANCE);
+    EXPECT_FALSE(View().GetDeclareButton(CVariantMainView::DECLARE_SING)->IsShown());
+}
+
 // A ready deal waits for the player's answer; once it is taken nothing more goes. An answer
 // never given goes as "too late" two seconds past the offer's time.
 TEST_F(VariantDeclarationsTest, TheLateAnswerGoesOnlyWhileNoneWasTaken)

@@ -401,6 +401,11 @@ public:
     virtual void AfterDice();
     virtual void PostDelayedStep();
     virtual void ShowGameInfo();
+    // The panel's form for the paint surface (small up to 600 pixels high) drawn, with the
+    // joker's label or without it, and centred beside the middle of the play area.
+    void DrawGameInfoBoard(engine::Toggle jokerLayout);
+    // Where the panel's form puts the joker's face.
+    [[nodiscard]] engine::Point GetInfoJokerPoint() const;
     virtual void ShowGameInfoPanel(i32 bShow);
     virtual void ShowSkillPanel();
     virtual void ShowBankerDice();

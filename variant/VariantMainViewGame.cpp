@@ -266,8 +266,7 @@ void CVariantMainView::AskToViewHand()
         pAsk->Enable(engine::Toggle::Off);
         CancelObjectActions(pAsk->GetId());
         const engine::EngineEvent enable = engine::MakeEngineEvent(pAsk->GetId(), engine::EV_ENABLED);
-        const u64 nKey = StartDelay(ASK_BUTTON_PAUSE_MS, &enable);
-        m_askViewTime = {static_cast<i32>(nKey & 0xFFFFFFFFU), static_cast<i32>(nKey >> 32U)};
+        m_askViewTime = ActionWordsOf(StartDelay(ASK_BUTTON_PAUSE_MS, &enable));
     }
     const std::string name = engine::EscapeRichText(pApp->GetSeatDisplayName(MyChair()));
     static_cast<void>(pApp->AddChatMessage(host::FormatText(ASK_LINE, ASK_LINE_COLOR, name.c_str())));

@@ -229,6 +229,10 @@ public:
     // from the tail and the head taken out.
     virtual void RefreshWall();
     virtual void ArrangeDealtHands();
+    // The dealt rows shown seat by seat in play order from the banker's, one seat every
+    // DEAL_STEP_MS, and the deal's end after the last; the banker's drawn place shown too when
+    // told so.
+    void ScheduleDealSteps(engine::Toggle bankerDrawn);
     // One deal step: the throw's sound and the seat's tiles drawn again.
     virtual void PlayThrowAndRedraw(i32 nSeat);
     virtual void BuildHandRows();

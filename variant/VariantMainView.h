@@ -172,7 +172,9 @@ public:
     virtual void SendThrowRecord() {}
     virtual void AutoActDeclared() {}
     virtual void ClearShowSelection() {}
-    virtual void RestoreOwnHandOrder() {}
+    // The own hand sorted after a restore: a self-drawn winner's winning tile at the row's end
+    // moved to the drawn place.
+    virtual void RestoreOwnHandOrder();
     // The lottery button back (sparkling while a draw is possible) or away, with the game.
     virtual void SetLotteryButtonVisible(i32 bShow);
 
@@ -218,6 +220,13 @@ public:
     virtual void OnLotteryBox(const LotteryBoxRecord& record);
     virtual void OnLotteryState(const LotteryStateRecord& record);
     virtual void OnLotteryCounts(const LotteryCountsRecord& record);
+
+    // The deal and the restore (VariantMainViewDeal.cpp).
+    // The rows dealt and shown seat after seat in play order from the banker's.
+    void ArrangeDealtHands() override;
+    // The drawn places of the chair to move and of the chairs that have won, then the own hand
+    // from the table data.
+    void RestoreHand() override;
 
     // The play flow.
     // The chair that plays after this one, past the chairs that have won; -1 when only one plays.
@@ -371,6 +380,13 @@ protected:
     // The wall tile at the index turned face up with that id and shown on the board; an index
     // outside the wall is logged and left.
     void TurnWallTileUp(i32 nIndex, i32 nTileId);
+
+    // The table data's state word lets the deal place a drawn tile (bit 0x10 clear).
+    [[nodiscard]] bool IsDrawnPlaceDealt() const;
+    // The seat's place, given a pool tile standing in it when empty; none without a sprite.
+    CMahjongTile* FillEmptyPlace(i32 nSeat, i32 nPlace);
+    // The first entry of the id out of the list, the entries after it moved up.
+    static void RemoveFirstTile(TileList& ids, i32 nTileId);
 
 private:
     // The command to the view after the delay, as the countdown's pending step.

@@ -315,11 +315,12 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
     std::vector<Notice> followUps;
     bool bGame = false;
     {
+        // The game's own codes, and an entry, which a game being played answers itself.
         const std::lock_guard gameLock(m_gameLock);
-        bGame = m_pGameTable != nullptr && lengths.empty() &&
+        bGame = m_pGameTable != nullptr && (lengths.empty() || request.nCode == REQ_ENTER_TABLE_GAME) &&
                 m_pGameTable->TakeRequest(request, gameAnswer, followUps);
     }
-    if (bGame)
+    if (bGame && lengths.empty())
         request.bKnownLength = gameAnswer.nResult != ERR_INVALID_PARAMETER;
     {
         const std::lock_guard lock(m_lock);

@@ -68,9 +68,10 @@ public:
     {
     public:
         virtual ~IGameTable() = default;
-        // True when the code is the game's: the answer is filled (a record of a wrong length or
-        // field is answered ERR_INVALID_PARAMETER and counted malformed), and the notifications
-        // to send after the reply, or at once when the request wants none.
+        // True when the code is the game's (or an entry the game answers itself): the answer is
+        // filled (a record of a wrong length or field is answered ERR_INVALID_PARAMETER and
+        // counted malformed), and the notifications to send after the reply, or at once when the
+        // request wants none.
         [[nodiscard]] virtual bool TakeRequest(const Request& request, Answer& answer,
                                                std::vector<Notice>& followUps) = 0;
     };

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "mahjong/MahjongView.h"
+#include "rules/variant/DiscardHeuristic.h"
 #include "variant/VariantNotices.h"
 #include "variant/VariantRecords.h"
 
@@ -13,6 +14,7 @@
 
 namespace engine
 {
+struct ResourceRecord;
 class Button;
 class Control;
 class CursorObject;
@@ -112,8 +114,14 @@ public:
     // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
     // result dialog, shown.
     virtual void ShowGameResult(std::span<const u8> record);
-    virtual i32 ChooseDiscardSlot() { return -1; }
-    virtual i32 ScoreRemainingHand() { return 0; }
+    // The own-row slot of the tile to discard by the weighted heuristic, read from the sprites
+    // alone; slot 0, the drawn tile, when the best holds no tile.
+    [[nodiscard]] virtual i32 ChooseDiscardSlot();
+    // The score of the candidates without the one in the excluded slot, by the view's weights.
+    [[nodiscard]] virtual i32 ScoreRemainingHand(std::span<const i32, DISCARD_SLOTS> candidates,
+                                                 std::span<const i32, DISCARD_FACES> unseen,
+                                                 std::span<const i32, DISCARD_MELD_SUITS> meldSuits,
+                                                 i32 nExcluded);
     // A chair won (it is out, the others play on), or the turn passes after a win.
     virtual void OnHuDone(const HuDoneRecord& record);
     // The seat's hand laid open with its winning tile in place 0.
@@ -123,7 +131,8 @@ public:
     virtual void SendAnGangRequest() {}
     virtual void ReservedSlot1() {}
     virtual void ReservedSlot2() {}
-    virtual void AutoKong() {}
+    // 1 when a kong of one of several kong groups was started.
+    virtual i32 AutoKong() { return 0; }
     virtual i32 KongTileKeepsWaits(i32 /*nTileId*/) { return 0; }
     virtual void GreyHandForWait() {}
     // The QR panel's buttons: the one that opens it, and the close and site buttons on it.
@@ -192,8 +201,39 @@ public:
     // The frame's settings command.
     void ShowSettings() override { ToggleSettingsDialog(); }
     virtual void ToggleSettingsDialog();
-    // The mark of a seat that has not won at the game end: status 0x10 (花猪) or 0x20 (ready).
-    virtual void ShowSeatEndMark(i32 /*nSeat*/, i32 /*nStatus*/) {}
+    // The mark of a seat that has not won at the game end: status 0x10 (花猪) or 0x20 (ready);
+    // any other status shows nothing.
+    virtual void ShowSeatEndMark(i32 nSeat, i32 nStatus);
+
+    // The win effect and the kongs paid at once.
+    static constexpr double SEAT_MARK_DEPTH = 5000.0;
+    // Wind and rain lie under the screens above the table.
+    static constexpr double KONG_EFFECT_DEPTH = 60000.0;
+    static constexpr i32 KONG_KIND_EXPOSED = 1;
+    static constexpr i32 KONG_KIND_ADDED = 2;
+    static constexpr i32 KONG_KIND_CONCEALED = 3;
+    // The "hu" mark at the seat, kept when the seat already has a mark, and a burst of particles.
+    void ShowWinEffect(i32 nSeat) override;
+    // A kong of the variant's record: every chair's payment shown, when any is not 0, then the
+    // meld drawn as the mahjong view draws it.
+    using CMahjongView::DrawAnGang;
+    using CMahjongView::DrawBuGang;
+    using CMahjongView::DrawMingGang;
+    virtual void DrawMingGang(i32 nSeat, const VariantGangRecord& record, i32 bFromPool);
+    virtual void DrawBuGang(i32 nSeat, const VariantGangRecord& record, i32 bFromPool);
+    virtual void DrawAnGang(i32 nSeat, const VariantGangRecord& record, i32 bFromPool);
+    // The payments of a kong of that kind by the seat: each seat's panel, wind or rain over the
+    // kong's seat, and the chat lines; nothing when every payment is 0.
+    void ShowKongPayments(i32 nKind, i32 nSeat, const VariantGangRecord& record);
+    // The kong kind of a kong notification's code, 0 for another code.
+    [[nodiscard]] static i32 KongKindOf(u32 nCode);
+    // One seat's panel with the payment in silver, and the effect picture (none for a payer).
+    virtual void ShowKongPayment(i32 nSeat, i32 nPayment, engine::ImagePrimitive* pEffect);
+    // The kong's title, each gain and, after a gain, each loss in the chat.
+    virtual void AddKongPaymentLines(i32 nKind, const VariantGangRecord& record);
+    [[nodiscard]] engine::ImagePrimitive* GetSeatMark(i32 nSeat) const;
+    [[nodiscard]] engine::ImagePrimitive* GetWindImage() const { return m_pWindImage; }
+    [[nodiscard]] engine::ImagePrimitive* GetRainImage() const { return m_pRainImage; }
 
 protected:
     // The settings dialog over the table, made with the view's sub-objects; none until it is.
@@ -242,7 +282,13 @@ public:
     virtual void OnTileDrawn(const DrawNotice& notice);
     void OnCountdownExpired() override;
     int OnTileEvent(const engine::EngineEvent& event) override;
+    // Auto-play: the weights once at creation from the game ini's [AI] section, and each step
+    // presses what the situation offers in the variant's order, or throws.
+    void LoadAIWeights() override;
+    void AutoPlayStep() override;
+    [[nodiscard]] DiscardWeights GetAIWeights() const;
     // The declarations' steps of the play flow, filled with the declarations.
+    virtual void OnSingButton() {}
     virtual void PlaySingLabel(i32 /*nChair*/) {}
     virtual void PlayDanceLabel(i32 /*nChair*/) {}
     virtual void PlaceShownTiles() {}
@@ -265,7 +311,7 @@ public:
     [[nodiscard]] float GetEffectVolume() const { return m_effectVolume; }
     [[nodiscard]] engine::CursorObject* GetCursorObject() const { return m_pCursor; }
     [[nodiscard]] engine::ImagePrimitive* GetQrBackground() const { return m_pQrBackground; }
-    [[nodiscard]] const std::array<engine::ImagePrimitive*, SEAT_COUNT>& GetDepositBacks() const
+    [[nodiscard]] const std::array<engine::TextPrimitive*, SEAT_COUNT>& GetDepositBacks() const
     {
         return m_pBaseDepositBack;
     }
@@ -290,8 +336,9 @@ protected:
     engine::CursorObject* m_pCursor = nullptr; // the sub-objects are owned by the object module
     std::array<i32, 4> m_nChairHuState{};
     std::array<i32, 4> m_nChairHuTile{-1, -1, -1, -1};
-    std::array<engine::EngineNode*, SEAT_COUNT> m_pSeatMarks{};
-    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pBaseDepositBack{};
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pSeatMarks{};
+    // Canvases the size of "gameinfo_bk_big" that the kong payments are drawn into.
+    std::array<engine::TextPrimitive*, SEAT_COUNT> m_pBaseDepositBack{};
     std::array<CMahjongClockText*, SEAT_COUNT> m_pBaseDepositText{};
     engine::ImagePrimitive* m_pMinusSign = nullptr;
     engine::ImagePrimitive* m_pPlusSign = nullptr;
@@ -317,12 +364,15 @@ protected:
     // The declarations' buttons a declared chair's tile input and the countdown look at.
     engine::Button* m_pTianJiaoButton = nullptr;
     engine::Button* m_pSingButton = nullptr;
+    engine::Button* m_pDeclarePassButton = nullptr;
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_nLotteryRecheckDelay = 3;
     CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
     // The play flow's helpers.
     [[nodiscard]] CVariantGameData* GetVariantData() const;
+    // The nickname of the chair's player, safe in rich text; empty for a chair outside the table.
+    [[nodiscard]] static std::string EscapedSeatName(i32 nChair);
     // The own chair sang or danced / declared anything.
     [[nodiscard]] bool HasOwnSungOrDanced() const;
     [[nodiscard]] bool HasOwnDeclared() const;
@@ -349,12 +399,27 @@ private:
     static void HideTile(CMahjongTile& tile);
     // The first own place with a tile standing, placed and not dimmed; 0 when none.
     [[nodiscard]] i32 FindFirstPlayablePlace() const;
+    // The heuristic's arrays from the sprites: the own standing tiles but jokers, the faces every
+    // seat shows, the own laid-down suits.
+    [[nodiscard]] DiscardInputs ReadDiscardInputs() const;
+    // The auto-play's answer to the declarations' offers; false when none is open.
+    bool AnswerDeclarationOffer();
+    // The auto-play's throw of the own drawn turn: a flower replaced, any other tile thrown.
+    void AutoThrow();
+    // The own place a player's throw goes from without a click: the first flower, else the first
+    // playable tile.
+    [[nodiscard]] i32 FindAutoThrowPlace() const;
     // The tile-event steps of a seated player's own hand.
     [[nodiscard]] int PressHandTile(CMahjongTile& tile, bool bMarked, bool bAnyMarked);
     [[nodiscard]] bool IsMarkedTile(const CMahjongTile& tile) const;
     [[nodiscard]] bool IsAnyTileMarked() const;
     void SetCursorShape(i32 nShape);
 
+    // The seat's mark at its anchor, made from the picture when the seat has none yet.
+    void PlaceSeatMark(i32 nSeat, const engine::ResourceRecord& picture);
+    // One particle of the win effect from the strip's cell at that offset, the i-th of its wave.
+    void LaunchVariantParticle(const engine::ResourceRecord& strip, i32 nOffset, i32 i,
+                               const engine::Point& anchor, const engine::ResourceRecord& mark);
     void CreateScorePictures();
     void CreateDepositPanels();
     void LayoutPlayArea(const engine::Rect& area);

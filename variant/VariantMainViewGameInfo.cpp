@@ -63,6 +63,10 @@ void CVariantMainView::TurnWallTileUp(i32 nIndex, i32 nTileId)
 
 void CVariantMainView::OnMingGangDone(u32 nCode, const VariantGangRecord& record)
 {
+    // Each chair's payment shows as the kong is drawn, then the mahjong view's reaction draws it.
+    const i32 nSeat = ChairToSeat(static_cast<i32>(record.claim.head.nChair));
+    if (const i32 nKind = KongKindOf(nCode); nKind != 0 && IsScreenSeat(nSeat))
+        ShowKongPayments(nKind, nSeat, record);
     CMahjongView::OnGangDone(nCode, record.claim);
     u32 nPosition = 0;
     u32 nTile = 0;
@@ -70,6 +74,21 @@ void CVariantMainView::OnMingGangDone(u32 nCode, const VariantGangRecord& record
     if (ReadWordAt(bytes, GANG_WORD_SHOWN_POSITION, nPosition) &&
         ReadWordAt(bytes, GANG_WORD_SHOWN_TILE, nTile) && static_cast<i32>(nPosition) >= 0)
         TurnWallTileUp(static_cast<i32>(nPosition), static_cast<i32>(nTile));
+}
+
+i32 CVariantMainView::KongKindOf(u32 nCode)
+{
+    switch (nCode)
+    {
+    case NTF_MING_GANG_DONE:
+        return KONG_KIND_EXPOSED;
+    case NTF_BU_GANG_DONE:
+        return KONG_KIND_ADDED;
+    case NTF_AN_GANG_DONE:
+        return KONG_KIND_CONCEALED;
+    default:
+        return 0;
+    }
 }
 
 void CVariantMainView::OnPlayerEnter(const PlayerRecord* pPlayer)

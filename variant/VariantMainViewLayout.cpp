@@ -17,7 +17,6 @@
 namespace
 {
 
-constexpr double SEAT_MARK_DEPTH = 5000.0;
 constexpr i32 QR_BUTTON_FROM_RIGHT = 75;
 constexpr i32 QR_TOP = 65;
 constexpr i32 QR_BACKGROUND_FROM_RIGHT = 120;

@@ -43,15 +43,15 @@ constexpr const char* WIN_SELF_DRAWN_FORMAT = "<c=%d>%s <c=%d>自摸胡!\r\n";
            nKind == HuDoneRecord::HU_ROBBED_KONG;
 }
 
-[[nodiscard]] std::string EscapedSeatName(i32 nChair)
+} // namespace
+
+std::string CVariantMainView::EscapedSeatName(i32 nChair)
 {
     const CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || nChair < 0 || nChair >= static_cast<i32>(MJ_CHAIRS))
         return {};
     return engine::EscapeRichText(pApp->GetSeatPlayerName(nChair));
 }
-
-} // namespace
 
 CVariantGameData* CVariantMainView::GetVariantData() const
 {
@@ -636,8 +636,7 @@ void CVariantMainView::OnCountdownExpired()
         if (pDrawn != nullptr && IsFlowerTile(pDrawn->m_nTileId) != 0)
             static_cast<void>(DoFlowerReplace(0));
         else
-            static_cast<void>(
-                SendThrowKind(CountHandFlowers() > 0 ? FindFirstHandFlower() : FindFirstPlayablePlace()));
+            static_cast<void>(SendThrowKind(FindAutoThrowPlace()));
         // The player let the time run out: the server is asked to play for him.
         if (m_autoPlay == 0)
             ToggleAutoPlay();

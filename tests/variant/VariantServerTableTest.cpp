@@ -5,12 +5,16 @@
 #include "host/ByteReader.h"
 #include "mahjong/MahjongRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/TileFunctions.h"
+#include "rules/variant/DiscardHeuristic.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "variant/VariantRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -35,6 +39,9 @@ constexpr u32 TABLE = 3;
 constexpr u32 OK = 10;
 constexpr u32 ERR_THROW_REFUSED = 229450;
 constexpr int STEPS = 2000;
+// The snapshot's wall tail: its wall index and tile.
+constexpr std::size_t STATE_TAIL_INDEX = 6104;
+constexpr std::size_t STATE_TAIL_TILE = 6108;
 
 bool SameFace(i32 a, i32 b)
 {
@@ -169,6 +176,21 @@ protected:
         return false;
     }
 
+    // The wall's tail as a snapshot names it now: its tile and wall index.
+    std::pair<i32, i32> SnapshotTail()
+    {
+        m_pTable->SendSnapshot();
+        const std::vector<u8>& state = notices.back().data;
+        EXPECT_EQ(state.size(), GAME_STATE_BYTES);
+        if (state.size() != GAME_STATE_BYTES)
+            return {};
+        i32 nIndex = 0;
+        i32 nTile = 0;
+        std::memcpy(&nIndex, state.data() + STATE_TAIL_INDEX, sizeof(nIndex));
+        std::memcpy(&nTile, state.data() + STATE_TAIL_TILE, sizeof(nTile));
+        return {nTile, nIndex};
+    }
+
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::vector<Notice> notices;
 };
@@ -179,61 +201,77 @@ void ExpectPaymentsSettle(std::span<const i32, 4> payments, i32 nOwner, const st
     EXPECT_GT(payments[static_cast<std::size_t>(nOwner)], 0) << what;
 }
 
-TEST_F(VariantServerTableTest, KongsAreAnsweredWithEveryChairsPaymentAndToldWithThem)
+bool IsKongNotice(u32 nCode)
+{
+    return nCode == NTF_MING_GANG_DONE || nCode == NTF_AN_GANG_DONE || nCode == NTF_BU_GANG_DONE;
+}
+
+// Every kong pays at once by the rules' table: the kong's chair gains what the others lose, in
+// the reply's words 4-7 and the notifications' words 16-19. Its replacement draw leaves the wall's
+// new tail face up for everybody: the reply's words 8 and 9 and the notifications' words 12 and 13
+// name the tile and wall index a snapshot names as the tail, -1 both once the wall is empty.
+TEST_F(VariantServerTableTest, KongsArePaidAtOnceAndShowTheWallsNewTail)
 {
     int nOwnKongs = 0;
     int nToldKongs = 0;
-    for (u32 nSeed = 1; nSeed <= 80 && (nOwnKongs == 0 || nToldKongs == 0); ++nSeed)
+    int nEmptyTails = 0;
+    for (u32 nSeed = 1; nSeed <= 200 && (nOwnKongs == 0 || nToldKongs == 0 || nEmptyTails == 0); ++nSeed)
     {
+        const std::string what = "seed " + std::to_string(nSeed);
         Open(nSeed);
         notices.clear();
         ASSERT_TRUE(m_pTable->StartHand());
-        while (StepToClient())
+        for (int nStep = 0; nStep < STEPS && !m_pTable->IsHandOver(); ++nStep)
         {
+            const std::size_t nBefore = notices.size();
             std::vector<u8> reply;
             bool bKonged = false;
-            if (m_pTable->IsClientToAnswer())
-            {
+            if (!m_pTable->IsClientToAct())
+                ASSERT_TRUE(m_pTable->Step()) << what;
+            else if (m_pTable->IsClientToAnswer())
                 bKonged = AnswerThrow(reply);
-            }
             else if (m_pTable->IsClientToDraw())
-            {
                 Draw();
-            }
+            else if (!TryOwnKong(reply))
+                ASSERT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(m_pTable->SuggestThrow(ME)), 108)), OK) << what;
             else
+                bKonged = true;
+            std::vector<Notice> told;
+            std::copy_if(notices.begin() + static_cast<std::ptrdiff_t>(nBefore), notices.end(),
+                         std::back_inserter(told),
+                         [](const Notice& notice) { return IsKongNotice(notice.nCode); });
+            if (!bKonged && told.empty())
+                continue;
+            const std::pair<i32, i32> tail = SnapshotTail();
+            nEmptyTails += tail.first < 0 ? 1 : 0;
+            if (bKonged)
             {
-                bKonged = TryOwnKong(reply);
-                if (!bKonged)
-                {
-                    ASSERT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(m_pTable->SuggestThrow(ME)), 108)), OK);
-                }
+                ASSERT_EQ(reply.size(), sizeof(VariantGangReply)) << what;
+                const auto answer = ReadNotice<VariantGangReply>(reply);
+                ExpectPaymentsSettle(answer.aPayments, ME, what);
+                EXPECT_EQ(std::pair(answer.nShownTile, answer.nShownPosition), tail) << what;
+                ++nOwnKongs;
             }
-            if (!bKonged)
-                continue;
-            ASSERT_EQ(reply.size(), sizeof(VariantGangReply)) << "seed " << nSeed;
-            const auto answer = ReadNotice<VariantGangReply>(reply);
-            ExpectPaymentsSettle(answer.aPayments, ME, "seed " + std::to_string(nSeed));
-            EXPECT_EQ(answer.nShownTile, -1);
-            ++nOwnKongs;
+            for (const Notice& notice : told)
+            {
+                ASSERT_EQ(notice.data.size(), sizeof(VariantGangRecord)) << what;
+                const auto record = ReadNotice<VariantGangRecord>(notice.data);
+                // An added kong on a pung that could have been a kong earlier pays nothing.
+                if (std::any_of(std::begin(record.aPayments), std::end(record.aPayments),
+                                [](i32 n) { return n != 0; }))
+                    ExpectPaymentsSettle(record.aPayments, static_cast<i32>(record.claim.head.nChair), what);
+                // Words 12 and 13, behind the replacement tile and its wall index.
+                const auto& shown = record.claim.unused48;
+                EXPECT_EQ(std::pair(static_cast<i32>(shown[0]), static_cast<i32>(shown[1])), tail) << what;
+                ++nToldKongs;
+            }
         }
-        ASSERT_TRUE(m_pTable->IsHandOver()) << "seed " << nSeed;
-        for (const Notice& notice : notices)
-        {
-            if (notice.nCode != NTF_MING_GANG_DONE && notice.nCode != NTF_AN_GANG_DONE &&
-                notice.nCode != NTF_BU_GANG_DONE)
-                continue;
-            ASSERT_EQ(notice.data.size(), sizeof(VariantGangRecord));
-            const auto told = ReadNotice<VariantGangRecord>(notice.data);
-            // An added kong on a pung that could have been a kong earlier pays nothing.
-            if (std::any_of(std::begin(told.aPayments), std::end(told.aPayments),
-                            [](i32 n) { return n != 0; }))
-                ExpectPaymentsSettle(told.aPayments, static_cast<i32>(told.claim.head.nChair), "told");
-            ++nToldKongs;
-        }
+        ASSERT_TRUE(m_pTable->IsHandOver()) << what;
         EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
     }
     EXPECT_GT(nOwnKongs, 0);
     EXPECT_GT(nToldKongs, 0);
+    EXPECT_GT(nEmptyTails, 0) << "a kong took the wall's last tile or found none";
 }
 
 TEST_F(VariantServerTableTest, TheDeclarationsRecordsAreTakenAtTheirSizes)
@@ -502,8 +540,7 @@ TEST(VariantServerHand, GoesOnPastEachWinnerUntilThreeHaveWonOrTheWallIsEmpty)
     int nWallAfterAWin = 0;
     int nRobbed = 0;
     using Play = TestMahjongTable::ComputerPlay;
-    // The seats that meld and kong first rob a kong at seed 100; at seeds 45, 63, 80 and 97 a
-    // kong's replacement finds the wall empty.
+    // The seats that meld and kong rob an added kong now and then within the hundred seeds.
     for (const auto& [play, nSeeds] : {std::pair{Play::Plain, 40u}, std::pair{Play::Claiming, 100u}})
     {
         for (u32 nSeed = 1; nSeed <= nSeeds; ++nSeed)
@@ -534,7 +571,7 @@ TEST(VariantServerHand, GoesOnPastEachWinnerUntilThreeHaveWonOrTheWallIsEmpty)
 TEST(VariantServerHand, TwoChairsWinOnOneDiscard)
 {
     // Seeds whose hands have a double win: one that plays on after it, one that ends with it.
-    for (const u32 nSeed : {436u, 1803u})
+    for (const u32 nSeed : {1786u, 583u})
     {
         const std::string what = "seed " + std::to_string(nSeed);
         ComputerHand hand(nSeed);
@@ -622,6 +659,38 @@ TEST(VariantServerHand, TheEndRecordCarriesTheRulesScoresAndEverySeatsEntry)
 }
 
 // A hand after a hand starts with nobody out.
+// A computer seat throws what the shared discard heuristic chooses: the banker's first throw,
+// when the seat has seen nothing but its own fourteen tiles, is the heuristic's choice over them.
+TEST(VariantServerHand, AComputerSeatThrowsWhatTheHeuristicChooses)
+{
+    for (u32 nSeed = 1; nSeed <= 20; ++nSeed)
+    {
+        const std::string what = "seed " + std::to_string(nSeed);
+        ComputerHand hand(nSeed);
+        ASSERT_TRUE(hand.pTable->StartHand()) << what;
+        const i32 nBanker = hand.pTable->GetTurnChair();
+        const std::vector<i32> held = hand.pTable->GetHeldTiles(nBanker);
+        ASSERT_EQ(held.size(), 14u) << what;
+        DiscardInputs inputs;
+        for (std::size_t i = 0; i < held.size(); ++i)
+        {
+            inputs.candidates[i] = held[i];
+            inputs.SeeFace(GetTileFace(held[i], MJ_OPTIONS_VARIANT));
+        }
+        const i32 expected =
+            held[static_cast<std::size_t>(ChooseDiscardSlot(inputs, {}, MJ_OPTIONS_VARIANT))];
+        const std::size_t nBefore = hand.notices.size();
+        ASSERT_TRUE(hand.pTable->Step()) << what;
+        const auto thrown =
+            std::find_if(hand.notices.begin() + static_cast<std::ptrdiff_t>(nBefore), hand.notices.end(),
+                         [](const Notice& notice) { return notice.nCode == NTF_TILES_THROWN; });
+        ASSERT_NE(thrown, hand.notices.end()) << what;
+        const auto notice = ReadNotice<ThrownNotice>(thrown->data);
+        EXPECT_EQ(notice.nChair, nBanker) << what;
+        EXPECT_EQ(notice.aTiles[0], expected) << what;
+    }
+}
+
 TEST(VariantServerHand, TheNextHandStartsAgainWithNobodyOut)
 {
     ComputerHand hand(2);

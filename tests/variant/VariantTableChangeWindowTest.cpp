@@ -517,7 +517,7 @@ TEST_F(VariantTableChangeWindowTest, TheBoardIsSmallAt600PixelsHighAndBigAt601)
 }
 
 // An exposed kong whose notification names a wall tile (words 12 and 13) turns it face up and
-// shows it on the board; a position of -1 turns nothing.
+// shows it on the board; a position of -1 turns nothing. Its payments show as it is drawn.
 TEST_F(VariantTableChangeWindowTest, AKongThatRevealsAWallTileTurnsItUpOnTheBoard)
 {
     Open(CONFIG_CHANGE_TABLE);
@@ -534,12 +534,15 @@ TEST_F(VariantTableChangeWindowTest, AKongThatRevealsAWallTileTurnsItUpOnTheBoar
     record.claim.aHandTiles[0] = 6;
     record.claim.aHandTiles[1] = 7;
     record.claim.aHandTiles[2] = 8;
+    record.aPayments[2] = 3;
+    record.aPayments[3] = -3;
     std::vector<u8> bytes(RecordBytes(record).begin(), RecordBytes(record).end());
     SetWordAt(bytes, 48, static_cast<u32>(REVEALED));
     SetWordAt(bytes, 52, static_cast<u32>(-1));
     static_cast<void>(app.GetNotifyHandler()->OnNotify(NTF_MING_GANG_DONE, bytes));
     EXPECT_EQ(pWallTile->m_bFaceUp, 0);
     EXPECT_FALSE(m_pView->GetJokerPicture()->IsShown());
+    EXPECT_FALSE(m_pChat->lines.empty()) << "the payments in the chat";
     SetWordAt(bytes, 52, static_cast<u32>(POSITION));
     static_cast<void>(app.GetNotifyHandler()->OnNotify(NTF_MING_GANG_DONE, bytes));
     Pass();

@@ -479,7 +479,7 @@ void AddTableControls(TableBuilder& t)
     t.Picture("bit_SortHand", P::Common, 160, 40, Art::Label, YELLOW, "sort picture", "整理手牌");
     t.Picture("bit_slogan", P::Common, 300, 30, Art::Label, YELLOW, "slogan under the start button",
               "文明游戏  快乐麻将");
-    t.Picture("bit_particular", P::Common, 60, 12, Art::Particles, 0,
+    t.Picture("bit_particular", P::Common, 100, 20, Art::Particles, 0,
               "particles of the win and sort effects (5 across)");
     t.Picture("bit_hu", P::Common, 120, 90, Art::Label, RED, "win effect mark", "胡");
     t.Picture("hu", P::Common, 120, 90, Art::Label, RED, "variant's win mark at a seat", "胡");

@@ -145,8 +145,9 @@ public:
     [[nodiscard]] bool WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs);
     // The next request in the order they came.
     [[nodiscard]] bool WaitRequest(Request& out, u32 nTimeoutMs);
-    // Every request so far.
+    // Every request so far, and how many, each counted once the table or the server took it.
     [[nodiscard]] std::vector<Request> GetRequests();
+    [[nodiscard]] std::size_t GetRequestCount() const { return m_requests.GetCount(); }
     // Requests whose code the server does not know or whose record has a wrong length.
     [[nodiscard]] u32 GetMalformedCount();
 

@@ -80,12 +80,16 @@ inline constexpr std::size_t DRAW_REPLY_BYTES = 32;
 inline constexpr std::size_t GANG_CLAIM_REPLY_BYTES = 48;
 // The variant's kong carries every chair's payment behind the claim (words 16-19), and so do its
 // reply (words 4-7, behind the replacement tile, its wall index and the draw's status word; words
-// 8 and 9 a wall tile turned face up, -1 none) and the kong notifications.
+// 8 and 9 the wall's tail turned face up by the replacement draw, -1 none) and the kong
+// notifications.
 inline constexpr std::size_t VARIANT_GANG_BYTES = 80;
 inline constexpr std::size_t VARIANT_GANG_REPLY_BYTES = 48;
 inline constexpr std::size_t W_GANG_PAYMENTS = 16;
 inline constexpr std::size_t W_GANG_REPLY_PAYMENTS = 4;
 inline constexpr std::size_t W_GANG_REPLY_SHOWN = 8;
+// The kong notifications' wall tile turned face up after the replacement (12 the tile, 13 its
+// wall index, -1 none), as the reply's words 8 and 9.
+inline constexpr std::size_t W_GANG_SHOWN = 12;
 inline constexpr std::size_t TIAN_JIAO_BYTES = 64;
 // A confirming throw after a dance sends the shown faces' counts behind the whole tile list.
 inline constexpr std::size_t DANCE_THROW_BYTES = 616;

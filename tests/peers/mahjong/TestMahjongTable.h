@@ -14,9 +14,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CTestVariantTable;
+struct DiscardInputs;
 
 // A table of the test game server that plays real hands of the variant on its rule table. Four
 // chairs, each a computer seat or the one client (seated; or a computer seat the client looks
@@ -244,6 +246,9 @@ private:
     bool StepTurn(i32 nChair);
     bool StepClaims();
     [[nodiscard]] TileId ChooseThrow(i32 nChair);
+    [[nodiscard]] DiscardInputs SeenBy(i32 nChair, const std::vector<TileId>& held, TileId drawn) const;
+    // The chair declared tian jiao, sang or danced.
+    [[nodiscard]] bool HasDeclaredAnything(i32 nChair) const;
     [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
     [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
 
@@ -256,6 +261,9 @@ private:
     [[nodiscard]] u32 DanceConfirmThrow(const Words& words);
     // The last kong's payment of each chair, as the rules settled it.
     [[nodiscard]] std::array<i32, CHAIRS> LastKongPayments() const;
+    // After a kong's replacement tile (none: the wall had none), the wall's new tail, which lies
+    // face up for every chair: its tile and wall index, -1 both once the wall is empty.
+    [[nodiscard]] std::pair<TileId, i32> ShownTail(i32 nChair, TileId replacement) const;
 
     // Notifications.
     void Send(u32 nCode, std::vector<u8> data);
@@ -301,8 +309,6 @@ private:
     std::vector<Win> m_wins;
     // The wins the turn has passed on after, each told with the chair to play next.
     std::size_t m_nWinsPlayedPast = 0;
-    // The suit each computer seat gives up, chosen at its first throw.
-    std::array<i32, CHAIRS> m_voidSuits{-1, -1, -1, -1};
     std::vector<u8> m_endRecord;
     std::array<i32, CHAIRS> m_scores{};
     bool m_bWallEmptied = false;

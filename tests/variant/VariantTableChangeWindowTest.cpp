@@ -26,6 +26,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/support/stage/ChatLineRecorder.h"
 #include "tests/variant/VariantStageFixture.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
@@ -55,19 +56,6 @@ constexpr const char* WARN_5S = "<c=255>如果您在 5 秒内未点击开始，�
 constexpr u32 STEP_MARGIN_MS = 100;
 constexpr u32 LONG_PASS_MS = 250;
 constexpr u32 FADE_WAIT_MS = 3000;
-
-// The side panel as the chat reaches it: every line the view writes.
-class ChatLines : public engine::EngineObject
-{
-public:
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        if (event.nCode == CSidePanelCommands::CMD_PANEL_ADD_CHAT && event.p1 != 0)
-            lines.emplace_back(reinterpret_cast<const char*>(event.p1));
-        return 1;
-    }
-    std::vector<std::string> lines;
-};
 
 // The mahjong stage that keeps the confirmation boxes it shows.
 class BoxStage : public MahjongTestStage
@@ -133,7 +121,7 @@ protected:
         m_pView = m_pStage->FindChildNamed<BoardView>(FRAME_NAME_MAIN_GAME);
         ASSERT_NE(m_pView, nullptr);
         app.pMainGame = m_pView;
-        m_pChat = m_pStage->AddObject(std::make_unique<ChatLines>());
+        m_pChat = m_pStage->AddObject(std::make_unique<ChatLineRecorder>());
         app.pSidePanel = m_pChat;
         m_pStage->Layout();
         Pass();
@@ -201,9 +189,9 @@ protected:
 
     RuntimeFolderScope runtime;
     TestHall hall;
-    BoxStage* m_pStage = nullptr; // owned by the object module
-    BoardView* m_pView = nullptr; // owned by the object module
-    ChatLines* m_pChat = nullptr; // owned by the object module
+    BoxStage* m_pStage = nullptr;        // owned by the object module
+    BoardView* m_pView = nullptr;        // owned by the object module
+    ChatLineRecorder* m_pChat = nullptr; // owned by the object module
 };
 
 // Seated at an idle table of a room with bit 0x40 and not 0x2: the chat warns at 50 and 55 s,

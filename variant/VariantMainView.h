@@ -195,7 +195,8 @@ public:
     void OnGameEnd(std::span<const u8> record) override;
     void PrepareNextGame() override;
     void AutoStartGame() override;
-    // Nobody has won yet, and the rows, boards and clock of the mahjong view are reset.
+    // Nobody has won yet, the sprites of the rows, thrown places and discards back in the pool,
+    // and the rows, boards and clock of the mahjong view reset.
     void ResetSeatTiles() override;
     void AskToViewHand() override;
     // The frame's settings command.

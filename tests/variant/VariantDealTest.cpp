@@ -5,8 +5,10 @@
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/support/stage/StageFixture.h"
+#include "tests/variant/VariantWindowApp.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
+#include "variant/VariantRecords.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -68,12 +70,8 @@ public:
     std::vector<Step> steps;
 };
 
-class DealApp : public TestAppOf<CVariantApp>
-{
-};
-
 // The game's view on four chairs, me at chair 0 unless a test sits elsewhere.
-class VariantDealTest : public StageFixtureOf<DealApp>
+class VariantDealTest : public StageFixtureOf<VariantWindowApp>
 {
 protected:
     void SetUp() override
@@ -295,6 +293,42 @@ TEST_F(VariantDealTest, TheOwnHandIsSortedAndASelfDrawnWinningTileGoesToTheDrawn
                 View().PutOwnTile(static_cast<i32>(nPlace), c.before[nPlace]);
         View().RestoreOwnHandOrder();
         EXPECT_EQ(OwnIds(), c.after);
+    }
+}
+
+// A snapshot over a view that followed the hand hands the sprites of its rows and discards back
+// to the pool first: it uses as many as one over a cleared table, however often it comes.
+TEST_F(VariantDealTest, ASnapshotOverAFollowedHandUsesEachSpriteOnce)
+{
+    DealState(2, STATUS_RUNNING | STATUS_DRAWN);
+    // Each chair has thrown four tiles.
+    constexpr std::size_t DISCARDS = (196 + 3440) / 4;
+    constexpr std::size_t DISCARD_COUNTS = (196 + 4016) / 4;
+    for (std::size_t nChair = 0; nChair < 4; ++nChair)
+    {
+        for (std::size_t k = 0; k < 36; ++k)
+            State()[DISCARDS + 36 * nChair + k] = static_cast<u32>(k < 4 ? 80 + 4 * nChair + k : -1);
+        State()[DISCARD_COUNTS + nChair] = 4;
+    }
+    const std::vector<u8> snapshot(app.GetVariantData().GetGameStateBytes().begin(),
+                                   app.GetVariantData().GetGameStateBytes().end());
+    const auto inUse = [&]
+    {
+        return std::ranges::count_if(
+            View().GetTilePool(), [](const CMahjongTile* pTile)
+            { return pTile != nullptr && pTile->m_nState != CMahjongTile::STATE_POOL; });
+    };
+    View().ClearTable();
+    static_cast<void>(app.GetNotifyHandler()->OnNotify(NTF_TABLE_SNAPSHOT, snapshot));
+    const auto nOnce = inUse();
+    // The next game dealt and followed.
+    View().ResetSeatTiles();
+    View().ArrangeDealtHands();
+    RunUntil(Now() + DEAL_WAIT_MS);
+    for (int i = 0; i < 2; ++i)
+    {
+        static_cast<void>(app.GetNotifyHandler()->OnNotify(NTF_TABLE_SNAPSHOT, snapshot));
+        EXPECT_EQ(inUse(), nOnce) << i;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>

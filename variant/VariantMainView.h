@@ -162,8 +162,8 @@ public:
     // The game-info board (VariantMainViewGameInfo.cpp).
     // The tile's face on the board's joker picture, where the board's form puts it.
     virtual void ShowJokerTile(i32 nTileId);
-    // 229195, 229197 and 229199 with each chair's payment: the mahjong view's kong, then the wall
-    // tile the record turns face up (words 12 and 13).
+    // 229195, 229197 and 229199 with each chair's payment: the payments shown as the mahjong
+    // view draws the kong, then the wall tile the record turns face up (words 12 and 13).
     virtual void OnMingGangDone(u32 nCode, const VariantGangRecord& record);
     virtual void CreateDeclareControls() {}
     virtual void GetLabelPoint(engine::Point& /*point*/, i32 /*nSeat*/) const {}

@@ -54,18 +54,6 @@ int CVariantMainView::OnEvent(const engine::EngineEvent& event)
         // The variant's own landing replaces the mahjong view's.
         OnDrawnTileLanded();
         return 1;
-    case CMD_VAR_CHANGE_TABLE:
-        OnChangeTable();
-        break;
-    case CMD_VAR_AUTOCLOSE_WARN_10S:
-        OnAutoCloseWarn10();
-        break;
-    case CMD_VAR_AUTOCLOSE_WARN_5S:
-        OnAutoCloseWarn5();
-        break;
-    case CMD_VAR_AUTOCLOSE:
-        OnAutoClose();
-        break;
     case CMD_VAR_TIANJIAO:
         SendTianJiao(1);
         break;
@@ -164,20 +152,6 @@ void CVariantMainView::OnDealArranged()
     PostDelayedStep();
 }
 
-void CVariantMainView::TurnWallTileUp(i32 nIndex, i32 nTileId)
-{
-    CMahjongTile* pWallTile = nIndex < GetWallTileCount() ? GetWallTile(nIndex) : nullptr;
-    if (pWallTile == nullptr)
-    {
-        CommLog("wall index %d to turn up: no tile there", nIndex);
-        return;
-    }
-    pWallTile->m_nTileId = nTileId;
-    pWallTile->m_bFaceUp = 1;
-    pWallTile->UpdateLayout();
-    ShowJokerTile();
-}
-
 void CVariantMainView::OnKongDrawn(const engine::EngineEvent& event)
 {
     engine::EventBlocks* pBlocks = GetEventBlocks();
@@ -236,11 +210,10 @@ void CVariantMainView::OnHandViewAnswer(const ViewHandAnswerNotice& notice)
         pAsk->Enable(engine::Toggle::On);
         return;
     }
-    if (m_askViewTime != std::array<i32, 2>{-1, -1})
+    if (m_askViewTime != NO_ACTION)
     {
-        CancelAction(static_cast<u64>(static_cast<u32>(m_askViewTime[0])) |
-                     (static_cast<u64>(static_cast<u32>(m_askViewTime[1])) << 32U));
-        m_askViewTime = {-1, -1};
+        CancelAction(ActionKeyOf(m_askViewTime));
+        m_askViewTime = NO_ACTION;
     }
     pAsk->Enable(engine::Toggle::Off);
 }
@@ -256,7 +229,7 @@ void CVariantMainView::ClearTable()
             RemoveObject(pMark, Removal::Now);
         pMark = nullptr;
     }
-    m_askViewTime = {-1, -1};
+    m_askViewTime = NO_ACTION;
     m_nVoiceDialect = NO_DIALECT;
     m_nPendingTile = -1;
     m_bActionVoicePlaying = 0;

@@ -914,6 +914,8 @@ bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request&
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
+    if (TakeEntry(request, answer, followUps))
+        return true;
     if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES) &&
         !IsVariantCode(request.nCode))
         return false;
@@ -1269,10 +1271,7 @@ void TestMahjongTable::SendSnapshot()
     const std::lock_guard lock(m_lock);
     for (int nClient = 0; nClient < ClientCount(); ++nClient)
     {
-        std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStateSize()));
-        m_pTable->FillGameState(record.data(), static_cast<int>(record.size()), ViewChairOf(nClient),
-                                IsOnlooker(nClient) ? 1 : 0);
-        SendTo(nClient, TABLE_SNAPSHOT, std::move(record));
+        SendTo(nClient, TABLE_SNAPSHOT, MakeSnapshot(nClient));
     }
 }
 

@@ -78,20 +78,6 @@ protected:
     std::unique_ptr<DrawnTextLog> m_pLog;
 };
 
-TEST(ContrastRatioTest, FollowsTheRelativeLuminanceOfBothColours)
-{
-    struct Case
-    {
-        u32 a;
-        u32 b;
-        double fRatio;
-    };
-    for (const Case& c : {Case{0x000000, 0xFFFFFF, 21.0}, Case{0xFFFFFF, 0x000000, 21.0},
-                          Case{0x777777, 0x777777, 1.0}, Case{0x767676, 0xFFFFFF, 4.54},
-                          Case{0xFF0000, 0xFFFFFF, 4.0}, Case{PALE_TEXT, STRIPE_GROUND, 1.52}})
-        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.fRatio, 0.01) << std::hex << c.a << " on " << c.b;
-}
-
 TEST_F(TextLegibilityTest, ADarkTextOnThePaleGroundReadsAndAPaleOneDoesNot)
 {
     AddText("Hello", DARK_TEXT, 10, 10);

@@ -36,12 +36,6 @@ u32 RgbAt(const u8* p)
     return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
 }
 
-double Linear(u32 nChannel)
-{
-    const double c = nChannel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 bool IsNearRgb(u32 a, u32 b)
 {
     for (int nShift = 0; nShift < 24; nShift += 8)
@@ -321,19 +315,6 @@ bool StillStands(const TextPrimitive& canvas, const DrawnText& older, const Draw
 
 } // namespace
 
-double RelativeLuminance(u32 nRgb)
-{
-    return 0.2126 * Linear((nRgb >> 16) & 0xFF) + 0.7152 * Linear((nRgb >> 8) & 0xFF) +
-           0.0722 * Linear(nRgb & 0xFF);
-}
-
-double ContrastRatio(u32 nRgbA, u32 nRgbB)
-{
-    const double a = RelativeLuminance(nRgbA);
-    const double b = RelativeLuminance(nRgbB);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 u8 DrawnText::At(i32 x, i32 y) const
 {
     if (x < inked.left || y < inked.top || x >= inked.right || y >= inked.bottom)
@@ -363,7 +344,7 @@ void DrawnTextLog::OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u
     };
     // The text's own colour is the pen's where its strokes took it (a full cover blends the old
     // pixel's last bit in), else the one most of its fully covered pixels took: markup changed it.
-    const u32 nPenRgb = ((nPenColour & 0xFF) << 16) | (nPenColour & 0xFF00) | ((nPenColour >> 16) & 0xFF);
+    const u32 nPenRgb = SwapRedAndBlue(nPenColour);
     std::map<u32, std::size_t> colours;
     std::map<u32, std::size_t> penColours;
     for (std::size_t i = 0; i < changed.size(); ++i)

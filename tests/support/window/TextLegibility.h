@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Rect.h"
+#include "engine/core/TextContrast.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Types.h"
 
@@ -23,14 +24,6 @@ class ObjectModule;
 
 namespace engine::test
 {
-
-// WCAG's least contrast of body text with its ground.
-inline constexpr double LEAST_TEXT_CONTRAST = 4.5;
-
-// WCAG's relative luminance of a 0xRRGGBB colour, 0 (black) to 1 (white).
-[[nodiscard]] double RelativeLuminance(u32 nRgb);
-// WCAG's contrast ratio of two 0xRRGGBB colours, 1 to 21, whichever is lighter.
-[[nodiscard]] double ContrastRatio(u32 nRgbA, u32 nRgbB);
 
 // One text as its canvas holds it: the rectangle it inked, its colour (the one most of its fully
 // covered pixels have, which is the pen's unless markup changed it) and, a byte a pixel of that

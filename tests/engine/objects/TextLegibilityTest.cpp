@@ -3,6 +3,8 @@
 #include "engine/core/DefaultFont.h"
 #include "engine/core/GdiPaintModule.h"
 #include "engine/core/ModuleIds.h"
+#include "engine/objects/EngineNode.h"
+#include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
@@ -66,13 +68,14 @@ protected:
         return *pCanvas;
     }
 
-    LegibilityReport Look()
+    LegibilityReport Look(const BoxTest& isBox = {})
     {
         Pass();
         const auto* pPaint = static_cast<GdiPaintModule*>(GetCore().FindModule(MODULE_ID_PAINT));
         const host::PixelSection* pFrame = pPaint->GetBackBuffer();
         EXPECT_NE(pFrame, nullptr);
-        return pFrame != nullptr ? CheckLegibility(GetObjects(), *pFrame, *m_pLog) : LegibilityReport{};
+        return pFrame != nullptr ? CheckLegibility(GetObjects(), *pFrame, *m_pLog, isBox)
+                                 : LegibilityReport{};
     }
 
     std::unique_ptr<DrawnTextLog> m_pLog;
@@ -121,6 +124,39 @@ TEST_F(TextLegibilityTest, APictureOverPartOfATextCoversItAndOneOverAllOfItHides
     EXPECT_EQ(report.nTexts, 1) << "a text behind a box is not read";
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_NE(report.failures[0].find("\"covered\""), std::string::npos) << report.failures[0];
+    EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
+}
+
+// A dialog opened over another covers it as a window covers the one behind: its ground and its
+// texts over the texts of the box behind are no fault, where a picture of the same box is.
+TEST_F(TextLegibilityTest, ABoxInFrontOfAnotherBoxCoversItsTextsWithoutFault)
+{
+    const auto box = [&](const char* pName)
+    {
+        EngineNode* pBox = GetRoot().AddObject(std::make_unique<EngineNode>());
+        pBox->SetName(pName);
+        return pBox;
+    };
+    EngineNode* pBehind = box("behind");
+    EngineNode* pFront = box("front");
+    pBehind->AttachChild(&AddText("behind it", DARK_TEXT, 10, 10), LINK_ALL);
+    TextPrimitive* pGround = GetRoot().CreateText(200, 40, Canvas(0xF0F0F0));
+    ASSERT_NE(pGround, nullptr);
+    Place(*pGround, 40, 5, 3.0);
+    pFront->AttachChild(pGround, LINK_ALL);
+    pFront->AttachChild(&AddText("in front", DARK_TEXT, 40, 8, 4.0), LINK_ALL);
+    const BoxTest isBox = [&](const EngineNode& node) { return &node == pBehind || &node == pFront; };
+
+    EXPECT_TRUE(Look(isBox).failures.empty());
+    EXPECT_FALSE(Look().failures.empty()) << "without boxes the ground covers the text";
+    // A picture of the text's own box over it still covers it.
+    TextPrimitive* pPatch = GetRoot().CreateText(20, 30, Canvas(0x404040));
+    ASSERT_NE(pPatch, nullptr);
+    Place(*pPatch, 12, 5, 2.0);
+    pBehind->AttachChild(pPatch, LINK_ALL);
+    const LegibilityReport report = Look(isBox);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].find("\"behind it\" (canvas"), std::string::npos) << report.failures[0];
     EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
 }
 

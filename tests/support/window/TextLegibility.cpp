@@ -72,6 +72,8 @@ std::string Describe(const EngineNode& node)
 struct PlacedText
 {
     std::string where;
+    // The outermost box the text belongs to, or null.
+    const EngineNode* pBox = nullptr;
     Rect screen;
     std::vector<i64> strokes;
 };
@@ -80,7 +82,8 @@ struct PlacedText
 class FrameLook
 {
 public:
-    FrameLook(const ObjectModule& objects, const host::PixelSection& frame) : m_frame(frame)
+    FrameLook(const ObjectModule& objects, const host::PixelSection& frame, const BoxTest& isBox)
+        : m_frame(frame), m_isBox(isBox)
     {
         const Rect screen = objects.GetScreenRect();
         for (u32 nId : objects.GetDisplayListIds())
@@ -140,14 +143,34 @@ private:
         return true;
     }
 
+    // The outermost box that owns the node, or null.
+    [[nodiscard]] const EngineNode* BoxOf(const EngineNode& node) const
+    {
+        const EngineNode* pBox = nullptr;
+        if (!m_isBox)
+            return pBox;
+        for (const EngineNode* p = &node; p != nullptr; p = p->GetOwner())
+            if (m_isBox(*p))
+                pBox = p;
+        return pBox;
+    }
+
+    // Whether the two belong to two boxes: one of them lies in front of the other as a whole.
+    [[nodiscard]] static bool AreTwoBoxes(const EngineNode* pBoxA, const EngineNode* pBoxB)
+    {
+        return pBoxA != nullptr && pBoxB != nullptr && pBoxA != pBoxB;
+    }
+
     // The last picture of the same layer drawn after the one at nIndex that covers the frame's
-    // pixel, or null: a menu or a box of a layer above is meant to cover what lies under it.
+    // pixel, or null: a menu or a box of a layer above is meant to cover what lies under it, and
+    // so is a box in front of the text's own.
     [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, i32 x, i32 y) const
     {
         const u32 nLayer = m_drawn[nIndex].pNode->GetLayer();
+        const EngineNode* pTextBox = BoxOf(*m_drawn[nIndex].pNode);
         for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
             if (m_drawn[j].pNode->GetLayer() == nLayer && PtInRect(m_drawn[j].bounds, x, y))
-                return m_drawn[j].pNode;
+                return AreTwoBoxes(pTextBox, BoxOf(*m_drawn[j].pNode)) ? nullptr : m_drawn[j].pNode;
         return nullptr;
     }
 
@@ -185,6 +208,7 @@ private:
             return;
 
         PlacedText placed;
+        placed.pBox = BoxOf(canvas);
         placed.where = "\"" + host::GbkToUtf8(text.text.substr(0, SHOWN_TEXT_BYTES)) + "\" (" +
                        Describe(canvas) + " at " + std::to_string(origin.x + text.inked.left) + "," +
                        std::to_string(origin.y + text.inked.top) + ")";
@@ -271,8 +295,10 @@ private:
                 Rect common;
                 if (!IntersectRect(common, m_placed[a].screen, m_placed[b].screen))
                     continue;
-                // A copy of a text laid exactly over it reads as the text itself.
-                if (m_placed[a].strokes == m_placed[b].strokes)
+                // A copy of a text laid exactly over it reads as the text itself; a box in front
+                // hides the texts of the one behind it.
+                if (m_placed[a].strokes == m_placed[b].strokes ||
+                    AreTwoBoxes(m_placed[a].pBox, m_placed[b].pBox))
                     continue;
                 std::vector<i64> shared;
                 std::set_intersection(m_placed[a].strokes.begin(), m_placed[a].strokes.end(),
@@ -286,6 +312,7 @@ private:
     }
 
     const host::PixelSection& m_frame;
+    const BoxTest& m_isBox;
     std::vector<Drawn> m_drawn;
     Point m_screenOrigin;
     std::vector<PlacedText> m_placed;
@@ -414,12 +441,12 @@ std::vector<DrawnText> DrawnTextLog::TextsOf(const TextPrimitive& canvas) const
 }
 
 LegibilityReport CheckLegibility(const ObjectModule& objects, const host::PixelSection& frame,
-                                 const DrawnTextLog& log)
+                                 const DrawnTextLog& log, const BoxTest& isBox)
 {
     LegibilityReport report;
     if (frame.GetPixels() == nullptr)
         return report;
-    FrameLook look(objects, frame);
+    FrameLook look(objects, frame, isBox);
     look.CheckAll(log, report);
     return report;
 }

@@ -5,6 +5,7 @@
 #include "engine/objects/TextPrimitive.h"
 #include "host/Types.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -19,8 +20,9 @@ class PixelSection;
 
 namespace engine
 {
+class EngineNode;
 class ObjectModule;
-}
+} // namespace engine
 
 namespace engine::test
 {
@@ -72,12 +74,17 @@ struct LegibilityReport
     std::vector<std::string> failures;
 };
 
+// Whether an object is a box of its own (a dialog, a notice): a box in front of another covers
+// it as a window covers the one behind, so neither its pictures nor its texts count as lying on
+// the texts of the box behind.
+using BoxTest = std::function<bool(const EngineNode&)>;
+
 // Looks at every text the log holds on a canvas the frame shows whole (unturned, unscaled,
 // opaque) and that is not hidden behind what is drawn after it: its contrast with the frame's
 // pixels around its strokes (the median of theirs) is at least LEAST_TEXT_CONTRAST, no other
 // text's strokes lie on its strokes (an exact copy over it aside), and no picture drawn after it
 // covers a part of them.
 [[nodiscard]] LegibilityReport CheckLegibility(const ObjectModule& objects, const host::PixelSection& frame,
-                                               const DrawnTextLog& log);
+                                               const DrawnTextLog& log, const BoxTest& isBox = {});
 
 } // namespace engine::test

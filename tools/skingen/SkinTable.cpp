@@ -17,6 +17,8 @@ constexpr Argb JADE = MakeRgb(0x2E7D5B);
 constexpr Argb DEEP_JADE = MakeRgb(0x1E5E43);
 // The ground of the score table's dark green header texts.
 constexpr Argb PALE_JADE = MakeRgb(0xE6F2EA);
+// A strip whose darker end still carries black titles.
+constexpr Argb LIGHT_JADE = MakeRgb(0x7CC19B);
 constexpr Argb FELT = MakeRgb(0x1F6B45);
 constexpr Argb CHAT_GROUND = MakeRgb(0xE8F0E4);
 constexpr Argb GOLD = MakeRgb(0xD4A030);
@@ -214,7 +216,8 @@ void AddSidePanel(TableBuilder& t)
 {
     t.Frames("bit_SystemBar", P::Frame, SkinKind::Picture, 250, 12, 3, FrameLayout::ThreeParts, Art::Panel,
              JADE, "side panel surface behind the advert bar and user list");
-    t.Picture("SystemUserListBar", P::Frame, 282, 24, Art::Strip, JADE, "user list header");
+    t.Picture("SystemUserListBar", P::Frame, 282, 24, Art::Strip, LIGHT_JADE,
+              "user list header (black titles)");
     // A row holds its 30-pixel portrait with a pixel above and below.
     t.Frames("UserListBlock", P::Frame, SkinKind::Picture, 282, 32, 3, FrameLayout::RowStates, Art::Rows,
              JADE, "user list rows: highlighted, two stripes");

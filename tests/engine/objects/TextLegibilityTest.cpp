@@ -127,9 +127,10 @@ TEST_F(TextLegibilityTest, APictureOverPartOfATextCoversItAndOneOverAllOfItHides
     EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
 }
 
-// A dialog opened over another covers it as a window covers the one behind: its ground and its
-// texts over the texts of the box behind are no fault, where a picture of the same box is.
-TEST_F(TextLegibilityTest, ABoxInFrontOfAnotherBoxCoversItsTextsWithoutFault)
+// A dialog opened over the table or over another dialog covers them as a window covers what is
+// behind it: its ground and its texts over the texts behind are no fault, where a picture of
+// the text's own box is.
+TEST_F(TextLegibilityTest, ABoxCoversTheTextsBehindItWithoutFault)
 {
     const auto box = [&](const char* pName)
     {
@@ -140,6 +141,7 @@ TEST_F(TextLegibilityTest, ABoxInFrontOfAnotherBoxCoversItsTextsWithoutFault)
     EngineNode* pBehind = box("behind");
     EngineNode* pFront = box("front");
     pBehind->AttachChild(&AddText("behind it", DARK_TEXT, 10, 10), LINK_ALL);
+    AddText("on the table", DARK_TEXT, 10, 26);
     TextPrimitive* pGround = GetRoot().CreateText(200, 40, Canvas(0xF0F0F0));
     ASSERT_NE(pGround, nullptr);
     Place(*pGround, 40, 5, 3.0);

@@ -523,9 +523,12 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     }
     app.nSeats = 4;
     GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, nScrollBar);
-    // Too little room hides the chat box.
+    // Too little room hides the chat box; the window's least size never leaves so little, and
+    // the screen the test ends on is the panel at its size again.
     m_pPanel->SetRect({0, 0, 250, 100});
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
+    m_pPanel->SetRect({0, 0, 250, 600});
+    EXPECT_TRUE(m_pPanel->GetChatBox()->IsShown());
 }
 
 // A game's own bar, which notes its width whenever it is laid out.

@@ -155,23 +155,41 @@ private:
         return pBox;
     }
 
-    // Whether the two belong to two boxes: one of them lies in front of the other as a whole.
-    [[nodiscard]] static bool AreTwoBoxes(const EngineNode* pBoxA, const EngineNode* pBoxB)
+    // Whether what is drawn later belongs to a box of its own in front of what was drawn earlier:
+    // a dialog covers what lies behind it as a whole, as a window does.
+    [[nodiscard]] static bool IsBoxInFront(const EngineNode* pEarlierBox, const EngineNode* pLaterBox)
     {
-        return pBoxA != nullptr && pBoxB != nullptr && pBoxA != pBoxB;
+        return pLaterBox != nullptr && pLaterBox != pEarlierBox;
     }
 
     // The last picture of the same layer drawn after the one at nIndex that covers the frame's
     // pixel, or null: a menu or a box of a layer above is meant to cover what lies under it, and
-    // so is a box in front of the text's own.
+    // so is a box in front of the text.
     [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, i32 x, i32 y) const
     {
         const u32 nLayer = m_drawn[nIndex].pNode->GetLayer();
         const EngineNode* pTextBox = BoxOf(*m_drawn[nIndex].pNode);
         for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
-            if (m_drawn[j].pNode->GetLayer() == nLayer && PtInRect(m_drawn[j].bounds, x, y))
-                return AreTwoBoxes(pTextBox, BoxOf(*m_drawn[j].pNode)) ? nullptr : m_drawn[j].pNode;
+            if (m_drawn[j].pNode->GetLayer() == nLayer && PtInRect(m_drawn[j].bounds, x, y) &&
+                !IsClearAt(*m_drawn[j].pNode, x, y))
+                return IsBoxInFront(pTextBox, BoxOf(*m_drawn[j].pNode)) ? nullptr : m_drawn[j].pNode;
         return nullptr;
+    }
+
+    // Whether a canvas shown whole leaves the frame's pixel to what lies under it.
+    [[nodiscard]] bool IsClearAt(const EngineNode& node, i32 x, i32 y) const
+    {
+        const auto* pCanvas = dynamic_cast<const TextPrimitive*>(&node);
+        Point origin;
+        if (pCanvas == nullptr || pCanvas->GetPixels() == nullptr || !PlaceCanvas(*pCanvas, origin))
+            return false;
+        const i32 cx = x - origin.x;
+        const i32 cy = y - origin.y;
+        if (cx < 0 || cy < 0 || cx >= pCanvas->GetCanvasWidth() || cy >= pCanvas->GetCanvasHeight())
+            return true;
+        return pCanvas
+                   ->GetPixels()[(static_cast<std::size_t>(cy) * pCanvas->GetCanvasWidth() + cx) * 4 + 3] ==
+               0;
     }
 
     void CheckText(std::size_t nIndex, const TextPrimitive& canvas, const DrawnText& text,
@@ -296,9 +314,9 @@ private:
                 if (!IntersectRect(common, m_placed[a].screen, m_placed[b].screen))
                     continue;
                 // A copy of a text laid exactly over it reads as the text itself; a box in front
-                // hides the texts of the one behind it.
+                // hides the texts behind it (texts are placed in the order they are drawn).
                 if (m_placed[a].strokes == m_placed[b].strokes ||
-                    AreTwoBoxes(m_placed[a].pBox, m_placed[b].pBox))
+                    IsBoxInFront(m_placed[a].pBox, m_placed[b].pBox))
                     continue;
                 std::vector<i64> shared;
                 std::set_intersection(m_placed[a].strokes.begin(), m_placed[a].strokes.end(),

@@ -74,9 +74,9 @@ struct LegibilityReport
     std::vector<std::string> failures;
 };
 
-// Whether an object is a box of its own (a dialog, a notice): a box in front of another covers
-// it as a window covers the one behind, so neither its pictures nor its texts count as lying on
-// the texts of the box behind.
+// Whether an object is a box of its own (a dialog, a notice): a box covers what lies behind it as
+// a window covers what is behind it, so neither its pictures nor its texts count as lying on the
+// texts behind it.
 using BoxTest = std::function<bool(const EngineNode&)>;
 
 // Looks at every text the log holds on a canvas the frame shows whole (unturned, unscaled,

@@ -511,7 +511,7 @@ void AddTableControls(TableBuilder& t)
 void AddBoardsAndDeclarations(TableBuilder& t)
 {
     t.Frames("PlayerBoardSmall", P::Common, SkinKind::Picture, 240, 48, 3, FrameLayout::RowStates, Art::Rows,
-             JADE, "player name board: normal, highlighted, under the mouse (also the player board clamp)",
+             DEEP_JADE, "player name board: normal, highlighted, under the mouse (also the player board clamp)",
              {}, ROWS_BOARD);
     t.Frames("animation_AutoPlay", P::Common, SkinKind::Animation, 40, 20, 4, FrameLayout::Sequence,
              Art::Pulse, BLUE, "player board auto-play badge", "托管", 0, 200);

@@ -336,26 +336,40 @@ private:
     std::vector<PlacedText> m_placed;
 };
 
-// Whether most strokes of the older text that the newer one did not touch still hold its colour.
+// Whether most strokes of the older text that the newer one did not touch still hold its colour;
+// an older text wholly within the newer one's drawing is judged by its strokes the newer one did
+// not draw in that same colour, and is gone when there are none.
 bool StillStands(const TextPrimitive& canvas, const DrawnText& older, const DrawnText& newer)
 {
     Rect common;
     if (!IntersectRect(common, older.inked, newer.inked))
         return true;
     std::size_t nOutside = 0;
-    std::size_t nHeld = 0;
+    std::size_t nHeldOutside = 0;
+    std::size_t nUnder = 0;
+    std::size_t nHeldUnder = 0;
     for (i32 y = older.inked.top; y < older.inked.bottom; ++y)
         for (i32 x = older.inked.left; x < older.inked.right; ++x)
         {
-            if (older.At(x, y) != DrawnText::CORE || newer.At(x, y) != DrawnText::NONE)
+            if (older.At(x, y) != DrawnText::CORE)
                 continue;
-            ++nOutside;
             const u8* p =
                 canvas.GetPixels() + (static_cast<std::size_t>(y) * canvas.GetCanvasWidth() + x) * 4;
-            if (p[3] == 0xFF && RgbAt(p) == older.nRgb)
-                ++nHeld;
+            const bool bHeld = p[3] == 0xFF && RgbAt(p) == older.nRgb;
+            if (newer.At(x, y) == DrawnText::NONE)
+            {
+                ++nOutside;
+                nHeldOutside += bHeld ? 1 : 0;
+            }
+            else if (newer.At(x, y) != DrawnText::CORE || newer.nRgb != older.nRgb)
+            {
+                ++nUnder;
+                nHeldUnder += bHeld ? 1 : 0;
+            }
         }
-    return nOutside == 0 || nHeld * HELD_SHARE >= nOutside;
+    if (nOutside != 0)
+        return nHeldOutside * HELD_SHARE >= nOutside;
+    return nUnder != 0 && nHeldUnder * HELD_SHARE >= nUnder;
 }
 
 } // namespace

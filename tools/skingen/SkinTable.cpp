@@ -584,14 +584,17 @@ void AddTableSounds(TableBuilder& t)
 void AddResult(TableBuilder& t)
 {
     t.Picture("bit_Result_BK", P::GameResult, 660, 440, Art::Panel, AMBER, "result dialog", "本局结算");
-    t.Picture("list_title", P::GameResult, 331, 22, Art::Strip, MakeRgb(0xB8DCC4),
+    // As wide as the user list's header, which draws it at its own size; the fan list's header
+    // draws it 331 wide.
+    t.Picture("list_title", P::GameResult, 586, 22, Art::Strip, MakeRgb(0xB8DCC4),
               "result dialog list headers");
     t.Picture("list_item01", P::GameResult, 331, 28, Art::Strip, MakeRgb(0xCDE1B4),
               "result fan list track and silver line");
     t.Frames("list_itemBK", P::GameResult, SkinKind::Picture, 586, 28, 5, FrameLayout::ListRowStates,
              Art::Rows, MakeRgb(0xE6EED8),
              "result list rows (stretched): two stripes, under the mouse, selected", {}, ROWS_SELECTABLE);
-    t.Picture("nextbout_deposit", P::GameResult, 100, 24, Art::Label, BROWN, "result next-bout stake label",
+    // Drawn at y = 5 above the stake's digits, which clear their panel from y = 20 down.
+    t.Picture("nextbout_deposit", P::GameResult, 100, 15, Art::Label, BROWN, "result next-bout stake label",
               "下局底注");
     t.Picture("splite_line", P::GameResult, 2, 108, Art::Divider, BROWN, "result seat panel divider");
     t.Picture("icon_hu", P::GameResult, 48, 48, Art::Label, RED, "result icon: won", "胡", LABEL_BADGE);

@@ -162,6 +162,22 @@ TEST_F(TextLegibilityTest, ABoxCoversTheTextsBehindItWithoutFault)
     EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
 }
 
+// A menu of the layer above over the lower part of a text hides that part; the part that shows is
+// read on the ground beside it, not on the menu.
+TEST_F(TextLegibilityTest, ATextPartlyBehindAHigherLayerIsReadOnItsOwnGround)
+{
+    AddText("Hello", DARK_TEXT, 10, 10);
+    TextPrimitive* pMenu = GetRoot().CreateText(200, 30, Canvas(0x203020));
+    ASSERT_NE(pMenu, nullptr);
+    pMenu->SetTopLayer();
+    Place(*pMenu, 0, 17, 3.0);
+
+    const LegibilityReport report = Look();
+
+    EXPECT_EQ(report.nTexts, 1);
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front();
+}
+
 TEST_F(TextLegibilityTest, ACanvasForgetsItsTextsWhenClearedAndARedrawnTextIsOneText)
 {
     TextPrimitive& cleared = AddText("gone", PALE_TEXT, 10, 10);

@@ -1,5 +1,6 @@
 #include "tests/support/window/TextLegibility.h"
 
+#include "engine/core/Picture.h"
 #include "engine/core/TransformGeometry.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ObjectModule.h"
@@ -162,34 +163,65 @@ private:
         return pLaterBox != nullptr && pLaterBox != pEarlierBox;
     }
 
-    // The last picture of the same layer drawn after the one at nIndex that covers the frame's
-    // pixel, or null: a menu or a box of a layer above is meant to cover what lies under it, and
-    // so is a box in front of the text.
-    [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, i32 x, i32 y) const
+    // The pictures drawn after the one at nIndex that reach into the frame's rectangle, the
+    // latest first.
+    [[nodiscard]] std::vector<std::size_t> DrawnLaterOver(std::size_t nIndex, const Rect& area) const
+    {
+        std::vector<std::size_t> later;
+        Rect common;
+        for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
+            if (IntersectRect(common, m_drawn[j].bounds, area))
+                later.push_back(j);
+        return later;
+    }
+
+    // The last of those pictures of the text's layer that hides the frame's pixel, or null: a menu
+    // or a box of a layer above is meant to cover what lies under it, and so is a box in front of
+    // the text.
+    [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, const std::vector<std::size_t>& later, i32 x,
+                                            i32 y) const
     {
         const u32 nLayer = m_drawn[nIndex].pNode->GetLayer();
-        const EngineNode* pTextBox = BoxOf(*m_drawn[nIndex].pNode);
-        for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
-            if (m_drawn[j].pNode->GetLayer() == nLayer && PtInRect(m_drawn[j].bounds, x, y) &&
-                !IsClearAt(*m_drawn[j].pNode, x, y))
-                return IsBoxInFront(pTextBox, BoxOf(*m_drawn[j].pNode)) ? nullptr : m_drawn[j].pNode;
+        for (const std::size_t j : later)
+            if (m_drawn[j].pNode->GetLayer() == nLayer && IsOpaqueAt(m_drawn[j], x, y))
+                return IsBoxInFront(BoxOf(*m_drawn[nIndex].pNode), BoxOf(*m_drawn[j].pNode))
+                           ? nullptr
+                           : m_drawn[j].pNode;
         return nullptr;
     }
 
-    // Whether a canvas shown whole leaves the frame's pixel to what lies under it.
-    [[nodiscard]] bool IsClearAt(const EngineNode& node, i32 x, i32 y) const
+    // Whether one of those pictures, of any layer, hides the frame's pixel: it is not the ground.
+    [[nodiscard]] bool IsHiddenAt(const std::vector<std::size_t>& later, i32 x, i32 y) const
     {
-        const auto* pCanvas = dynamic_cast<const TextPrimitive*>(&node);
-        Point origin;
-        if (pCanvas == nullptr || pCanvas->GetPixels() == nullptr || !PlaceCanvas(*pCanvas, origin))
+        return std::any_of(later.begin(), later.end(),
+                           [&](std::size_t j) { return IsOpaqueAt(m_drawn[j], x, y); });
+    }
+
+    // Whether the picture leaves something of its own at the frame's pixel: a canvas or a picture
+    // shown whole by its alpha there, any other anywhere within its bounds.
+    [[nodiscard]] bool IsOpaqueAt(const Drawn& drawn, i32 x, i32 y) const
+    {
+        if (!PtInRect(drawn.bounds, x, y))
             return false;
-        const i32 cx = x - origin.x;
-        const i32 cy = y - origin.y;
-        if (cx < 0 || cy < 0 || cx >= pCanvas->GetCanvasWidth() || cy >= pCanvas->GetCanvasHeight())
+        if (const auto* pCanvas = dynamic_cast<const TextPrimitive*>(drawn.pNode))
+        {
+            Point origin;
+            if (pCanvas->GetPixels() == nullptr || !PlaceCanvas(*pCanvas, origin))
+                return true;
+            const i32 cx = x - origin.x;
+            const i32 cy = y - origin.y;
+            return cx >= 0 && cy >= 0 && cx < pCanvas->GetCanvasWidth() && cy < pCanvas->GetCanvasHeight() &&
+                   pCanvas->GetPixels()[(static_cast<std::size_t>(cy) * pCanvas->GetCanvasWidth() + cx) * 4 +
+                                        3] != 0;
+        }
+        const Picture* pPicture = drawn.pNode->GetPicture();
+        const NodeState& state = drawn.pNode->GetState();
+        const ResourceRecord& record = pPicture->GetRecord();
+        if (record.image == nullptr || state.angle != 0.0 || static_cast<i32>(state.width) != record.width ||
+            static_cast<i32>(state.height) != record.height)
             return true;
-        return pCanvas
-                   ->GetPixels()[(static_cast<std::size_t>(cy) * pCanvas->GetCanvasWidth() + cx) * 4 + 3] ==
-               0;
+        return pPicture->GetPixelAlpha(record.srcX + x - drawn.bounds.left,
+                                       record.srcY + y - drawn.bounds.top) != 0;
     }
 
     void CheckText(std::size_t nIndex, const TextPrimitive& canvas, const DrawnText& text,
@@ -232,6 +264,9 @@ private:
                        std::to_string(origin.y + text.inked.top) + ")";
         placed.screen = {origin.x + text.inked.left, origin.y + text.inked.top, origin.x + text.inked.right,
                          origin.y + text.inked.bottom};
+        const std::vector<std::size_t> later =
+            DrawnLaterOver(nIndex, {origin.x + reach.left, origin.y + reach.top, origin.x + reach.right,
+                                    origin.y + reach.bottom});
         std::map<const EngineNode*, std::size_t> covers;
         std::size_t nShownStrokes = 0;
         std::vector<double> ratios;
@@ -252,11 +287,13 @@ private:
                         ++nShownStrokes;
                         continue;
                     }
-                    if (const EngineNode* pCover = CoverAt(nIndex, sx, sy))
+                    if (const EngineNode* pCover = CoverAt(nIndex, later, sx, sy))
                         ++covers[pCover];
                     continue;
                 }
-                if (text.At(x, y) != DrawnText::NONE || !NearStroke(held, reach, x, y))
+                // What is drawn over the text's ground is not the ground it is read on.
+                if (text.At(x, y) != DrawnText::NONE || !NearStroke(held, reach, x, y) ||
+                    IsHiddenAt(later, sx, sy))
                     continue;
                 ratios.push_back(ContrastRatio(text.nRgb, nShown));
                 grounds.push_back(nShown);

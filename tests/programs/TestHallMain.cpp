@@ -4,6 +4,7 @@
 // ended (with the client's exit code) or on SIGTERM or SIGINT, which leaves the client without
 // its hall.
 #include "host/Process.h"
+#include "host/StartupMarks.h"
 #include "platform/frame/HallCommandLine.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/frame/TestHall.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     HallCommandLine fields = TestHall::TableFields(static_cast<i32>(MY_USER_ID), static_cast<i32>(TABLE_NO),
                                                    static_cast<i32>(MY_CHAIR), nPort);
     SetTextField(fields.szGameName, "四川麻将");
+    // Where the client's start is measured from (scripts/startup.sh).
+    host::NoteStartupMark("start");
     const host::ProcessId pid = hall.Launch(client, hall.BuildCommandLine(fields));
     if (pid == 0)
     {

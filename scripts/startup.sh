@@ -81,7 +81,11 @@ o=$(printf '%s\n' "${others[@]:-0}" | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "") printf "%.2fx", a / b; else print "-" }'; }
 echo "start-up, median of $rounds rounds on $DISPLAY (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
 printf '  %-38s %6s ms\n' "empty window, first frame" "$e"
-printf '  %-38s %6s ms  %s\n' "client, first connecting frame" "${c:--}" "$(ratio "$c" "$e")"
+if [ -n "$c" ]; then
+  printf '  %-38s %6s ms  %s\n' "client, first connecting frame" "$c" "$(ratio "$c" "$e")"
+else
+  printf '  %-38s %s\n' "client, first connecting frame" "none: connected before the box was drawn"
+fi
 printf '  %-38s %6s ms  %s\n' "client, first table frame" "${t:--}" "$(ratio "$t" "$e")"
 printf '  %-38s %6s MB\n' "client's peak memory at the table" "$((m / 1024))"
 printf '  %-38s %6s MB\n' "the processes it started, peak" "$((o / 1024))"

@@ -99,6 +99,7 @@ void CMahjongView::Create()
     CreateReplay();
     CreateSloganAndSortHand();
     CreateGameParts();
+    LoadAIWeights();
     const CMahjongTableData* pData = GetTableData();
     if (pData == nullptr || !pData->IsGameRunning())
     {

@@ -150,7 +150,7 @@ public:
     void RefreshTable() override;
 
     // Construction (called by Create in this order: clock, extra objects, boards, dice, tiles,
-    // claim buttons, controls, replay, slogan and sort picture, game parts).
+    // claim buttons, controls, replay, slogan and sort picture, game parts, AI weights).
     virtual void CreateDice();
     virtual void CreateTiles();
     virtual void CreatePlayerBoards(i32 nChairCount);
@@ -160,6 +160,8 @@ public:
     virtual void CreateSloganAndSortHand();
     virtual void CreateExtraObjects();
     virtual void CreateGameParts() {}
+    // The game's own auto-play settings, once at creation.
+    virtual void LoadAIWeights() {}
     [[nodiscard]] virtual CMahjongApp* GetApp() const;
     [[nodiscard]] virtual CMahjongTableData* GetTableData() const;
     virtual engine::Button* CreateButton(std::string_view name, const engine::EngineEvent& clickEvent,
@@ -229,6 +231,10 @@ public:
     // from the tail and the head taken out.
     virtual void RefreshWall();
     virtual void ArrangeDealtHands();
+    // The dealt rows shown seat by seat in play order from the banker's, one seat every
+    // DEAL_STEP_MS, and the deal's end after the last; the banker's drawn place shown too when
+    // told so.
+    void ScheduleDealSteps(engine::Toggle bankerDrawn);
     // One deal step: the throw's sound and the seat's tiles drawn again.
     virtual void PlayThrowAndRedraw(i32 nSeat);
     virtual void BuildHandRows();
@@ -401,6 +407,11 @@ public:
     virtual void AfterDice();
     virtual void PostDelayedStep();
     virtual void ShowGameInfo();
+    // The panel's form for the paint surface (small up to 600 pixels high) drawn, with the
+    // joker's label or without it, and centred beside the middle of the play area.
+    void DrawGameInfoBoard(engine::Toggle jokerLayout);
+    // Where the panel's form puts the joker's face.
+    [[nodiscard]] engine::Point GetInfoJokerPoint() const;
     virtual void ShowGameInfoPanel(i32 bShow);
     virtual void ShowSkillPanel();
     virtual void ShowBankerDice();
@@ -811,6 +822,8 @@ public:
     // the rules' random numbers; a test starts it where it wants them to repeat.
     void SeedRandom(u32 nSeed) { m_random.seed(nSeed); }
     [[nodiscard]] std::mt19937& GetRandom() { return m_random; }
+    // A random value below the size less half of it, a spread around a centre; 0 for no size.
+    [[nodiscard]] i32 RandomSpread(i32 nSize);
     [[nodiscard]] engine::ImagePrimitive* GetSortHandPicture() const { return m_pSortHandPicture; }
     // The node owning the running sort's sparkles; 0 when none runs.
     [[nodiscard]] u32 GetSortSparkleCarrier() const { return m_sortSparkleCarrier; }

@@ -40,13 +40,12 @@ constexpr std::array<std::string_view, 14> ACTION_VOICES = {"peng0", "peng1", "g
     return pPlayer != nullptr && pPlayer->nUserId != 0 && pPlayer->nSex != 0 ? "female_" : "male_";
 }
 
-// A value below the size, centred on 0; none for an empty size.
-[[nodiscard]] i32 Spread(std::mt19937& random, i32 nSize)
-{
-    return nSize > 0 ? static_cast<i32>(random() % static_cast<u32>(nSize)) - nSize / 2 : 0;
-}
-
 } // namespace
+
+i32 CMahjongView::RandomSpread(i32 nSize)
+{
+    return nSize > 0 ? static_cast<i32>(m_random() % static_cast<u32>(nSize)) - nSize / 2 : 0;
+}
 
 void CMahjongView::PlaySound(std::string_view name)
 {
@@ -118,8 +117,8 @@ void CMahjongView::LaunchWinParticle(const engine::ResourceRecord& cell, const e
     engine::ImagePrimitive* pParticle = CreateImage(cell);
     if (pParticle == nullptr)
         return;
-    const i32 x = anchor.x + Spread(m_random, mark.width);
-    const i32 y = anchor.y + Spread(m_random, mark.height);
+    const i32 x = anchor.x + RandomSpread(mark.width);
+    const i32 y = anchor.y + RandomSpread(mark.height);
     pParticle->MoveTo(x, y);
     pParticle->SetZ(WIN_PARTICLE_DEPTH);
     const u32 nLife = 1 + static_cast<u32>(m_random() % WIN_MAX_LIFE);

@@ -11,6 +11,7 @@
 #include "frame_ui/replay/ReplayBase.h"
 #include "frame_ui/replay/ReplayStream.h"
 #include "mahjong/MahjongClockText.h"
+#include "variant/GameSetDialog.h"
 #include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantGameSettings.h"
@@ -28,11 +29,9 @@ namespace
 
 constexpr double SCORE_PICTURE_DEPTH = 3000.0;
 constexpr double DEPOSIT_DEPTH = 10500.0;
-constexpr double PAYMENT_PICTURE_DEPTH = 60000.0;
 constexpr double QR_BACKGROUND_DEPTH = 52001.0;
 constexpr double REPLAY_DEPTH = 20000.0;
 constexpr i32 REPLAY_SIZE = 100;
-constexpr u32 MAGENTA = 0xFF00FF;
 // The replay's table record bytes and the game-state words they fill.
 struct TableWord
 {
@@ -81,13 +80,16 @@ void CVariantMainView::CreatePlayerBoards(i32 nChairCount)
 
 void CVariantMainView::CreateSloganAndSortHand()
 {
+    m_pSetDialog = AddObject(std::make_unique<CGameSetDialog>());
+    if (m_pSetDialog != nullptr)
+        m_pSetDialog->Hide();
     m_pResultDialog = AddObject(std::make_unique<CResultDialog>());
     if (m_pResultDialog != nullptr)
         m_pResultDialog->Hide();
     CreateScorePictures();
     CreateDepositPanels();
-    m_pWindImage = MakePicture(*this, "wind", PAYMENT_PICTURE_DEPTH);
-    m_pRainImage = MakePicture(*this, "rain", PAYMENT_PICTURE_DEPTH);
+    m_pWindImage = MakePicture(*this, "wind", KONG_EFFECT_DEPTH);
+    m_pRainImage = MakePicture(*this, "rain", KONG_EFFECT_DEPTH);
     if (const CVariantApp* pApp = GetVariantApp())
     {
         const VariantGameSettings& settings = pApp->GetGameSettings();
@@ -116,11 +118,13 @@ void CVariantMainView::CreateScorePictures()
 
 void CVariantMainView::CreateDepositPanels()
 {
+    const engine::ResourceRecord back = FindResource("gameinfo_bk_big", 0);
     for (std::size_t nSeat = 0; nSeat < m_pBaseDepositBack.size(); ++nSeat)
     {
-        m_pBaseDepositBack[nSeat] = MakePicture(*this, "gameinfo_bk_big", DEPOSIT_DEPTH);
+        m_pBaseDepositBack[nSeat] =
+            CreateText(back.width, back.height, engine::TextPrimitive::TRANSPARENT_COLOR);
         if (m_pBaseDepositBack[nSeat] != nullptr)
-            m_pBaseDepositBack[nSeat]->SetColorKey(MAGENTA);
+            m_pBaseDepositBack[nSeat]->SetZ(DEPOSIT_DEPTH);
         m_pBaseDepositText[nSeat] = AddObject(std::make_unique<CMahjongClockText>());
         if (m_pBaseDepositText[nSeat] != nullptr)
             m_pBaseDepositText[nSeat]->CreateDigits("digit_basesdeposit_big", 0);

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "mahjong/MahjongView.h"
+#include "rules/variant/DiscardHeuristic.h"
 #include "variant/VariantNotices.h"
 #include "variant/VariantRecords.h"
 
@@ -13,6 +14,7 @@
 
 namespace engine
 {
+struct ResourceRecord;
 class Button;
 class Control;
 class CursorObject;
@@ -20,6 +22,7 @@ class ImagePrimitive;
 } // namespace engine
 
 class CMahjongClockText;
+class CPhoneInputBox;
 class CReplayBase;
 class CResultDialog;
 class CVariantGameData;
@@ -56,6 +59,18 @@ public:
     static constexpr i32 PENDING_TIAN_JIAO = 100;
     // The meld kind of a tile a dancer shows.
     static constexpr i32 MELD_KIND_SHOWN = 4;
+    // A pending action's key in the two words the view keeps it in; all bits set for none.
+    using ActionWords = std::array<i32, 2>;
+    static constexpr ActionWords NO_ACTION{-1, -1};
+    [[nodiscard]] static constexpr ActionWords ActionWordsOf(u64 nKey)
+    {
+        return {static_cast<i32>(nKey & 0xFFFFFFFFU), static_cast<i32>(nKey >> 32U)};
+    }
+    [[nodiscard]] static constexpr u64 ActionKeyOf(const ActionWords& words)
+    {
+        return static_cast<u64>(static_cast<u32>(words[0])) |
+               (static_cast<u64>(static_cast<u32>(words[1])) << 32U);
+    }
 
     [[nodiscard]] i32 GetTileIdCount() const override { return TILE_IDS; }
     [[nodiscard]] i32 GetWallTileCount() const override { return WALL_TILES; }
@@ -63,7 +78,8 @@ public:
     [[nodiscard]] i32 GetMaxHandTiles() const override { return MAX_HAND; }
     [[nodiscard]] u32 GetRuleFlags() const override { return RULE_FLAGS; }
 
-    // Construction.
+    // Construction: the mahjong view's, then the lottery panel.
+    void Create() override;
     void CreateTiles() override;
     void CreatePlayerBoards(i32 nChairCount) override;
     void CreateSloganAndSortHand() override;
@@ -87,13 +103,25 @@ public:
     void PlayTileVoice(i32 nSeat, i32 nTileId) override;
     void PlayActionVoice(i32 nSeat, std::string_view action) override;
     void ClearTable() override;
+    // The board's small form up to a paint surface 600 high, else its big one: the background,
+    // the stake and joker labels and the stake drawn in, the joker picture placed.
+    void ShowGameInfo() override;
+    // A player's record changed: the mahjong view's update, then the board of the record's chair
+    // without its declaration icons.
+    void OnPlayerEnter(const PlayerRecord* pPlayer) override;
 
     // The play flow's operations, in their order; they do nothing until it fills them.
     // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
     // result dialog, shown.
     virtual void ShowGameResult(std::span<const u8> record);
-    virtual i32 ChooseDiscardSlot() { return -1; }
-    virtual i32 ScoreRemainingHand() { return 0; }
+    // The own-row slot of the tile to discard by the weighted heuristic, read from the sprites
+    // alone; slot 0, the drawn tile, when the best holds no tile.
+    [[nodiscard]] virtual i32 ChooseDiscardSlot();
+    // The score of the candidates without the one in the excluded slot, by the view's weights.
+    [[nodiscard]] virtual i32 ScoreRemainingHand(std::span<const i32, DISCARD_SLOTS> candidates,
+                                                 std::span<const i32, DISCARD_FACES> unseen,
+                                                 std::span<const i32, DISCARD_MELD_SUITS> meldSuits,
+                                                 i32 nExcluded);
     // A chair won (it is out, the others play on), or the turn passes after a win.
     virtual void OnHuDone(const HuDoneRecord& record);
     // The seat's hand laid open with its winning tile in place 0.
@@ -103,24 +131,40 @@ public:
     virtual void SendAnGangRequest() {}
     virtual void ReservedSlot1() {}
     virtual void ReservedSlot2() {}
-    virtual void AutoKong() {}
+    // 1 when a kong of one of several kong groups was started.
+    virtual i32 AutoKong() { return 0; }
     virtual i32 KongTileKeepsWaits(i32 /*nTileId*/) { return 0; }
     virtual void GreyHandForWait() {}
-    virtual void CreateQrPanel() {}
-    virtual void OpenAppPage() {}
-    virtual void CreateChangeTableButton() {}
-    virtual void OnChangeTable() {}
-    // 211700 outside a game, after the frame took its seats.
-    virtual void OnTableChanged(std::span<const u8> /*record*/) {}
-    virtual void StartAutoCloseCountdown() {}
-    virtual void OnAutoCloseWarn10() {}
-    virtual void OnAutoCloseWarn5() {}
-    virtual void OnAutoClose() {}
-    virtual void StopAutoCloseCountdown() {}
-    virtual void MakeQrCodeImage(std::string_view /*text*/) {}
-    virtual void ShowJokerTile() {}
-    // 229195, 229197 and 229199 with each chair's payment.
-    virtual void OnMingGangDone(u32 /*nCode*/, const VariantGangRecord& /*record*/) {}
+    // The QR panel's buttons: the one that opens it, and the close and site buttons on it.
+    virtual void CreateQrPanel();
+    // The app's page on the room's web host in the desktop's browser.
+    virtual void OpenAppPage();
+    // The change-table button and the idle auto-close (VariantMainViewTableChange.cpp).
+    // "btn_HuanZhuo", hidden until the boards' refresh shows it.
+    virtual void CreateChangeTableButton();
+    // The button locked for three seconds, the countdown stopped and, outside a game, the
+    // server asked for another table.
+    virtual void OnChangeTable();
+    // 211700 outside a game, after the frame took its seats: the other boards anew with the ready
+    // marks, the start button and the countdown again.
+    virtual void OnTableChanged(std::span<const u8> record);
+    // Seated and idle in a room with configuration bit 0x40 but not 0x2: the first step in 50 s.
+    virtual void StartAutoCloseCountdown();
+    // The chat's warnings, each followed by the next step in 5 s.
+    virtual void OnAutoCloseWarn10();
+    virtual void OnAutoCloseWarn5();
+    // The table left and the window closed, unless the server refuses with its text.
+    virtual void OnAutoClose();
+    virtual void StopAutoCloseCountdown();
+    // The text's QR code as the in-memory bitmap "QRCode_Image.bmp", in place of an earlier one
+    // and its picture; nothing changes for a text that will not encode.
+    virtual void MakeQrCodeImage(std::string_view text);
+    // The game-info board (VariantMainViewGameInfo.cpp).
+    // The tile's face on the board's joker picture, where the board's form puts it.
+    virtual void ShowJokerTile(i32 nTileId);
+    // 229195, 229197 and 229199 with each chair's payment: the payments shown as the mahjong
+    // view draws the kong, then the wall tile the record turns face up (words 12 and 13).
+    virtual void OnMingGangDone(u32 nCode, const VariantGangRecord& record);
     virtual void CreateDeclareControls() {}
     virtual void GetLabelPoint(engine::Point& /*point*/, i32 /*nSeat*/) const {}
     virtual void ShowDeclareChoice() {}
@@ -137,8 +181,11 @@ public:
     virtual void SendThrowRecord() {}
     virtual void AutoActDeclared() {}
     virtual void ClearShowSelection() {}
-    virtual void RestoreOwnHandOrder() {}
-    virtual void SetLotteryButtonVisible(i32 /*bShow*/) {}
+    // The own hand sorted after a restore: a self-drawn winner's winning tile at the row's end
+    // moved to the drawn place.
+    virtual void RestoreOwnHandOrder();
+    // The lottery button back (sparkling while a draw is possible) or away, with the game.
+    virtual void SetLotteryButtonVisible(i32 bShow);
 
     // Game start and end.
     // The hand's chat line, nobody out, the dice; the start button and the corner buttons go.
@@ -148,14 +195,46 @@ public:
     void OnGameEnd(std::span<const u8> record) override;
     void PrepareNextGame() override;
     void AutoStartGame() override;
-    // Nobody has won yet, and the rows, boards and clock of the mahjong view are reset.
+    // Nobody has won yet, the sprites of the rows, thrown places and discards back in the pool,
+    // and the rows, boards and clock of the mahjong view reset.
     void ResetSeatTiles() override;
     void AskToViewHand() override;
     // The frame's settings command.
     void ShowSettings() override { ToggleSettingsDialog(); }
     virtual void ToggleSettingsDialog();
-    // The mark of a seat that has not won at the game end: status 0x10 (花猪) or 0x20 (ready).
-    virtual void ShowSeatEndMark(i32 /*nSeat*/, i32 /*nStatus*/) {}
+    // The mark of a seat that has not won at the game end: status 0x10 (花猪) or 0x20 (ready);
+    // any other status shows nothing.
+    virtual void ShowSeatEndMark(i32 nSeat, i32 nStatus);
+
+    // The win effect and the kongs paid at once.
+    static constexpr double SEAT_MARK_DEPTH = 5000.0;
+    // Wind and rain lie under the screens above the table.
+    static constexpr double KONG_EFFECT_DEPTH = 60000.0;
+    static constexpr i32 KONG_KIND_EXPOSED = 1;
+    static constexpr i32 KONG_KIND_ADDED = 2;
+    static constexpr i32 KONG_KIND_CONCEALED = 3;
+    // The "hu" mark at the seat, kept when the seat already has a mark, and a burst of particles.
+    void ShowWinEffect(i32 nSeat) override;
+    // A kong of the variant's record: every chair's payment shown, when any is not 0, then the
+    // meld drawn as the mahjong view draws it.
+    using CMahjongView::DrawAnGang;
+    using CMahjongView::DrawBuGang;
+    using CMahjongView::DrawMingGang;
+    virtual void DrawMingGang(i32 nSeat, const VariantGangRecord& record, i32 bFromPool);
+    virtual void DrawBuGang(i32 nSeat, const VariantGangRecord& record, i32 bFromPool);
+    virtual void DrawAnGang(i32 nSeat, const VariantGangRecord& record, i32 bFromPool);
+    // The payments of a kong of that kind by the seat: each seat's panel, wind or rain over the
+    // kong's seat, and the chat lines; nothing when every payment is 0.
+    void ShowKongPayments(i32 nKind, i32 nSeat, const VariantGangRecord& record);
+    // The kong kind of a kong notification's code, 0 for another code.
+    [[nodiscard]] static i32 KongKindOf(u32 nCode);
+    // One seat's panel with the payment in silver, and the effect picture (none for a payer).
+    virtual void ShowKongPayment(i32 nSeat, i32 nPayment, engine::ImagePrimitive* pEffect);
+    // The kong's title, each gain and, after a gain, each loss in the chat.
+    virtual void AddKongPaymentLines(i32 nKind, const VariantGangRecord& record);
+    [[nodiscard]] engine::ImagePrimitive* GetSeatMark(i32 nSeat) const;
+    [[nodiscard]] engine::ImagePrimitive* GetWindImage() const { return m_pWindImage; }
+    [[nodiscard]] engine::ImagePrimitive* GetRainImage() const { return m_pRainImage; }
 
 protected:
     // The settings dialog over the table, made with the view's sub-objects; none until it is.
@@ -175,11 +254,20 @@ public:
     virtual void SendTianJiao(i32 /*nChoice*/) {}
     // 229810 (at least TIAN_JIAO_CHANCE_BYTES): every chair's answer.
     virtual void OnTianJiaoNotify(std::span<const u8> /*record*/) {}
-    void OnQrCodeText(std::span<const u8> /*record*/) override {}
-    virtual void UpdateLotteryButton(i32 /*nDraws*/) {}
-    virtual void OnLotteryBox(const LotteryBoxRecord& /*record*/) {}
-    virtual void OnLotteryState(const LotteryStateRecord& /*record*/) {}
-    virtual void OnLotteryCounts(const LotteryCountsRecord& /*record*/) {}
+    // 211920: the text at byte 32 (at most QR_TEXT_MAX bytes) as the panel's QR code.
+    void OnQrCodeText(std::span<const u8> record) override;
+    // The lottery's notifications: the draws possible now, a box's result, on or off, the counts.
+    virtual void UpdateLotteryButton(i32 nDraws);
+    virtual void OnLotteryBox(const LotteryBoxRecord& record);
+    virtual void OnLotteryState(const LotteryStateRecord& record);
+    virtual void OnLotteryCounts(const LotteryCountsRecord& record);
+
+    // The deal and the restore (VariantMainViewDeal.cpp).
+    // The rows dealt and shown seat after seat in play order from the banker's.
+    void ArrangeDealtHands() override;
+    // The drawn places of the chair to move and of the chairs that have won, then the own hand
+    // from the table data.
+    void RestoreHand() override;
 
     // The play flow.
     // The chair that plays after this one, past the chairs that have won; -1 when only one plays.
@@ -195,7 +283,13 @@ public:
     virtual void OnTileDrawn(const DrawNotice& notice);
     void OnCountdownExpired() override;
     int OnTileEvent(const engine::EngineEvent& event) override;
+    // Auto-play: the weights once at creation from the game ini's [AI] section, and each step
+    // presses what the situation offers in the variant's order, or throws.
+    void LoadAIWeights() override;
+    void AutoPlayStep() override;
+    [[nodiscard]] DiscardWeights GetAIWeights() const;
     // The declarations' steps of the play flow, filled with the declarations.
+    virtual void OnSingButton() {}
     virtual void PlaySingLabel(i32 /*nChair*/) {}
     virtual void PlayDanceLabel(i32 /*nChair*/) {}
     virtual void PlaceShownTiles() {}
@@ -218,7 +312,7 @@ public:
     [[nodiscard]] float GetEffectVolume() const { return m_effectVolume; }
     [[nodiscard]] engine::CursorObject* GetCursorObject() const { return m_pCursor; }
     [[nodiscard]] engine::ImagePrimitive* GetQrBackground() const { return m_pQrBackground; }
-    [[nodiscard]] const std::array<engine::ImagePrimitive*, SEAT_COUNT>& GetDepositBacks() const
+    [[nodiscard]] const std::array<engine::TextPrimitive*, SEAT_COUNT>& GetDepositBacks() const
     {
         return m_pBaseDepositBack;
     }
@@ -243,8 +337,9 @@ protected:
     engine::CursorObject* m_pCursor = nullptr; // the sub-objects are owned by the object module
     std::array<i32, 4> m_nChairHuState{};
     std::array<i32, 4> m_nChairHuTile{-1, -1, -1, -1};
-    std::array<engine::EngineNode*, SEAT_COUNT> m_pSeatMarks{};
-    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pBaseDepositBack{};
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pSeatMarks{};
+    // Canvases the size of "gameinfo_bk_big" that the kong payments are drawn into.
+    std::array<engine::TextPrimitive*, SEAT_COUNT> m_pBaseDepositBack{};
     std::array<CMahjongClockText*, SEAT_COUNT> m_pBaseDepositText{};
     engine::ImagePrimitive* m_pMinusSign = nullptr;
     engine::ImagePrimitive* m_pPlusSign = nullptr;
@@ -256,26 +351,29 @@ protected:
     i32 m_bActionVoicePlaying = 0;
     u32 m_nActionVoiceChannel = 0;
     i32 m_nPendingTile = -1;
-    std::array<i32, 2> m_askViewTime{-1, -1};
+    ActionWords m_askViewTime = NO_ACTION;
     engine::Button* m_pQrButton = nullptr;
     engine::Button* m_pQrCloseButton = nullptr;
     engine::Button* m_pQrSiteButton = nullptr;
     engine::ImagePrimitive* m_pQrBackground = nullptr;
     engine::ImagePrimitive* m_pQrCodeImage = nullptr;
     engine::Button* m_pChangeTableButton = nullptr;
-    std::array<i32, 2> m_autoCloseAction{-1, -1};
+    ActionWords m_autoCloseAction = NO_ACTION;
     std::array<i32, 2> m_shownWallTile{};
     i32 m_bTianJiaoDone = 0;
     i32 m_nDanceTile = -1;
     // The declarations' buttons a declared chair's tile input and the countdown look at.
     engine::Button* m_pTianJiaoButton = nullptr;
     engine::Button* m_pSingButton = nullptr;
+    engine::Button* m_pDeclarePassButton = nullptr;
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_nLotteryRecheckDelay = 3;
     CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
     // The play flow's helpers.
     [[nodiscard]] CVariantGameData* GetVariantData() const;
+    // The nickname of the chair's player, safe in rich text; empty for a chair outside the table.
+    [[nodiscard]] static std::string EscapedSeatName(i32 nChair);
     // The own chair sang or danced / declared anything.
     [[nodiscard]] bool HasOwnSungOrDanced() const;
     [[nodiscard]] bool HasOwnDeclared() const;
@@ -302,12 +400,27 @@ private:
     static void HideTile(CMahjongTile& tile);
     // The first own place with a tile standing, placed and not dimmed; 0 when none.
     [[nodiscard]] i32 FindFirstPlayablePlace() const;
+    // The heuristic's arrays from the sprites: the own standing tiles but jokers, the faces every
+    // seat shows, the own laid-down suits.
+    [[nodiscard]] DiscardInputs ReadDiscardInputs() const;
+    // The auto-play's answer to the declarations' offers; false when none is open.
+    bool AnswerDeclarationOffer();
+    // The auto-play's throw of the own drawn turn: a flower replaced, any other tile thrown.
+    void AutoThrow();
+    // The own place a player's throw goes from without a click: the first flower, else the first
+    // playable tile.
+    [[nodiscard]] i32 FindAutoThrowPlace() const;
     // The tile-event steps of a seated player's own hand.
     [[nodiscard]] int PressHandTile(CMahjongTile& tile, bool bMarked, bool bAnyMarked);
     [[nodiscard]] bool IsMarkedTile(const CMahjongTile& tile) const;
     [[nodiscard]] bool IsAnyTileMarked() const;
     void SetCursorShape(i32 nShape);
 
+    // The seat's mark at its anchor, made from the picture when the seat has none yet.
+    void PlaceSeatMark(i32 nSeat, const engine::ResourceRecord& picture);
+    // One particle of the win effect from the strip's cell at that offset, the i-th of its wave.
+    void LaunchVariantParticle(const engine::ResourceRecord& strip, i32 nOffset, i32 i,
+                               const engine::Point& anchor, const engine::ResourceRecord& mark);
     void CreateScorePictures();
     void CreateDepositPanels();
     void LayoutPlayArea(const engine::Rect& area);
@@ -318,4 +431,137 @@ private:
     // The music module unmuted around a start or stop under KeepSilence.
     template <class Step>
     void AroundSilence(Step step);
+
+    // The change-table button, the auto-close countdown and the game-info board.
+public:
+    // The change-table button comes back this long after a press.
+    static constexpr u32 CHANGE_TABLE_PAUSE_MS = 3000;
+    // The first step of the countdown, and each one after it.
+    static constexpr u32 AUTO_CLOSE_FIRST_MS = 50000;
+    static constexpr u32 AUTO_CLOSE_STEP_MS = 5000;
+    [[nodiscard]] engine::Button* GetChangeTableButton() const { return m_pChangeTableButton; }
+    [[nodiscard]] bool IsAutoCloseRunning() const { return m_autoCloseAction != NO_ACTION; }
+
+protected:
+    // The wall tile at the index turned face up with that id and shown on the board; an index
+    // outside the wall is logged and left.
+    void TurnWallTileUp(i32 nIndex, i32 nTileId);
+
+    // The table data's state word lets the deal place a drawn tile (bit 0x10 clear).
+    [[nodiscard]] bool IsDrawnPlaceDealt() const;
+    // The seat's place, given a pool tile standing in it when empty; none without a sprite.
+    CMahjongTile* FillEmptyPlace(i32 nSeat, i32 nPlace);
+    // The first entry of the id out of the list, the entries after it moved up.
+    static void RemoveFirstTile(TileList& ids, i32 nTileId);
+
+private:
+    // The command to the view after the delay, as the countdown's pending step.
+    void ScheduleAutoClose(u32 nDelayMs, u32 nCommand);
+    // A warning's line in the chat, then the next step.
+    void WarnAutoClose(const char* pLine, u32 nNext);
+
+    // The QR-code panel and the lottery panel.
+public:
+    static constexpr u32 CMD_VAR_QRCODE = 80001159;
+    static constexpr u32 CMD_VAR_QRCODE_CLOSE = 80001160;
+    static constexpr u32 CMD_VAR_QRCODE_SITE = 80001161;
+    static constexpr u32 CMD_VAR_CHANGE_TABLE = 80001162;
+    static constexpr u32 CMD_VAR_AUTOCLOSE_WARN_10S = 80001163;
+    static constexpr u32 CMD_VAR_AUTOCLOSE_WARN_5S = 80001164;
+    static constexpr u32 CMD_VAR_AUTOCLOSE = 80001165;
+    static constexpr u32 CMD_VAR_LOTTERY = 80001175;
+    static constexpr u32 CMD_VAR_LOTTERY_PHONE_OK = 80001176;
+    static constexpr u32 CMD_VAR_LOTTERY_BOX = 80001177;
+    // p1: 1 when the box is ready.
+    static constexpr u32 CMD_VAR_LOTTERY_BOX_READY = 80001178;
+    static constexpr u32 CMD_VAR_ACTIVITY_CLOSE = 80001179;
+    static constexpr u32 REQ_LOTTERY_PHONE = 19840340;
+    static constexpr u32 REQ_LOTTERY_OPEN_BOX = 19840341;
+    static constexpr u32 REQ_LOTTERY_QUERY = 19840342;
+    static constexpr const char* QR_RESOURCE_NAME = "QRCode_Image";
+    // Two lottery-button clicks this close show the board again without asking the server.
+    static constexpr u32 LOTTERY_QUERY_WINDOW_MS = 5000;
+    static constexpr std::size_t MOBILE_NUMBER_DIGITS = 11;
+
+    // The panels' commands, then the mahjong view's handler for every event.
+    int OnEvent(const engine::EngineEvent& event) override;
+    // The panels' and the table's commands (80001159-80001165, 80001175-80001179) carried out;
+    // false for any other code.
+    bool OnPanelCommand(const engine::EngineEvent& event);
+    // 80001159: the QR panel opened (the QR button gone unless the window fills the work area)
+    // or closed; 80001160: closed.
+    void ToggleQrPanel();
+    void CloseQrPanel();
+
+    void BuildLotteryPanel();
+    // The lottery button 20 pixels from the bottom-left corner, the board a little below the
+    // centre of the view.
+    void LayoutLotteryPanel();
+    void ShowLotteryBoard();
+    void HideLotteryBoard();
+    // 80001175: the board closed, shown again within the query window, or asked of the server.
+    void OnLotteryButton();
+    // 80001177: the box opens and the server is asked for its prize.
+    void OpenLotteryBox();
+    // 80001178: the box button and the prompt as the box is ready or not.
+    void OnLotteryBoxReady(i32 bReady);
+    // 80001176: a mobile number in the phone box goes to the server and the board closes.
+    void SendLotteryPhone();
+    // Exactly 11 bytes, each a digit.
+    [[nodiscard]] static bool IsMobileNumber(std::string_view text);
+    // The settings changed: the next voice picks its set from them.
+    void ResetVoiceChoice() { m_nVoiceDialect = NO_DIALECT; }
+
+    [[nodiscard]] engine::ImagePrimitive* GetQrCodeImage() const { return m_pQrCodeImage; }
+    [[nodiscard]] engine::Button* GetLotteryPhoneOk() const { return m_pLotteryPhoneOk; }
+
+protected:
+    // The tick count the query window is measured in; tests set it.
+    [[nodiscard]] virtual u32 GetLotteryTick() const;
+
+    // Every object below is owned by the object module.
+    engine::Button* m_pLotteryButton = nullptr;
+    engine::ImagePrimitive* m_pLotterySparkle = nullptr;
+    engine::Button* m_pLotteryClose = nullptr;
+    engine::NumberText* m_pLotteryAvailText = nullptr;
+    engine::ImagePrimitive* m_pLotterySlash = nullptr;
+    engine::NumberText* m_pLotteryCostText = nullptr;
+    engine::NumberText* m_pLotteryLeftText = nullptr;
+    engine::NumberText* m_pLotterySilverText = nullptr;
+    engine::NumberText* m_pLotteryPhonePrizeText = nullptr;
+    engine::ImagePrimitive* m_pLotteryBoard = nullptr;
+    engine::ImagePrimitive* m_pLotteryPrompt = nullptr;
+    engine::ImagePrimitive* m_pLotteryTitle = nullptr;
+    engine::Button* m_pLotteryBoxButton = nullptr;
+    engine::ImagePrimitive* m_pLotterySilverTitle = nullptr;
+    engine::ImagePrimitive* m_pLotteryPhoneBack = nullptr;
+    CPhoneInputBox* m_pLotteryPhoneBox = nullptr;
+    engine::Button* m_pLotteryPhoneOk = nullptr;
+    engine::ImagePrimitive* m_pLotteryOpenBox = nullptr;
+    engine::TextPrimitive* m_pLotteryWait = nullptr;
+    // When REQ_LOTTERY_QUERY last went, 0 = never.
+    u32 m_dwLotteryQueryTick = 0;
+
+private:
+    // The QR picture of the resource, hidden, at the panel's size.
+    void CreateQrCodePicture();
+    // The box's counts on the board: draws remaining, points available and per draw.
+    void ShowLotteryCounts(const LotteryCountsRecord& counts);
+    // CMD_VAR_LOTTERY_BOX_READY after the seconds (none below 0), p1 whether the box is ready.
+    void StartBoxReadyDelay(i32 nSeconds, engine::Toggle ready);
+    // The lottery button shown, its sparkle looping when told so.
+    void ShowLotteryButton(engine::Toggle sparkle);
+    [[nodiscard]] bool IsLotteryBoxEnabled() const;
+    void StopLotterySparkle();
+    // The game message with my chair.
+    void SendLotteryChairMessage(u32 nMessageId);
+    // The lottery's parts, registered under the view at the depth, or attached to an owner.
+    engine::ImagePrimitive* MakeLotteryPicture(const char* pName);
+    engine::NumberText* MakeLotteryDigits(const char* pDigits);
+    engine::Button* MakeLotteryButton(const char* pName, u32 nCommand);
+    void MakeLotteryWaitText();
+    void MakePhonePanel();
 };
+
+// The phone box's change callback: the main view's phone OK button takes only a mobile number.
+void OnPhoneTextChanged(std::string_view text);

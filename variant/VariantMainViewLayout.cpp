@@ -17,7 +17,6 @@
 namespace
 {
 
-constexpr double SEAT_MARK_DEPTH = 5000.0;
 constexpr i32 QR_BUTTON_FROM_RIGHT = 75;
 constexpr i32 QR_TOP = 65;
 constexpr i32 QR_BACKGROUND_FROM_RIGHT = 120;
@@ -70,8 +69,10 @@ void CVariantMainView::LayoutPlayArea(const engine::Rect& area)
     const i32 T = area.top;
     const i32 W = area.right - area.left;
     const i32 H = area.bottom - area.top;
-    if (m_pResultDialog != nullptr)
-        m_pResultDialog->MoveTo(L + W / 2, T + H / 2);
+    for (engine::EngineNode* pDialog :
+         {static_cast<engine::EngineNode*>(m_pSetDialog), static_cast<engine::EngineNode*>(m_pResultDialog)})
+        if (pDialog != nullptr)
+            pDialog->MoveTo(L + W / 2, T + H / 2);
     for (i32 nSeat = 0; nSeat < SEAT_COUNT; ++nSeat)
     {
         engine::EngineNode* pMark = m_pSeatMarks[static_cast<std::size_t>(nSeat)];
@@ -97,13 +98,18 @@ void CVariantMainView::LayoutPlayArea(const engine::Rect& area)
                 m_pQrCodeImage->MoveTo(m_pQrBackground->GetX(),
                                        m_pQrBackground->GetY() - QR_CODE_ABOVE_BACKGROUND);
         }
-        SetShown(m_pQrBackground, bFits);
-        SetShown(m_pQrCodeImage, bFits && m_pQrCodeImage != nullptr);
+        // The panel itself opens and closes with its button.
+        if (!bFits)
+        {
+            SetShown(m_pQrBackground, false);
+            SetShown(m_pQrCodeImage, false);
+        }
         SetShown(m_pQrButton, bFits && m_pQrCodeImage != nullptr);
     }
     if (m_pChangeTableButton != nullptr)
         m_pChangeTableButton->MoveTo(L + W - m_pChangeTableButton->GetWidth() / 2 - CORNER_GAP,
                                      T + H - m_pChangeTableButton->GetHeight() / 2 - CORNER_GAP);
+    LayoutLotteryPanel();
 }
 
 void CVariantMainView::UpdatePlayerBoards()

@@ -43,15 +43,15 @@ constexpr const char* WIN_SELF_DRAWN_FORMAT = "<c=%d>%s <c=%d>自摸胡!\r\n";
            nKind == HuDoneRecord::HU_ROBBED_KONG;
 }
 
-[[nodiscard]] std::string EscapedSeatName(i32 nChair)
+} // namespace
+
+std::string CVariantMainView::EscapedSeatName(i32 nChair)
 {
     const CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || nChair < 0 || nChair >= static_cast<i32>(MJ_CHAIRS))
         return {};
     return engine::EscapeRichText(pApp->GetSeatPlayerName(nChair));
 }
-
-} // namespace
 
 CVariantGameData* CVariantMainView::GetVariantData() const
 {
@@ -331,18 +331,7 @@ void CVariantMainView::OnTileDrawn(const DrawNotice& notice)
     }
     static_cast<void>(PlaceDrawnTile(nSeat, notice.WallPosition(), notice.Tile()));
     if (const i32 nIndex = notice.RevealIndex(); nIndex >= 0)
-    {
-        CMahjongTile* pWallTile = nIndex < GetWallTileCount() ? GetWallTile(nIndex) : nullptr;
-        if (pWallTile == nullptr)
-            CommLog("draw reveals wall index %d: none there", nIndex);
-        else
-        {
-            pWallTile->m_nTileId = notice.RevealTile();
-            pWallTile->m_bFaceUp = 1;
-            pWallTile->UpdateLayout();
-            ShowJokerTile();
-        }
-    }
+        TurnWallTileUp(nIndex, notice.RevealTile());
     RedrawSeatTiles(nSeat);
     m_turnState.bJustDrew = 1;
     StartCountdown(GetThrowWait());
@@ -647,8 +636,7 @@ void CVariantMainView::OnCountdownExpired()
         if (pDrawn != nullptr && IsFlowerTile(pDrawn->m_nTileId) != 0)
             static_cast<void>(DoFlowerReplace(0));
         else
-            static_cast<void>(
-                SendThrowKind(CountHandFlowers() > 0 ? FindFirstHandFlower() : FindFirstPlayablePlace()));
+            static_cast<void>(SendThrowKind(FindAutoThrowPlace()));
         // The player let the time run out: the server is asked to play for him.
         if (m_autoPlay == 0)
             ToggleAutoPlay();

@@ -1,6 +1,8 @@
 #include "bench/Budgets.h"
 #include "engine/core/ResourceModule.h"
+#include "engine/core/TextRenderer.h"
 #include "engine/objects/Container.h"
+#include "engine/objects/ObjectModule.h"
 #include "engine/objects/QuarvelWnd.h"
 #include "frame_ui/chat/ChatBox.h"
 #include "frame_ui/chat/ChatText.h"
@@ -77,11 +79,16 @@ void BM_AppendLineToAFullChat(benchmark::State& state)
     pBox->GetChatText()->SetMaxLines(HELD_LINES);
     for (int i = 0; i < HELD_LINES; ++i)
         pBox->AppendLine(ChatLine(i));
+    // Characters drawn before come from the renderer's cache, not from the font.
+    const engine::TextRenderer& renderer = pBox->GetObjectModule()->GetTextRenderer();
+    const u64 nLoadsBefore = renderer.GetGlyphLoadCount();
     int n = 0;
     for (auto _ : state)
         pBox->AppendLine(ChatLine(n++));
     state.SetItemsProcessed(state.iterations());
     state.counters["lines_held"] = pBox->GetChatText()->GetLineCount();
+    state.counters["glyph_loads"] = static_cast<double>(renderer.GetGlyphLoadCount() - nLoadsBefore) /
+                                    static_cast<double>(state.iterations());
     state.counters["of_1ms"] = bench::ShareOf(state, bench::INPUT_REACTION_MS);
 }
 BENCHMARK(BM_AppendLineToAFullChat)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace engine
 {
@@ -137,12 +138,72 @@ void ForEachUnrotated(const BlitTarget& dst, const BlitSource& src, Fetch fetch,
                       });
 }
 
-// The clipped rectangle of a 32-bit source, row by row through one of the vector rows.
-void ForEachRow(const BlitTarget& dst, const BlitSource& src, BlitRowFn row, i32 weight)
+// The clipped part of a 32-bit source scaled by nearest sampling, row by row: each scaled row
+// the clip shows is sampled into a line once, the rows that repeat it drawn from the same line.
+void ForEachScaledRow(const BlitTarget& dst, const BlitSource& src, const NearestScale& scale, BlitRowFn row,
+                      i32 weight)
 {
+    BlitSource scaled{nullptr, scale.width, 0, 0, scale.width, scale.height, 4, src.colorKey, nullptr};
+    i32 dx = 0;
+    i32 dy = 0;
+    if (!ClipUnrotated(dst, scaled, dx, dy))
+    {
+        return;
+    }
+    // Rows scaled only in height are the source's own rows.
+    if (scale.width == src.srcW && scale.stepX == 1024 && scale.start == 512)
+    {
+        for (i32 y = 0; y < scaled.srcH; ++y)
+        {
+            const i64 sy = std::min<i64>((scale.start + (scaled.srcY + y) * scale.stepY) >> 10, src.srcH - 1);
+            row(SurfacePixel(dst, dx, dy + y), SourcePixel32(src, scaled.srcX, static_cast<i32>(sy)),
+                scaled.srcW, static_cast<u32>(weight));
+        }
+        return;
+    }
+    std::vector<u32> columns(static_cast<size_t>(scaled.srcW));
+    for (i32 x = 0; x < scaled.srcW; ++x)
+    {
+        columns[static_cast<size_t>(x)] = static_cast<u32>(
+            std::min<i64>((scale.start + (scaled.srcX + x) * scale.stepX) >> 10, src.srcW - 1));
+    }
+    std::vector<u32> line(static_cast<size_t>(scaled.srcW));
+    i64 lineRow = -1;
+    for (i32 y = 0; y < scaled.srcH; ++y)
+    {
+        const i64 sy = std::min<i64>((scale.start + (scaled.srcY + y) * scale.stepY) >> 10, src.srcH - 1);
+        if (sy != lineRow)
+        {
+            const u8* pSourceRow = SourcePixel32(src, 0, static_cast<i32>(sy));
+            for (size_t x = 0; x < line.size(); ++x)
+            {
+                std::memcpy(&line[x], pSourceRow + static_cast<size_t>(columns[x]) * 4, 4);
+            }
+            lineRow = sy;
+        }
+        row(SurfacePixel(dst, dx, dy + y), reinterpret_cast<const u8*>(line.data()), scaled.srcW,
+            static_cast<u32>(weight));
+    }
+}
+
+// The clipped rectangle of a 32-bit source (scaled, given a scale), row by row through one of
+// the vector rows.
+void ForEachRow(const BlitTarget& dst, const BlitSource& src, BlitRowFn row, i32 weight,
+                const NearestScale* pScale = nullptr)
+{
+    if (pScale != nullptr)
+    {
+        ForEachScaledRow(dst, src, *pScale, row, weight);
+        return;
+    }
     ForEachClippedRow(dst, src,
                       [row, weight](u8* d, const BlitSource& clipped, i32 y)
                       { row(d, SourcePixel32(clipped, 0, y), clipped.srcW, static_cast<u32>(weight)); });
+}
+
+void CopyRow(u8* d, const u8* s, i32 count, u32 /*weight*/)
+{
+    std::memcpy(d, s, static_cast<size_t>(count) * 4);
 }
 
 // Cosine and sine of an angle scaled by `one`, exact at the four right angles.
@@ -322,16 +383,13 @@ std::unique_ptr<u8[]> ExpandIndexed(const BlitSource& src)
 
 } // namespace
 
-void BlitCopy32(const BlitTarget& dst, const BlitSource& src)
+void BlitCopy32(const BlitTarget& dst, const BlitSource& src, const NearestScale* pScale)
 {
-    ForEachClippedRow(dst, src,
-                      [](u8* d, const BlitSource& clipped, i32 y) {
-                          std::memcpy(d, SourcePixel32(clipped, 0, y), static_cast<size_t>(clipped.srcW) * 4);
-                      });
+    ForEachRow(dst, src, CopyRow, 0, pScale);
 }
 
 void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
-                 const BlitRowKernels& rows)
+                 const BlitRowKernels& rows, const NearestScale* pScale)
 {
     AlphaOp op{-1, MakeMatte(matte), false, false};
     if (!PlainAlphaWeight(alpha, matte, op.weight))
@@ -343,11 +401,11 @@ void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32
         ForEachUnrotated(dst, src, Fetch32{}, op);
         return;
     }
-    ForEachRow(dst, src, op.weight < 0 ? rows.alpha : rows.alphaWeighted, op.weight);
+    ForEachRow(dst, src, op.weight < 0 ? rows.alpha : rows.alphaWeighted, op.weight, pScale);
 }
 
 void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
-                           const BlitRowKernels& rows)
+                           const BlitRowKernels& rows, const NearestScale* pScale)
 {
     AlphaOp op{-1, MakeMatte(matte), false, true};
     if (!PlainAlphaWeight(alpha, matte, op.weight))
@@ -359,7 +417,7 @@ void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double 
         ForEachUnrotated(dst, src, Fetch32{}, op);
         return;
     }
-    ForEachRow(dst, src, op.weight < 0 ? rows.ontoOpaque : rows.ontoOpaqueWeighted, op.weight);
+    ForEachRow(dst, src, op.weight < 0 ? rows.ontoOpaque : rows.ontoOpaqueWeighted, op.weight, pScale);
 }
 
 void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte)
@@ -369,7 +427,7 @@ void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double ang
 }
 
 void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
-                 const BlitRowKernels& rows)
+                 const BlitRowKernels& rows, const NearestScale* pScale)
 {
     KeyedOp op{-1, MakeMatte(matte), false};
     if (!KeyedWeight(alpha, op.weight))
@@ -379,7 +437,7 @@ void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32
     // The copy at global alpha 1 does not consult the matte.
     if (op.weight < 0)
     {
-        ForEachRow(dst, src, rows.keyed, 0);
+        ForEachRow(dst, src, rows.keyed, 0, pScale);
     }
     else if (op.matte.active)
     {
@@ -387,7 +445,7 @@ void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32
     }
     else
     {
-        ForEachRow(dst, src, rows.keyedWeighted, op.weight);
+        ForEachRow(dst, src, rows.keyedWeighted, op.weight, pScale);
     }
 }
 

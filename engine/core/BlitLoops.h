@@ -35,15 +35,28 @@ struct BlitTarget
 
 struct BlitRowKernels;
 
-// 32-bit sources. The unrotated loops draw their rows without a matte with `rows`.
-void BlitCopy32(const BlitTarget& dst, const BlitSource& src);
+// A source rectangle scaled to width x height by nearest sampling in 10-bit steps, as
+// ResampleImage32 scales it: the scaled rows are made one at a time as they are drawn, each
+// distinct one once, instead of the whole scaled picture first.
+struct NearestScale
+{
+    i32 width = 0;
+    i32 height = 0;
+    i64 stepX = 0;
+    i64 stepY = 0;
+    i64 start = 0;
+};
+
+// 32-bit sources. The unrotated loops draw their rows without a matte with `rows`; given a
+// scale, they draw the source so scaled (without a matte only).
+void BlitCopy32(const BlitTarget& dst, const BlitSource& src, const NearestScale* pScale = nullptr);
 void BlitAlpha32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
-                 const BlitRowKernels& rows);
+                 const BlitRowKernels& rows, const NearestScale* pScale = nullptr);
 void BlitAlphaOntoOpaque32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
-                           const BlitRowKernels& rows);
+                           const BlitRowKernels& rows, const NearestScale* pScale = nullptr);
 void BlitAlphaRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte);
 void BlitKeyed32(const BlitTarget& dst, const BlitSource& src, double alpha, u32 matte,
-                 const BlitRowKernels& rows);
+                 const BlitRowKernels& rows, const NearestScale* pScale = nullptr);
 void BlitRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha, u32 matte);
 void BlitSmoothRotated32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha);
 void BlitInvert32(const BlitTarget& dst, const BlitSource& src, double angle, double alpha);

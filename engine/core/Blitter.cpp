@@ -236,12 +236,60 @@ void DrawIndexed(const DrawParams& params, const ImageRecord& image, BlitSource 
     }
 }
 
+// The unturned draws of a 32-bit source (scaled, given a scale).
+void DrawUnturned32(const DrawParams& params, const ImageRecord& image, const BlitSource& src, double alpha,
+                    u32 matte, const BlitTarget& dst, const NearestScale* pScale)
+{
+    if (image.HasAlpha())
+    {
+        if ((params.drawFlags & DRAW_ONTO_OPAQUE) != 0)
+        {
+            BlitAlphaOntoOpaque32(dst, src, alpha, matte, GetBlitRows(), pScale);
+        }
+        else
+        {
+            BlitAlpha32(dst, src, alpha, matte, GetBlitRows(), pScale);
+        }
+    }
+    else if ((image.flags & IMG_COLORKEY) != 0 || alpha < 1.0)
+    {
+        BlitKeyed32(dst, src, alpha, matte, GetBlitRows(), pScale);
+    }
+    else
+    {
+        BlitCopy32(dst, src, pScale);
+    }
+}
+
+// A plain stretch that the row loops draw from the source itself, a scaled row at a time: an
+// unturned draw without a matte or an inversion.
+bool StretchesByRows(const DrawParams& params, const ImageRecord& image, u32 matte)
+{
+    const bool invert = (params.drawFlags & DRAW_INVERT) != 0 && (image.flags & IMG_COLORKEY) != 0;
+    return params.angle == 0.0 && matte == DRAW_NO_MATTE && !invert &&
+           (params.drawFlags & DRAW_SMOOTH_STRETCH) == 0;
+}
+
 void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, i32 totalRows, double alpha,
             u32 matte, BlitTarget dst)
 {
     std::unique_ptr<u8[]> scaled;
     if (params.width != src.srcW || params.height != src.srcH)
     {
+        if (StretchesByRows(params, image, matte))
+        {
+            // What ResampleImage32 would refuse to scale is not drawn.
+            const i64 count = static_cast<i64>(params.width) * params.height;
+            if (params.width <= 0 || params.height <= 0 || count > MAX_SCALED_PIXELS ||
+                !RectInBuffer(src.stride, totalRows, src.srcX, src.srcY, src.srcW, src.srcH))
+            {
+                return;
+            }
+            const NearestScale scale{params.width, params.height, StretchStep(src.srcW, params.width, 1024),
+                                     StretchStep(src.srcH, params.height, 1024), 512};
+            DrawUnturned32(params, image, src, alpha, matte, dst, &scale);
+            return;
+        }
         if ((params.drawFlags & DRAW_SMOOTH_STRETCH) != 0)
         {
             const PixelSource whole{src.pixels, src.stride, totalRows, 4};
@@ -272,14 +320,7 @@ void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, 
     {
         if (angle == 0.0)
         {
-            if ((params.drawFlags & DRAW_ONTO_OPAQUE) != 0)
-            {
-                BlitAlphaOntoOpaque32(dst, src, alpha, matte, GetBlitRows());
-            }
-            else
-            {
-                BlitAlpha32(dst, src, alpha, matte, GetBlitRows());
-            }
+            DrawUnturned32(params, image, src, alpha, matte, dst, nullptr);
         }
         else if (smooth)
         {
@@ -293,14 +334,7 @@ void Draw32(const DrawParams& params, const ImageRecord& image, BlitSource src, 
     }
     if (std::fabs(angle) < 1.0)
     {
-        if ((image.flags & IMG_COLORKEY) != 0 || alpha < 1.0)
-        {
-            BlitKeyed32(dst, src, alpha, matte, GetBlitRows());
-        }
-        else
-        {
-            BlitCopy32(dst, src);
-        }
+        DrawUnturned32(params, image, src, alpha, matte, dst, nullptr);
     }
     else if (smooth)
     {

@@ -1,5 +1,6 @@
 #include "engine/core/GdiPaintModule.h"
 
+#include "engine/core/BackgroundRecipe.h"
 #include "engine/core/Blitter.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
@@ -90,6 +91,7 @@ int GdiPaintModule::OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t /*p2*/)
 
 void GdiPaintModule::FreeBuffers()
 {
+    m_pRecipe.reset();
     m_pBackground.reset();
     m_pComposition.reset();
     m_pWork.reset();
@@ -118,6 +120,7 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     m_uncommitted.clear();
     m_bCommitWhole = true;
     m_bBackgroundOpaque = false;
+    m_pRecipe.reset();
 }
 
 Rect GdiPaintModule::ClipToSurface(Rect rect) const
@@ -201,11 +204,10 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
         // A frame of the whole surface needs the background once, whatever else it lists.
         const bool bWhole = CoversSurface(*pFrame);
         if (bWhole)
-            CopyArea(m_pComposition.get(), m_pBackground.get(),
-                     Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()});
+            PutBackground(Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()});
         else
             for (u32 i = 0; i < pFrame->rectCount; ++i)
-                CopyArea(m_pComposition.get(), m_pBackground.get(), ClipToSurface(pFrame->rects[i]));
+                PutBackground(ClipToSurface(pFrame->rects[i]));
         for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
             DrawItem(*pItem, pItem->picture);
         if (bWhole)
@@ -230,6 +232,21 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
         }
     }
     FreeFrameRecord(std::move(pFrame));
+}
+
+void GdiPaintModule::PutBackground(const Rect& rect)
+{
+    const i64 nSurfaceArea = i64{GetSurfaceWidth()} * GetSurfaceHeight();
+    if (m_pRecipe && rect == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()})
+        return RenderWholeRecipe(m_pComposition.get());
+    // Areas drawn from the kept draws cost more than copies: once they have added up to the
+    // surface, the background's pixels are made and copied from then on.
+    m_nRecipeArea += m_pRecipe ? i64{rect.right - rect.left} * (rect.bottom - rect.top) : 0;
+    if (m_nRecipeArea > nSurfaceArea)
+        ApplyRecipe();
+    if (!m_pRecipe)
+        return CopyArea(m_pComposition.get(), m_pBackground.get(), rect);
+    m_pRecipe->Render(m_pComposition.get(), 0, rect);
 }
 
 void GdiPaintModule::DrawItem(const engine::DrawItem& item, Picture* pPicture)
@@ -352,6 +369,7 @@ void GdiPaintModule::Clear(u32 nColour)
 {
     if (!m_pBackground)
         return;
+    m_pRecipe.reset();
     const u8 pixel[4] = {static_cast<u8>((nColour >> 16) & 0xFF), static_cast<u8>((nColour >> 8) & 0xFF),
                          static_cast<u8>(nColour & 0xFF), 255};
     const std::size_t nPixels = static_cast<std::size_t>(GetSurfaceWidth()) * GetSurfaceHeight();
@@ -361,21 +379,38 @@ void GdiPaintModule::Clear(u32 nColour)
     m_bBackgroundOpaque = true;
 }
 
-void GdiPaintModule::DrawImageScaled(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight,
-                                     double fAngle)
+namespace
 {
-    if (record.image == nullptr || !m_pBackground)
-        return;
-    const SurfaceInfo surface{m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(),
-                              GetScreenDepth() / 8, DRAW_NO_MATTE};
+
+// A background draw's placement: its top left corner and size.
+DrawParams PlaceOf(i32 x, i32 y, i32 nWidth, i32 nHeight, double fAngle)
+{
     DrawParams params;
     params.angle = fAngle;
     params.centerX = x + nWidth / 2;
     params.centerY = y + nHeight / 2;
     params.width = nWidth;
     params.height = nHeight;
+    return params;
+}
+
+void DrawRecord(const SurfaceInfo& surface, const DrawParams& params, const ResourceRecord& record)
+{
     DrawImage(surface, params, *record.image, record.srcX, record.frame * record.image->height + record.srcY,
               record.width, record.height, 1.0, record.colorKey);
+}
+
+} // namespace
+
+void GdiPaintModule::DrawImageScaled(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight,
+                                     double fAngle)
+{
+    if (record.image == nullptr || !m_pBackground)
+        return;
+    ApplyRecipe();
+    const SurfaceInfo surface{m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(),
+                              GetScreenDepth() / 8, DRAW_NO_MATTE};
+    DrawRecord(surface, PlaceOf(x, y, nWidth, nHeight, fAngle), record);
 }
 
 std::optional<GdiPaintModule::TileDraw> GdiPaintModule::DrawTileAlone(const ResourceRecord& record) const
@@ -407,7 +442,8 @@ bool GdiPaintModule::TileDraw::CoversClear() const
     return std::ranges::all_of(onClear, [](u32 nPixel) { return (nPixel >> 24) == 0xFF; });
 }
 
-void GdiPaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& area)
+std::optional<GdiPaintModule::TileCopies> GdiPaintModule::TiledCopies(const ResourceRecord& record,
+                                                                      const Rect& area, bool& bOpaque) const
 {
     const Rect target = ClipToSurface(WholeTilesOver(record, area));
     // An odd size lands a pixel left of and above its corner (its centre rounds down), which
@@ -416,19 +452,110 @@ void GdiPaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& ar
                            record.height % 2 == 0 && record.width <= GetSurfaceWidth() &&
                            record.height <= GetSurfaceHeight();
     if (record.image == nullptr || !m_pBackground || target.IsEmpty() || !bTileFits)
-        return PaintModule::DrawImageTiled(record, area);
-    const std::optional<TileDraw> draw = DrawTileAlone(record);
+        return std::nullopt;
+    std::optional<TileDraw> draw = DrawTileAlone(record);
     if (!draw)
-        return PaintModule::DrawImageTiled(record, area);
+        return std::nullopt;
     // The blend copies a picture onto a clear pixel and mixes it into any other: over a ground
     // of both kinds the copies would not be the draws.
     const bool bGroundFree = draw->onClear == draw->onOpaque;
-    if (bGroundFree || m_bBackgroundOpaque)
-        CopyTiles(bGroundFree ? draw->onClear : draw->onOpaque, record, area, target);
+    const bool bCopies = bGroundFree || bOpaque;
+    if (target == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()} && draw->CoversClear())
+        bOpaque = true;
+    if (!bCopies)
+        return std::nullopt;
+    return TileCopies{bGroundFree ? std::move(draw->onClear) : std::move(draw->onOpaque), target};
+}
+
+void GdiPaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& area)
+{
+    ApplyRecipe();
+    const std::optional<TileCopies> copies = TiledCopies(record, area, m_bBackgroundOpaque);
+    if (copies)
+        CopyTiles(copies->tile, record, area, copies->target);
     else
         PaintModule::DrawImageTiled(record, area);
-    if (target == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()} && draw->CoversClear())
-        m_bBackgroundOpaque = true;
+}
+
+std::unique_ptr<BackgroundRecipe> GdiPaintModule::MakeRecipe(std::span<const BackgroundDraw> draws,
+                                                             bool& bOpaque)
+{
+    const Rect surface{0, 0, GetSurfaceWidth(), GetSurfaceHeight()};
+    if (draws.empty() || !draws.front().bTiled || !m_pBackground)
+        return nullptr;
+    // Every tiled draw is made by copies, the first over the whole surface, so that what came
+    // before shows nowhere; only then are the previous draws' pictures taken over.
+    std::vector<TileCopies> tiles;
+    for (const BackgroundDraw& draw : draws)
+    {
+        if (!draw.bTiled)
+            continue;
+        std::optional<TileCopies> copies = TiledCopies(draw.record, draw.place, bOpaque);
+        if (!copies || (tiles.empty() && copies->target != surface))
+            return nullptr;
+        tiles.push_back(std::move(*copies));
+    }
+    auto pRecipe = std::make_unique<BackgroundRecipe>(surface.right, GetScreenDepth() / 8);
+    auto nextTiles = tiles.begin();
+    for (const BackgroundDraw& draw : draws)
+    {
+        const Rect& place = draw.place;
+        if (draw.bTiled)
+        {
+            pRecipe->AddTiles(std::move(nextTiles->tile), draw.record, place, nextTiles->target);
+            ++nextTiles;
+            continue;
+        }
+        if (draw.record.image == nullptr)
+            continue;
+        DrawParams params =
+            PlaceOf(place.left, place.top, place.right - place.left, place.bottom - place.top, 0.0);
+        Rect placed;
+        Rect target;
+        ComputeDrawGeometry(placed, params);
+        if (IntersectRect(target, placed, surface))
+            pRecipe->AddPicture(draw.record, place, target, m_pRecipe.get());
+    }
+    return pRecipe;
+}
+
+void GdiPaintModule::DrawBackground(std::span<const BackgroundDraw> draws)
+{
+    bool bOpaque = m_bBackgroundOpaque;
+    std::unique_ptr<BackgroundRecipe> pRecipe = MakeRecipe(draws, bOpaque);
+    if (!pRecipe)
+        return PaintModule::DrawBackground(draws);
+    m_pRecipe = std::move(pRecipe);
+    m_nRecipeArea = 0;
+    m_bBackgroundOpaque = bOpaque;
+}
+
+void GdiPaintModule::RenderWholeRecipe(u8* pTarget)
+{
+    const Rect surface{0, 0, GetSurfaceWidth(), GetSurfaceHeight()};
+    const std::size_t nRowBytes = static_cast<std::size_t>(surface.right) * 4;
+    if (nRowBytes * static_cast<std::size_t>(surface.bottom) <= CACHED_SURFACE_BYTES)
+        return m_pRecipe->Render(pTarget, 0, surface);
+    // Each band is made where the cache keeps it, then written out without being read in.
+    const i32 nBandRows = static_cast<i32>(std::max<std::size_t>(1, BACKGROUND_BAND_BYTES / nRowBytes));
+    const auto pBand = std::make_unique_for_overwrite<u8[]>(static_cast<std::size_t>(nBandRows) * nRowBytes);
+    for (i32 nTop = 0; nTop < surface.bottom; nTop += nBandRows)
+    {
+        const i32 nBottom = std::min(surface.bottom, nTop + nBandRows);
+        m_pRecipe->Render(pBand.get(), nTop, Rect{0, nTop, surface.right, nBottom});
+        StreamPixels(pTarget + static_cast<std::size_t>(nTop) * nRowBytes, pBand.get(),
+                     static_cast<std::size_t>(nBottom - nTop) * nRowBytes);
+    }
+}
+
+void GdiPaintModule::ApplyRecipe()
+{
+    if (!m_pRecipe)
+        return;
+    if (m_pBackground)
+        RenderWholeRecipe(m_pBackground.get());
+    m_pRecipe.reset();
+    m_nRecipeArea = 0;
 }
 
 Rect GdiPaintModule::WholeTilesOver(const ResourceRecord& record, const Rect& area)
@@ -445,7 +572,7 @@ void GdiPaintModule::CopyTiles(const std::vector<u32>& tile, const ResourceRecor
 {
     const std::size_t nStride = static_cast<std::size_t>(GetSurfaceWidth());
     auto* pBase = reinterpret_cast<u32*>(m_pBackground.get());
-    // The first band of tile rows piece by piece, every later row a copy of the one a tile above.
+    // The first band of tile rows from the tile, every later row a copy of the one a tile above.
     const i32 nBandEnd = std::min(target.bottom, target.top + record.height);
     for (i32 y = target.top; y < target.bottom; ++y)
     {
@@ -456,21 +583,14 @@ void GdiPaintModule::CopyTiles(const std::vector<u32>& tile, const ResourceRecor
             std::copy(pAbove + target.left, pAbove + target.right, pRow + target.left);
             continue;
         }
-        const u32* pTileRow =
-            tile.data() + static_cast<std::size_t>((y - area.top) % record.height) * record.width;
-        for (i32 x = target.left; x < target.right;)
-        {
-            // Where x falls in its tile, counted from the area's left edge.
-            const i32 nInTile = ((x - area.left) % record.width + record.width) % record.width;
-            const i32 nRun = std::min(record.width - nInTile, target.right - x);
-            std::copy_n(pTileRow + nInTile, nRun, pRow + x);
-            x += nRun;
-        }
+        CopyTileRow(pRow, tile, record.width, record.height, area, target, y);
     }
 }
 
 void GdiPaintModule::GetSurfaceInfo(SurfaceInfo& out)
 {
+    // Whoever asks reads or draws the background's own pixels.
+    ApplyRecipe();
     out = {m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(), GetScreenDepth(), DRAW_NO_MATTE};
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace host
@@ -16,6 +17,8 @@ class PixelSection;
 
 namespace engine
 {
+
+class BackgroundRecipe;
 
 // The software painter: draws through the blitter into 32-bit buffers, converts the
 // finished frame to the screen depth into the window's back buffer, and presents that.
@@ -37,6 +40,9 @@ public:
                          double fAngle) override;
     // A picture that covers what lies under it is drawn once and its pixels copied over the area.
     void DrawImageTiled(const ResourceRecord& record, const Rect& area) override;
+    // Draws that begin with tiles over the whole surface are kept as they are, and each frame
+    // draws the parts of them it repaints (BackgroundRecipe.h); others are drawn at once.
+    void DrawBackground(std::span<const BackgroundDraw> draws) override;
     void Clear(u32 nColour) override;
     void GetSurfaceInfo(SurfaceInfo& out) override;
     void CopyImage(ImageRecord& target, const ImageRecord& source) override;
@@ -75,6 +81,10 @@ private:
         // Drawn over a clear ground it leaves nothing clear.
         [[nodiscard]] bool CoversClear() const;
     };
+    // A surface larger than the caches is drawn from the kept draws a band of rows at a time,
+    // the band then written out past the caches.
+    static constexpr std::size_t CACHED_SURFACE_BYTES = 8 * 1024 * 1024;
+    static constexpr std::size_t BACKGROUND_BAND_BYTES = 128 * 1024;
     static constexpr u32 OPAQUE_BLACK = 0xFF000000;
     static constexpr u32 OPAQUE_WHITE = 0xFFFFFFFF;
     // None when two opaque grounds show through it differently.
@@ -84,9 +94,28 @@ private:
     // The tile's pixels over the target part of the area, from the area's top left.
     void CopyTiles(const std::vector<u32>& tile, const ResourceRecord& record, const Rect& area,
                    const Rect& target);
+    // A tiled draw made by copies of one draw's pixels over the target: the pixels, none when
+    // it is drawn at each place; either way bOpaque follows what it leaves.
+    struct TileCopies
+    {
+        std::vector<u32> tile;
+        Rect target;
+    };
+    [[nodiscard]] std::optional<TileCopies> TiledCopies(const ResourceRecord& record, const Rect& area,
+                                                        bool& bOpaque) const;
+    // The draws kept, with the background's opaqueness after them; none when they do not begin
+    // with tiles over the whole surface or one of them cannot be kept.
+    [[nodiscard]] std::unique_ptr<BackgroundRecipe> MakeRecipe(std::span<const BackgroundDraw> draws,
+                                                               bool& bOpaque);
+    // The kept draws over the whole of a surface buffer.
+    void RenderWholeRecipe(u8* pTarget);
+    // The background's pixels made from the kept draws, before something else uses them.
+    void ApplyRecipe();
     // One of the frame's areas is the whole surface.
     [[nodiscard]] bool CoversSurface(const FrameRecord& frame) const;
     void CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) const;
+    // The background's pixels in rect into the composition.
+    void PutBackground(const Rect& rect);
     // The work buffer's pixels in `rect` into the back buffer, at the screen depth.
     void CommitArea(const Rect& rect);
 
@@ -102,6 +131,10 @@ private:
     // No pixel of the background is clear: a clear surface is made, and a draw only ever adds
     // to a pixel's alpha.
     bool m_bBackgroundOpaque = false;
+    // The background as the draws that made it; the background's own pixels are then not kept.
+    std::unique_ptr<BackgroundRecipe> m_pRecipe;
+    // The areas frames have drawn from it.
+    i64 m_nRecipeArea = 0;
 };
 
 } // namespace engine

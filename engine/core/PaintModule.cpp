@@ -342,4 +342,17 @@ void PaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& area)
             DrawImageScaled(record, x, y, record.width, record.height, 0.0);
 }
 
+void PaintModule::DrawBackground(std::span<const BackgroundDraw> draws)
+{
+    for (const BackgroundDraw& draw : draws)
+    {
+        const Rect& place = draw.place;
+        if (draw.bTiled)
+            DrawImageTiled(draw.record, place);
+        else
+            DrawImageScaled(draw.record, place.left, place.top, place.right - place.left,
+                            place.bottom - place.top, 0.0);
+    }
+}
+
 } // namespace engine

@@ -22,6 +22,15 @@ struct FrameRecord;
 struct ImageRecord;
 struct SurfaceInfo;
 
+// One draw of a background made in one go: a picture stretched over `place`, or tiled over
+// it from its top left corner.
+struct BackgroundDraw
+{
+    ResourceRecord record;
+    Rect place;
+    bool bTiled = false;
+};
+
 // The module that turns the object module's draw lists into pixels. It owns the image
 // cache: every picture shows a decoded image kept here under its name key, loaded from the
 // resource module on first use.
@@ -61,6 +70,8 @@ public:
     // The picture at its own size again and again from the area's top left corner, until the
     // whole copies cover the area.
     virtual void DrawImageTiled(const ResourceRecord& record, const Rect& area);
+    // The draws in order, each as DrawImageScaled (unturned) or DrawImageTiled makes it.
+    virtual void DrawBackground(std::span<const BackgroundDraw> draws);
     virtual void Clear(u32 nColour) = 0;
     virtual void GetSurfaceInfo(SurfaceInfo& out) = 0;
     [[nodiscard]] virtual i32 GetSurfaceWidth() const { return m_nSurfaceWidth; }

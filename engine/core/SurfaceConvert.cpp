@@ -1,5 +1,10 @@
 #include "engine/core/SurfaceConvert.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
+
 namespace engine
 {
 
@@ -21,6 +26,24 @@ void PackPixels16(const u8* pSource, u8* pTarget, u32 nPixels)
         pTarget[0] = static_cast<u8>(nWord & 0xFF);
         pTarget[1] = static_cast<u8>(nWord >> 8);
     }
+}
+
+void StreamPixels(u8* pTarget, const u8* pSource, std::size_t nBytes)
+{
+    constexpr std::size_t VECTOR = 16;
+    // The streaming stores need an aligned target: the bytes before its first vector go as usual.
+    const std::size_t nHead =
+        std::min(nBytes, (VECTOR - reinterpret_cast<std::uintptr_t>(pTarget) % VECTOR) % VECTOR);
+    std::memcpy(pTarget, pSource, nHead);
+    std::size_t i = nHead;
+    for (; i + VECTOR <= nBytes; i += VECTOR)
+    {
+        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource + i));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(pTarget + i), value);
+    }
+    std::memcpy(pTarget + i, pSource + i, nBytes - i);
+    // Later reads of the target see the streamed bytes.
+    _mm_sfence();
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "host/Types.h"
 
+#include <cstddef>
+
 namespace engine
 {
 
@@ -15,5 +17,9 @@ namespace engine
 void PackPixels24(const u8* pSource, u8* pTarget, u32 nPixels);
 // The same for a 16-bit display: one little-endian RGB565 word a pixel.
 void PackPixels16(const u8* pSource, u8* pTarget, u32 nPixels);
+
+// A copy of pixels that are not read again soon: written past the caches, so that a screen
+// larger than them is not first read in to be overwritten.
+void StreamPixels(u8* pTarget, const u8* pSource, std::size_t nBytes);
 
 } // namespace engine

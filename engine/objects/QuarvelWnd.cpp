@@ -96,9 +96,9 @@ void CQuarvelWnd::Init(std::unique_ptr<EngineNode> pRoot, std::unique_ptr<Resour
     {
         if (pRoot)
             m_pRoot = pObjects->AddObject(std::move(pRoot), nullptr);
+        LayoutRoot();
         pObjects->InvalidateScreen();
     }
-    LayoutRoot();
     m_nTimerId = NextTimerId()++;
     if (m_pWindow)
         host::SetTimer(m_pWindow->GetHandle(), m_nTimerId, FRAME_INTERVAL_MS, &CQuarvelWnd::TimerProc);
@@ -119,9 +119,12 @@ void CQuarvelWnd::OnTick()
 void CQuarvelWnd::OnResize()
 {
     ApplyClientSize();
+    // The layout marks what it moves and redraws; the screen is then painted once, as laid out.
     if (auto* pObjects = static_cast<ObjectModule*>(m_core.FindModule(MODULE_ID_OBJECT)))
+    {
+        LayoutRoot();
         pObjects->InvalidateScreen();
-    LayoutRoot();
+    }
 }
 
 void CQuarvelWnd::ApplyClientSize()

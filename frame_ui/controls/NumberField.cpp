@@ -27,9 +27,14 @@ void DrawColumns(engine::TextPrimitive& canvas, engine::ResourceRecord part, i32
 
 CNumberField::~CNumberField() = default;
 
-void CNumberField::CreateParts()
+std::unique_ptr<CInputEdit> CNumberField::NewEdit() const
 {
-    const engine::ResourceRecord picture = FindResource(INPUT_FIELD_PICTURE, 0);
+    return std::make_unique<CInputEdit>();
+}
+
+void CNumberField::CreateParts(engine::Toggle focusEdit)
+{
+    const engine::ResourceRecord picture = FindResource(GetBackgroundName(), 0);
     const i32 w = picture.width;
     const i32 h = picture.height;
     // The depth the owner gave the box before it had a body; its parts stand above it.
@@ -48,7 +53,7 @@ void CNumberField::CreateParts()
         AttachChild(pCanvas, engine::LINK_STANDARD_NO_SCALE);
         m_nCanvasId = pCanvas->GetId();
     }
-    auto* pEdit = AddObject(std::make_unique<CInputEdit>());
+    CInputEdit* pEdit = AddObject(NewEdit());
     if (pEdit != nullptr)
     {
         pEdit->Create(std::max(w - INPUT_EDIT_INSET, 1), std::max(h - INPUT_EDIT_INSET, 1),
@@ -56,7 +61,8 @@ void CNumberField::CreateParts()
         pEdit->SetBackgroundColor(INPUT_EDIT_BACK_COLOR);
         pEdit->SetDefaultColor(0x000000);
         pEdit->SetZ(fZ + INPUT_EDIT_Z);
-        pEdit->Focus();
+        if (focusEdit == engine::Toggle::On)
+            pEdit->Focus();
         AttachChild(pEdit, engine::LINK_STANDARD_NO_SCALE);
         m_nEditId = pEdit->GetId();
     }
@@ -81,7 +87,7 @@ void PaintInputBackground(engine::TextPrimitive& canvas, const engine::ResourceR
 
 engine::TextPrimitive* CNumberField::LayoutBackground(bool bClearBody)
 {
-    const engine::ResourceRecord picture = FindResource(INPUT_FIELD_PICTURE, 0);
+    const engine::ResourceRecord picture = FindResource(GetBackgroundName(), 0);
     if (m_nWidth == 0)
         m_nWidth = picture.width;
     engine::TextPrimitive* pCanvas = GetCanvas();

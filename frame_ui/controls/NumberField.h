@@ -4,6 +4,7 @@
 #include "engine/objects/Control.h"
 #include "host/Types.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,12 +43,16 @@ public:
     [[nodiscard]] engine::TextPrimitive* GetCanvas() const;
 
 protected:
-    // The body (the picture's size), the background canvas with the picture and the focused
-    // edit, all registered under the box.
-    void CreateParts();
+    // The body (the background picture's size), the background canvas with the picture and the
+    // edit, focused unless told otherwise, all registered under the box.
+    void CreateParts(engine::Toggle focusEdit = engine::Toggle::On);
     // The width set (the picture's when 0), the body and the canvas sized to it, the canvas
     // painted and centred on the box; null without a canvas.
     engine::TextPrimitive* LayoutBackground(bool bClearBody);
+    // The field's background picture and the kind of its edit: "InputBoxBkg" and the digit edit
+    // unless a field of another look says otherwise.
+    [[nodiscard]] virtual std::string GetBackgroundName() const { return INPUT_FIELD_PICTURE; }
+    [[nodiscard]] virtual std::unique_ptr<CInputEdit> NewEdit() const;
     void StoreWidth(i32 nWidth) { m_nWidth = nWidth; }
 
 private:

@@ -1,9 +1,11 @@
 #include "engine/core/PaintModule.h"
+#include "engine/objects/ObjectModule.h"
 #include "frame_ui/stage/GameFrameView.h"
 #include "frame_ui/stage/SplitterBar.h"
 #include "frame_ui/stage/StageChrome.h"
 
 #include <algorithm>
+#include <vector>
 
 void CGameFrameView::CreateFrameButtons()
 {
@@ -36,31 +38,35 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
         return;
     const i32 w = GetScreenWidth();
     const i32 h = GetScreenHeight();
-    const engine::ResourceRecord tile = FindResource("TablePatten", 0);
-    pPaint->DrawImageTiled(tile, engine::Rect{0, 0, w, h});
+    // The background is handed over in one go: the painter keeps it as these draws.
+    std::vector<engine::BackgroundDraw> draws;
+    draws.push_back({FindResource("TablePatten", 0), engine::Rect{0, 0, w, h}, true});
     if (GetMainGame() != nullptr)
     {
         const engine::Rect r = GetPlayAreaRect();
         const i32 W = r.right - r.left;
         const i32 H = r.bottom - r.top;
         const i32 s = std::min(W, H);
-        pPaint->DrawImageScaled(m_halo.Of(FindResource("TableHalo", 0), s, s), r.left + W / 2 - s / 2,
-                                r.top + H / 2 - s / 2, s, s, 0.0);
+        const i32 x = r.left + W / 2 - s / 2;
+        const i32 y = r.top + H / 2 - s / 2;
+        draws.push_back({FindResource("TableHalo", 0), engine::Rect{x, y, x + s, y + s}});
         const auto corner = [&](std::string_view name, bool bRight, bool bBottom)
         {
             const engine::ResourceRecord record = FindResource(name, 0);
-            pPaint->DrawImageScaled(record,
-                                    bRight ? r.left + W - record.width - nCornerInset : r.left + nCornerInset,
-                                    bBottom ? r.top + H - record.height - nCornerInset : r.top + nCornerInset,
-                                    record.width, record.height, 0.0);
+            const i32 cx = bRight ? r.left + W - record.width - nCornerInset : r.left + nCornerInset;
+            const i32 cy = bBottom ? r.top + H - record.height - nCornerInset : r.top + nCornerInset;
+            draws.push_back({record, engine::Rect{cx, cy, cx + record.width, cy + record.height}});
         };
         corner("TableCornerLT", false, false);
         corner("TableCornerRT", true, false);
         corner("TableCornerLB", false, true);
         corner("TableCornerRB", true, true);
     }
-    // The background lies under every object: the whole screen is drawn again.
-    InvalidateScreen();
+    pPaint->DrawBackground(draws);
+    // The background lies under every object: the whole screen is drawn again, by the frame
+    // that follows; the layout's parts, placed after it, join that one repaint.
+    if (engine::ObjectModule* pObjects = GetObjectModule())
+        pObjects->AddDirtyRect(pObjects->GetScreenRect());
 }
 
 void CGameFrameView::CreateTitleBar()

@@ -2,7 +2,6 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/core/Rect.h"
-#include "engine/core/ScaledImage.h"
 #include "host/Types.h"
 #include "platform/frame/GameViewBase.h"
 
@@ -325,8 +324,6 @@ private:
     i32 m_nSidePanelSpace = 0;
     // The play area and the side panel are CGameViewBase's.
     std::unique_ptr<CStageChrome> m_pChrome;
-    // The table's halo at the play area's size, scaled once per size.
-    engine::ScaledImage m_halo;
     std::unique_ptr<CMatchWaitBoard> m_pWaitBoard;
     std::unique_ptr<CMatchResultDialog> m_pResultDialog;
     std::unique_ptr<CStageBoards> m_pBoards;

@@ -28,6 +28,35 @@ constexpr bool IsSuitFace(std::size_t face)
     return face < FACE_HONOUR_FIRST && face % 10 != 0;
 }
 
+constexpr bool IsHonour(std::size_t face)
+{
+    return face >= FACE_WIND_FIRST && face <= FACE_DRAGON_LAST;
+}
+
+// What an honour's count makes of it without kongs: nothing, a pung, or the pair.
+enum class HonourMeld
+{
+    None,
+    Pung,
+    Pair,
+    Unsplittable,
+};
+
+constexpr HonourMeld HonourMeldOf(i32 n)
+{
+    switch (n)
+    {
+    case 0:
+        return HonourMeld::None;
+    case 2:
+        return HonourMeld::Pair;
+    case 3:
+        return HonourMeld::Pung;
+    default:
+        return HonourMeld::Unsplittable;
+    }
+}
+
 bool IsTerminalValue(i32 nValue)
 {
     return nValue == 1 || nValue == SUIT_VALUES;
@@ -59,7 +88,7 @@ bool PlainWinSearch::IsPlainHand(const TileCounts& counts)
     {
         std::array<u32, TILE_FACE_SLOTS> maxima{};
         for (std::size_t face = 0; face < maxima.size(); ++face)
-            maxima[face] = IsSuitFace(face) ? MAX_COPIES : 0;
+            maxima[face] = IsSuitFace(face) || IsHonour(face) ? MAX_COPIES : 0;
         return maxima;
     }();
     // Without a branch per face, so that the loop runs on vectors; a negative count compares as
@@ -85,27 +114,42 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         m_aSplits[suit] = SplitsOf(m_aPatterns[suit]);
     }
     std::array<i32, SUITS> anSizes{};
-    for (std::size_t face = 1; face < FACE_HONOUR_FIRST; ++face)
+    i32 nHonourPairs = 0;
+    bool bHonoursSplit = true;
+    for (std::size_t face = 1; face <= static_cast<std::size_t>(FACE_DRAGON_LAST); ++face)
     {
         const i32 n = m_counts[face];
         if (n == 0)
             continue;
         m_nTiles += n;
-        anSizes[face / 10] += n;
-        m_nSuitsHeld |= 1u << (face / 10);
-        m_bAllTerminals = m_bAllTerminals && IsTerminalValue(static_cast<i32>(face % 10));
         m_nFours += n == MAX_COPIES ? 1 : 0;
         if (n % 2 != 0)
         {
             ++m_nOddFaces;
             m_oddFace = static_cast<TileFace>(face);
         }
+        if (IsHonour(face))
+        {
+            // No candidate is an honour: each honour's count is its one meld as it stands.
+            m_bHonoursHeld = true;
+            m_bAllTerminals = false;
+            const HonourMeld meld = HonourMeldOf(n);
+            nHonourPairs += meld == HonourMeld::Pair ? 1 : 0;
+            bHonoursSplit = bHonoursSplit && meld != HonourMeld::Unsplittable;
+            continue;
+        }
+        anSizes[face / 10] += n;
+        m_nSuitsHeld |= 1u << (face / 10);
+        m_bAllTerminals = m_bAllTerminals && IsTerminalValue(static_cast<i32>(face % 10));
     }
+    m_bHonourPair = nHonourPairs == 1;
+    if (!bHonoursSplit || nHonourPairs > 1)
+        return;
     // A split of melds and one pair leaves every suit a multiple of three tiles but the pair's,
     // two more than one: a tile can only complete a split in the suit it brings to that.
     for (int nSuit = 0; nSuit < SUITS; ++nSuit)
     {
-        i32 nPairs = 0;
+        i32 nPairs = nHonourPairs;
         bool bSplits = true;
         for (int nOther = 0; nOther < SUITS; ++nOther)
         {
@@ -210,10 +254,12 @@ PlainWinSearch::CandidateRows PlainWinSearch::CandidateRowsOf(TileFace face, boo
     }
     if (IsPlainCount())
         return rows;
+    // The honours are a kind of their own beside the three suits.
     const u32 suits = m_nSuitsHeld | 1u << (face / 10);
-    const int nSuits = static_cast<int>((suits & 1) + (suits >> 1 & 1) + (suits >> 2 & 1));
-    rows.bOneSuit = nSuits == 1;
-    rows.bMissingSuit = nSuits < SUITS;
+    const int nKinds =
+        static_cast<int>((suits & 1) + (suits >> 1 & 1) + (suits >> 2 & 1)) + (m_bHonoursHeld ? 1 : 0);
+    rows.bOneSuit = nKinds == 1;
+    rows.bMissingSuit = nKinds < SUITS;
     if (rows.bOneSuit)
     {
         rows.nTotal += RowValue(FAN_ROW_ONE_SUIT);
@@ -253,11 +299,12 @@ PlainWinSearch::ShapeRows PlainWinSearch::SplitRowsOf(const Answer& split) const
         rows.nWaitRow = FAN_ROW_EDGE_WAIT;
     else if (winning.nPairValue == nWinValue)
         rows.nWaitRow = FAN_ROW_PAIR_WAIT;
+    // An honour's pung or pair is a set of neither 2, 5 or 8 nor a terminal.
     if (runStarts == 0)
-        rows.nShapeRow =
-            (setValues & ~TWO_FIVE_EIGHT_VALUES) == 0 ? FAN_ROW_TWO_FIVE_EIGHT : FAN_ROW_ALL_PUNGS;
-    rows.bTerminals =
-        !IsPlainCount() && (runStarts & ~TERMINAL_RUN_STARTS) == 0 && (setValues & ~TERMINAL_VALUES) == 0;
+        rows.nShapeRow = (setValues & ~TWO_FIVE_EIGHT_VALUES) == 0 && !m_bHonoursHeld ? FAN_ROW_TWO_FIVE_EIGHT
+                                                                                      : FAN_ROW_ALL_PUNGS;
+    rows.bTerminals = !IsPlainCount() && !m_bHonoursHeld && (runStarts & ~TERMINAL_RUN_STARTS) == 0 &&
+                      (setValues & ~TERMINAL_VALUES) == 0;
     return rows;
 }
 
@@ -321,17 +368,20 @@ PlainWinSearch::Answer PlainWinSearch::BestSplit(TileFace face) const
     Answer split = best;
     // The search takes the lowest tile first: each suit's splits in their order, the suits in
     // theirs, and a split holds exactly one pair.
+    const i32 nHonourPairs = m_bHonourPair ? 1 : 0;
     for (const SuitDecomposition& first : parts[0])
     {
         split.apParts[0] = &first;
         for (const SuitDecomposition& second : parts[1])
         {
-            if (first.HasPair() && second.HasPair())
+            if (nHonourPairs + (first.HasPair() ? 1 : 0) + (second.HasPair() ? 1 : 0) > 1)
                 continue;
             split.apParts[1] = &second;
             for (const SuitDecomposition& third : parts[2])
             {
-                if ((first.HasPair() ? 1 : 0) + (second.HasPair() ? 1 : 0) + (third.HasPair() ? 1 : 0) != 1)
+                if (nHonourPairs + (first.HasPair() ? 1 : 0) + (second.HasPair() ? 1 : 0) +
+                        (third.HasPair() ? 1 : 0) !=
+                    1)
                     continue;
                 split.apParts[2] = &third;
                 split.nFan = Capped(TotalOf(rows, SplitRowsOf(split)));
@@ -360,18 +410,27 @@ void PlainWinSearch::WriteSplit(const Answer& split, HuResult& result) const
                 (void)AddMeldToHuResult(result, kind, face, face, FACE_NONE, FACE_NONE);
         }
     }
+    // The search takes the honours last, in face order.
+    for (TileFace face = FACE_WIND_FIRST; face <= FACE_DRAGON_LAST && m_bHonoursHeld; ++face)
+    {
+        const HonourMeld meld = HonourMeldOf(m_counts[static_cast<std::size_t>(face)]);
+        if (meld == HonourMeld::Pung)
+            (void)AddMeldToHuResult(result, HU_MELD_PUNG, face, face, face, FACE_NONE);
+        else if (meld == HonourMeld::Pair)
+            (void)AddMeldToHuResult(result, HU_MELD_PAIR, face, face, FACE_NONE, FACE_NONE);
+    }
 }
 
 void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
 {
     // A pair per face, in face order; a four of a kind as two, the second after all the others.
     result.dwShape |= HU_SEVEN_PAIRS;
-    for (TileFace f = 1; f < FACE_HONOUR_FIRST; ++f)
+    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
     {
         if (CountAfter(f, face) > 0)
             (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
     }
-    for (TileFace f = 1; f < FACE_HONOUR_FIRST; ++f)
+    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
     {
         if (CountAfter(f, face) == MAX_COPIES)
             (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);

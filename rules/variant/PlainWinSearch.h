@@ -9,9 +9,10 @@
 
 // The winning-tile search of a seat judged by its concealed hand alone, as the views' and the
 // ready test's temporary tables are: no laid-out melds, flowers, declarations, fixed ready
-// hand, kong replacement or game in play, no jokers, no honour runs, suit tiles only and at most
-// 13 of them. Every candidate's splits come from the per-suit lists in the hu search's order,
-// and are scored with the few fan rows such a hand can earn, worked out as the fan counting
+// hand, kong replacement or game in play, no jokers, no honour runs, suit and honour tiles and
+// at most 13 of them. Every candidate's splits come from the per-suit lists in the hu search's
+// order; the honours, which no candidate is, are each one meld as their counts stand. The
+// splits are scored with the few fan rows such a hand can earn, worked out as the fan counting
 // works them out, so that the value, the winning tiles and the best result are the table's
 // own. A face the hand holds four of is left to the table: the lists know no fifth tile.
 class PlainWinSearch
@@ -106,4 +107,6 @@ private:
     u32 m_nSuitsHeld = 0;  // bit s: the hand holds a tile of suit s
     u32 m_nSplitSuits = 0; // bit s: a tile of suit s leaves each suit a size that splits
     bool m_bAllTerminals = true;
+    bool m_bHonoursHeld = false;
+    bool m_bHonourPair = false; // an honour's count is the split's pair
 };

@@ -12,6 +12,7 @@
 #include "mahjong/MahjongView.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/mahjong/MahjongScreenFixture.h"
+#include "tests/mahjong/OwnRowLook.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
@@ -141,8 +142,7 @@ protected:
 
     [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const
     {
-        const engine::Button* pButton = m_pView->GetButton(button);
-        return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+        return IsButtonEnabled(*m_pView, button);
     }
 
     void ClickButton(CMahjongView::ViewButton button)
@@ -152,15 +152,9 @@ protected:
         Deliver();
     }
 
-    // The own tile of that id, standing or lying in a meld; none when the row has none.
     [[nodiscard]] CMahjongTile* FindOwnTile(i32 nTileId, bool bStanding = true) const
     {
-        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
-            if (CMahjongTile* pTile = m_pView->GetHandTile(CMahjongView::OWN_SEAT, i);
-                pTile != nullptr && pTile->m_nTileId == nTileId && (pTile->m_bOccupied != 0) == bStanding &&
-                pTile->IsShown())
-                return pTile;
-        return nullptr;
+        return ::FindOwnTile(*m_pView, nTileId, bStanding);
     }
 
     // The player answers an offer with the best button the view enables: a win, a kong, a peng,
@@ -224,12 +218,7 @@ protected:
         return shown;
     }
 
-    [[nodiscard]] std::size_t CountStanding() const
-    {
-        CMahjongView::TileList ids{};
-        m_pView->ClearTileList(ids);
-        return static_cast<std::size_t>(std::max(m_pView->GetSeatTileIds(CMahjongView::OWN_SEAT, ids), 0));
-    }
+    [[nodiscard]] std::size_t CountStanding() const { return CountOwnStanding(*m_pView); }
 
     // What the view holds agrees with the server: my standing tiles are my hand there, and each
     // of my pengs lies in my row, on the screen too.

@@ -6,6 +6,7 @@
 #include "host/Types.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "tests/mahjong/ScreenPictures.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
@@ -16,98 +17,34 @@
 #include <cstddef>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 // The stage fixture of a mahjong game's application with the checks of what the screen shows of
-// a mahjong view: a picture drawn where a node stands, where no tile of the view's pool lies over
-// it.
+// a mahjong view (ScreenPictures, on the back buffer).
 template <class StageApp>
 class MahjongScreenFixtureOf : public StageFixtureOf<StageApp>
 {
 protected:
-    // A picture's point is compared where it is more opaque than this.
-    static constexpr u32 HALF_OPAQUE = 128;
+    static constexpr u32 HALF_OPAQUE = ScreenPictures::HALF_OPAQUE;
 
-    // The picture's pixel at an offset from its centre as 0xRRGGBB, and its alpha there.
     u32 PictureAt(const engine::ResourceRecord& picture, i32 dx, i32 dy, u32& nAlpha)
     {
-        engine::TextPrimitive*& pCanvas = m_canvases[{picture.image, picture.frame}];
-        if (pCanvas == nullptr)
-        {
-            pCanvas = this->GetRoot().CreateText(picture.width, picture.height,
-                                                 engine::TextPrimitive::TRANSPARENT_COLOR);
-            pCanvas->DrawPicture(picture, 0, 0, -1, -1);
-        }
-        const i32 x = pCanvas->GetCanvasWidth() / 2 + dx;
-        const i32 y = pCanvas->GetCanvasHeight() / 2 + dy;
-        nAlpha = pCanvas->GetPixelAlpha(x, y);
-        return this->CanvasColor(pCanvas->GetPixelColor(x, y));
+        return Pictures().PictureAt(picture, dx, dy, nAlpha);
     }
 
-    // No other shown tile of the view's pool, nor its shadow, lies over the point in front of the
-    // node.
     [[nodiscard]] static bool IsUncovered(const CMahjongView& view, const engine::EngineNode& node, double x,
                                           double y)
     {
-        const auto covers = [&](const engine::EngineNode& other)
-        {
-            return other.IsShown() && other.GetZ() >= node.GetZ() && x >= other.GetLeft() &&
-                   x < other.GetRight() && y >= other.GetTop() && y < other.GetBottom();
-        };
-        return std::ranges::none_of(
-            view.GetTilePool(),
-            [&](const CMahjongTile* pTile)
-            {
-                return pTile != nullptr && pTile != &node && pTile->IsShown() &&
-                       (covers(*pTile) || (pTile->GetShadow() != nullptr && covers(*pTile->GetShadow())));
-            });
+        return ScreenPictures::IsUncovered(view, node, x, y);
     }
 
-    // The screen shows the picture centred at (cx, cy), drawn as the node: at its most opaque
-    // point that no tile lies over, the one nearest the centre among equals, within the picture's
-    // transparency there. False when it has no such point at least half opaque.
     bool ExpectShowsAt(const std::string& what, const CMahjongView& view, const engine::EngineNode& node,
                        double cx, double cy, const engine::ResourceRecord& picture)
     {
-        struct Point
-        {
-            i32 dx;
-            i32 dy;
-            u32 nAlpha;
-            u32 nColor;
-        };
-        std::vector<Point> points;
-        for (i32 dy = -picture.height / 2 + 1; dy < picture.height / 2; ++dy)
-            for (i32 dx = -picture.width / 2 + 1; dx < picture.width / 2; ++dx)
-            {
-                Point point{dx, dy, 0, 0};
-                point.nColor = PictureAt(picture, dx, dy, point.nAlpha);
-                if (point.nAlpha > HALF_OPAQUE)
-                    points.push_back(point);
-            }
-        std::ranges::stable_sort(points,
-                                 [](const Point& a, const Point& b)
-                                 {
-                                     if (a.nAlpha != b.nAlpha)
-                                         return a.nAlpha > b.nAlpha;
-                                     return std::abs(a.dx) + std::abs(a.dy) < std::abs(b.dx) + std::abs(b.dy);
-                                 });
-        for (const Point& point : points)
-        {
-            const double x = cx + point.dx;
-            const double y = cy + point.dy;
-            if (!IsUncovered(view, node, x, y))
-                continue;
-            const u32 nSeen = this->ScreenPixel(static_cast<i32>(x), static_cast<i32>(y));
-            EXPECT_TRUE(IsNearWithin(nSeen, point.nColor, static_cast<int>(255 - point.nAlpha) + 3))
-                << what << " at " << x << "," << y << ": " << std::hex << nSeen << " instead of "
-                << point.nColor;
-            return true;
-        }
-        return false;
+        return Pictures().ExpectShowsAt(what, view, node, cx, cy, picture);
     }
 
     // The same at the node's own centre.
@@ -123,34 +60,51 @@ protected:
     }
 
     // Engine passes of the step until the condition holds, the table's notifications delivered
-    // after each; past that much engine time the view may still wait for what it sent to come
-    // back over the sockets, and then need engine time to act on it: the passes go on as long
-    // as the wall clock allows.
+    // after each. No engine time runs while a request the client sent is still on its way to the
+    // server (a pass or a claim is posted, the server takes it on its own thread), so that the
+    // view's countdowns cannot run out however slowly the server's thread gets to it. Past that
+    // much engine time the view may wait for what the window system brings it: the passes go on
+    // as long as the wall clock allows.
     template <class Condition>
     bool PassDelivering(const TestMahjongTable& table, std::size_t& nDelivered, Condition condition,
                         u32 nWaitMs, u32 nStepMs)
     {
-        const auto deliver = [&]
-        { return DeliverSentNotifications(table, this->owner, *this->app.GetNotifyHandler(), nDelivered); };
+        const auto step = [&]
+        {
+            if (!AwaitServer())
+                return false;
+            this->Pass(nStepMs);
+            return DeliverSentNotifications(table, this->owner, *this->app.GetNotifyHandler(), nDelivered);
+        };
         const u32 nStart = this->Now();
         while (!condition())
         {
             if (this->Now() - nStart > nWaitMs)
-                return PumpUntil(
-                    [&]
-                    {
-                        this->Pass(nStepMs);
-                        return deliver() && condition();
-                    });
-            this->Pass(nStepMs);
-            if (!deliver())
+                return PumpUntil([&] { return step() && condition(); });
+            if (!step())
                 return false;
         }
         return true;
     }
 
+    // The server has taken every request the client sent.
+    [[nodiscard]] bool AwaitServer()
+    {
+        return WaitUntil(
+            [&] { return this->server.GetRequestCount() >= this->app.gameConnection.GetSentCount(); });
+    }
+
 private:
-    std::map<std::pair<const void*, i32>, engine::TextPrimitive*> m_canvases; // owned by the object module
+    // The pictures' canvases under the root, the screen read from the back buffer.
+    ScreenPictures& Pictures()
+    {
+        if (!m_pPictures)
+            m_pPictures = std::make_unique<ScreenPictures>(this->GetRoot(), [this](i32 x, i32 y)
+                                                           { return this->ScreenPixel(x, y); });
+        return *m_pPictures;
+    }
+
+    std::unique_ptr<ScreenPictures> m_pPictures;
 };
 
 // The stand-in game's.

@@ -158,7 +158,9 @@ protected:
             draw.nChair = draw.head.nChair;
             draw.nUserId = draw.head.nUserId;
             DrawReply reply;
-            ASSERT_TRUE(connection.SendDraw(text, draw, reply)) << text;
+            // A draw the wall has no tile for ends the hand.
+            if (!connection.SendDraw(text, draw, reply))
+                ASSERT_TRUE(m_pTable->IsHandOver()) << text;
             return;
         }
         ThrowRecord thrown;

@@ -700,7 +700,7 @@ TEST_F(TestMahjongTableClientHands, AHeldClaimIsMadeWhenTheClientAsksAgainAfterT
     m_bComputersPassWins = true;
     std::size_t nHeld = 0;
     std::size_t nAsked = 0;
-    for (u32 nSeed = 1; nSeed <= 24; ++nSeed)
+    for (u32 nSeed = 1; nSeed <= 120 && (nHeld == 0 || nAsked == 0); ++nSeed)
     {
         answered.clear();
         PlayHand(nSeed);

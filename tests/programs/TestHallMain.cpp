@@ -19,9 +19,6 @@
 namespace
 {
 
-constexpr u32 MY_USER_ID = 501;
-constexpr u32 MY_CHAIR = 1;
-constexpr u32 TABLE_NO = 3;
 constexpr u32 EXIT_POLL_MS = 200;
 
 std::atomic<bool> g_bStop{false};
@@ -65,9 +62,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "test hall: its window could not be published\n");
         return 1;
     }
-    hall.SetEnterData(TestHall::BuildSampleEnterData(MY_USER_ID, MY_CHAIR, TABLE_NO));
-    HallCommandLine fields = TestHall::TableFields(static_cast<i32>(MY_USER_ID), static_cast<i32>(TABLE_NO),
-                                                   static_cast<i32>(MY_CHAIR), nPort);
+    hall.SetEnterData(TestHall::BuildSampleEnterData(TestHall::SAMPLE_USER_ID, TestHall::SAMPLE_CHAIR,
+                                                     TestHall::SAMPLE_TABLE));
+    HallCommandLine fields = TestHall::TableFields(static_cast<i32>(TestHall::SAMPLE_USER_ID),
+                                                   static_cast<i32>(TestHall::SAMPLE_TABLE),
+                                                   static_cast<i32>(TestHall::SAMPLE_CHAIR), nPort);
     SetTextField(fields.szGameName, "四川麻将");
     // Where the client's start is measured from (scripts/startup.sh).
     host::NoteStartupMark("start");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -49,6 +50,12 @@ public:
         out = std::move(*it);
         m_pending.erase(it);
         return true;
+    }
+
+    [[nodiscard]] std::size_t GetCount() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_all.size();
     }
 
     [[nodiscard]] std::vector<T> GetAll() const

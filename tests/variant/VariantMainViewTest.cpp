@@ -102,7 +102,7 @@ TEST_F(VariantMainViewTest, AnswersTheGamesSizesAndMakesItsOwnTilesAndBoards)
         ASSERT_NE(dynamic_cast<CVariantTile*>(pTile), nullptr);
     for (i32 nSeat = 0; nSeat < 4; ++nSeat)
         EXPECT_NE(dynamic_cast<CVariantPlayerBoard*>(view.GetBoard(nSeat)), nullptr) << nSeat;
-    for (const engine::ImagePrimitive* pBack : view.GetDepositBacks())
+    for (const engine::TextPrimitive* pBack : view.GetDepositBacks())
     {
         ASSERT_NE(pBack, nullptr);
         EXPECT_DOUBLE_EQ(pBack->GetZ(), 10500.0);

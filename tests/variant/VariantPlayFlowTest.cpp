@@ -12,6 +12,7 @@
 #include "platform/frame/SidePanelCommands.h"
 #include "tests/support/DayLogLines.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/mahjong/TilePlacingView.h"
 #include "tests/support/stage/StageFixture.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantGameData.h"
@@ -33,7 +34,7 @@ namespace play_flow_test
 using Lines = std::vector<std::string>;
 
 // The view with its requests answered as the test says and what it plays written down.
-class PlayView : public CVariantMainView
+class PlayView : public TilePlacingView<CVariantMainView>
 {
 public:
     u32 SendThrow(i32 nTileId) override
@@ -59,24 +60,6 @@ public:
     void OnPassButton() override { ++nPasses; }
     void ShowWinEffect(i32 nSeat) override { effects.push_back(nSeat); }
 
-    // A free sprite standing face up in the seat's place.
-    CMahjongTile* PutFaceUp(i32 nSeat, i32 nPlace, i32 nTileId)
-    {
-        CMahjongTile* pTile = GetFreeTile();
-        EXPECT_NE(pTile, nullptr);
-        if (pTile == nullptr)
-            return nullptr;
-        pTile->m_nState = CMahjongTile::STATE_HAND;
-        pTile->m_nTileId = nTileId;
-        pTile->m_bShown = 1;
-        pTile->m_bFaceUp = 1;
-        pTile->m_bOccupied = 1;
-        pTile->m_nSide = nSeat;
-        pTile->m_nIndex = nPlace;
-        pTile->m_nRowCount = MAX_HAND;
-        m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nPlace)] = pTile;
-        return pTile;
-    }
     void SetClock(i32 nDirection) { m_turnState.nClockDirection = nDirection; }
     void SetPending(i32 nKind) { m_turnState.nPendingClaim = nKind; }
     void SetShowSelected(i32 nPlace) { m_bShowSelected[static_cast<std::size_t>(nPlace)] = 1; }

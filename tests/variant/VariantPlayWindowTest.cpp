@@ -13,6 +13,7 @@
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/mahjong/MahjongScreenFixture.h"
+#include "tests/mahjong/OwnRowLook.h"
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
@@ -126,8 +127,7 @@ protected:
 
     [[nodiscard]] bool IsEnabled(CMahjongView::ViewButton button) const
     {
-        const engine::Button* pButton = m_pView->GetButton(button);
-        return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+        return IsButtonEnabled(*m_pView, button);
     }
 
     void ClickButton(CMahjongView::ViewButton button)
@@ -136,22 +136,9 @@ protected:
         Deliver();
     }
 
-    [[nodiscard]] CMahjongTile* FindOwnStanding(i32 nTileId) const
-    {
-        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
-            if (CMahjongTile* pTile = m_pView->GetHandTile(CMahjongView::OWN_SEAT, i);
-                pTile != nullptr && pTile->m_nTileId == nTileId && pTile->m_bOccupied != 0 &&
-                pTile->IsShown())
-                return pTile;
-        return nullptr;
-    }
+    [[nodiscard]] CMahjongTile* FindOwnStanding(i32 nTileId) const { return FindOwnTile(*m_pView, nTileId); }
 
-    [[nodiscard]] std::size_t CountStanding() const
-    {
-        CMahjongView::TileList ids{};
-        m_pView->ClearTileList(ids);
-        return static_cast<std::size_t>(std::max(m_pView->GetSeatTileIds(CMahjongView::OWN_SEAT, ids), 0));
-    }
+    [[nodiscard]] std::size_t CountStanding() const { return CountOwnStanding(*m_pView); }
 
     // The player takes a win the view offers, else passes.
     void AnswerOffer()

@@ -5,12 +5,16 @@
 #include "host/ByteReader.h"
 #include "mahjong/MahjongRecords.h"
 #include "platform/frame/RecordFields.h"
+#include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/TileFunctions.h"
+#include "rules/variant/DiscardHeuristic.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "variant/VariantRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -35,6 +39,9 @@ constexpr u32 TABLE = 3;
 constexpr u32 OK = 10;
 constexpr u32 ERR_THROW_REFUSED = 229450;
 constexpr int STEPS = 2000;
+// The snapshot's wall tail: its wall index and tile.
+constexpr std::size_t STATE_TAIL_INDEX = 6104;
+constexpr std::size_t STATE_TAIL_TILE = 6108;
 
 bool SameFace(i32 a, i32 b)
 {
@@ -169,6 +176,21 @@ protected:
         return false;
     }
 
+    // The wall's tail as a snapshot names it now: its tile and wall index.
+    std::pair<i32, i32> SnapshotTail()
+    {
+        m_pTable->SendSnapshot();
+        const std::vector<u8>& state = notices.back().data;
+        EXPECT_EQ(state.size(), GAME_STATE_BYTES);
+        if (state.size() != GAME_STATE_BYTES)
+            return {};
+        i32 nIndex = 0;
+        i32 nTile = 0;
+        std::memcpy(&nIndex, state.data() + STATE_TAIL_INDEX, sizeof(nIndex));
+        std::memcpy(&nTile, state.data() + STATE_TAIL_TILE, sizeof(nTile));
+        return {nTile, nIndex};
+    }
+
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::vector<Notice> notices;
 };
@@ -179,61 +201,77 @@ void ExpectPaymentsSettle(std::span<const i32, 4> payments, i32 nOwner, const st
     EXPECT_GT(payments[static_cast<std::size_t>(nOwner)], 0) << what;
 }
 
-TEST_F(VariantServerTableTest, KongsAreAnsweredWithEveryChairsPaymentAndToldWithThem)
+bool IsKongNotice(u32 nCode)
+{
+    return nCode == NTF_MING_GANG_DONE || nCode == NTF_AN_GANG_DONE || nCode == NTF_BU_GANG_DONE;
+}
+
+// Every kong pays at once by the rules' table: the kong's chair gains what the others lose, in
+// the reply's words 4-7 and the notifications' words 16-19. Its replacement draw leaves the wall's
+// new tail face up for everybody: the reply's words 8 and 9 and the notifications' words 12 and 13
+// name the tile and wall index a snapshot names as the tail, -1 both once the wall is empty.
+TEST_F(VariantServerTableTest, KongsArePaidAtOnceAndShowTheWallsNewTail)
 {
     int nOwnKongs = 0;
     int nToldKongs = 0;
-    for (u32 nSeed = 1; nSeed <= 80 && (nOwnKongs == 0 || nToldKongs == 0); ++nSeed)
+    int nEmptyTails = 0;
+    for (u32 nSeed = 1; nSeed <= 200 && (nOwnKongs == 0 || nToldKongs == 0 || nEmptyTails == 0); ++nSeed)
     {
+        const std::string what = "seed " + std::to_string(nSeed);
         Open(nSeed);
         notices.clear();
         ASSERT_TRUE(m_pTable->StartHand());
-        while (StepToClient())
+        for (int nStep = 0; nStep < STEPS && !m_pTable->IsHandOver(); ++nStep)
         {
+            const std::size_t nBefore = notices.size();
             std::vector<u8> reply;
             bool bKonged = false;
-            if (m_pTable->IsClientToAnswer())
-            {
+            if (!m_pTable->IsClientToAct())
+                ASSERT_TRUE(m_pTable->Step()) << what;
+            else if (m_pTable->IsClientToAnswer())
                 bKonged = AnswerThrow(reply);
-            }
             else if (m_pTable->IsClientToDraw())
-            {
                 Draw();
-            }
+            else if (!TryOwnKong(reply))
+                ASSERT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(m_pTable->SuggestThrow(ME)), 108)), OK) << what;
             else
+                bKonged = true;
+            std::vector<Notice> told;
+            std::copy_if(notices.begin() + static_cast<std::ptrdiff_t>(nBefore), notices.end(),
+                         std::back_inserter(told),
+                         [](const Notice& notice) { return IsKongNotice(notice.nCode); });
+            if (!bKonged && told.empty())
+                continue;
+            const std::pair<i32, i32> tail = SnapshotTail();
+            nEmptyTails += tail.first < 0 ? 1 : 0;
+            if (bKonged)
             {
-                bKonged = TryOwnKong(reply);
-                if (!bKonged)
-                {
-                    ASSERT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(m_pTable->SuggestThrow(ME)), 108)), OK);
-                }
+                ASSERT_EQ(reply.size(), sizeof(VariantGangReply)) << what;
+                const auto answer = ReadNotice<VariantGangReply>(reply);
+                ExpectPaymentsSettle(answer.aPayments, ME, what);
+                EXPECT_EQ(std::pair(answer.nShownTile, answer.nShownPosition), tail) << what;
+                ++nOwnKongs;
             }
-            if (!bKonged)
-                continue;
-            ASSERT_EQ(reply.size(), sizeof(VariantGangReply)) << "seed " << nSeed;
-            const auto answer = ReadNotice<VariantGangReply>(reply);
-            ExpectPaymentsSettle(answer.aPayments, ME, "seed " + std::to_string(nSeed));
-            EXPECT_EQ(answer.nShownTile, -1);
-            ++nOwnKongs;
+            for (const Notice& notice : told)
+            {
+                ASSERT_EQ(notice.data.size(), sizeof(VariantGangRecord)) << what;
+                const auto record = ReadNotice<VariantGangRecord>(notice.data);
+                // An added kong on a pung that could have been a kong earlier pays nothing.
+                if (std::any_of(std::begin(record.aPayments), std::end(record.aPayments),
+                                [](i32 n) { return n != 0; }))
+                    ExpectPaymentsSettle(record.aPayments, static_cast<i32>(record.claim.head.nChair), what);
+                // Words 12 and 13, behind the replacement tile and its wall index.
+                const auto& shown = record.claim.unused48;
+                EXPECT_EQ(std::pair(static_cast<i32>(shown[0]), static_cast<i32>(shown[1])), tail) << what;
+                ++nToldKongs;
+            }
         }
-        ASSERT_TRUE(m_pTable->IsHandOver()) << "seed " << nSeed;
-        for (const Notice& notice : notices)
-        {
-            if (notice.nCode != NTF_MING_GANG_DONE && notice.nCode != NTF_AN_GANG_DONE &&
-                notice.nCode != NTF_BU_GANG_DONE)
-                continue;
-            ASSERT_EQ(notice.data.size(), sizeof(VariantGangRecord));
-            const auto told = ReadNotice<VariantGangRecord>(notice.data);
-            // An added kong on a pung that could have been a kong earlier pays nothing.
-            if (std::any_of(std::begin(told.aPayments), std::end(told.aPayments),
-                            [](i32 n) { return n != 0; }))
-                ExpectPaymentsSettle(told.aPayments, static_cast<i32>(told.claim.head.nChair), "told");
-            ++nToldKongs;
-        }
+        ASSERT_TRUE(m_pTable->IsHandOver()) << what;
         EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
     }
     EXPECT_GT(nOwnKongs, 0);
     EXPECT_GT(nToldKongs, 0);
+    EXPECT_GT(nEmptyTails, 0) << "a kong took the wall's last tile or found none";
 }
 
 TEST_F(VariantServerTableTest, TheDeclarationsRecordsAreTakenAtTheirSizes)
@@ -502,8 +540,7 @@ TEST(VariantServerHand, GoesOnPastEachWinnerUntilThreeHaveWonOrTheWallIsEmpty)
     int nWallAfterAWin = 0;
     int nRobbed = 0;
     using Play = TestMahjongTable::ComputerPlay;
-    // The seats that meld and kong first rob a kong at seed 100; at seeds 45, 63, 80 and 97 a
-    // kong's replacement finds the wall empty.
+    // The seats that meld and kong rob an added kong now and then within the hundred seeds.
     for (const auto& [play, nSeeds] : {std::pair{Play::Plain, 40u}, std::pair{Play::Claiming, 100u}})
     {
         for (u32 nSeed = 1; nSeed <= nSeeds; ++nSeed)
@@ -534,7 +571,7 @@ TEST(VariantServerHand, GoesOnPastEachWinnerUntilThreeHaveWonOrTheWallIsEmpty)
 TEST(VariantServerHand, TwoChairsWinOnOneDiscard)
 {
     // Seeds whose hands have a double win: one that plays on after it, one that ends with it.
-    for (const u32 nSeed : {436u, 1803u})
+    for (const u32 nSeed : {1786u, 583u})
     {
         const std::string what = "seed " + std::to_string(nSeed);
         ComputerHand hand(nSeed);
@@ -622,6 +659,38 @@ TEST(VariantServerHand, TheEndRecordCarriesTheRulesScoresAndEverySeatsEntry)
 }
 
 // A hand after a hand starts with nobody out.
+// A computer seat throws what the shared discard heuristic chooses: the banker's first throw,
+// when the seat has seen nothing but its own fourteen tiles, is the heuristic's choice over them.
+TEST(VariantServerHand, AComputerSeatThrowsWhatTheHeuristicChooses)
+{
+    for (u32 nSeed = 1; nSeed <= 20; ++nSeed)
+    {
+        const std::string what = "seed " + std::to_string(nSeed);
+        ComputerHand hand(nSeed);
+        ASSERT_TRUE(hand.pTable->StartHand()) << what;
+        const i32 nBanker = hand.pTable->GetTurnChair();
+        const std::vector<i32> held = hand.pTable->GetHeldTiles(nBanker);
+        ASSERT_EQ(held.size(), 14u) << what;
+        DiscardInputs inputs;
+        for (std::size_t i = 0; i < held.size(); ++i)
+        {
+            inputs.candidates[i] = held[i];
+            inputs.SeeFace(GetTileFace(held[i], MJ_OPTIONS_VARIANT));
+        }
+        const i32 expected =
+            held[static_cast<std::size_t>(ChooseDiscardSlot(inputs, {}, MJ_OPTIONS_VARIANT))];
+        const std::size_t nBefore = hand.notices.size();
+        ASSERT_TRUE(hand.pTable->Step()) << what;
+        const auto thrown =
+            std::find_if(hand.notices.begin() + static_cast<std::ptrdiff_t>(nBefore), hand.notices.end(),
+                         [](const Notice& notice) { return notice.nCode == NTF_TILES_THROWN; });
+        ASSERT_NE(thrown, hand.notices.end()) << what;
+        const auto notice = ReadNotice<ThrownNotice>(thrown->data);
+        EXPECT_EQ(notice.nChair, nBanker) << what;
+        EXPECT_EQ(notice.aTiles[0], expected) << what;
+    }
+}
+
 TEST(VariantServerHand, TheNextHandStartsAgainWithNobodyOut)
 {
     ComputerHand hand(2);
@@ -741,6 +810,112 @@ TEST_F(VariantServerOwnWinTest, TheWinnersOwnClientIsToldItsWin)
         FollowHand(notices, what);
     }
     EXPECT_TRUE(bWon);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots at any moment, and a client entering mid-hand
+
+constexpr std::size_t SNAPSHOT_SEAT_FLAGS = 6024;
+constexpr std::size_t SNAPSHOT_WIN_TILE = 6072;
+constexpr std::size_t SNAPSHOT_HAND_SIZES = 4852;
+// The meld block's exposed, concealed and added kong counts of chair c at +4c.
+constexpr std::size_t SNAPSHOT_KONG_COUNTS[] = {196 + 2048, 196 + 2736, 196 + 3424};
+constexpr u32 ERR_ENTERED_RUNNING = 210210;
+constexpr u32 ENTER_TABLE = 200110;
+constexpr i32 SEAT_OFFLINE = 0x20;
+constexpr i32 SEAT_AUTO_PLAY = 0x10;
+
+// The table's latest snapshot among the notices.
+std::vector<i32> LastSnapshot(const std::vector<Notice>& notices)
+{
+    const auto found = std::find_if(notices.rbegin(), notices.rend(),
+                                    [](const Notice& notice) { return notice.nCode == NTF_TABLE_SNAPSHOT; });
+    return found == notices.rend() ? std::vector<i32>{} : WordsOf(found->data);
+}
+
+// Asked for in the middle of a hand after a win and a kong, the snapshot holds the winners with
+// their tiles, every kong, each chair's tiles and the seat states the server marked.
+TEST(VariantServerHand, ASnapshotMidHandHoldsTheWinsKongsAndSeatStates)
+{
+    bool bSeen = false;
+    for (u32 nSeed = 1; nSeed <= 100 && !bSeen; ++nSeed)
+    {
+        const std::string what = "seed " + std::to_string(nSeed);
+        ComputerHand hand(nSeed, false, TestMahjongTable::ComputerPlay::Claiming);
+        TestMahjongTable& table = *hand.pTable;
+        ASSERT_TRUE(table.StartHand()) << what;
+        const auto isKong = [](const Notice& notice)
+        {
+            return notice.nCode == NTF_MING_GANG_DONE || notice.nCode == NTF_AN_GANG_DONE ||
+                   notice.nCode == NTF_BU_GANG_DONE;
+        };
+        while (!table.IsHandOver() &&
+               !(table.GetWins().size() == 1 && std::ranges::any_of(hand.notices, isKong)))
+            ASSERT_TRUE(table.Step()) << what;
+        if (table.IsHandOver())
+            continue;
+        bSeen = true;
+        table.SetSeatState(2, SEAT_OFFLINE);
+        table.SetSeatState(3, SEAT_AUTO_PLAY);
+        table.SendSnapshot();
+        const std::vector<i32> snapshot = LastSnapshot(hand.notices);
+        ASSERT_EQ(snapshot.size() * 4, GAME_STATE_BYTES) << what;
+        const Win win = table.GetWins().front();
+        i32 nKongs = 0;
+        for (std::size_t nChair = 0; nChair < CHAIRS; ++nChair)
+        {
+            SCOPED_TRACE(testing::Message() << what << " chair " << nChair);
+            const bool bWon = static_cast<i32>(nChair) == win.nChair;
+            EXPECT_EQ(snapshot[SNAPSHOT_WIN_STATE / 4 + nChair], bWon ? win.nHuKind : 0);
+            EXPECT_EQ(snapshot[SNAPSHOT_WIN_TILE / 4 + nChair] >= 0, bWon);
+            EXPECT_EQ(snapshot[SNAPSHOT_HAND_SIZES / 4 + nChair],
+                      static_cast<i32>(table.GetHeldTiles(static_cast<i32>(nChair)).size()));
+            for (const std::size_t nCounts : SNAPSHOT_KONG_COUNTS)
+                nKongs += snapshot[nCounts / 4 + nChair];
+            const i32 nState =
+                snapshot[SNAPSHOT_SEAT_FLAGS / 4 + nChair] & (SEAT_OFFLINE | SEAT_AUTO_PLAY | 0x8);
+            EXPECT_EQ(nState, nChair == 2 ? SEAT_OFFLINE : nChair == 3 ? SEAT_AUTO_PLAY : 0);
+        }
+        EXPECT_GE(nKongs, 1) << what;
+        // The seat state changes as the server marks it again.
+        table.SetSeatState(2, 0);
+        table.SendSnapshot();
+        EXPECT_EQ(LastSnapshot(hand.notices)[SNAPSHOT_SEAT_FLAGS / 4 + 2] & SEAT_OFFLINE, 0) << what;
+    }
+    EXPECT_TRUE(bSeen);
+}
+
+// A client that enters while a hand is played is told the game runs and gets its snapshot after
+// the answer; before the first hand and after the hand the entry is the server's to answer.
+TEST(VariantServerHand, AClientEnteringMidHandGetsTheRunningGameAndItsSnapshot)
+{
+    ComputerHand hand(3);
+    TestMahjongTable& table = *hand.pTable;
+    TestGameServer::Request entry;
+    entry.nCode = ENTER_TABLE;
+    entry.bWantsReply = true;
+    entry.data.assign(108, 0);
+    const auto enter = [&](TestGameServer::Answer& answer, std::vector<Notice>& followUps)
+    { return table.TakeRequest(entry, answer, followUps); };
+    TestGameServer::Answer answer;
+    std::vector<Notice> followUps;
+    EXPECT_FALSE(enter(answer, followUps)) << "before the hand";
+    ASSERT_TRUE(table.StartHand());
+    table.StepUntilIdle(20);
+    ASSERT_FALSE(table.IsHandOver());
+    const std::size_t nSent = table.GetSentCount();
+    ASSERT_TRUE(enter(answer, followUps));
+    EXPECT_EQ(answer.nResult, ERR_ENTERED_RUNNING);
+    ASSERT_EQ(followUps.size(), 1u);
+    EXPECT_EQ(followUps[0].nCode, NTF_TABLE_SNAPSHOT);
+    EXPECT_EQ(followUps[0].data.size(), GAME_STATE_BYTES);
+    EXPECT_EQ(table.GetSentCount(), nSent + 1);
+    table.SendSnapshot();
+    EXPECT_EQ(LastSnapshot(hand.notices), WordsOf(followUps[0].data)) << "the same table";
+    table.StepUntilIdle(4 * STEPS);
+    ASSERT_TRUE(table.IsHandOver());
+    followUps.clear();
+    EXPECT_FALSE(enter(answer, followUps)) << "after the hand";
 }
 
 } // namespace server_table_test

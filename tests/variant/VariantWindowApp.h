@@ -5,18 +5,21 @@
 #include "platform/frame/PlayerRecords.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/app/CountedConnection.h"
 #include "tests/support/app/TestFrameApp.h"
 #include "variant/VariantApp.h"
+#include "variant/VariantConnection.h"
 
 #include <cstddef>
 #include <span>
 
-// The variant's application with its own connection, handler and table data, as the program
-// has them, at a table of the test server in its room; the play area is the test's.
+// The variant's application with its handler and table data, as the program has them, and the
+// program's connection with its requests counted, at a table of the test server in its room; the
+// play area is the test's.
 class VariantWindowApp : public TestAppOf<CVariantApp>
 {
 public:
-    [[nodiscard]] CGameConnection* GetConnection() override { return CVariantApp::GetConnection(); }
+    [[nodiscard]] CGameConnection* GetConnection() override { return &gameConnection; }
     [[nodiscard]] CGameNotifyHandler* GetNotifyHandler() override { return CVariantApp::GetNotifyHandler(); }
     [[nodiscard]] CGameTableData* GetTableData() override { return CVariantApp::GetTableData(); }
     [[nodiscard]] std::span<u8> GetTableDataBufferA() override { return CVariantApp::GetTableDataBufferA(); }
@@ -40,6 +43,8 @@ public:
         line.nChair = nChair;
         line.nLookOn = 1;
     }
+
+    CountedConnection<CVariantConnection> gameConnection;
 
 private:
     void EnterTable(const TestMahjongTable::Config& config, u32 nRoom, u32 nTable)

@@ -482,7 +482,7 @@ void AddTableControls(TableBuilder& t)
     t.Picture("bit_SortHand", P::Common, 160, 40, Art::Label, YELLOW, "sort picture", "整理手牌");
     t.Picture("bit_slogan", P::Common, 300, 30, Art::Label, YELLOW, "slogan under the start button",
               "文明游戏  快乐麻将");
-    t.Picture("bit_particular", P::Common, 60, 12, Art::Particles, 0,
+    t.Picture("bit_particular", P::Common, 100, 20, Art::Particles, 0,
               "particles of the win and sort effects (5 across)");
     t.Picture("bit_hu", P::Common, 120, 90, Art::Label, RED, "win effect mark", "胡");
     t.Picture("hu", P::Common, 120, 90, Art::Label, RED, "variant's win mark at a seat", "胡");
@@ -546,7 +546,7 @@ void AddBoardsAndDeclarations(TableBuilder& t)
              "dance with hand-picked tiles");
     t.Button("btn_clearzero", P::Common, 80, 28, "负分清零", AMBER, "player detail card clear-score button");
     t.Button("btn_recharge", P::Common, 80, 28, "充值", AMBER, "player detail card pay button");
-    t.Picture("bit_gamesetboard", P::Common, 420, 230, Art::Panel, JADE, "game settings board", "游戏设置");
+    t.Picture("bit_gamesetboard", P::Common, 446, 230, Art::Panel, JADE, "game settings board", "游戏设置");
     t.Frames("复选框", P::Common, SkinKind::Picture, 16, 16, 2, FrameLayout::CheckStates, Art::CheckBox, JADE,
              "game settings check boxes");
     t.Frames("单选框", P::Common, SkinKind::Picture, 16, 16, 2, FrameLayout::CheckStates, Art::RadioBox, JADE,
@@ -627,20 +627,21 @@ void AddActivities(TableBuilder& t)
     t.Digits("digit_抽奖数字红", P::Activity, 14, 20, MakeRgb(0xFF5A40), "lottery points digits");
     t.Digits("digit_获奖数字", P::Activity, 16, 24, YELLOW, "lottery prize digits");
     t.Glyphs("斜杠", P::Activity, 10, 20, "/", MakeRgb(0xFF5A40), "lottery points slash");
-    t.Picture("bit_LotteryBack", P::Activity, 420, 460, Art::Panel, RED, "lottery board", "幸运抽奖");
+    t.Picture("bit_LotteryBack", P::Activity, 540, 560, Art::Panel, RED, "lottery board (its title is title01)");
     t.Picture("prompt", P::Activity, 300, 30, Art::Label, YELLOW, "lottery prompt", "积分足够时即可抽奖");
     t.Picture("title01", P::Activity, 260, 40, Art::Label, YELLOW, "lottery title", "幸运大抽奖");
-    t.Button("btn_GotolotteryBox", P::Activity, 120, 100, "宝箱", AMBER, "lottery prize box button");
+    t.Button("btn_GotolotteryBox", P::Activity, 120, 80, "宝箱", AMBER, "lottery prize box button");
     t.Picture("bit_silverTitle", P::Activity, 360, 80, Art::Panel, AMBER, "lottery silver prize",
               "恭喜获得银子");
-    t.Picture("bit_phoneTextBack", P::Activity, 360, 200, Art::Panel, AMBER, "lottery phone prize panel",
+    t.Picture("bit_phoneTextBack", P::Activity, 360, 240, Art::Panel, AMBER, "lottery phone prize panel",
               "请输入手机号码领取奖品");
-    t.Picture("textbox", P::Activity, 200, 36, Art::Panel, JADE, "lottery phone box background", {},
+    t.Picture("textbox", P::Activity, 200, 40, Art::Panel, JADE, "lottery phone box background", {},
               PANEL_EDIT);
     t.Button("bit_phoneOK", P::Activity, 90, 30, "确定", AMBER, "lottery phone OK");
-    t.Frames("bit_开宝箱", P::Activity, SkinKind::Animation, 120, 100, 8, FrameLayout::Sequence, Art::Sparkle,
+    t.Frames("bit_开宝箱", P::Activity, SkinKind::Animation, 120, 80, 8, FrameLayout::Sequence, Art::Sparkle,
              GOLD, "lottery box opening", {}, SPARKLE_CHEST, 100);
-    t.Picture("title_blank", P::Activity, 300, 50, Art::Panel, RED, "lottery wait text background");
+    t.Picture("title_blank", P::Activity, 300, 50, Art::Panel, RED, "lottery wait text background (white text)", {},
+              PANEL_DARK);
     t.Picture("手机二维码_背景", P::Activity, 190, 260, Art::Panel, BLUE, "mobile-app QR-code panel",
               "手机客户端");
     t.Button("手机二维码_按钮", P::Activity, 56, 56, "手机", BLUE, "QR-code panel button");

@@ -413,6 +413,74 @@ TEST(BlitterTest, NearestStretchPicksSourceColumns)
     }
 }
 
+// A stretched draw made a scaled row at a time gives what drawing the picture ResampleImage32
+// scales gives: every kind of unturned draw, scaled both ways and one way, up and down, cut at
+// each edge of the surface, from a frame's part.
+TEST(BlitterTest, AStretchedDrawIsTheDrawOfTheResampledPicture)
+{
+    constexpr i32 SIDE = 40;
+    std::mt19937 random(7);
+    std::vector<Bgra> pixels;
+    for (i32 i = 0; i < 13 * 22; ++i)
+        pixels.push_back(Bgra{static_cast<u8>(random()), static_cast<u8>(random()), static_cast<u8>(random()),
+                              static_cast<u8>(i % 5 == 0 ? 0 : (i % 7 == 0 ? 255 : random()))});
+    struct Kind
+    {
+        const char* name;
+        u32 flags;
+        double alpha;
+        u32 drawFlags;
+    };
+    const Kind kinds[] = {{"alpha", IMG_ALPHA, 1.0, 0},
+                          {"weighted alpha", IMG_ALPHA, 0.6, 0},
+                          {"onto opaque", IMG_ALPHA, 1.0, DRAW_ONTO_OPAQUE},
+                          {"keyed", IMG_COLORKEY, 1.0, 0},
+                          {"weighted keyed", IMG_COLORKEY, 0.3, 0},
+                          {"copy", 0, 1.0, 0}};
+    struct Place
+    {
+        i32 left, top, w, h;
+    };
+    const Place places[] = {{3, 4, 29, 25}, {-7, -5, 30, 33}, {20, 18, 31, 27}, {2, 3, 5, 6},
+                            {6, 1, 11, 30}, {1, 6, 33, 9},    {-3, 9, 50, 3}};
+    // Frame 1 of two frames of 13 x 11, its part from (2, 3) of 9 x 7.
+    for (const Kind& kind : kinds)
+    {
+        ImageRecord picture = MakeImage32(13, 11, pixels, kind.flags, 2);
+        for (const Place& place : places)
+        {
+            Surface drawn(SIDE, SIDE, OPAQUE_GREY);
+            Surface expected(SIDE, SIDE, OPAQUE_GREY);
+            for (i32 i = 0; i < SIDE; ++i)
+            {
+                drawn.Set(i, i, EMPTY);
+                expected.Set(i, i, EMPTY);
+            }
+            DrawParams params = PlaceAt(place.left, place.top, place.w, place.h);
+            params.drawFlags = kind.drawFlags;
+            SurfaceInfo info = drawn.GetInfo();
+            DrawImage(info, params, picture, 2, 11 + 3, 9, 7, kind.alpha, DRAW_NO_MATTE);
+            const std::unique_ptr<u8[]> scaled =
+                ResampleImage32(picture.pixels.get(), 13, 22, 2, 14, 9, 7, place.w, place.h);
+            ASSERT_TRUE(scaled);
+            const std::vector<Bgra> scaledPixels(reinterpret_cast<const Bgra*>(scaled.get()),
+                                                 reinterpret_cast<const Bgra*>(scaled.get()) +
+                                                     place.w * place.h);
+            const ImageRecord resampled = MakeImage32(place.w, place.h, scaledPixels, kind.flags);
+            SurfaceInfo expectedInfo = expected.GetInfo();
+            DrawImage(expectedInfo, params, resampled, 0, 0, place.w, place.h, kind.alpha, DRAW_NO_MATTE);
+            EXPECT_EQ(drawn.GetPixels(), expected.GetPixels())
+                << kind.name << " at " << place.left << "," << place.top << " " << place.w << "x" << place.h;
+        }
+    }
+    // A stretch to more pixels than ResampleImage32 makes draws nothing.
+    Surface untouched(SIDE, SIDE, OPAQUE_GREY);
+    SurfaceInfo info = untouched.GetInfo();
+    const ImageRecord picture = MakeImage32(13, 11, pixels, IMG_ALPHA, 2);
+    DrawImage(info, PlaceAt(-8000, -8000, 17000, 17000), picture, 0, 0, 13, 11, 1.0, DRAW_NO_MATTE);
+    EXPECT_EQ(untouched.GetPixels(), Surface(SIDE, SIDE, OPAQUE_GREY).GetPixels());
+}
+
 TEST(BlitterTest, ResampleCopiesTheSourceRectangleAtEqualSize)
 {
     const ImageRecord image = MakePatternImage(4, 3, 0);

@@ -1,3 +1,5 @@
+#include "engine/core/PaintModule.h"
+
 #include "engine/core/DrawParams.h"
 #include "engine/core/EngineTimer.h"
 #include "engine/core/GameCore.h"
@@ -60,6 +62,25 @@ protected:
     {
         m_pTimer->nNow = nTime;
         m_pCore->RunFrame();
+    }
+
+    // A picture of w x h under the name, every colour byte another, its alpha bytes alphaOf(byte index).
+    template <typename AlphaOf>
+    ResourceRecord AddPicture(std::string_view name, u16 w, u16 h, u32 nFlags, AlphaOf alphaOf)
+    {
+        ImageRecord image;
+        image.width = w;
+        image.height = h;
+        image.frameCount = 1;
+        image.flags = nFlags;
+        image.size = u32{w} * h * 4;
+        image.pixels = std::make_unique<u8[]>(image.size);
+        for (u32 i = 0; i < image.size; ++i)
+            image.pixels[i] = i % 4 == 3 ? alphaOf(i) : static_cast<u8>(i * 7 + w);
+        m_pPaint->AddImageByName(image, name);
+        ResourceRecord record;
+        m_pPaint->GetResourceRecord(record, name, 0);
+        return record;
     }
 
     // Renders one frame of the picture at (x, y) with these dirty rectangles.
@@ -277,21 +298,7 @@ TEST_F(PaintModuleTest, ATiledPictureGivesThePixelsOfOneDrawAtEachPlace)
     constexpr i32 SIDE = 20;
     m_pPaint->CreateSurface(SIDE, SIDE);
     const auto picture = [&](std::string_view name, u16 w, u16 h, u8 nAlpha)
-    {
-        ImageRecord image;
-        image.width = w;
-        image.height = h;
-        image.frameCount = 1;
-        image.flags = IMG_ALPHA;
-        image.size = u32{w} * h * 4;
-        image.pixels = std::make_unique<u8[]>(image.size);
-        for (u32 i = 0; i < image.size; ++i)
-            image.pixels[i] = i % 4 == 3 ? nAlpha : static_cast<u8>(i * 7 + w);
-        m_pPaint->AddImageByName(image, name);
-        ResourceRecord record;
-        m_pPaint->GetResourceRecord(record, name, 0);
-        return record;
-    };
+    { return AddPicture(name, w, h, IMG_ALPHA, [nAlpha](u32) { return nAlpha; }); };
     AddResource("dots.png", ::test::INDEXED_PNG);
     ResourceRecord keyed;
     m_pPaint->GetResourceRecord(keyed, "dots", 0);
@@ -317,6 +324,95 @@ TEST_F(PaintModuleTest, ATiledPictureGivesThePixelsOfOneDrawAtEachPlace)
                 << pszName << " over " << area.left << "," << area.top << "," << area.right << ","
                 << area.bottom;
         }
+}
+
+// A background handed over in one go is kept as its draws and drawn by each frame where it
+// repaints; every frame, and the background when it is asked for or drawn into again, shows what
+// the draws made one after another show. Small surfaces and one larger than the caches (drawn in
+// bands) alike.
+TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
+{
+    // Alpha of every kind, some pixels clear.
+    const auto picture = [&](std::string_view name, u16 w, u16 h, u32 nFlags)
+    {
+        return AddPicture(name, w, h, nFlags,
+                          [](u32 i) { return static_cast<u8>(i % 9 == 0 ? 0 : 40 + i * 13); });
+    };
+    AddResource("dots.png", ::test::INDEXED_PNG);
+    ResourceRecord keyed;
+    m_pPaint->GetResourceRecord(keyed, "dots", 0);
+    Picture item;
+    item.SetRecord(keyed);
+    const ResourceRecord tile = picture("tile", 6, 4, 0);
+    const ResourceRecord halo = picture("halo", 9, 7, IMG_ALPHA);
+    const ResourceRecord corner = picture("corner", 5, 5, IMG_ALPHA);
+    struct Size
+    {
+        i32 w;
+        i32 h;
+    };
+    for (const Size size : {Size{40, 30}, Size{1600, 1400}})
+    {
+        const i32 w = size.w;
+        const i32 h = size.h;
+        const std::vector<BackgroundDraw> first = {{tile, {0, 0, w, h}, true},
+                                                   {halo, {w / 4, 2, w / 4 + h - 4, h - 2}},
+                                                   {halo, {-3, h / 2, w / 2, h / 2 + 7}},
+                                                   {corner, {w - 3, -2, w + 2, 3}},
+                                                   {keyed, {7, 9, 7 + keyed.width, 9 + keyed.height}},
+                                                   {tile, {w / 2, h / 3, w / 2 + 13, h / 3 + 9}, true}};
+        const std::vector<BackgroundDraw> second = {
+            {tile, {0, 0, w, h}, true}, {halo, {1, 1, w - 1, h - 1}}, {corner, {2, h - 4, 7, h + 1}}};
+        const std::vector<std::vector<Rect>> frames = {{{0, 0, w, h}},
+                                                       {{3, 2, 17, 11}, {w - 9, h - 6, w + 4, h + 8}},
+                                                       {{0, 5, w, 9}},
+                                                       {{-2, -2, 6, h}},
+                                                       {{0, 1, w, h - 2}}};
+        // Each mode's frames and backgrounds as the screen and the background show them.
+        const auto run = [&](bool bKept)
+        {
+            std::vector<std::vector<u8>> shown;
+            const std::size_t nBytes = static_cast<std::size_t>(w) * h * 4;
+            const auto background = [&](const std::vector<BackgroundDraw>& draws)
+            {
+                if (bKept)
+                    m_pPaint->DrawBackground(draws);
+                else
+                    m_pPaint->PaintModule::DrawBackground(draws);
+            };
+            const auto show = [&](std::size_t nFrame)
+            {
+                RenderPicture(item, 4.0 + static_cast<double>(nFrame), 6.0, frames[nFrame]);
+                const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+                shown.emplace_back(pShown, pShown + nBytes);
+            };
+            m_pPaint->CreateSurface(0, 0);
+            m_pPaint->CreateSurface(w, h);
+            background(first);
+            for (std::size_t k = 0; k < frames.size(); ++k)
+                show(k);
+            background(second);
+            show(1);
+            show(0);
+            // Frames of large areas, until the background's pixels are made from its draws.
+            for (std::size_t k = 0; k < 3; ++k)
+                show(4);
+            // Drawn into again, the background is its own pixels from there on.
+            m_pPaint->DrawImageScaled(corner, 3, 3, 11, 4, 0.0);
+            show(1);
+            background(first);
+            SurfaceInfo surface;
+            m_pPaint->GetSurfaceInfo(surface);
+            shown.emplace_back(surface.pixels, surface.pixels + nBytes);
+            show(0);
+            return shown;
+        };
+        const std::vector<std::vector<u8>> reference = run(false);
+        const std::vector<std::vector<u8>> kept = run(true);
+        ASSERT_EQ(kept.size(), reference.size());
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_TRUE(kept[k] == reference[k]) << w << "x" << h << ", picture " << k;
+    }
 }
 
 TEST(SurfaceConvertTest, PixelsPackForSixteenAndTwentyFourBitDisplays)

@@ -69,6 +69,10 @@ public:
                                                              std::span<const PlayerRecord> onlookers,
                                                              std::string_view hallList = {});
     static constexpr u32 SAMPLE_ROOM = 9;
+    // The player the test hall program sends to its table of the sample room, in its chair.
+    static constexpr u32 SAMPLE_USER_ID = 501;
+    static constexpr u32 SAMPLE_CHAIR = 1;
+    static constexpr u32 SAMPLE_TABLE = 3;
     // A table of the sample room: me at my chair and player 600 "对手" at another, no onlookers,
     // the room's names and hosts filled in.
     [[nodiscard]] static std::vector<u8> BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 nTableNo);

@@ -28,6 +28,8 @@ inline constexpr u32 HU = 229080;
 inline constexpr u32 SEND_GAME_MESSAGE = 229510;
 inline constexpr u32 ASK_VIEW_HAND = 229550;
 inline constexpr u32 SET_VIEW_HAND_PERMISSION = 229560;
+// The frame's entry to the table, which a running hand answers itself.
+inline constexpr u32 ENTER_TABLE_GAME = 200110;
 // The variant's own: the tian-jiao answer and the dance throw.
 inline constexpr u32 TIAN_JIAO = 229810;
 inline constexpr u32 TIAOWU = 229811;
@@ -58,6 +60,8 @@ inline constexpr u32 RESULT_CLAIM_PENDING = 210050;
 inline constexpr u32 RESULT_REFUSED = 1010;
 // A record of a wrong size or field.
 inline constexpr u32 RESULT_MALFORMED = 1011;
+// The entry's answer while a hand is played: the game's table follows.
+inline constexpr u32 RESULT_ENTERED_RUNNING_GAME = 210210;
 
 // Record sizes.
 inline constexpr std::size_t THROW_FIXED_BYTES = 104;
@@ -76,12 +80,16 @@ inline constexpr std::size_t DRAW_REPLY_BYTES = 32;
 inline constexpr std::size_t GANG_CLAIM_REPLY_BYTES = 48;
 // The variant's kong carries every chair's payment behind the claim (words 16-19), and so do its
 // reply (words 4-7, behind the replacement tile, its wall index and the draw's status word; words
-// 8 and 9 a wall tile turned face up, -1 none) and the kong notifications.
+// 8 and 9 the wall's tail turned face up by the replacement draw, -1 none) and the kong
+// notifications.
 inline constexpr std::size_t VARIANT_GANG_BYTES = 80;
 inline constexpr std::size_t VARIANT_GANG_REPLY_BYTES = 48;
 inline constexpr std::size_t W_GANG_PAYMENTS = 16;
 inline constexpr std::size_t W_GANG_REPLY_PAYMENTS = 4;
 inline constexpr std::size_t W_GANG_REPLY_SHOWN = 8;
+// The kong notifications' wall tile turned face up after the replacement (12 the tile, 13 its
+// wall index, -1 none), as the reply's words 8 and 9.
+inline constexpr std::size_t W_GANG_SHOWN = 12;
 inline constexpr std::size_t TIAN_JIAO_BYTES = 64;
 // A confirming throw after a dance sends the shown faces' counts behind the whole tile list.
 inline constexpr std::size_t DANCE_THROW_BYTES = 616;

@@ -3,6 +3,8 @@
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/comm/CommLog.h"
+#include "rules/tiles/RuleFlags.h"
+#include "rules/variant/DiscardHeuristic.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/support/rules/VariantTableFixture.h"
 
@@ -189,6 +191,11 @@ TestMahjongTable::~TestMahjongTable()
     Detach();
 }
 
+CTestVariantTable& TestMahjongTable::Rules() const
+{
+    return *m_pTable;
+}
+
 void TestMahjongTable::Attach(TestGameServer& server)
 {
     {
@@ -257,7 +264,6 @@ bool TestMahjongTable::StartHand()
     m_bKongHeld = false;
     m_bRepeatDue = false;
     m_claims = {};
-    m_voidSuits.fill(-1);
     // A hand after another starts with nobody out.
     m_wins.clear();
     m_nWinsPlayedPast = 0;
@@ -741,38 +747,92 @@ bool TestMahjongTable::StepClaims()
     return false;
 }
 
-// A hand wins here only without one of the three suits: a computer seat gives up the suit it
-// holds least of, then throws the tile that stands furthest from its others.
+// A computer seat throws what the shared discard heuristic chooses from what its chair sees; an
+// undeclared chair leaves the forbidden faces in its hand while it holds others, a declared one
+// throws the tile it drew.
 TileId TestMahjongTable::ChooseThrow(i32 nChair)
 {
     const std::vector<TileId> held = HeldTiles(nChair);
     if (held.empty())
         return NO_TILE;
-    i32& nVoid = m_voidSuits[static_cast<std::size_t>(nChair)];
-    if (nVoid < 0)
+    const bool bDrawn = std::find(held.begin(), held.end(), m_lastDrawn) != held.end();
+    if (bDrawn && HasDeclaredAnything(nChair))
+        return m_lastDrawn;
+    const DiscardInputs inputs = SeenBy(nChair, held, bDrawn ? m_lastDrawn : NO_TILE);
+    const TileId chosen = inputs.candidates[static_cast<std::size_t>(
+        ChooseDiscardSlot(inputs, DiscardWeights{}, MJ_OPTIONS_VARIANT))];
+    if (chosen != NO_TILE)
+        return chosen;
+    const auto first = std::find_if(inputs.candidates.begin(), inputs.candidates.end(),
+                                    [](TileId tile) { return tile != NO_TILE; });
+    return first != inputs.candidates.end() ? *first : held.front();
+}
+
+bool TestMahjongTable::HasDeclaredAnything(i32 nChair) const
+{
+    return m_pTable->GetTianJiaoOf(nChair) != 0 || m_pTable->GetSingOf(nChair) != 0 ||
+           m_pTable->GetDanceOf(nChair) != 0;
+}
+
+// The heuristic's arrays as the chair sees the table: its hand from slot 0 (the drawn tile first),
+// every chair's discards and laid-down melds, its own concealed kongs and the hands laid open by
+// their wins; its own melds fix their suits.
+DiscardInputs TestMahjongTable::SeenBy(i32 nChair, const std::vector<TileId>& held, TileId drawn) const
+{
+    DiscardInputs inputs;
+    std::vector<TileId> hand;
+    if (drawn != NO_TILE)
+        hand.push_back(drawn);
+    std::copy_if(held.begin(), held.end(), std::back_inserter(hand),
+                 [&](TileId tile) { return tile != drawn; });
+    // The forbidden faces stay in the hand while others are left to throw.
+    const std::array<TileId, VARIANT_PROTECTED_TILES> forbidden = m_pTable->GetProtectedTiles();
+    const auto bForbidden = [&](TileId tile)
     {
-        std::array<i32, SUITS> counts{};
-        for (TileId tile : held)
-            ++counts[static_cast<std::size_t>(tile / SUIT_TILES)];
-        nVoid = static_cast<i32>(std::min_element(counts.begin(), counts.end()) - counts.begin());
-    }
-    const auto worth = [&](TileId tile)
-    {
-        if (tile / SUIT_TILES == nVoid)
-            return -1;
-        i32 nWorth = 0;
-        for (TileId other : held)
-        {
-            if (other == tile || other / SUIT_TILES != tile / SUIT_TILES)
-                continue;
-            const i32 nDistance = std::abs(other % RANKS - tile % RANKS);
-            nWorth += nDistance == 0 ? 4 : (nDistance == 1 ? 2 : (nDistance == 2 ? 1 : 0));
-        }
-        return nWorth;
+        return std::any_of(forbidden.begin(), forbidden.end(),
+                           [&](TileId other)
+                           { return other != NO_TILE && m_pTable->IsSameFace(other, tile) != 0; });
     };
-    return *std::min_element(held.begin(), held.end(),
-                             [&](TileId a, TileId b)
-                             { return std::pair(worth(a), a) < std::pair(worth(b), b); });
+    const bool bLeaveForbidden =
+        !HasDeclaredAnything(nChair) && !std::all_of(hand.begin(), hand.end(), bForbidden);
+    std::size_t nSlot = 0;
+    for (const TileId tile : hand)
+    {
+        if (nSlot < static_cast<std::size_t>(DISCARD_SCORED_SLOTS))
+            inputs.candidates[nSlot++] = bLeaveForbidden && bForbidden(tile) ? NO_TILE : tile;
+        inputs.SeeFace(m_pTable->GetFaceOfTile(tile));
+    }
+    const auto see = [&](TileId tile)
+    {
+        if (tile != NO_TILE)
+            inputs.SeeFace(m_pTable->GetFaceOfTile(tile));
+    };
+    for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
+    {
+        std::for_each(m_pTable->GetDiscards(nOther).begin(), m_pTable->GetDiscards(nOther).end(), see);
+        if (nOther != nChair && m_pTable->GetWinState(nOther) != 0)
+        {
+            const std::vector<TileId> shown = HeldTiles(nOther);
+            std::for_each(shown.begin(), shown.end(), see);
+        }
+        for (const auto* pMelds : {&m_pTable->GetPungs(nOther), &m_pTable->GetExposedKongs(nOther),
+                                   &m_pTable->GetAddedKongs(nOther), &m_pTable->GetConcealedKongs(nOther)})
+        {
+            // Another chair's concealed kong lies face down.
+            if (nOther != nChair && pMelds == &m_pTable->GetConcealedKongs(nOther))
+                continue;
+            for (const MeldRecord& meld : *pMelds)
+            {
+                for (const TileId tile : meld.aTiles)
+                {
+                    see(tile);
+                    if (nOther == nChair && tile != NO_TILE)
+                        inputs.AddMeldFace(m_pTable->GetFaceOfTile(tile));
+                }
+            }
+        }
+    }
+    return inputs;
 }
 
 std::optional<TestMahjongTable::RuleRequest> TestMahjongTable::FindOwnGang(i32 nChair, u32& nCode)
@@ -840,6 +900,8 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
+    if (TakeEntry(request, answer, followUps))
+        return true;
     if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES) &&
         !IsVariantCode(request.nCode))
         return false;
@@ -1129,6 +1191,8 @@ u32 TestMahjongTable::ClientHu(const Words& words)
 
 u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply)
 {
+    if (TakeLotteryMessage(bytes))
+        return RESULT_OK;
     // The sender of an awaited message has it back as the reply; a posted one reaches the
     // whole table, the sender too.
     if (bWantsReply)
@@ -1136,6 +1200,37 @@ u32 TestMahjongTable::ClientGameMessage(std::span<const u8> bytes, bool bWantsRe
     else
         Send(GAME_MESSAGE, std::vector<u8>(bytes.begin(), bytes.end()));
     return RESULT_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lottery
+
+bool TestMahjongTable::TakeLotteryMessage(std::span<const u8> bytes)
+{
+    std::vector<Notice> answers;
+    if (!m_lottery.TakeMessage(bytes, answers))
+        return false;
+    for (Notice& notice : answers)
+        Send(notice.nCode, std::move(notice.data));
+    return true;
+}
+
+void TestMahjongTable::ScriptLottery(const TestLottery::Script& script)
+{
+    const std::lock_guard lock(m_lock);
+    m_lottery.SetScript(script);
+}
+
+std::vector<TestLottery::Message> TestMahjongTable::GetLotteryMessages() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_lottery.GetMessages();
+}
+
+void TestMahjongTable::SendLotteryNotice(const Notice& notice)
+{
+    const std::lock_guard lock(m_lock);
+    Send(notice.nCode, notice.data);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1162,10 +1257,7 @@ void TestMahjongTable::SendStart()
 void TestMahjongTable::SendSnapshot()
 {
     const std::lock_guard lock(m_lock);
-    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStateSize()));
-    m_pTable->FillGameState(record.data(), static_cast<int>(record.size()), ViewChair(),
-                            IsLookingOn() ? 1 : 0);
-    Send(TABLE_SNAPSHOT, std::move(record));
+    Send(TABLE_SNAPSHOT, MakeSnapshot());
 }
 
 void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest)
@@ -1234,6 +1326,9 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
         return Send(nCode, WordBytes(words));
     words[10] = nChair == ViewChair() ? replacement : NO_TILE;
     words[11] = nIndex;
+    const auto [tail, nTailIndex] = ShownTail(nChair, replacement);
+    words[W_GANG_SHOWN] = tail;
+    words[W_GANG_SHOWN + 1] = nTailIndex;
     // A kong tells every chair's payment, as the variant's kong notifications do.
     std::vector<i32> kong(words.begin(), words.end());
     const std::array<i32, CHAIRS> payments = LastKongPayments();
@@ -1517,6 +1612,12 @@ std::vector<TestGameServer::Request> TestMahjongTable::GetVariantRequests() cons
     return m_variantRequests;
 }
 
+std::pair<TileId, i32> TestMahjongTable::ShownTail(i32 nChair, TileId replacement) const
+{
+    const TileId tail = replacement < 0 ? NO_TILE : m_pTable->PeekTailTile(nChair);
+    return {tail, tail < 0 ? -1 : m_pTable->FindWallIndexOfTile(tail)};
+}
+
 std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::LastKongPayments() const
 {
     std::array<i32, CHAIRS> payments{};
@@ -1594,9 +1695,9 @@ u32 TestMahjongTable::VariantKong(u32 nCode, const Words& words, std::vector<u8>
     mahjongWords.resize(VARIANT_GANG_REPLY_BYTES / 4, 0);
     const std::array<i32, CHAIRS> payments = LastKongPayments();
     std::copy(payments.begin(), payments.end(), mahjongWords.begin() + W_GANG_REPLY_PAYMENTS);
-    // No wall tile is turned face up at this table.
-    mahjongWords[W_GANG_REPLY_SHOWN] = NO_TILE;
-    mahjongWords[W_GANG_REPLY_SHOWN + 1] = -1;
+    const auto [tail, nTailIndex] = ShownTail(m_config.nClientChair, mahjongWords[1]);
+    mahjongWords[W_GANG_REPLY_SHOWN] = tail;
+    mahjongWords[W_GANG_REPLY_SHOWN + 1] = nTailIndex;
     reply = WordBytes(mahjongWords);
     return RESULT_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/mahjong/TestLottery.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +14,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+class CTestVariantTable;
+struct DiscardInputs;
 
 // A table of the test game server that plays real hands of the variant on its rule table. Four
 // chairs, each a computer seat or the one client (seated; or a computer seat the client looks
@@ -89,6 +94,9 @@ public:
     int StepUntilIdle(int nMaxSteps);
     // The client's snapshot of the whole table (a player who enters or returns).
     void SendSnapshot();
+    // The seat-state bits of the chair's flag word the snapshot carries (0x8 or 0x20 offline,
+    // 0x10 auto-play) replaced by those given; the chair's other bits stay.
+    void SetSeatState(i32 nChair, i32 nStateFlags);
     // The scripted onlooker (the config's onlooker, while the client is seated) asks to see the
     // client's hand: the client is told the ask.
     void AskToViewHand();
@@ -145,6 +153,12 @@ public:
     // The tian-jiao answers (229810), dance throws (229811) and scripted requests, as they came.
     [[nodiscard]] std::vector<TestGameServer::Request> GetVariantRequests() const;
 
+    // The lottery: how the server answers the client's lottery messages, the messages it got,
+    // and a lottery notification told the client now.
+    void ScriptLottery(const TestLottery::Script& script);
+    [[nodiscard]] std::vector<TestLottery::Message> GetLotteryMessages() const;
+    void SendLotteryNotice(const Notice& notice);
+
 private:
     class CServerTable;
     enum class Phase
@@ -181,6 +195,14 @@ private:
     using Words = std::vector<i32>;
     using RuleRequest = std::array<i32, RULE_REQUEST_WORDS>;
 
+    // The entry of a client while a hand is played (TestMahjongTableSeats.cpp): answered
+    // 210210, the snapshot following; false before the first hand and after it ended.
+    [[nodiscard]] bool TakeEntry(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                                 std::vector<Notice>& followUps);
+    [[nodiscard]] std::vector<u8> MakeSnapshot() const;
+    // The rules of the game.
+    [[nodiscard]] CTestVariantTable& Rules() const;
+
     // Requests of the client, checked and applied.
     [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply);
     [[nodiscard]] bool IsMalformed(u32 nCode, const Words& words) const;
@@ -192,6 +214,8 @@ private:
     [[nodiscard]] u32 ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply);
     [[nodiscard]] u32 ClientHu(const Words& words);
     [[nodiscard]] u32 ClientGameMessage(std::span<const u8> bytes, bool bWantsReply, std::vector<u8>& reply);
+    // A lottery message answered by the lottery's script; false for any other game message.
+    [[nodiscard]] bool TakeLotteryMessage(std::span<const u8> bytes);
 
     // Steps of the hand, the same for the client and the computer seats.
     [[nodiscard]] bool Throw(i32 nChair, TileId tile, const Words* pRequest);
@@ -222,6 +246,9 @@ private:
     bool StepTurn(i32 nChair);
     bool StepClaims();
     [[nodiscard]] TileId ChooseThrow(i32 nChair);
+    [[nodiscard]] DiscardInputs SeenBy(i32 nChair, const std::vector<TileId>& held, TileId drawn) const;
+    // The chair declared tian jiao, sang or danced.
+    [[nodiscard]] bool HasDeclaredAnything(i32 nChair) const;
     [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
     [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
 
@@ -234,6 +261,9 @@ private:
     [[nodiscard]] u32 DanceConfirmThrow(const Words& words);
     // The last kong's payment of each chair, as the rules settled it.
     [[nodiscard]] std::array<i32, CHAIRS> LastKongPayments() const;
+    // After a kong's replacement tile (none: the wall had none), the wall's new tail, which lies
+    // face up for every chair: its tile and wall index, -1 both once the wall is empty.
+    [[nodiscard]] std::pair<TileId, i32> ShownTail(i32 nChair, TileId replacement) const;
 
     // Notifications.
     void Send(u32 nCode, std::vector<u8> data);
@@ -279,8 +309,6 @@ private:
     std::vector<Win> m_wins;
     // The wins the turn has passed on after, each told with the chair to play next.
     std::size_t m_nWinsPlayedPast = 0;
-    // The suit each computer seat gives up, chosen at its first throw.
-    std::array<i32, CHAIRS> m_voidSuits{-1, -1, -1, -1};
     std::vector<u8> m_endRecord;
     std::array<i32, CHAIRS> m_scores{};
     bool m_bWallEmptied = false;
@@ -289,4 +317,5 @@ private:
     std::vector<Notice> m_sent;
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;
+    TestLottery m_lottery;
 };

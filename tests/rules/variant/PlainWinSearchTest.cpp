@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ constexpr i32 HANDS_PER_SETTING = 20000;
 
 constexpr TileFace SUIT_BASES[] = {0, 10, 20};
 constexpr TileFace TWO_SUITS[] = {0, 20};
+constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
 
 // The table's words the fan counting reads, as a views' temporary or the table itself has them.
 struct Setting
@@ -106,16 +108,17 @@ private:
     i32 m_nSevenPairs = 0;
 };
 
-// Seven pairs with a tile taken out, four of a kind now and then, or six pairs less a tile.
-TileCounts DrawPairsHand(HandSampler& sampler)
+// Seven pairs with a tile taken out, four of a kind now and then, or six pairs less a tile; of
+// the faces given, the tile taken out one of the first 18.
+TileCounts DrawPairsHand(HandSampler& sampler, std::span<const TileFace> faces)
 {
-    const std::vector<TileFace> faces = FacesOf(TWO_SUITS);
+    const i32 nFaces = static_cast<i32>(faces.size());
     for (;;)
     {
         TileCounts counts{};
         const i32 nPairs = sampler.Pick(4) == 0 ? 6 : 7;
         for (i32 i = 0; i < nPairs; ++i)
-            counts[static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(18))])] += 2;
+            counts[static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(nFaces))])] += 2;
         if (std::any_of(counts.begin(), counts.end(), [](i32 n) { return n > 4; }))
             continue;
         for (;;)
@@ -150,13 +153,17 @@ TEST_P(PlainWinSearchExact, EveryCandidateAsTheTableEvaluatesIt)
     const std::vector<TileFace> threeSuits = FacesOf(SUIT_BASES);
     const std::vector<TileFace> twoSuits = FacesOf(TWO_SUITS);
     const std::vector<TileFace> oneSuit(twoSuits.begin(), twoSuits.begin() + SUIT_SIZE);
+    const std::vector<TileFace> twoSuitsAndHonours = FacesOf(TWO_SUITS, HONOURS);
+    std::vector<TileFace> oneSuitAndHonours = oneSuit;
+    oneSuitAndHonours.insert(oneSuitAndHonours.end(), std::begin(HONOURS), std::end(HONOURS));
     // The context of the views, a robbed kong and the plain count, and both.
     constexpr u32 CONTEXTS[] = {0, HU_ROB_KONG, HU_PLAIN_COUNT, HU_ROB_KONG | HU_PLAIN_COUNT};
     std::string first;
     for (i32 i = 0; i < HANDS_PER_SETTING && first.empty(); ++i)
     {
         TileCounts counts{};
-        switch (i % 5)
+        // With honours too: as pungs and the pair of ready hands, as pairs, and anyhow.
+        switch (i % 8)
         {
         case 0:
             counts = sampler.DrawReadyHand(SUIT_BASES).counts;
@@ -165,17 +172,31 @@ TEST_P(PlainWinSearchExact, EveryCandidateAsTheTableEvaluatesIt)
             counts = sampler.DrawReadyHand(TWO_SUITS).counts;
             break;
         case 2:
-            counts = DrawPairsHand(sampler);
+            counts = DrawPairsHand(sampler, FacesOf(TWO_SUITS));
             break;
         case 3:
             // Hands shorter after laid-out melds, one of a single suit.
             counts = sampler.DrawHand(13 - 3 * sampler.Pick(5), sampler.Pick(3) == 0 ? oneSuit : twoSuits);
             break;
-        default:
+        case 4:
             counts = sampler.DrawHand(13, threeSuits);
             break;
+        case 5:
+            counts = sampler
+                         .DrawReadyHand(sampler.Pick(2) == 0 ? std::span<const TileFace>(SUIT_BASES)
+                                                             : std::span<const TileFace>(TWO_SUITS),
+                                        4, HONOURS)
+                         .counts;
+            break;
+        case 6:
+            counts = DrawPairsHand(sampler, twoSuitsAndHonours);
+            break;
+        default:
+            counts = sampler.DrawHand(13 - 3 * sampler.Pick(3),
+                                      sampler.Pick(2) == 0 ? oneSuitAndHonours : twoSuitsAndHonours);
+            break;
         }
-        first = check.Differences(counts, CONTEXTS[static_cast<std::size_t>(i / 5 % 4)]);
+        first = check.Differences(counts, CONTEXTS[static_cast<std::size_t>(i / 8 % 4)]);
     }
     EXPECT_EQ(first, "");
     EXPECT_GT(check.GetWins(), HANDS_PER_SETTING / 4);

@@ -3,6 +3,7 @@
 #include "host/Types.h"
 #include "mahjong/MahjongApp.h"
 #include "mahjong/MahjongConnection.h"
+#include "tests/support/app/CountedConnection.h"
 #include "tests/support/app/TestFrameApp.h"
 #include "tests/support/mahjong/StandInNotifyHandler.h"
 #include "tests/support/mahjong/StandInTableData.h"
@@ -30,7 +31,7 @@ public:
     // That user at that chair of the stand-in's table in its room, seated or looking on.
     void SitAt(u32 nUserId, i32 nChair, engine::Toggle lookOn = engine::Toggle::Off);
 
-    CMahjongConnection gameConnection;
+    CountedConnection<CMahjongConnection> gameConnection;
     StandInTableData gameData;
     StandInNotifyHandler gameHandler{gameData};
     bool bRejectAsks = false;

@@ -4,6 +4,7 @@
 #include "rules/tiles/TileFunctions.h"
 #include "rules/variant/VariantTable.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <memory>
@@ -87,6 +88,15 @@ public:
         m_aDance[nSeat] = nDance;
     }
     void SetHuRestriction(i32 nSeat, i32 nValue) { m_aHuRestriction[nSeat] = nValue; }
+    [[nodiscard]] i32 GetTianJiaoOf(i32 nSeat) const { return m_aTianJiao[nSeat]; }
+    [[nodiscard]] i32 GetSingOf(i32 nSeat) const { return m_aSing[nSeat]; }
+    [[nodiscard]] i32 GetDanceOf(i32 nSeat) const { return m_aDance[nSeat]; }
+    [[nodiscard]] std::array<TileId, VARIANT_PROTECTED_TILES> GetProtectedTiles() const
+    {
+        std::array<TileId, VARIANT_PROTECTED_TILES> tiles{};
+        std::copy(std::begin(m_aProtectedTiles), std::end(m_aProtectedTiles), tiles.begin());
+        return tiles;
+    }
     void SetKongPayShift(i32 nShift) { m_nKongPayShift = nShift; }
     void SetAddedKongTile(TileId tile) { m_nAddedKongTile = tile; }
     void SetWinStateOf(i32 nSeat, i32 nState) { m_aWinState[nSeat] = nState; }
@@ -107,6 +117,8 @@ public:
     void SetDiscardTick(u32 nTick) { m_nDiscardTick = nTick; }
     void SetClaimPriorityOf(i32 nSeat, i32 nPriority) { m_aClaimPriority[nSeat] = nPriority; }
     void SetWinTileOf(i32 nSeat, TileId tile) { m_aWinTile[nSeat] = tile; }
+    void SetSeatFlagsOf(i32 nSeat, i32 nFlags) { m_nSeatFlags[nSeat] = nFlags; }
+    [[nodiscard]] i32 GetSeatFlagsOf(i32 nSeat) const { return m_nSeatFlags[nSeat]; }
     void SeatPlayers()
     {
         for (int nSeat = 0; nSeat < 4; ++nSeat)

@@ -1,0 +1,123 @@
+#include "tests/peers/mahjong/ComputerSeats.h"
+
+#include "host/Clock.h"
+#include "platform/frame/RequestCodes.h"
+#include "tests/peers/frame/TestHall.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+ComputerSeats::ComputerSeats(TestGameServer& server, u32 nPaceMs, u32 nFirstSeed)
+    : m_server(server), m_nPaceMs(nPaceMs), m_nFirstSeed(nFirstSeed)
+{
+}
+
+ComputerSeats::~ComputerSeats()
+{
+    Stop();
+}
+
+void ComputerSeats::Start()
+{
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+}
+
+void ComputerSeats::Stop()
+{
+    m_stop.Set();
+    if (m_thread.joinable())
+        m_thread.join();
+    const std::lock_guard lock(m_lock);
+    if (m_pTable)
+        m_pTable->Detach();
+}
+
+void ComputerSeats::Run()
+{
+    while (!m_stop.Wait(m_nPaceMs))
+    {
+        const std::lock_guard lock(m_lock);
+        const bool bIdle = !m_pTable || m_pTable->IsHandOver();
+        if (bIdle && CountReadyRequests() > m_nHandsDealt)
+            Deal();
+        else if (!bIdle && !m_pTable->IsClientToAct())
+            static_cast<void>(m_pTable->Step());
+    }
+}
+
+std::size_t ComputerSeats::CountReadyRequests() const
+{
+    const std::vector<TestGameServer::Request> requests = m_server.GetRequests();
+    return static_cast<std::size_t>(
+        std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.nCode == REQ_READY; }));
+}
+
+void ComputerSeats::Deal()
+{
+    if (m_pTable)
+        m_pTable->Detach();
+    TestMahjongTable::Config config;
+    config.nRoomId = TestHall::SAMPLE_ROOM;
+    config.nTableNumber = TestHall::SAMPLE_TABLE;
+    config.userIds[TestHall::SAMPLE_CHAIR] = TestHall::SAMPLE_USER_ID;
+    config.nClientChair = static_cast<i32>(TestHall::SAMPLE_CHAIR);
+    config.play = TestMahjongTable::ComputerPlay::Claiming;
+    config.nSeed = m_nFirstSeed == SEED_FROM_CLOCK ? host::GetTickCount32()
+                                                   : m_nFirstSeed + static_cast<u32>(m_nHandsDealt);
+    m_pTable = std::make_unique<TestMahjongTable>(config);
+    m_pTable->Attach(m_server);
+    ++m_nHandsDealt;
+    if (!m_pTable->StartHand())
+        std::fprintf(stderr, "test game server: no hand dealt\n");
+}
+
+std::size_t ComputerSeats::GetHandsDealt() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_nHandsDealt;
+}
+
+bool ComputerSeats::IsHandOver() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable && m_pTable->IsHandOver();
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> ComputerSeats::GetEndTotals() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetEndTotals() : std::array<i32, TestMahjongTable::CHAIRS>{};
+}
+
+u32 ComputerSeats::GetRefusedCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetRefusedCount() : 0;
+}
+
+u32 ComputerSeats::GetMalformedCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetMalformedCount() : 0;
+}
+
+i32 ComputerSeats::SuggestPlayerThrow()
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->SuggestThrow(static_cast<i32>(TestHall::SAMPLE_CHAIR)) : -1;
+}
+
+bool ComputerSeats::IsPlayerToThrow() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable && !m_pTable->IsHandOver() && m_pTable->IsClientToAct() && !m_pTable->IsClientToDraw() &&
+           !m_pTable->IsClientToAnswer() && !m_pTable->IsClientToRepeat();
+}
+
+std::size_t ComputerSeats::GetPlayerTileCount() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetHeldTiles(static_cast<i32>(TestHall::SAMPLE_CHAIR)).size() : 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "host/SyncEvent.h"
+#include "host/Types.h"
+#include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The table of the test game server program: three computer seats around the test hall's player
+// (TestHall's sample table). Each ready request of the player deals a hand, and on a thread of
+// their own the computer seats take their turns at the pace while the player plays his. The hands
+// are shuffled from the seed given and the ones after it, or from the clock.
+class ComputerSeats
+{
+public:
+    static constexpr u32 SEED_FROM_CLOCK = 0;
+
+    ComputerSeats(TestGameServer& server, u32 nPaceMs, u32 nFirstSeed = SEED_FROM_CLOCK);
+    // Stops the seats and takes the table from the server.
+    ~ComputerSeats();
+    ComputerSeats(const ComputerSeats&) = delete;
+    ComputerSeats& operator=(const ComputerSeats&) = delete;
+
+    void Start();
+    void Stop();
+
+    // The hands dealt so far, and of the last one: whether it is over, its end totals as the end
+    // record gives them, and the requests of the player it refused or found malformed.
+    [[nodiscard]] std::size_t GetHandsDealt() const;
+    [[nodiscard]] bool IsHandOver() const;
+    [[nodiscard]] std::array<i32, TestMahjongTable::CHAIRS> GetEndTotals() const;
+    [[nodiscard]] u32 GetRefusedCount() const;
+    [[nodiscard]] u32 GetMalformedCount() const;
+    // The player's turn is to throw (a win or a kong would do too), and the tiles he holds.
+    [[nodiscard]] bool IsPlayerToThrow() const;
+    [[nodiscard]] std::size_t GetPlayerTileCount() const;
+    // The tile a computer seat would throw from the player's hand now; -1 without a hand.
+    [[nodiscard]] i32 SuggestPlayerThrow();
+
+private:
+    void Run();
+    [[nodiscard]] std::size_t CountReadyRequests() const;
+    void Deal();
+
+    TestGameServer& m_server;
+    const u32 m_nPaceMs;
+    const u32 m_nFirstSeed;
+    host::SyncEvent m_stop{host::EventReset::Manual};
+    mutable std::mutex m_lock;
+    std::unique_ptr<TestMahjongTable> m_pTable;
+    std::size_t m_nHandsDealt = 0;
+    std::thread m_thread; // last: it ends before what it uses
+};

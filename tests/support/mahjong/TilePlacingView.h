@@ -1,0 +1,49 @@
+#pragma once
+
+#include "host/Types.h"
+#include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
+
+#include <cstddef>
+#include <gtest/gtest.h>
+
+// A view with the table laid as a test needs it: free sprites of the pool put into a seat's
+// row, standing or laid down, and into its discard row.
+template <class View>
+class TilePlacingView : public View
+{
+public:
+    // The next free sprite on the table in the seat's place, face up: standing in the hand, or
+    // laid down in a meld; none (a failure) when the pool is used up.
+    CMahjongTile* PutFaceUp(i32 nSeat, i32 nPlace, i32 nTileId, bool bStanding = true)
+    {
+        CMahjongTile* pTile = this->GetFreeTile();
+        EXPECT_NE(pTile, nullptr);
+        if (pTile == nullptr)
+            return nullptr;
+        pTile->m_nState = CMahjongTile::STATE_HAND;
+        pTile->m_nTileId = nTileId;
+        pTile->m_bShown = 1;
+        pTile->m_bFaceUp = 1;
+        pTile->m_bOccupied = bStanding ? 1 : 0;
+        pTile->m_nSide = nSeat;
+        pTile->m_nIndex = nPlace;
+        pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
+        this->m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nPlace)] = pTile;
+        return pTile;
+    }
+    // A discard of the seat's row at that index, face up or down.
+    CMahjongTile* PutDiscard(i32 nSeat, i32 nIndex, i32 nTileId, bool bFaceUp)
+    {
+        CMahjongTile* pTile = this->GetFreeTile();
+        EXPECT_NE(pTile, nullptr);
+        if (pTile == nullptr)
+            return nullptr;
+        pTile->m_nState = CMahjongTile::STATE_DISCARD;
+        pTile->m_nTileId = nTileId;
+        pTile->m_bShown = 1;
+        pTile->m_bFaceUp = bFaceUp ? 1 : 0;
+        this->m_discardTiles[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nIndex)] = pTile;
+        return pTile;
+    }
+};

@@ -317,9 +317,7 @@ bool CCommSocket::WaitWorkerReady()
 {
     for (int nTry = 0; nTry < WORKER_PING_TRIES; ++nTry)
     {
-        // A thread's queue is there as soon as the thread is: the first ping goes at once, and
-        // the pause only waits for a queue that refused one.
-        if (m_stopEvent.Wait(nTry == 0 ? 0 : WORKER_PING_PAUSE_MS))
+        if (m_stopEvent.Wait(WORKER_PING_PAUSE_MS))
             return false;
         if (m_notifier.Post(WM_SOCKET_PING, 0, 0))
         {

@@ -321,6 +321,10 @@ public:
     // The drawn places of the chair to move and of the chairs that have won, then the own hand
     // from the table data.
     void RestoreHand() override;
+    // The table rebuilt from a snapshot (VariantMainViewRestore.cpp): the rows, melds and
+    // discards, the chairs that have won laid open, the declarations on the boards, and, past the
+    // tian-jiao phase, the turn shown and a drawn own tile thrown without a click.
+    void RefreshTable() override;
 
     // The play flow.
     // The chair that plays after this one, past the chairs that have won; -1 when only one plays.
@@ -505,6 +509,17 @@ private:
     };
     [[nodiscard]] SeatFrame GetSeatFrame() const;
 
+    // The restore's steps: no chair's tian-jiao answer is missing; the chairs that have won,
+    // each entry naming a tile; a shown wall tile of a real tile; the winners' hands laid open;
+    // the boards' states and declarations; the round history for the advert bar; the own turn.
+    [[nodiscard]] bool IsEveryTianJiaoAnswered(std::span<const u32> state) const;
+    void ReadWinners(std::span<const u32> state);
+    void RestoreShownWallTile(i32 nIndex, i32 nTileId);
+    void LayOpenWinners(bool bSeated);
+    void ShowSeatStates(std::span<const u32> state, bool bSeated);
+    void RestoreAdvertHistory(std::span<const u32> state);
+    void TakeUpOwnTurn();
+
     // The routing's steps.
     void OnResultConfirmed();
     void OnDrawnTileLanded();
@@ -597,6 +612,8 @@ protected:
     CMahjongTile* FillEmptyPlace(i32 nSeat, i32 nPlace);
     // The first entry of the id out of the list, the entries after it moved up.
     static void RemoveFirstTile(TileList& ids, i32 nTileId);
+    // Entries naming none of the game's tiles emptied, each logged.
+    static void DropUnknownTiles(TileList& ids);
 
 private:
     // The command to the view after the delay, as the countdown's pending step.

@@ -87,6 +87,7 @@ void CVariantMainView::RestoreHand()
     if (!IsLookingOn())
     {
         static_cast<void>(pData->GetOwnTiles(own));
+        DropUnknownTiles(own);
         if (bSelfDrawn)
             RemoveFirstTile(own, GetChairHuTile(nMyChair));
     }
@@ -105,6 +106,17 @@ void CVariantMainView::RestoreHand()
         }
         pTile->m_nTileId = own[static_cast<std::size_t>(k)];
         pTile->m_bFaceUp = 1;
+    }
+}
+
+void CVariantMainView::DropUnknownTiles(TileList& ids)
+{
+    for (i32& nId : ids)
+    {
+        if (nId == -1 || (nId >= 0 && nId < TILE_IDS))
+            continue;
+        CommLog("restore: own tile %d is none of the game's: left empty", nId);
+        nId = -1;
     }
 }
 

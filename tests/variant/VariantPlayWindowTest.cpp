@@ -273,6 +273,34 @@ protected:
         }
     }
 
+    // The player's moves until his turn to throw a drawn tile, the row holding his hand.
+    void PlayToOwnThrow()
+    {
+        for (int i = 0; i < HAND_MOVES && !(m_pTable->IsClientToAct() && !m_pTable->IsClientToDraw() &&
+                                            !m_pTable->IsClientToAnswer() && !m_pTable->IsClientToRepeat());
+             ++i)
+            ASSERT_TRUE(Advance());
+        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }));
+    }
+
+    // The client drops as a broken connection leaves it (the table cleared), connects again over
+    // a new socket and enters the table: the running game's snapshot rebuilds it.
+    void DropAndReturn()
+    {
+        m_pView->ClearTable();
+        CGameConnection& connection = *app.GetConnection();
+        connection.Close();
+        Pass();
+        connection.InitCrypt();
+        u32 nProxyFailed = 0;
+        ASSERT_TRUE(connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed));
+        std::string text;
+        ASSERT_TRUE(connection.Login(text)) << text;
+        ASSERT_TRUE(app.HasJoinedRunningGame());
+        Deliver();
+        Pass();
+    }
+
     int nThrowsClicked = 0;
     DealingView* m_pView = nullptr; // owned by the object module
     std::unique_ptr<TestMahjongTable> m_pTable;
@@ -358,6 +386,34 @@ TEST_F(VariantPlayWindowTest, OnlyAThrowTheServerTakesLeavesTheHand)
     ASSERT_NE(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
     EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT)->m_nTileId, m_pTable->GetLastThrown());
     EXPECT_EQ(std::ranges::count(m_pView->sounds, "SndThrow"), 1);
+}
+
+// Back at the table on my turn with a drawn tile, past the tian-jiao phase: the restored hand's
+// first playable tile goes to the server without a click, and the hand plays on.
+TEST_F(VariantPlayWindowTest, ReturningOnTheOwnDrawnTurnThrowsWithoutAClick)
+{
+    Open(1366, 768);
+    Config config;
+    config.nSeed = 1;
+    StartHand(config);
+    ASSERT_FALSE(HasFatalFailure());
+    PlayToOwnThrow();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t nHeld = m_pTable->GetHeldTiles(MY_CHAIR).size();
+    const int nClicked = nThrowsClicked;
+    DropAndReturn();
+    ASSERT_FALSE(HasFatalFailure());
+    // The throw went as the snapshot was restored, long before the countdown could throw.
+    ASSERT_FALSE(m_pTable->IsClientToAct()) << "nothing thrown";
+    Deliver();
+    Pass();
+    EXPECT_EQ(nThrowsClicked, nClicked);
+    EXPECT_EQ(m_pTable->GetHeldTiles(MY_CHAIR).size(), nHeld - 1);
+    ASSERT_NE(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
+    EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT)->m_nTileId, m_pTable->GetLastThrown());
+    EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+    EXPECT_EQ(m_pTable->GetRefusedCount(), 0u);
+    PlayHand();
 }
 
 } // namespace

@@ -271,9 +271,11 @@ void CVariantMainView::PlaceShownTiles()
     m_bShowSelected.fill(0);
     for (i32 i = 1; i < GetHandSlotCount(); ++i)
     {
-        if (!IsValidOwnPlace(i))
+        // A place a restore left without a tile has no face to count.
+        const i32 nFace = IsValidOwnPlace(i) ? FaceOf(*GetHandTile(OWN_SEAT, i)) : -1;
+        if (nFace <= 0 || nFace >= static_cast<i32>(FACES))
             continue;
-        i32& nCount = counts[static_cast<std::size_t>(FaceOf(*GetHandTile(OWN_SEAT, i)))];
+        i32& nCount = counts[static_cast<std::size_t>(nFace)];
         if (nCount <= 0)
             continue;
         m_bShowSelected[static_cast<std::size_t>(i)] = 1;

@@ -318,6 +318,9 @@ TEST_F(VariantRestoreTest, DamagedEntriesAreSkipped)
     record.nTailTile = 30;
     record.aOwnHand[2] = 5000;
     record.aOwnHand[3] = -9;
+    // I danced: my shown tiles are placed again over the places left empty.
+    record.aDance[0] = 1;
+    record.aReadyCounts[0][11] = 1;
     Restore(record);
     const std::vector<i32> mine = SeatIds(CMahjongView::OWN_SEAT);
     for (const i32 nId : mine)

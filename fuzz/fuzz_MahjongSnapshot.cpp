@@ -52,6 +52,9 @@ void ReadMeldBlock(std::span<const u8> block)
         {
             const auto melds = reader.GetMelds(list, nChair);
             Require(melds.size() <= static_cast<std::size_t>(Reader::MELDS) && (bInRecord || melds.empty()));
+            for (const Reader::Meld& meld : melds)
+                for (const i32 nTile : meld.tiles)
+                    Require(nTile >= -1 && nTile < Reader::TILE_ID_END);
         }
         const auto discards = reader.GetDiscards(nChair);
         const auto flowers = reader.GetFlowers(nChair);

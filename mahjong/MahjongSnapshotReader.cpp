@@ -49,13 +49,22 @@ std::vector<CMahjongSnapshotReader::Meld> CMahjongSnapshotReader::GetMelds(MeldL
     if (nKept != nCount)
         CommLog("snapshot: chair %d names %d melds of list %d: %d read", nChair, nCount,
                 static_cast<int>(list), nKept);
-    std::vector<Meld> melds(static_cast<std::size_t>(nKept));
-    for (std::size_t i = 0; i < melds.size(); ++i)
+    std::vector<Meld> melds;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(nKept); ++i)
     {
         const std::size_t nAt = nSection + c * MELD_LIST_BYTES + i * MELD_BYTES;
-        for (std::size_t t = 0; t < melds[i].tiles.size(); ++t)
-            melds[i].tiles[t] = Word(nAt + 4 * t);
-        melds[i].nFrom = Word(nAt + 16);
+        Meld meld;
+        for (std::size_t t = 0; t < meld.tiles.size(); ++t)
+            meld.tiles[t] = Word(nAt + 4 * t);
+        meld.nFrom = Word(nAt + 16);
+        // A meld is laid with sprites of its tiles: one naming no tile is left out whole.
+        if (std::ranges::any_of(meld.tiles, [](i32 nTile) { return nTile < -1 || nTile >= TILE_ID_END; }))
+        {
+            CommLog("snapshot: chair %d has meld %zu of list %d with a tile outside the tiles: skipped",
+                    nChair, i, static_cast<int>(list));
+            continue;
+        }
+        melds.push_back(meld);
     }
     return melds;
 }

@@ -41,8 +41,8 @@ public:
     // Over the block's bytes; a shorter span is read as far as it goes.
     explicit CMahjongSnapshotReader(std::span<const u8> block) : m_block(block) {}
 
-    // The chair's melds of that list, its count clamped to the six places; none for a chair
-    // outside the record.
+    // The chair's melds of that list, its count clamped to the six places, a meld naming an id
+    // outside the tiles left out; none for a chair outside the record.
     [[nodiscard]] std::vector<Meld> GetMelds(MeldList list, i32 nChair) const;
     // The chair's discards or flowers: up to the count clamped to the 36 places or the first -1,
     // ids outside the tiles skipped.

@@ -168,6 +168,10 @@ TEST_F(MahjongViewRestoreTest, DamagedSnapshotRestoresWhatIsValid)
     SetMeld(RUNS, 3, 0, {40, 41, 42, -1}, 5);
     SetMeldCount(RUNS, 3, 1);
     SetMeldCount(ADDED, 1, -3);
+    // A kong naming no tile is left out whole.
+    constexpr i32 NO_SUCH_TILE = 16777216;
+    SetMeld(EXPOSED, 1, 0, {NO_SUCH_TILE, 5, 14, 23}, 2);
+    SetMeldCount(EXPOSED, 1, 1);
     SetOwnHand({40, 31, 22});
     SetWord(1213, 40);
     Restore();
@@ -187,6 +191,10 @@ TEST_F(MahjongViewRestoreTest, DamagedSnapshotRestoresWhatIsValid)
     EXPECT_EQ(RowIds(3, 1, 4), (Ids{40, 31, 22}));
     EXPECT_EQ(View().GetHandTile(3, 4)->m_nTileId, -1);
     EXPECT_EQ(View().GetHandTile(3, 0), nullptr) << "no drawn place for a chair outside the table";
+    for (i32 nSeat = 0; nSeat < 4; ++nSeat)
+        for (i32 nPlace = 0; nPlace < CMahjongView::ROW_PLACES; ++nPlace)
+            if (const CMahjongTile* pTile = View().GetHandTile(nSeat, nPlace))
+                EXPECT_NE(pTile->m_nTileId, NO_SUCH_TILE) << nSeat << " " << nPlace;
 }
 
 } // namespace

@@ -23,15 +23,18 @@
 #include "variant/ResultListItem.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
+#include "variant/VariantPlayerBoard.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace variant_play_window
@@ -83,7 +86,7 @@ protected:
 
     void Open(i32 nWidth, i32 nHeight)
     {
-        app.SitAt(Config{}, MY_CHAIR, ROOM, TABLE);
+        app.SitAt(Config{}, m_nMyChair, ROOM, TABLE);
         MahjongTestStage& stage = StartStageOf(
             nWidth, nHeight,
             std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
@@ -104,7 +107,7 @@ protected:
             m_pTable->Detach();
         config.nRoomId = ROOM;
         config.nTableNumber = TABLE;
-        config.nClientChair = MY_CHAIR;
+        config.nClientChair = m_nMyChair;
         config.bTianJiao = true;
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->Attach(server);
@@ -168,7 +171,7 @@ protected:
     // seat would by a click on its centre; the view shows it thrown before the server tells.
     void PlayTurn()
     {
-        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }))
+        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(m_nMyChair).size(); }))
             << "my row never held my hand";
         for (int i = 0; i < 10; ++i)
             Pass();
@@ -178,7 +181,7 @@ protected:
             ASSERT_TRUE(PassUntil([&] { return !m_pTable->IsClientToAct(); }));
             return;
         }
-        const i32 nTile = m_pTable->SuggestThrow(MY_CHAIR);
+        const i32 nTile = m_pTable->SuggestThrow(m_nMyChair);
         CMahjongTile* pTile = FindOwnStanding(nTile);
         ASSERT_NE(pTile, nullptr) << "no own tile " << nTile;
         const std::size_t nSent = m_pTable->GetSentCount();
@@ -280,7 +283,7 @@ protected:
                                             !m_pTable->IsClientToAnswer() && !m_pTable->IsClientToRepeat());
              ++i)
             ASSERT_TRUE(Advance());
-        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }));
+        ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(m_nMyChair).size(); }));
     }
 
     // The client drops as a broken connection leaves it (the table cleared), connects again over
@@ -302,6 +305,8 @@ protected:
     }
 
     int nThrowsClicked = 0;
+    // The chair I sit at, set before the window opens.
+    i32 m_nMyChair = MY_CHAIR;
     DealingView* m_pView = nullptr; // owned by the object module
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::size_t m_nDelivered = 0;
@@ -357,8 +362,8 @@ TEST_F(VariantPlayWindowTest, OnlyAThrowTheServerTakesLeavesTheHand)
                                         !m_pTable->IsClientToAnswer() && !m_pTable->IsClientToRepeat());
          ++i)
         ASSERT_TRUE(Advance());
-    ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(MY_CHAIR).size(); }));
-    const i32 nTile = m_pTable->SuggestThrow(MY_CHAIR);
+    ASSERT_TRUE(PassUntil([&] { return CountStanding() == m_pTable->GetHeldTiles(m_nMyChair).size(); }));
+    const i32 nTile = m_pTable->SuggestThrow(m_nMyChair);
     for (const TestGameServer::Answer& answer :
          {TestGameServer::Answer{229450, {}, 0, false}, TestGameServer::Answer{10, {}, 0, true}})
     {
@@ -373,7 +378,7 @@ TEST_F(VariantPlayWindowTest, OnlyAThrowTheServerTakesLeavesTheHand)
             Pass();
         EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
         EXPECT_EQ(FindOwnStanding(nTile), pTile);
-        EXPECT_EQ(CountStanding(), m_pTable->GetHeldTiles(MY_CHAIR).size());
+        EXPECT_EQ(CountStanding(), m_pTable->GetHeldTiles(m_nMyChair).size());
         EXPECT_EQ(std::ranges::count(m_pView->sounds, "SndThrow"), 0);
         EXPECT_EQ(m_pView->GetDanceTile(), -1);
         EXPECT_TRUE(m_pTable->IsClientToAct());
@@ -399,7 +404,7 @@ TEST_F(VariantPlayWindowTest, ReturningOnTheOwnDrawnTurnThrowsWithoutAClick)
     ASSERT_FALSE(HasFatalFailure());
     PlayToOwnThrow();
     ASSERT_FALSE(HasFatalFailure());
-    const std::size_t nHeld = m_pTable->GetHeldTiles(MY_CHAIR).size();
+    const std::size_t nHeld = m_pTable->GetHeldTiles(m_nMyChair).size();
     const int nClicked = nThrowsClicked;
     DropAndReturn();
     ASSERT_FALSE(HasFatalFailure());
@@ -408,12 +413,163 @@ TEST_F(VariantPlayWindowTest, ReturningOnTheOwnDrawnTurnThrowsWithoutAClick)
     Deliver();
     Pass();
     EXPECT_EQ(nThrowsClicked, nClicked);
-    EXPECT_EQ(m_pTable->GetHeldTiles(MY_CHAIR).size(), nHeld - 1);
+    EXPECT_EQ(m_pTable->GetHeldTiles(m_nMyChair).size(), nHeld - 1);
     ASSERT_NE(m_pView->GetThrownTile(CMahjongView::OWN_SEAT), nullptr);
     EXPECT_EQ(m_pView->GetThrownTile(CMahjongView::OWN_SEAT)->m_nTileId, m_pTable->GetLastThrown());
     EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
     EXPECT_EQ(m_pTable->GetRefusedCount(), 0u);
     PlayHand();
+}
+
+// What the table shows of the declarations and the winners, read from the view and the screen:
+// each chair's state, board icons, laid-open and shown tiles with the colour at their centres,
+// and my tiles with their dimming.
+struct TableLook
+{
+    using Place = std::tuple<i32, i32, i32, u32>; // tile id, face up, dimmed, centre colour
+    std::vector<i32> huStates;
+    std::vector<i32> nextChairs;
+    std::vector<std::array<bool, 3>> icons; // tian jiao, sing, dance
+    std::map<i32, std::vector<Place>> laidOpen;
+    std::map<i32, std::vector<std::tuple<i32, i32>>> shown;
+    std::vector<std::tuple<i32, i32>> mine; // id, dimmed, in id order
+};
+
+class VariantReturnWindowTest : public VariantPlayWindowTest
+{
+protected:
+    static constexpr i32 WINNER = 1;
+    static constexpr i32 TIAN_JIAO_CHAIR = 2;
+    static constexpr i32 DANCER = 3;
+
+    [[nodiscard]] TableLook Look()
+    {
+        CVariantMainView& view = *m_pView;
+        TableLook look;
+        for (i32 nChair = 0; nChair < TestMahjongTable::CHAIRS; ++nChair)
+        {
+            look.huStates.push_back(view.GetChairHuState(nChair));
+            look.nextChairs.push_back(view.GetNextChair(nChair));
+            const auto* pBoard =
+                dynamic_cast<const CVariantPlayerBoard*>(view.GetBoard(view.ChairToSeat(nChair)));
+            const auto isShown = [](const engine::EngineNode* pNode)
+            { return pNode != nullptr && pNode->IsShown(); };
+            look.icons.push_back({pBoard != nullptr && isShown(pBoard->GetTianJiaoIcon()),
+                                  pBoard != nullptr && isShown(pBoard->GetSingIcon()),
+                                  pBoard != nullptr && isShown(pBoard->GetDanceIcon())});
+            const i32 nSeat = view.ChairToSeat(nChair);
+            for (i32 nPlace = 0; nPlace < CMahjongView::ROW_PLACES; ++nPlace)
+            {
+                const CMahjongTile* pTile = view.GetHandTile(nSeat, nPlace);
+                if (pTile == nullptr || !pTile->IsShown())
+                    continue;
+                if (view.GetChairHuState(nChair) != 0 && pTile->m_nState == CMahjongTile::STATE_SHOWN)
+                    look.laidOpen[nChair].emplace_back(
+                        pTile->m_nTileId, pTile->m_bFaceUp, pTile->m_bDimmed,
+                        ScreenPixel(static_cast<i32>(pTile->GetX()), static_cast<i32>(pTile->GetY())));
+                if (pTile->m_nMeldKind == CVariantMainView::MELD_KIND_SHOWN &&
+                    nSeat != CMahjongView::OWN_SEAT)
+                    look.shown[nChair].emplace_back(pTile->m_nTileId, pTile->m_bFaceUp);
+                if (nSeat == CMahjongView::OWN_SEAT && pTile->m_nState == CMahjongTile::STATE_HAND)
+                    look.mine.emplace_back(pTile->m_nTileId, pTile->m_bDimmed);
+            }
+        }
+        std::ranges::sort(look.mine);
+        return look;
+    }
+
+    // The hand of the seed, chair 2 dealt a hand ready on 15; none when chair 2 deals.
+    [[nodiscard]] static bool MakeConfig(u32 nSeed, Config& config)
+    {
+        config = Config{};
+        config.nSeed = nSeed;
+        config.nRoomId = ROOM;
+        config.nTableNumber = TABLE;
+        config.declarations[TIAN_JIAO_CHAIR] = TestMahjongTable::Declaration::TianJiao;
+        config.declarations[DANCER] = TestMahjongTable::Declaration::Dance;
+        if (TestMahjongTable::DealtBanker(config) == TIAN_JIAO_CHAIR)
+            return false;
+        std::array<std::vector<i32>, TestMahjongTable::CHAIRS> hands{};
+        for (const i32 nFace : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15})
+            hands[TIAN_JIAO_CHAIR].push_back((nFace / 10) * 36 + nFace % 10 - 1);
+        config.wall = TestMahjongTable::DealingWall(config, hands, {});
+        return !config.wall.empty();
+    }
+
+    // The hand played until chair 1 has won while chair 2 has declared tian jiao and chair 3 has
+    // danced, with a computer seat to move; false when the hand ended first.
+    bool PlayUntilTheDeclaredWin()
+    {
+        for (int i = 0; i < HAND_MOVES && Advance(); ++i)
+        {
+            const std::vector<i32> winners = m_pTable->GetWinners();
+            if (std::ranges::find(winners, WINNER) != winners.end() &&
+                m_pTable->GetDeclared(DANCER).nDance != 0 &&
+                m_pTable->GetDeclared(TIAN_JIAO_CHAIR).nTianJiao != 0 && !m_pTable->IsClientToAct() &&
+                !m_pTable->IsHandOver())
+                return true;
+        }
+        return false;
+    }
+
+    // Long enough for the win effects to have played out.
+    void Settle()
+    {
+        for (int i = 0; i < 48; ++i)
+            Pass(LONG_STEP_MS);
+    }
+};
+
+// A client drops after chair 1 has won, chair 2 declared tian jiao and chair 3 danced, and comes
+// back: its table shows what it showed while it followed the hand, the laid-open hand with its
+// winning tile, the play order past chair 1, the board icons, the dancer's shown tiles face up
+// and my tiles of the faces he waits on dimmed, down to the colours at their centres.
+TEST_F(VariantReturnWindowTest, AReturningClientShowsTheTableItFollowed)
+{
+    m_nMyChair = 0;
+    Open(1366, 768);
+    bool bSeen = false;
+    for (u32 nSeed = 1; nSeed <= 40 && !bSeen; ++nSeed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << nSeed);
+        Config config;
+        if (!MakeConfig(nSeed, config))
+            continue;
+        StartHand(config);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!PlayUntilTheDeclaredWin())
+        {
+            ASSERT_FALSE(HasFatalFailure());
+            if (m_pView->GetResultDialog() != nullptr && m_pView->GetResultDialog()->IsShown())
+                ClickCentre(*m_pView->GetResultDialog()->GetOkButton());
+            Settle();
+            continue;
+        }
+        bSeen = true;
+        Settle();
+        TableLook followed = Look();
+        EXPECT_NE(followed.huStates[WINNER], 0);
+        EXPECT_EQ(followed.nextChairs[2], 0) << "the turn after chair 2 passes chair 1 by";
+        EXPECT_TRUE(followed.icons[TIAN_JIAO_CHAIR][0]);
+        EXPECT_TRUE(followed.icons[DANCER][2]);
+        ASSERT_FALSE(followed.laidOpen[WINNER].empty());
+        EXPECT_EQ(std::get<0>(followed.laidOpen[WINNER].front()), m_pView->GetChairHuTile(WINNER));
+        EXPECT_FALSE(followed.shown[DANCER].empty());
+        for (const auto& [nId, bFaceUp] : followed.shown[DANCER])
+            EXPECT_EQ(bFaceUp, 1) << nId;
+        DropAndReturn();
+        ASSERT_FALSE(HasFatalFailure());
+        Settle();
+        const TableLook returned = Look();
+        EXPECT_EQ(returned.huStates, followed.huStates);
+        EXPECT_EQ(returned.nextChairs, followed.nextChairs);
+        EXPECT_EQ(returned.icons, followed.icons);
+        EXPECT_EQ(returned.laidOpen, followed.laidOpen);
+        EXPECT_EQ(returned.shown, followed.shown);
+        EXPECT_EQ(returned.mine, followed.mine);
+        EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+    }
+    EXPECT_TRUE(bSeen) << "no hand had the declared win";
 }
 
 } // namespace

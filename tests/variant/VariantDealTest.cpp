@@ -3,9 +3,7 @@
 // the own hand's order after a restore.
 #include "engine/core/EngineEvent.h"
 #include "mahjong/MahjongTile.h"
-#include "platform/frame/FrameObjectNames.h"
-#include "tests/support/stage/StageFixture.h"
-#include "tests/variant/VariantWindowApp.h"
+#include "tests/variant/VariantViewFixture.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
 #include "variant/VariantRecords.h"
@@ -21,7 +19,6 @@ namespace variant_deal_test
 namespace
 {
 
-constexpr u32 DEAL_USER = 501;
 // Game-state words: the banker, the chair to move, the status, each chair's tile count and my
 // tiles.
 constexpr std::size_t STATE_BANKER = 11;
@@ -71,33 +68,10 @@ public:
 };
 
 // The game's view on four chairs, me at chair 0 unless a test sits elsewhere.
-class VariantDealTest : public StageFixtureOf<VariantWindowApp>
+class VariantDealTest : public VariantViewFixture<DealView>
 {
 protected:
-    void SetUp() override
-    {
-        StageFixtureOf::SetUp();
-        ScreenStage& stage = StartScreen();
-        SitAt(0, false);
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        m_pView = AddScreen(std::make_unique<DealView>());
-        ASSERT_NE(m_pView, nullptr);
-        m_pView->SetName(FRAME_NAME_MAIN_GAME);
-        stage.SetMainGame(m_pView);
-        app.pMainGame = m_pView;
-        app.SetStandAloneFlag(engine::Toggle::Off);
-        Pass();
-    }
-
-    void SitAt(i32 nChair, bool bLookOn)
-    {
-        HallCommandLine& line = app.GetCommandLineFields();
-        line.nUserId = DEAL_USER;
-        line.nChair = nChair;
-        line.nLookOn = bLookOn ? 1 : 0;
-    }
-    [[nodiscard]] DealView& View() { return *m_pView; }
+    [[nodiscard]] DealView& View() { return GetView(); }
     [[nodiscard]] std::span<u32> State() { return app.GetVariantData().GetGameState(); }
 
     // A game state of the deal: the banker holds 14 tiles, the others 13, my tiles 10, 11, ...
@@ -115,21 +89,7 @@ protected:
     }
 
     // The own places that stand shown with their ids, from place 0 to the last.
-    [[nodiscard]] std::vector<i32> OwnIds()
-    {
-        std::vector<i32> ids;
-        for (i32 nPlace = 0; nPlace < CMahjongView::ROW_PLACES; ++nPlace)
-        {
-            const CMahjongTile* pTile = View().GetHandTile(CMahjongView::OWN_SEAT, nPlace);
-            ids.push_back(pTile != nullptr && pTile->m_bShown != 0 ? pTile->m_nTileId : -1);
-        }
-        while (!ids.empty() && ids.back() == -1)
-            ids.pop_back();
-        return ids;
-    }
-
-private:
-    DealView* m_pView = nullptr; // owned by the object module
+    [[nodiscard]] std::vector<i32> OwnIds() { return SeatIds(CMahjongView::OWN_SEAT); }
 };
 
 using Step = DealView::Step;

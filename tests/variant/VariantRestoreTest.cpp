@@ -3,11 +3,9 @@
 // onlooker's face-down row, the round history, damaged entries, and the own turn taken up without
 // a click once every chair has answered tian jiao.
 #include "mahjong/MahjongTile.h"
-#include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/ResultCodes.h"
 #include "rules/variant/VariantRecords.h"
-#include "tests/support/stage/StageFixture.h"
-#include "tests/variant/VariantWindowApp.h"
+#include "tests/variant/VariantViewFixture.h"
 #include "variant/VariantApp.h"
 #include "variant/VariantMainView.h"
 #include "variant/VariantPlayerBoard.h"
@@ -24,7 +22,6 @@ namespace variant_restore_test
 namespace
 {
 
-constexpr u32 RESTORE_USER = 502;
 constexpr i32 STATUS_RUNNING = 0x1;
 constexpr i32 STATUS_DRAWN = 0x100;
 
@@ -72,33 +69,9 @@ public:
     return record;
 }
 
-class VariantRestoreTest : public StageFixtureOf<VariantWindowApp>
+class VariantRestoreTest : public VariantViewFixture<RestoreView>
 {
 protected:
-    void SetUp() override
-    {
-        StageFixtureOf::SetUp();
-        ScreenStage& stage = StartScreen();
-        SitAt(0, false);
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        m_pView = AddScreen(std::make_unique<RestoreView>());
-        ASSERT_NE(m_pView, nullptr);
-        m_pView->SetName(FRAME_NAME_MAIN_GAME);
-        stage.SetMainGame(m_pView);
-        app.pMainGame = m_pView;
-        app.SetStandAloneFlag(engine::Toggle::Off);
-        Pass();
-    }
-
-    void SitAt(i32 nChair, bool bLookOn)
-    {
-        HallCommandLine& line = app.GetCommandLineFields();
-        line.nUserId = RESTORE_USER;
-        line.nChair = nChair;
-        line.nLookOn = bLookOn ? 1 : 0;
-    }
-
     // The record as the server sends it, through the variant's handler.
     void Restore(const VariantStateRecord& record)
     {
@@ -108,29 +81,13 @@ protected:
         Pass();
     }
 
-    [[nodiscard]] RestoreView& View() { return *m_pView; }
+    [[nodiscard]] RestoreView& View() { return GetView(); }
     [[nodiscard]] CVariantPlayerBoard& Board(i32 nChair)
     {
         auto* pBoard = dynamic_cast<CVariantPlayerBoard*>(View().GetBoard(View().ChairToSeat(nChair)));
         EXPECT_NE(pBoard, nullptr) << nChair;
         return *pBoard;
     }
-    // The ids of the seat's places from 0 to the last that stands shown, -1 for one that does not.
-    [[nodiscard]] std::vector<i32> SeatIds(i32 nSeat)
-    {
-        std::vector<i32> ids;
-        for (i32 nPlace = 0; nPlace < CMahjongView::ROW_PLACES; ++nPlace)
-        {
-            const CMahjongTile* pTile = View().GetHandTile(nSeat, nPlace);
-            ids.push_back(pTile != nullptr && pTile->m_bShown != 0 ? pTile->m_nTileId : -1);
-        }
-        while (!ids.empty() && ids.back() == -1)
-            ids.pop_back();
-        return ids;
-    }
-
-private:
-    RestoreView* m_pView = nullptr; // owned by the object module
 };
 
 // The seats' flag words: away (0x20 or 0x8) before auto-play (0x10) for every chair but my own

@@ -2,8 +2,8 @@
 // restore reads stays inside its record (six melds, 36 discards or flowers), holds only tile ids,
 // and no read leaves the bytes given; chairs outside the record read nothing. The whole record
 // then rebuilds the variant's table on its view, seated or looking on as the byte after the
-// record says: the chairs that have won name real tiles, the own standing row holds only the
-// game's tiles, and a throw without a click names one of them.
+// record says: the chairs that have won name real tiles, the own row holds only the game's
+// tiles, and a throw without a click names one of them.
 #include "fuzz/FrameFuzzStage.h"
 #include "mahjong/MahjongSnapshotReader.h"
 #include "mahjong/MahjongTile.h"
@@ -91,11 +91,7 @@ public:
             const CMahjongTile* pTile = GetHandTile(OWN_SEAT, nPlace);
             if (pTile == nullptr || pTile->m_bShown == 0 || pTile->m_bFaceUp == 0)
                 continue;
-            // The melds come through the meld block's reader, which keeps to the ids any tile
-            // can have; the standing hand to the game's own.
-            const bool bStanding = pTile->m_nState == CMahjongTile::STATE_HAND && pTile->m_nMeldKind == 0;
-            Require(pTile->m_nTileId == -1 ||
-                    (bStanding ? IsGameTile(pTile->m_nTileId) : pTile->m_nTileId < Reader::TILE_ID_END));
+            Require(pTile->m_nTileId == -1 || IsGameTile(pTile->m_nTileId));
         }
     }
 };

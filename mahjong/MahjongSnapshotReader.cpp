@@ -24,7 +24,8 @@ bool IsRecordChair(i32 nChair)
 
 } // namespace
 
-CMahjongSnapshotReader::CMahjongSnapshotReader(const MeldBlock* pBlock)
+CMahjongSnapshotReader::CMahjongSnapshotReader(const MeldBlock* pBlock, i32 nTileIds)
+    : m_nTileIds(std::clamp(nTileIds, 0, TILE_ID_END))
 {
     if (pBlock != nullptr)
         m_block = {reinterpret_cast<const u8*>(pBlock), BLOCK_BYTES};
@@ -58,7 +59,7 @@ std::vector<CMahjongSnapshotReader::Meld> CMahjongSnapshotReader::GetMelds(MeldL
             meld.tiles[t] = Word(nAt + 4 * t);
         meld.nFrom = Word(nAt + 16);
         // A meld is laid with sprites of its tiles: one naming no tile is left out whole.
-        if (std::ranges::any_of(meld.tiles, [](i32 nTile) { return nTile < -1 || nTile >= TILE_ID_END; }))
+        if (std::ranges::any_of(meld.tiles, [this](i32 nTile) { return nTile < -1 || nTile >= m_nTileIds; }))
         {
             CommLog("snapshot: chair %d has meld %zu of list %d with a tile outside the tiles: skipped",
                     nChair, i, static_cast<int>(list));
@@ -100,7 +101,7 @@ std::vector<i32> CMahjongSnapshotReader::ReadTileList(std::size_t nList, std::si
         const i32 nTile = Word(nList + 4 * static_cast<std::size_t>(i));
         if (nTile == -1)
             break;
-        if (nTile < 0 || nTile >= TILE_ID_END)
+        if (nTile < 0 || nTile >= m_nTileIds)
         {
             CommLog("snapshot: chair %d has %s entry %d of tile %d: skipped", nChair, pWhat, i, nTile);
             continue;

@@ -36,8 +36,9 @@ public:
     // The ids a tile can have.
     static constexpr i32 TILE_ID_END = 152;
 
-    // Over the table data's block; without one every list is empty.
-    explicit CMahjongSnapshotReader(const MeldBlock* pBlock);
+    // Over the table data's block, the ids of the game's tiles below nTileIds (at most
+    // TILE_ID_END); without a block every list is empty.
+    explicit CMahjongSnapshotReader(const MeldBlock* pBlock, i32 nTileIds = TILE_ID_END);
     // Over the block's bytes; a shorter span is read as far as it goes.
     explicit CMahjongSnapshotReader(std::span<const u8> block) : m_block(block) {}
 
@@ -55,4 +56,5 @@ private:
                                                 i32 nChair) const;
 
     std::span<const u8> m_block; // the table data's, which outlives the reader
+    i32 m_nTileIds = TILE_ID_END;
 };

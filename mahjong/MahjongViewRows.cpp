@@ -287,7 +287,7 @@ void CMahjongView::RestoreDiscards()
     const CMahjongTableData* pData = GetTableData();
     if (pData == nullptr)
         return;
-    const CMahjongSnapshotReader reader(pData->GetMeldRecords());
+    const CMahjongSnapshotReader reader(pData->GetMeldRecords(), GetTileIdCount());
     for (i32 nChair = 0; nChair < std::min(m_chairCount, SEAT_COUNT); ++nChair)
     {
         const i32 nSeat = ChairToSeat(nChair);
@@ -339,7 +339,7 @@ void CMahjongView::RestoreFlowers()
     const CMahjongTableData* pData = GetTableData();
     if (pData == nullptr)
         return;
-    const CMahjongSnapshotReader reader(pData->GetMeldRecords());
+    const CMahjongSnapshotReader reader(pData->GetMeldRecords(), GetTileIdCount());
     for (i32 nChair = 0; nChair < std::min(m_chairCount, SEAT_COUNT); ++nChair)
     {
         CMahjongPlayerBoard* pBoard = GetBoard(ChairToSeat(nChair));
@@ -552,7 +552,7 @@ void CMahjongView::RestoreMelds()
     if (pData == nullptr)
         return;
     using List = CMahjongSnapshotReader::MeldList;
-    const CMahjongSnapshotReader reader(pData->GetMeldRecords());
+    const CMahjongSnapshotReader reader(pData->GetMeldRecords(), GetTileIdCount());
     // A meld record as the meld notifications carry it: three tiles claim the third, a kong the
     // fourth.
     const auto claimOf = [](i32 nChair, const CMahjongSnapshotReader::Meld& meld, bool bKong)

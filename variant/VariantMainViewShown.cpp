@@ -31,6 +31,14 @@ constexpr std::size_t FACES = VARIANT_FACES;
     return CHandJudge::FaceOf(tile.m_nTileId);
 }
 
+// A face the server counts as shown that is one of the game's: its first copy a tile of the 108.
+[[nodiscard]] bool IsShownGameFace(std::size_t nFace)
+{
+    const i32 nTile = CVariantMainView::FaceToTileId(static_cast<i32>(nFace));
+    return nTile >= 0 && nTile < CVariantMainView::TILE_IDS &&
+           CHandJudge::FaceOf(nTile) == static_cast<i32>(nFace);
+}
+
 } // namespace
 
 bool CVariantMainView::IsValidOwnPlace(i32 nPlace) const
@@ -366,6 +374,8 @@ void CVariantMainView::RevealChairShownTiles(i32 nChair)
             i32 nPlace = 1;
             for (std::size_t nFace = 0; nFace < FACES; ++nFace)
             {
+                if (!IsShownGameFace(nFace))
+                    continue;
                 for (i32 n = 0; n < counts[nFace] && nPlace < GetMaxHandTiles(); ++n, ++nPlace)
                 {
                     if (CMahjongTile* pTile = GetHandTile(OWN_SEAT, nPlace))
@@ -385,6 +395,8 @@ void CVariantMainView::RevealChairShownTiles(i32 nChair)
     i32 nPlace = 1;
     for (std::size_t nFace = 0; nFace < FACES; ++nFace)
     {
+        if (!IsShownGameFace(nFace))
+            continue;
         while (counts[nFace] > 0 && nPlace < GetMaxHandTiles())
         {
             CMahjongTile* pTile = nullptr;

@@ -176,7 +176,8 @@ TEST_F(VariantRestoreTest, WinnersAreLaidOpenWithTheirWinningTilesAndTheBoardsSh
     EXPECT_FALSE(Board(1).GetTianJiaoIcon()->IsShown());
 }
 
-// An onlooker's own row stands face down with the hidden id, whatever the snapshot's list holds.
+// An onlooker's own row stands face down with the hidden id, whatever the snapshot's list holds,
+// but for the shown tiles of a watched dancer.
 TEST_F(VariantRestoreTest, AnOnlookersRowIsRestoredFaceDown)
 {
     SitAt(0, true);
@@ -189,6 +190,20 @@ TEST_F(VariantRestoreTest, AnOnlookersRowIsRestoredFaceDown)
         EXPECT_EQ(pTile->m_bFaceUp, 0) << nPlace;
     }
     EXPECT_TRUE(View().thrown.empty());
+
+    // The watched chair danced: its shown faces stand face up, a face that is none of the game's
+    // is not shown.
+    VariantStateRecord record = RunningGame();
+    record.aDance[0] = 1;
+    record.aReadyCounts[0][15] = 1;
+    record.aReadyCounts[0][38] = 2;
+    Restore(record);
+    const CMahjongTile* pShown = View().GetHandTile(CMahjongView::OWN_SEAT, 1);
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->m_nTileId, CVariantMainView::FaceToTileId(15));
+    EXPECT_EQ(pShown->m_bFaceUp, 1);
+    for (const i32 nId : SeatIds(CMahjongView::OWN_SEAT))
+        EXPECT_TRUE(nId == CMahjongTile::NO_TILE || (nId >= -1 && nId < CVariantMainView::TILE_IDS)) << nId;
 }
 
 // Back on my turn with a drawn tile once every chair has answered tian jiao: the turn shown and
@@ -260,8 +275,8 @@ TEST_F(VariantRestoreTest, TheRoundHistoryGoesToTheApplication)
 }
 
 // Damaged entries are skipped: a win of an unknown kind or with a tile outside the 108, an own
-// tile outside them, a shown wall tile outside the wall or of no real tile. What is sound around them is
-// restored.
+// tile, a meld or a discard outside them, a shown wall tile outside the wall or of no real tile. What is
+// sound around them is restored.
 TEST_F(VariantRestoreTest, DamagedEntriesAreSkipped)
 {
     VariantStateRecord record = RunningGame();
@@ -278,12 +293,33 @@ TEST_F(VariantRestoreTest, DamagedEntriesAreSkipped)
     // I danced: my shown tiles are placed again over the places left empty.
     record.aDance[0] = 1;
     record.aReadyCounts[0][11] = 1;
+    // A pung and a discard of ids other games have.
+    record.melds.aPungs[1][0] = MeldRecord{{120, 121, 122, -1}, 2, {0, 0}};
+    record.melds.aPungCounts[1] = 1;
+    record.melds.aDiscards[2][0] = 130;
+    record.melds.aDiscards[2][1] = 7;
+    record.melds.aDiscardCounts[2] = 2;
     Restore(record);
     const std::vector<i32> mine = SeatIds(CMahjongView::OWN_SEAT);
     for (const i32 nId : mine)
         EXPECT_TRUE(nId >= -1 && nId < CVariantMainView::TILE_IDS) << nId;
     // The other eleven of my tiles stand in the row.
     EXPECT_EQ(std::ranges::count_if(mine, [](i32 nId) { return nId >= 0; }), 11);
+    for (i32 nSeat = 0; nSeat < CMahjongView::SEAT_COUNT; ++nSeat)
+    {
+        for (const i32 nId : SeatIds(nSeat))
+            EXPECT_NE(nId, 120) << nSeat;
+        for (i32 i = 0; i < CMahjongView::DISCARD_COUNT; ++i)
+        {
+            if (const CMahjongTile* pDiscard = View().GetDiscardTile(nSeat, i))
+            {
+                EXPECT_LT(pDiscard->m_nTileId, CVariantMainView::TILE_IDS) << nSeat;
+            }
+        }
+    }
+    const CMahjongTile* pKept = View().GetDiscardTile(View().ChairToSeat(2), 0);
+    ASSERT_NE(pKept, nullptr) << "the sound discard is kept";
+    EXPECT_EQ(pKept->m_nTileId, 7);
     for (i32 nChair = 1; nChair < 4; ++nChair)
     {
         EXPECT_EQ(View().GetChairHuState(nChair), 0) << nChair;

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 namespace
 {
@@ -39,15 +40,46 @@ u32 CountUnderSendLock(std::atomic<u32>& nCounter)
     return nNext;
 }
 
-// The header's words, read one by one: its counters were stored a moment ago, and copying the
+// The frame's head as it goes out: length word, the header's words, data-length word. The
+// header's words are read one by one: its counters were stored a moment ago, and copying the
 // record whole would load them wider than they were stored, which waits for the stores.
-std::array<u32, FRAME_HEADER_SIZE / 4> GetHeaderWords(const FrameHeader& header)
+std::array<u32, FRAME_DATA_OFFSET / 4> MakeFrameHead(const FrameHeader& header, u32 nDataLength)
 {
-    return {header.nKind,         header.nSequence,  header.nHasCrc,     header.nCrc,
-            header.nReserved4,    header.nReserved5, header.nMessageId,  header.nFragment,
-            header.nLastFragment, header.nReserved9, header.nWantsReply, header.nReserved11,
-            header.nReserved12};
+    return {nDataLength + FRAME_OVERHEAD,
+            header.nKind,
+            header.nSequence,
+            header.nHasCrc,
+            header.nCrc,
+            header.nReserved4,
+            header.nReserved5,
+            header.nMessageId,
+            header.nFragment,
+            header.nLastFragment,
+            header.nReserved9,
+            header.nWantsReply,
+            header.nReserved11,
+            header.nReserved12,
+            nDataLength};
 }
+
+// A frame's words as the stream holds them: up to its CRC, and all in front of its data.
+struct FrameCrcWords
+{
+    u32 nLength = 0;
+    u32 nKind = 0;
+    u32 nSequence = 0;
+    u32 nHasCrc = 0;
+    u32 nCrc = 0;
+};
+static_assert(sizeof(FrameCrcWords) == FRAME_CRC_OFFSET + 4 && std::is_trivially_copyable_v<FrameCrcWords>);
+
+struct FrameHead
+{
+    u32 nLength = 0;
+    FrameHeader header;
+    u32 nDataLength = 0;
+};
+static_assert(sizeof(FrameHead) == FRAME_DATA_OFFSET && std::is_trivially_copyable_v<FrameHead>);
 
 // Counts a request in progress for as long as it runs.
 class BusyGuard
@@ -537,19 +569,16 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
 bool CCommSocket::CheckFrame(std::span<u8> frame)
 {
     host::ByteReader reader(frame);
-    u32 nLength = 0;
-    if (!reader.ReadU32(nLength) || nLength != reader.GetRemaining() ||
-        !IsFrameLengthAllowed(nLength, m_nMaxFragment))
+    FrameCrcWords words;
+    // A frame the length rule lets through holds the words up to its CRC.
+    if (!reader.ReadRecord(words) || words.nLength != frame.size() - FRAME_LENGTH_SIZE ||
+        !IsFrameLengthAllowed(words.nLength, m_nMaxFragment))
         return false;
-    u32 nHasCrc = 0;
-    u32 nSaved = 0;
-    if (!reader.Seek(FRAME_HAS_CRC_OFFSET) || !reader.ReadU32(nHasCrc) || !reader.ReadU32(nSaved) ||
-        nHasCrc == 0)
+    if (words.nHasCrc == 0)
         return true;
     host::ByteWriter crcWords(frame.subspan(FRAME_HAS_CRC_OFFSET));
-    crcWords.WriteU32(0);
-    crcWords.WriteU32(0);
-    return ComputeCrc32(frame.data(), frame.size()) == nSaved;
+    crcWords.WriteU64(0);
+    return ComputeCrc32(frame.data(), frame.size()) == words.nCrc;
 }
 
 bool CCommSocket::ReassembleFrame(std::span<u8> frame, ConnectionRecord& record)
@@ -557,11 +586,11 @@ bool CCommSocket::ReassembleFrame(std::span<u8> frame, ConnectionRecord& record)
     // A frame shorter than its header and data-length word, or whose data would run past its
     // end, cannot be read as one.
     host::ByteReader reader(frame);
-    FrameHeader header;
-    u32 nDataLength = 0;
-    if (!reader.Skip(FRAME_LENGTH_SIZE) || !reader.ReadRecord(header) || !reader.ReadU32(nDataLength) ||
-        !reader.CanRead(nDataLength))
+    FrameHead head;
+    if (!reader.ReadRecord(head) || !reader.CanRead(head.nDataLength))
         return false;
+    const FrameHeader& header = head.header;
+    const u32 nDataLength = head.nDataLength;
     if (header.nKind != FRAME_KIND_MESSAGE && header.nKind != FRAME_KIND_REPLY)
         return false;
     if (static_cast<i32>(header.nMessageId) <= 0 || static_cast<i32>(header.nFragment) <= 0)
@@ -833,11 +862,9 @@ bool CCommSocket::WriteFrame(std::span<u8> frame, FrameHeader& header, u32 nForc
     header.nHasCrc = 0;
     header.nCrc = 0;
     const auto nDataLength = static_cast<u32>(frame.size() - FRAME_DATA_OFFSET);
+    // In one piece, the words as they lie.
     host::ByteWriter writer(frame);
-    writer.WriteU32(nDataLength + FRAME_OVERHEAD);
-    for (const u32 nWord : GetHeaderWords(header))
-        writer.WriteU32(nWord);
-    writer.WriteU32(nDataLength);
+    writer.WriteRecord(MakeFrameHead(header, nDataLength));
     if (nForceCrc == 1 || m_nAlwaysCrc != 0)
     {
         header.nCrc = ComputeCrc32(frame.data(), frame.size());

@@ -419,24 +419,26 @@ bool CCommSocket::OnRead()
         if (!WaitForReceiver(*pRecord))
             return true;
         // The read goes straight into room behind the bytes the record holds.
-        std::vector<u8>& buffer = pRecord->receiveBuffer;
-        const std::size_t nHeld = buffer.size();
-        buffer.resize(nHeld + RECEIVE_CHUNK_SIZE);
-        const long nRead = host::ReceiveBytes(m_hSocket.load(), std::span<u8>(buffer).subspan(nHeld));
-        buffer.resize(nHeld + static_cast<std::size_t>(std::max(nRead, 0L)));
+        CReceiveBuffer& buffer = pRecord->receiveBuffer;
+        const std::span<u8> room = buffer.Reserve(RECEIVE_CHUNK_SIZE);
+        const long nRead = host::ReceiveBytes(m_hSocket.load(), room);
         if (nRead <= 0)
+        {
+            buffer.Commit(0);
             return true;
+        }
         m_nTotalReceived += static_cast<u64>(nRead);
-        const std::span<const u8> data(buffer.data() + nHeld, static_cast<std::size_t>(nRead));
+        const std::span<const u8> data = room.first(static_cast<std::size_t>(nRead));
         if (OnRawData(*pRecord, data) != 0)
         {
-            buffer.resize(nHeld);
+            buffer.Commit(0);
             continue;
         }
+        buffer.Commit(data.size());
         // The server's greeting comes whole in the first notification and is not framed.
         if (bFirstNotification && OnFirstData(*pRecord))
         {
-            buffer.clear();
+            buffer.Clear();
             continue;
         }
         if (!ProcessReceiveBuffer(*pRecord))
@@ -447,14 +449,19 @@ bool CCommSocket::OnRead()
 bool CCommSocket::WaitForReceiver(ConnectionRecord& record)
 {
     // TCP holds the server back meanwhile. A request's reply comes behind what waits, so while
-    // one is awaited the reading goes on: its sender does not take what waits until then.
-    while (!m_pUndelivered->WaitBelow(MAX_UNDELIVERED_RECORDS, RECEIVER_WAIT_SLICE_MS))
+    // one is awaited the reading goes on, piece after piece without a pause: its sender does
+    // not take what waits until then.
+    while (m_pUndelivered->GetCount() >= MAX_UNDELIVERED_RECORDS)
     {
+        {
+            const std::lock_guard lock(record.replyLock);
+            if (record.nAwaitedReply != 0)
+                return true;
+        }
+        if (m_pUndelivered->WaitBelow(MAX_UNDELIVERED_RECORDS, RECEIVER_WAIT_SLICE_MS))
+            return true;
         if (m_stopEvent.Wait(0))
             return false;
-        const std::lock_guard lock(record.replyLock);
-        if (record.nAwaitedReply != 0)
-            return true;
     }
     return true;
 }
@@ -531,12 +538,12 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
 
 bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
 {
-    std::vector<u8>& buffer = record.receiveBuffer;
+    const std::span<u8> buffer = record.receiveBuffer.GetHeld();
     std::size_t nOffset = SkipRefusedBytes(record, buffer.size());
     bool bOk = true;
     while (buffer.size() - nOffset > FRAME_LENGTH_SIZE)
     {
-        host::ByteReader stream(std::span<const u8>(buffer).subspan(nOffset));
+        host::ByteReader stream(buffer.subspan(nOffset));
         u32 nLength = 0;
         (void)stream.ReadU32(nLength);
         // A length beyond any frame is refused at once, not waited for, and with it every byte
@@ -554,7 +561,7 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
         }
         if (!stream.CanRead(nLength))
             break;
-        const std::span<u8> frame(buffer.data() + nOffset, nLength + FRAME_LENGTH_SIZE);
+        const std::span<u8> frame = buffer.subspan(nOffset, nLength + FRAME_LENGTH_SIZE);
         nOffset += frame.size();
         if (!CheckFrame(frame) || !ReassembleFrame(frame, record))
         {
@@ -562,7 +569,7 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
             break;
         }
     }
-    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(nOffset));
+    record.receiveBuffer.Consume(nOffset);
     return bOk;
 }
 

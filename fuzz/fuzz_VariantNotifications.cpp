@@ -81,8 +81,6 @@ public:
     {
         Require(record.size() >= TIAN_JIAO_CHANCE_BYTES);
     }
-    void OnMingGangDone(u32 /*nCode*/, const VariantGangRecord& /*record*/) override {}
-    void OnTableChanged(std::span<const u8> /*record*/) override {}
     void OnQrCodeText(std::span<const u8> /*record*/) override {}
 };
 

@@ -231,6 +231,10 @@ public:
     // from the tail and the head taken out.
     virtual void RefreshWall();
     virtual void ArrangeDealtHands();
+    // The dealt rows shown seat by seat in play order from the banker's, one seat every
+    // DEAL_STEP_MS, and the deal's end after the last; the banker's drawn place shown too when
+    // told so.
+    void ScheduleDealSteps(engine::Toggle bankerDrawn);
     // One deal step: the throw's sound and the seat's tiles drawn again.
     virtual void PlayThrowAndRedraw(i32 nSeat);
     virtual void BuildHandRows();
@@ -403,6 +407,11 @@ public:
     virtual void AfterDice();
     virtual void PostDelayedStep();
     virtual void ShowGameInfo();
+    // The panel's form for the paint surface (small up to 600 pixels high) drawn, with the
+    // joker's label or without it, and centred beside the middle of the play area.
+    void DrawGameInfoBoard(engine::Toggle jokerLayout);
+    // Where the panel's form puts the joker's face.
+    [[nodiscard]] engine::Point GetInfoJokerPoint() const;
     virtual void ShowGameInfoPanel(i32 bShow);
     virtual void ShowSkillPanel();
     virtual void ShowBankerDice();

@@ -224,34 +224,9 @@ void CMahjongView::ShowGameInfo()
 {
     if (m_pInfoPanel == nullptr)
         return;
-    const InfoLook& look = GetScreenHeight() <= SMALL_SCREEN_HEIGHT ? SMALL_INFO : BIG_INFO;
-    const engine::ResourceRecord background = FindResource(look.pBackground, 0);
-    m_pInfoPanel->ResizeCanvas(background.width, background.height);
-    m_pInfoPanel->Resize(background.width, background.height);
-    m_pInfoPanel->DrawPicture(background, 0, 0, 0, 0);
     const CMahjongTableData* pData = GetTableData();
     const bool bJoker = pData != nullptr && pData->HasJokerIndicator();
-    const engine::Point deposit = bJoker ? look.depositWithJoker : look.deposit;
-    m_pInfoPanel->DrawPicture(FindResource(look.pDepositLabel, 0), deposit.x, deposit.y, -1, -1);
-    if (bJoker)
-        m_pInfoPanel->DrawPicture(FindResource(look.pJokerLabel, 0), look.jokerLabel.x, look.jokerLabel.y, -1,
-                                  -1);
-    if (m_pInfoNumber != nullptr)
-    {
-        for (i32 d = 0; d < 10; ++d)
-            m_pInfoNumber->AddGlyph(std::to_string(d), FindResource(look.pDigits, d));
-        m_pInfoNumber->AddGlyph("两", FindResource(look.pLiang, 0));
-        const engine::Point text = bJoker ? look.textWithJoker : look.text;
-        const i32 nStake = pData != nullptr ? pData->GetBaseSilver() : 0;
-        m_pInfoNumber->DrawString(*m_pInfoPanel, text.x, text.y, host::FormatText("%d两", nStake),
-                                  engine::IMAGEFONT_DRAW_FROM_X);
-    }
-    const engine::Rect area = GetMainGameRect();
-    const i32 nWidth = area.right - area.left;
-    const i32 nHeight = area.bottom - area.top;
-    m_pInfoPanel->MoveTo(area.left + nWidth / 2 + background.width / 2,
-                         area.top + nHeight / 2 - INFO_PANEL_RISE);
-    m_pInfoPanel->Invalidate();
+    DrawGameInfoBoard(bJoker ? engine::Toggle::On : engine::Toggle::Off);
     if (m_pInfoJokerTile == nullptr)
         return;
     const i32 nJoker = pData != nullptr ? pData->GetJokerTile1() : -1;
@@ -263,9 +238,52 @@ void CMahjongView::ShowGameInfo()
     }
     m_pInfoJokerTile->Clear();
     m_pInfoJokerTile->DrawPicture(FindResource("800_middle3", pFace->GetImageIndex(nJoker)), 0, 0, 0, 0);
-    m_pInfoJokerTile->MoveTo(m_pInfoPanel->GetLeft() + look.jokerTile.x,
-                             m_pInfoPanel->GetY() + look.jokerTile.y);
+    const engine::Point joker = GetInfoJokerPoint();
+    m_pInfoJokerTile->MoveTo(joker.x, joker.y);
     ShowAndInvalidate(m_pInfoJokerTile);
+}
+
+void CMahjongView::DrawGameInfoBoard(engine::Toggle jokerLayout)
+{
+    if (m_pInfoPanel == nullptr)
+        return;
+    const InfoLook& look = GetScreenHeight() <= SMALL_SCREEN_HEIGHT ? SMALL_INFO : BIG_INFO;
+    const engine::ResourceRecord background = FindResource(look.pBackground, 0);
+    m_pInfoPanel->ResizeCanvas(background.width, background.height);
+    m_pInfoPanel->Resize(background.width, background.height);
+    m_pInfoPanel->DrawPicture(background, 0, 0, 0, 0);
+    const bool bJoker = jokerLayout == engine::Toggle::On;
+    const engine::Point deposit = bJoker ? look.depositWithJoker : look.deposit;
+    m_pInfoPanel->DrawPicture(FindResource(look.pDepositLabel, 0), deposit.x, deposit.y, -1, -1);
+    if (bJoker)
+        m_pInfoPanel->DrawPicture(FindResource(look.pJokerLabel, 0), look.jokerLabel.x, look.jokerLabel.y, -1,
+                                  -1);
+    if (m_pInfoNumber != nullptr)
+    {
+        for (i32 d = 0; d < 10; ++d)
+            m_pInfoNumber->AddGlyph(std::to_string(d), FindResource(look.pDigits, d));
+        m_pInfoNumber->AddGlyph("两", FindResource(look.pLiang, 0));
+        const engine::Point text = bJoker ? look.textWithJoker : look.text;
+        const CMahjongTableData* pData = GetTableData();
+        const i32 nStake = pData != nullptr ? pData->GetBaseSilver() : 0;
+        m_pInfoNumber->DrawString(*m_pInfoPanel, text.x, text.y, host::FormatText("%d两", nStake),
+                                  engine::IMAGEFONT_DRAW_FROM_X);
+    }
+    const engine::Rect area = GetMainGameRect();
+    const i32 nWidth = area.right - area.left;
+    const i32 nHeight = area.bottom - area.top;
+    m_pInfoPanel->MoveTo(area.left + nWidth / 2 + background.width / 2,
+                         area.top + nHeight / 2 - INFO_PANEL_RISE);
+    m_pInfoPanel->Invalidate();
+}
+
+engine::Point CMahjongView::GetInfoJokerPoint() const
+{
+    if (m_pInfoPanel == nullptr)
+        return {};
+    const InfoLook& look = GetScreenHeight() <= SMALL_SCREEN_HEIGHT ? SMALL_INFO : BIG_INFO;
+    return {static_cast<i32>(m_pInfoPanel->GetLeft()) + look.jokerTile.x,
+            static_cast<i32>(m_pInfoPanel->GetY()) + look.jokerTile.y};
 }
 
 void CMahjongView::ShowGameInfoPanel(i32 bShow)

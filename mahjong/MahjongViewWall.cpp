@@ -265,6 +265,11 @@ void CMahjongView::ArrangeDealtHands()
     RefreshWall();
     BuildHandRows();
     RestoreHand();
+    ScheduleDealSteps(engine::Toggle::On);
+}
+
+void CMahjongView::ScheduleDealSteps(engine::Toggle bankerDrawn)
+{
     const CMahjongTableData* pData = GetTableData();
     if (pData == nullptr)
         return;
@@ -279,7 +284,7 @@ void CMahjongView::ArrangeDealtHands()
             for (i32 j = 1; j < nPlaces; ++j)
                 if (CMahjongTile* pTile = row[static_cast<std::size_t>(j)])
                     pTile->m_bShown = 1;
-            if (s == nBanker && row[0] != nullptr)
+            if (bankerDrawn == engine::Toggle::On && s == nBanker && row[0] != nullptr)
             {
                 row[0]->m_bShown = 1;
                 row[0]->m_nSide = s;

@@ -64,6 +64,7 @@ public:
 
     // Chairs outside 0-7 are ignored.
     void ClearChairReady(i32 nChair);
+    void ClearAllReady();
     [[nodiscard]] i32 GetStateWord41() const { return static_cast<i32>(m_state[STATE_WORD_41]); }
     // The frame's copies of the login reply's table bytes and of the game state.
     [[nodiscard]] std::span<u8> GetTableInfoBytes();
@@ -115,7 +116,6 @@ private:
     }
     [[nodiscard]] u32* ChairStatus(i32 nChair);
     [[nodiscard]] const u32* ChairStatus(i32 nChair) const;
-    void ClearAllReady();
     // Counts the entries before the first empty one.
     [[nodiscard]] static i32 CopyTiles(std::span<const u32> slots, std::span<i32, 32> tiles);
 

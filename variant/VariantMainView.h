@@ -59,6 +59,18 @@ public:
     static constexpr i32 PENDING_TIAN_JIAO = 100;
     // The meld kind of a tile a dancer shows.
     static constexpr i32 MELD_KIND_SHOWN = 4;
+    // A pending action's key in the two words the view keeps it in; all bits set for none.
+    using ActionWords = std::array<i32, 2>;
+    static constexpr ActionWords NO_ACTION{-1, -1};
+    [[nodiscard]] static constexpr ActionWords ActionWordsOf(u64 nKey)
+    {
+        return {static_cast<i32>(nKey & 0xFFFFFFFFU), static_cast<i32>(nKey >> 32U)};
+    }
+    [[nodiscard]] static constexpr u64 ActionKeyOf(const ActionWords& words)
+    {
+        return static_cast<u64>(static_cast<u32>(words[0])) |
+               (static_cast<u64>(static_cast<u32>(words[1])) << 32U);
+    }
 
     [[nodiscard]] i32 GetTileIdCount() const override { return TILE_IDS; }
     [[nodiscard]] i32 GetWallTileCount() const override { return WALL_TILES; }
@@ -91,6 +103,12 @@ public:
     void PlayTileVoice(i32 nSeat, i32 nTileId) override;
     void PlayActionVoice(i32 nSeat, std::string_view action) override;
     void ClearTable() override;
+    // The board's small form up to a paint surface 600 high, else its big one: the background,
+    // the stake and joker labels and the stake drawn in, the joker picture placed.
+    void ShowGameInfo() override;
+    // A player's record changed: the mahjong view's update, then the board of the record's chair
+    // without its declaration icons.
+    void OnPlayerEnter(const PlayerRecord* pPlayer) override;
 
     // The play flow's operations, in their order; they do nothing until it fills them.
     // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
@@ -121,21 +139,32 @@ public:
     virtual void CreateQrPanel();
     // The app's page on the room's web host in the desktop's browser.
     virtual void OpenAppPage();
-    virtual void CreateChangeTableButton() {}
-    virtual void OnChangeTable() {}
-    // 211700 outside a game, after the frame took its seats.
-    virtual void OnTableChanged(std::span<const u8> /*record*/) {}
-    virtual void StartAutoCloseCountdown() {}
-    virtual void OnAutoCloseWarn10() {}
-    virtual void OnAutoCloseWarn5() {}
-    virtual void OnAutoClose() {}
-    virtual void StopAutoCloseCountdown() {}
+    // The change-table button and the idle auto-close (VariantMainViewTableChange.cpp).
+    // "btn_HuanZhuo", hidden until the boards' refresh shows it.
+    virtual void CreateChangeTableButton();
+    // The button locked for three seconds, the countdown stopped and, outside a game, the
+    // server asked for another table.
+    virtual void OnChangeTable();
+    // 211700 outside a game, after the frame took its seats: the other boards anew with the ready
+    // marks, the start button and the countdown again.
+    virtual void OnTableChanged(std::span<const u8> record);
+    // Seated and idle in a room with configuration bit 0x40 but not 0x2: the first step in 50 s.
+    virtual void StartAutoCloseCountdown();
+    // The chat's warnings, each followed by the next step in 5 s.
+    virtual void OnAutoCloseWarn10();
+    virtual void OnAutoCloseWarn5();
+    // The table left and the window closed, unless the server refuses with its text.
+    virtual void OnAutoClose();
+    virtual void StopAutoCloseCountdown();
     // The text's QR code as the in-memory bitmap "QRCode_Image.bmp", in place of an earlier one
     // and its picture; nothing changes for a text that will not encode.
     virtual void MakeQrCodeImage(std::string_view text);
-    virtual void ShowJokerTile() {}
-    // 229195, 229197 and 229199 with each chair's payment.
-    virtual void OnMingGangDone(u32 /*nCode*/, const VariantGangRecord& /*record*/) {}
+    // The game-info board (VariantMainViewGameInfo.cpp).
+    // The tile's face on the board's joker picture, where the board's form puts it.
+    virtual void ShowJokerTile(i32 nTileId);
+    // 229195, 229197 and 229199 with each chair's payment: the payments shown as the mahjong
+    // view draws the kong, then the wall tile the record turns face up (words 12 and 13).
+    virtual void OnMingGangDone(u32 nCode, const VariantGangRecord& record);
     virtual void CreateDeclareControls() {}
     virtual void GetLabelPoint(engine::Point& /*point*/, i32 /*nSeat*/) const {}
     virtual void ShowDeclareChoice() {}
@@ -152,7 +181,9 @@ public:
     virtual void SendThrowRecord() {}
     virtual void AutoActDeclared() {}
     virtual void ClearShowSelection() {}
-    virtual void RestoreOwnHandOrder() {}
+    // The own hand sorted after a restore: a self-drawn winner's winning tile at the row's end
+    // moved to the drawn place.
+    virtual void RestoreOwnHandOrder();
     // The lottery button back (sparkling while a draw is possible) or away, with the game.
     virtual void SetLotteryButtonVisible(i32 bShow);
 
@@ -164,7 +195,8 @@ public:
     void OnGameEnd(std::span<const u8> record) override;
     void PrepareNextGame() override;
     void AutoStartGame() override;
-    // Nobody has won yet, and the rows, boards and clock of the mahjong view are reset.
+    // Nobody has won yet, the sprites of the rows, thrown places and discards back in the pool,
+    // and the rows, boards and clock of the mahjong view reset.
     void ResetSeatTiles() override;
     void AskToViewHand() override;
     // The frame's settings command.
@@ -194,6 +226,8 @@ public:
     // The payments of a kong of that kind by the seat: each seat's panel, wind or rain over the
     // kong's seat, and the chat lines; nothing when every payment is 0.
     void ShowKongPayments(i32 nKind, i32 nSeat, const VariantGangRecord& record);
+    // The kong kind of a kong notification's code, 0 for another code.
+    [[nodiscard]] static i32 KongKindOf(u32 nCode);
     // One seat's panel with the payment in silver, and the effect picture (none for a payer).
     virtual void ShowKongPayment(i32 nSeat, i32 nPayment, engine::ImagePrimitive* pEffect);
     // The kong's title, each gain and, after a gain, each loss in the chat.
@@ -227,6 +261,13 @@ public:
     virtual void OnLotteryBox(const LotteryBoxRecord& record);
     virtual void OnLotteryState(const LotteryStateRecord& record);
     virtual void OnLotteryCounts(const LotteryCountsRecord& record);
+
+    // The deal and the restore (VariantMainViewDeal.cpp).
+    // The rows dealt and shown seat after seat in play order from the banker's.
+    void ArrangeDealtHands() override;
+    // The drawn places of the chair to move and of the chairs that have won, then the own hand
+    // from the table data.
+    void RestoreHand() override;
 
     // The play flow.
     // The chair that plays after this one, past the chairs that have won; -1 when only one plays.
@@ -310,14 +351,14 @@ protected:
     i32 m_bActionVoicePlaying = 0;
     u32 m_nActionVoiceChannel = 0;
     i32 m_nPendingTile = -1;
-    std::array<i32, 2> m_askViewTime{-1, -1};
+    ActionWords m_askViewTime = NO_ACTION;
     engine::Button* m_pQrButton = nullptr;
     engine::Button* m_pQrCloseButton = nullptr;
     engine::Button* m_pQrSiteButton = nullptr;
     engine::ImagePrimitive* m_pQrBackground = nullptr;
     engine::ImagePrimitive* m_pQrCodeImage = nullptr;
     engine::Button* m_pChangeTableButton = nullptr;
-    std::array<i32, 2> m_autoCloseAction{-1, -1};
+    ActionWords m_autoCloseAction = NO_ACTION;
     std::array<i32, 2> m_shownWallTile{};
     i32 m_bTianJiaoDone = 0;
     i32 m_nDanceTile = -1;
@@ -391,11 +432,43 @@ private:
     template <class Step>
     void AroundSilence(Step step);
 
+    // The change-table button, the auto-close countdown and the game-info board.
+public:
+    // The change-table button comes back this long after a press.
+    static constexpr u32 CHANGE_TABLE_PAUSE_MS = 3000;
+    // The first step of the countdown, and each one after it.
+    static constexpr u32 AUTO_CLOSE_FIRST_MS = 50000;
+    static constexpr u32 AUTO_CLOSE_STEP_MS = 5000;
+    [[nodiscard]] engine::Button* GetChangeTableButton() const { return m_pChangeTableButton; }
+    [[nodiscard]] bool IsAutoCloseRunning() const { return m_autoCloseAction != NO_ACTION; }
+
+protected:
+    // The wall tile at the index turned face up with that id and shown on the board; an index
+    // outside the wall is logged and left.
+    void TurnWallTileUp(i32 nIndex, i32 nTileId);
+
+    // The table data's state word lets the deal place a drawn tile (bit 0x10 clear).
+    [[nodiscard]] bool IsDrawnPlaceDealt() const;
+    // The seat's place, given a pool tile standing in it when empty; none without a sprite.
+    CMahjongTile* FillEmptyPlace(i32 nSeat, i32 nPlace);
+    // The first entry of the id out of the list, the entries after it moved up.
+    static void RemoveFirstTile(TileList& ids, i32 nTileId);
+
+private:
+    // The command to the view after the delay, as the countdown's pending step.
+    void ScheduleAutoClose(u32 nDelayMs, u32 nCommand);
+    // A warning's line in the chat, then the next step.
+    void WarnAutoClose(const char* pLine, u32 nNext);
+
     // The QR-code panel and the lottery panel.
 public:
     static constexpr u32 CMD_VAR_QRCODE = 80001159;
     static constexpr u32 CMD_VAR_QRCODE_CLOSE = 80001160;
     static constexpr u32 CMD_VAR_QRCODE_SITE = 80001161;
+    static constexpr u32 CMD_VAR_CHANGE_TABLE = 80001162;
+    static constexpr u32 CMD_VAR_AUTOCLOSE_WARN_10S = 80001163;
+    static constexpr u32 CMD_VAR_AUTOCLOSE_WARN_5S = 80001164;
+    static constexpr u32 CMD_VAR_AUTOCLOSE = 80001165;
     static constexpr u32 CMD_VAR_LOTTERY = 80001175;
     static constexpr u32 CMD_VAR_LOTTERY_PHONE_OK = 80001176;
     static constexpr u32 CMD_VAR_LOTTERY_BOX = 80001177;
@@ -412,8 +485,8 @@ public:
 
     // The panels' commands, then the mahjong view's handler for every event.
     int OnEvent(const engine::EngineEvent& event) override;
-    // The panels' commands (80001159-80001161, 80001175-80001179) carried out; false for any
-    // other code.
+    // The panels' and the table's commands (80001159-80001165, 80001175-80001179) carried out;
+    // false for any other code.
     bool OnPanelCommand(const engine::EngineEvent& event);
     // 80001159: the QR panel opened (the QR button gone unless the window fills the work area)
     // or closed; 80001160: closed.

@@ -13,6 +13,7 @@
 #include "mahjong/MahjongPlayerBoard.h"
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTableData.h"
+#include "mahjong/MahjongTile.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "platform/frame/GameFrameApp.h"
@@ -123,6 +124,20 @@ void CVariantMainView::ResetSeatTiles()
     m_nChairHuState.fill(0);
     for (i32 nChair = 0; nChair < PlayingChairCount(); ++nChair)
         m_nChairHuTile[static_cast<std::size_t>(nChair)] = -1;
+    // The rows, thrown places and discards are dealt anew from the pool: the sprites they hold go
+    // back to it first, so that a snapshot over a hand already followed uses each sprite once.
+    const auto giveBack = [](CMahjongTile* pTile)
+    {
+        if (pTile == nullptr || pTile->m_nState == CMahjongTile::STATE_POOL)
+            return;
+        pTile->Reset();
+        pTile->UpdateLayout();
+    };
+    for (const auto& row : m_handRows)
+        std::ranges::for_each(row, giveBack);
+    std::ranges::for_each(m_thrownTiles, giveBack);
+    for (const auto& discards : m_discardTiles)
+        std::ranges::for_each(discards, giveBack);
     CMahjongView::ResetSeatTiles();
 }
 
@@ -266,8 +281,7 @@ void CVariantMainView::AskToViewHand()
         pAsk->Enable(engine::Toggle::Off);
         CancelObjectActions(pAsk->GetId());
         const engine::EngineEvent enable = engine::MakeEngineEvent(pAsk->GetId(), engine::EV_ENABLED);
-        const u64 nKey = StartDelay(ASK_BUTTON_PAUSE_MS, &enable);
-        m_askViewTime = {static_cast<i32>(nKey & 0xFFFFFFFFU), static_cast<i32>(nKey >> 32U)};
+        m_askViewTime = ActionWordsOf(StartDelay(ASK_BUTTON_PAUSE_MS, &enable));
     }
     const std::string name = engine::EscapeRichText(pApp->GetSeatDisplayName(MyChair()));
     static_cast<void>(pApp->AddChatMessage(host::FormatText(ASK_LINE, ASK_LINE_COLOR, name.c_str())));

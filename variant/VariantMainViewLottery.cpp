@@ -538,6 +538,18 @@ bool CVariantMainView::OnPanelCommand(const engine::EngineEvent& event)
     case CMD_VAR_QRCODE_SITE:
         OpenAppPage();
         return true;
+    case CMD_VAR_CHANGE_TABLE:
+        OnChangeTable();
+        return true;
+    case CMD_VAR_AUTOCLOSE_WARN_10S:
+        OnAutoCloseWarn10();
+        return true;
+    case CMD_VAR_AUTOCLOSE_WARN_5S:
+        OnAutoCloseWarn5();
+        return true;
+    case CMD_VAR_AUTOCLOSE:
+        OnAutoClose();
+        return true;
     case CMD_VAR_LOTTERY:
         OnLotteryButton();
         return true;

@@ -331,18 +331,7 @@ void CVariantMainView::OnTileDrawn(const DrawNotice& notice)
     }
     static_cast<void>(PlaceDrawnTile(nSeat, notice.WallPosition(), notice.Tile()));
     if (const i32 nIndex = notice.RevealIndex(); nIndex >= 0)
-    {
-        CMahjongTile* pWallTile = nIndex < GetWallTileCount() ? GetWallTile(nIndex) : nullptr;
-        if (pWallTile == nullptr)
-            CommLog("draw reveals wall index %d: none there", nIndex);
-        else
-        {
-            pWallTile->m_nTileId = notice.RevealTile();
-            pWallTile->m_bFaceUp = 1;
-            pWallTile->UpdateLayout();
-            ShowJokerTile();
-        }
-    }
+        TurnWallTileUp(nIndex, notice.RevealTile());
     RedrawSeatTiles(nSeat);
     m_turnState.bJustDrew = 1;
     StartCountdown(GetThrowWait());

@@ -64,17 +64,28 @@ QuitOutcome DecideQuit(CGameFrameApp& app)
     return QuitOutcome::Stay;
 }
 
+bool AskToLeaveTable(CGameFrameApp& app, std::string& refusal)
+{
+    refusal.clear();
+    CGameConnection* pConnection = app.GetConnection();
+    return pConnection == nullptr || !pConnection->LeaveTable(refusal, app.GetMyUserId(), app.GetMyChair());
+}
+
+void ReportLeaving(CGameFrameApp& app, host::MessageHandle hWindow)
+{
+    app.ReportToHall(hWindow);
+    app.StopCommThread();
+    app.MarkLeaving();
+}
+
 bool LeaveTableAndReport(CGameFrameApp& app, host::MessageHandle hWindow)
 {
     std::string text;
-    CGameConnection* pConnection = app.GetConnection();
-    if (pConnection != nullptr && pConnection->LeaveTable(text, app.GetMyUserId(), app.GetMyChair()))
+    if (!AskToLeaveTable(app, text))
     {
         (void)app.ShowConfirmBox(text, nullptr, nullptr, QUIT_BOX_COUNTDOWN, 0, "");
         return false;
     }
-    app.ReportToHall(hWindow);
-    app.StopCommThread();
-    app.MarkLeaving();
+    ReportLeaving(app, hWindow);
     return true;
 }

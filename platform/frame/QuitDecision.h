@@ -2,6 +2,8 @@
 
 #include "host/Messages.h"
 
+#include <string>
+
 class CGameFrameApp;
 
 // What a player's wish to leave a table (outside a running match) came to.
@@ -17,7 +19,14 @@ enum class QuitOutcome
 // as none.
 [[nodiscard]] QuitOutcome DecideQuit(CGameFrameApp& app);
 
+// Asks the server to let me leave the table: false when it refused with a text (filled), true
+// when it let me go or the request could not be sent.
+[[nodiscard]] bool AskToLeaveTable(CGameFrameApp& app, std::string& refusal);
+
+// The hall is told that the game ends, the communication thread stopped and the application
+// marked as leaving.
+void ReportLeaving(CGameFrameApp& app, host::MessageHandle hWindow);
+
 // Leaves the table: false when the server refused (its text is shown and the player stays);
-// else the hall has been told, the communication thread stopped and the application marked
-// as leaving.
+// else as ReportLeaving.
 [[nodiscard]] bool LeaveTableAndReport(CGameFrameApp& app, host::MessageHandle hWindow);

@@ -14,6 +14,7 @@
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/stage/ChatLineRecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,19 +31,6 @@ namespace
 constexpr u32 PLAYER = 501;
 constexpr u32 ACTION_STEP_MS = 30;
 constexpr i32 PLAYER_CHAIR = 2;
-
-// The side panel as the chat reaches it: every line the view writes.
-class PlayerChatLines : public engine::EngineObject
-{
-public:
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        if (event.nCode == CSidePanelCommands::CMD_PANEL_ADD_CHAT && event.p1 != 0)
-            lines.emplace_back(reinterpret_cast<const char*>(event.p1));
-        return 1;
-    }
-    std::vector<std::string> lines;
-};
 
 // The rows view with the real controls, its game messages and hand-view answers kept, and the
 // fields the switches read open to the test.
@@ -91,7 +79,7 @@ protected:
         m_pView = MakeStandInMainGame(StartScreen(), app, std::make_unique<PlayerControlsView>());
         ASSERT_NE(m_pView, nullptr);
         app.SitAt(PLAYER, PLAYER_CHAIR);
-        m_pChat = AddScreen(std::make_unique<PlayerChatLines>());
+        m_pChat = AddScreen(std::make_unique<ChatLineRecorder>());
         app.pSidePanel = m_pChat;
         PlayerControlsView& view = View();
         view.SetTable(4, 4);
@@ -175,7 +163,7 @@ protected:
 
 private:
     PlayerControlsView* m_pView = nullptr; // owned by the object module
-    PlayerChatLines* m_pChat = nullptr;    // owned by the object module
+    ChatLineRecorder* m_pChat = nullptr;   // owned by the object module
     u32 m_nLastId = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/frame/RoomRecords.h"
 #include "platform/frame/SidePanelCommands.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/stage/ChatLineRecorder.h"
 #include "tests/support/stage/StageFixture.h"
 #include "variant/NumberToChineseText.h"
 #include "variant/ResultDialog.h"
@@ -32,19 +33,6 @@ namespace
 
 constexpr i32 FLOW_CHAIR = 1;
 constexpr u32 FLOW_USER = 501;
-
-// The side panel as the chat reaches it: every line the view writes.
-class FlowChatLines : public engine::EngineObject
-{
-public:
-    int OnEvent(const engine::EngineEvent& event) override
-    {
-        if (event.nCode == CSidePanelCommands::CMD_PANEL_ADD_CHAT && event.p1 != 0)
-            lines.emplace_back(reinterpret_cast<const char*>(event.p1));
-        return 1;
-    }
-    std::vector<std::string> lines;
-};
 
 // The view with its sounds, the later parts' slots and the start request kept instead of done,
 // and the fields a game's start and end work on open to the test.
@@ -131,7 +119,7 @@ protected:
         m_pView->SetName(FRAME_NAME_MAIN_GAME);
         stage.SetMainGame(m_pView);
         app.pMainGame = m_pView;
-        m_pChat = AddScreen(std::make_unique<FlowChatLines>());
+        m_pChat = AddScreen(std::make_unique<ChatLineRecorder>());
         app.pSidePanel = m_pChat;
         app.GetGameSettings() = {};
         // Stand-alone throws its own dice into the chat.
@@ -158,8 +146,8 @@ protected:
     }
 
 private:
-    GameFlowView* m_pView = nullptr;  // owned by the object module
-    FlowChatLines* m_pChat = nullptr; // owned by the object module
+    GameFlowView* m_pView = nullptr;     // owned by the object module
+    ChatLineRecorder* m_pChat = nullptr; // owned by the object module
 };
 
 TEST(NumberToChineseTextTest, CountsUpToTwentyInCharactersAndAnyOtherAsN)

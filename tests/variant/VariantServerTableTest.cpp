@@ -812,4 +812,110 @@ TEST_F(VariantServerOwnWinTest, TheWinnersOwnClientIsToldItsWin)
     EXPECT_TRUE(bWon);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Snapshots at any moment, and a client entering mid-hand
+
+constexpr std::size_t SNAPSHOT_SEAT_FLAGS = 6024;
+constexpr std::size_t SNAPSHOT_WIN_TILE = 6072;
+constexpr std::size_t SNAPSHOT_HAND_SIZES = 4852;
+// The meld block's exposed, concealed and added kong counts of chair c at +4c.
+constexpr std::size_t SNAPSHOT_KONG_COUNTS[] = {196 + 2048, 196 + 2736, 196 + 3424};
+constexpr u32 ERR_ENTERED_RUNNING = 210210;
+constexpr u32 ENTER_TABLE = 200110;
+constexpr i32 SEAT_OFFLINE = 0x20;
+constexpr i32 SEAT_AUTO_PLAY = 0x10;
+
+// The table's latest snapshot among the notices.
+std::vector<i32> LastSnapshot(const std::vector<Notice>& notices)
+{
+    const auto found = std::find_if(notices.rbegin(), notices.rend(),
+                                    [](const Notice& notice) { return notice.nCode == NTF_TABLE_SNAPSHOT; });
+    return found == notices.rend() ? std::vector<i32>{} : WordsOf(found->data);
+}
+
+// Asked for in the middle of a hand after a win and a kong, the snapshot holds the winners with
+// their tiles, every kong, each chair's tiles and the seat states the server marked.
+TEST(VariantServerHand, ASnapshotMidHandHoldsTheWinsKongsAndSeatStates)
+{
+    bool bSeen = false;
+    for (u32 nSeed = 1; nSeed <= 100 && !bSeen; ++nSeed)
+    {
+        const std::string what = "seed " + std::to_string(nSeed);
+        ComputerHand hand(nSeed, false, TestMahjongTable::ComputerPlay::Claiming);
+        TestMahjongTable& table = *hand.pTable;
+        ASSERT_TRUE(table.StartHand()) << what;
+        const auto isKong = [](const Notice& notice)
+        {
+            return notice.nCode == NTF_MING_GANG_DONE || notice.nCode == NTF_AN_GANG_DONE ||
+                   notice.nCode == NTF_BU_GANG_DONE;
+        };
+        while (!table.IsHandOver() &&
+               !(table.GetWins().size() == 1 && std::ranges::any_of(hand.notices, isKong)))
+            ASSERT_TRUE(table.Step()) << what;
+        if (table.IsHandOver())
+            continue;
+        bSeen = true;
+        table.SetSeatState(2, SEAT_OFFLINE);
+        table.SetSeatState(3, SEAT_AUTO_PLAY);
+        table.SendSnapshot();
+        const std::vector<i32> snapshot = LastSnapshot(hand.notices);
+        ASSERT_EQ(snapshot.size() * 4, GAME_STATE_BYTES) << what;
+        const Win win = table.GetWins().front();
+        i32 nKongs = 0;
+        for (std::size_t nChair = 0; nChair < CHAIRS; ++nChair)
+        {
+            SCOPED_TRACE(testing::Message() << what << " chair " << nChair);
+            const bool bWon = static_cast<i32>(nChair) == win.nChair;
+            EXPECT_EQ(snapshot[SNAPSHOT_WIN_STATE / 4 + nChair], bWon ? win.nHuKind : 0);
+            EXPECT_EQ(snapshot[SNAPSHOT_WIN_TILE / 4 + nChair] >= 0, bWon);
+            EXPECT_EQ(snapshot[SNAPSHOT_HAND_SIZES / 4 + nChair],
+                      static_cast<i32>(table.GetHeldTiles(static_cast<i32>(nChair)).size()));
+            for (const std::size_t nCounts : SNAPSHOT_KONG_COUNTS)
+                nKongs += snapshot[nCounts / 4 + nChair];
+            const i32 nState =
+                snapshot[SNAPSHOT_SEAT_FLAGS / 4 + nChair] & (SEAT_OFFLINE | SEAT_AUTO_PLAY | 0x8);
+            EXPECT_EQ(nState, nChair == 2 ? SEAT_OFFLINE : nChair == 3 ? SEAT_AUTO_PLAY : 0);
+        }
+        EXPECT_GE(nKongs, 1) << what;
+        // The seat state changes as the server marks it again.
+        table.SetSeatState(2, 0);
+        table.SendSnapshot();
+        EXPECT_EQ(LastSnapshot(hand.notices)[SNAPSHOT_SEAT_FLAGS / 4 + 2] & SEAT_OFFLINE, 0) << what;
+    }
+    EXPECT_TRUE(bSeen);
+}
+
+// A client that enters while a hand is played is told the game runs and gets its snapshot after
+// the answer; before the first hand and after the hand the entry is the server's to answer.
+TEST(VariantServerHand, AClientEnteringMidHandGetsTheRunningGameAndItsSnapshot)
+{
+    ComputerHand hand(3);
+    TestMahjongTable& table = *hand.pTable;
+    TestGameServer::Request entry;
+    entry.nCode = ENTER_TABLE;
+    entry.bWantsReply = true;
+    entry.data.assign(108, 0);
+    const auto enter = [&](TestGameServer::Answer& answer, std::vector<Notice>& followUps)
+    { return table.TakeRequest(entry, answer, followUps); };
+    TestGameServer::Answer answer;
+    std::vector<Notice> followUps;
+    EXPECT_FALSE(enter(answer, followUps)) << "before the hand";
+    ASSERT_TRUE(table.StartHand());
+    table.StepUntilIdle(20);
+    ASSERT_FALSE(table.IsHandOver());
+    const std::size_t nSent = table.GetSentCount();
+    ASSERT_TRUE(enter(answer, followUps));
+    EXPECT_EQ(answer.nResult, ERR_ENTERED_RUNNING);
+    ASSERT_EQ(followUps.size(), 1u);
+    EXPECT_EQ(followUps[0].nCode, NTF_TABLE_SNAPSHOT);
+    EXPECT_EQ(followUps[0].data.size(), GAME_STATE_BYTES);
+    EXPECT_EQ(table.GetSentCount(), nSent + 1);
+    table.SendSnapshot();
+    EXPECT_EQ(LastSnapshot(hand.notices), WordsOf(followUps[0].data)) << "the same table";
+    table.StepUntilIdle(4 * STEPS);
+    ASSERT_TRUE(table.IsHandOver());
+    followUps.clear();
+    EXPECT_FALSE(enter(answer, followUps)) << "after the hand";
+}
+
 } // namespace server_table_test

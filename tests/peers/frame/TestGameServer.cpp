@@ -315,11 +315,12 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
     std::vector<Notice> followUps;
     bool bGame = false;
     {
+        // The game's own codes, and an entry, which a game being played answers itself.
         const std::lock_guard gameLock(m_gameLock);
-        bGame = m_pGameTable != nullptr && lengths.empty() &&
+        bGame = m_pGameTable != nullptr && (lengths.empty() || request.nCode == REQ_ENTER_TABLE_GAME) &&
                 m_pGameTable->TakeRequest(request, gameAnswer, followUps);
     }
-    if (bGame)
+    if (bGame && lengths.empty())
         request.bKnownLength = gameAnswer.nResult != ERR_INVALID_PARAMETER;
     {
         const std::lock_guard lock(m_lock);
@@ -345,6 +346,8 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
             server.SendReply(frameRequest.nMessageId, answer.nResult, answer.data, options);
             if (!notification.empty())
                 server.SendNotification(NTF_SAFEBOX_CHANGED, notification, {});
+            if (request.nCode == REQ_CHANGE_TABLE && answer.nResult == ERR_OK)
+                SendTableChange(server, request);
         }
     }
     SendMatchFollowUp(request.nCode);
@@ -395,4 +398,45 @@ u32 TestGameServer::GetMalformedCount()
 {
     const std::lock_guard lock(m_lock);
     return m_nMalformed;
+}
+
+void TestGameServer::SetOtherTable(const OtherTable& table)
+{
+    const std::lock_guard lock(m_lock);
+    m_otherTable = table;
+}
+
+std::vector<u8> TestGameServer::MakeTableChangedRecord(u32 nUserId, u32 nRoomId, const OtherTable& table)
+{
+    std::vector<u8> record;
+    host::ByteWriter writer(record);
+    writer.WriteU32(nUserId);
+    writer.WriteU32(nRoomId);
+    writer.WriteU32(table.nTableNo);
+    writer.WriteU32(table.nMyChair);
+    writer.WriteU32(static_cast<u32>(table.players.size()));
+    for (const u32 nFlags : table.chairFlags)
+        writer.WriteU32(nFlags);
+    for (const TablePlayerRecord& player : table.players)
+    {
+        const std::span<const u8> bytes = RecordBytes(player);
+        record.insert(record.end(), bytes.begin(), bytes.end());
+    }
+    return record;
+}
+
+void TestGameServer::SendTableChange(TestFrameServer& server, const Request& request)
+{
+    std::optional<OtherTable> table;
+    {
+        const std::lock_guard lock(m_lock);
+        table = m_otherTable;
+    }
+    // The request's head names the user and the room.
+    host::ByteReader reader(request.data);
+    u32 nUserId = 0;
+    u32 nRoomId = 0;
+    if (!table || !reader.ReadU32(nUserId) || !reader.ReadU32(nRoomId))
+        return;
+    server.SendNotification(NTF_TABLE_CHANGED, MakeTableChangedRecord(nUserId, nRoomId, *table), {});
 }

@@ -6,10 +6,12 @@
 #include "tests/peers/TestFrameServer.h"
 #include "tests/support/ArrivalLog.h"
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -66,9 +68,10 @@ public:
     {
     public:
         virtual ~IGameTable() = default;
-        // True when the code is the game's: the answer is filled (a record of a wrong length or
-        // field is answered ERR_INVALID_PARAMETER and counted malformed), and the notifications
-        // to send after the reply, or at once when the request wants none.
+        // True when the code is the game's (or an entry the game answers itself): the answer is
+        // filled (a record of a wrong length or field is answered ERR_INVALID_PARAMETER and
+        // counted malformed), and the notifications to send after the reply, or at once when the
+        // request wants none.
         [[nodiscard]] virtual bool TakeRequest(const Request& request, Answer& answer,
                                                std::vector<Notice>& followUps) = 0;
     };
@@ -97,6 +100,25 @@ public:
         On
     };
     void SetMatchFollowUps(MatchFollowUps followUps);
+
+    // Another table of the server the client may change to: a change-table request (201300)
+    // that is answered 10 is followed by the table-changed notification (NTF_TABLE_CHANGED)
+    // seating the client there, with the players and the chairs' flag words given.
+    struct OtherTable
+    {
+        static constexpr std::size_t FLAG_WORDS = 12;
+        u32 nTableNo = 0;
+        u32 nMyChair = 0;
+        // Every player of the table, the client's own record among them.
+        std::vector<TablePlayerRecord> players;
+        // By chair; bit 0x2 ready.
+        std::array<u32, FLAG_WORDS> chairFlags{};
+    };
+    void SetOtherTable(const OtherTable& table);
+    // The notification that seats the user of the room there: {user, room, table, my chair,
+    // count}, the flag words, then from byte 68 the players' records.
+    [[nodiscard]] static std::vector<u8> MakeTableChangedRecord(u32 nUserId, u32 nRoomId,
+                                                                const OtherTable& table);
 
     // The safe box of the user; a successful save or take then moves silver in it and tells the
     // table (NTF_SAFEBOX_CHANGED with {user, chair, 1 taken or 2 saved, amount, carried, 0}).
@@ -144,6 +166,8 @@ private:
     void SendGameAnswer(TestFrameServer& server, const TestFrameServer::Request& frameRequest,
                         const Answer& answer, const std::vector<Notice>& followUps);
     void RelayChatRequest(std::span<const u8> data);
+    // The change of table the client asked for and the server granted, told.
+    void SendTableChange(TestFrameServer& server, const Request& request);
 
     std::mutex m_lock;
     u32 m_nMajor = 6;
@@ -155,6 +179,7 @@ private:
     u32 m_nMalformed = 0;
     MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     u32 m_nChatRelayCode = 0;
+    std::optional<OtherTable> m_otherTable;
     // Held while the game takes a request, so that a table leaving the server waits for it.
     std::mutex m_gameLock;
     IGameTable* m_pGameTable = nullptr;

@@ -28,6 +28,8 @@ inline constexpr u32 HU = 229080;
 inline constexpr u32 SEND_GAME_MESSAGE = 229510;
 inline constexpr u32 ASK_VIEW_HAND = 229550;
 inline constexpr u32 SET_VIEW_HAND_PERMISSION = 229560;
+// The frame's entry to the table, which a running hand answers itself.
+inline constexpr u32 ENTER_TABLE_GAME = 200110;
 // The variant's own: the tian-jiao answer and the dance throw.
 inline constexpr u32 TIAN_JIAO = 229810;
 inline constexpr u32 TIAOWU = 229811;
@@ -58,6 +60,8 @@ inline constexpr u32 RESULT_CLAIM_PENDING = 210050;
 inline constexpr u32 RESULT_REFUSED = 1010;
 // A record of a wrong size or field.
 inline constexpr u32 RESULT_MALFORMED = 1011;
+// The entry's answer while a hand is played: the game's table follows.
+inline constexpr u32 RESULT_ENTERED_RUNNING_GAME = 210210;
 
 // Record sizes.
 inline constexpr std::size_t THROW_FIXED_BYTES = 104;

@@ -191,6 +191,11 @@ TestMahjongTable::~TestMahjongTable()
     Detach();
 }
 
+CTestVariantTable& TestMahjongTable::Rules() const
+{
+    return *m_pTable;
+}
+
 void TestMahjongTable::Attach(TestGameServer& server)
 {
     {
@@ -895,6 +900,8 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
+    if (TakeEntry(request, answer, followUps))
+        return true;
     if (std::find(std::begin(GAME_CODES), std::end(GAME_CODES), request.nCode) == std::end(GAME_CODES) &&
         !IsVariantCode(request.nCode))
         return false;
@@ -1250,10 +1257,7 @@ void TestMahjongTable::SendStart()
 void TestMahjongTable::SendSnapshot()
 {
     const std::lock_guard lock(m_lock);
-    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStateSize()));
-    m_pTable->FillGameState(record.data(), static_cast<int>(record.size()), ViewChair(),
-                            IsLookingOn() ? 1 : 0);
-    Send(TABLE_SNAPSHOT, std::move(record));
+    Send(TABLE_SNAPSHOT, MakeSnapshot());
 }
 
 void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest)

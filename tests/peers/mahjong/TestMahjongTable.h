@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class CTestVariantTable;
 struct DiscardInputs;
 
 // A table of the test game server that plays real hands of the variant on its rule table. Four
@@ -93,6 +94,9 @@ public:
     int StepUntilIdle(int nMaxSteps);
     // The client's snapshot of the whole table (a player who enters or returns).
     void SendSnapshot();
+    // The seat-state bits of the chair's flag word the snapshot carries (0x8 or 0x20 offline,
+    // 0x10 auto-play) replaced by those given; the chair's other bits stay.
+    void SetSeatState(i32 nChair, i32 nStateFlags);
     // The scripted onlooker (the config's onlooker, while the client is seated) asks to see the
     // client's hand: the client is told the ask.
     void AskToViewHand();
@@ -190,6 +194,14 @@ private:
     };
     using Words = std::vector<i32>;
     using RuleRequest = std::array<i32, RULE_REQUEST_WORDS>;
+
+    // The entry of a client while a hand is played (TestMahjongTableSeats.cpp): answered
+    // 210210, the snapshot following; false before the first hand and after it ended.
+    [[nodiscard]] bool TakeEntry(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                                 std::vector<Notice>& followUps);
+    [[nodiscard]] std::vector<u8> MakeSnapshot() const;
+    // The rules of the game.
+    [[nodiscard]] CTestVariantTable& Rules() const;
 
     // Requests of the client, checked and applied.
     [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply);

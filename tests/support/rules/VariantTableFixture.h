@@ -117,6 +117,8 @@ public:
     void SetDiscardTick(u32 nTick) { m_nDiscardTick = nTick; }
     void SetClaimPriorityOf(i32 nSeat, i32 nPriority) { m_aClaimPriority[nSeat] = nPriority; }
     void SetWinTileOf(i32 nSeat, TileId tile) { m_aWinTile[nSeat] = tile; }
+    void SetSeatFlagsOf(i32 nSeat, i32 nFlags) { m_nSeatFlags[nSeat] = nFlags; }
+    [[nodiscard]] i32 GetSeatFlagsOf(i32 nSeat) const { return m_nSeatFlags[nSeat]; }
     void SeatPlayers()
     {
         for (int nSeat = 0; nSeat < 4; ++nSeat)

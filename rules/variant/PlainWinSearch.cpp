@@ -193,7 +193,7 @@ bool PlainWinSearch::CanSplitWith(TileFace face) const
 
 void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const
 {
-    result = HuResult{};
+    ClearHuResult(result);
     result.dwShape = m_nContext & WIN_WAYS;
     const CandidateRows candidate = CandidateRowsOf(answer.face, answer.bSevenPairs);
     ShapeRows shape;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <span>
 
 #if defined(__SSE2__)
@@ -138,11 +139,14 @@ public:
         HuMeld& meld = m_result.melds[m_nCount++];
         const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
         const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
+        // Worked out apart and stored at once, which the compiler does with one vector each.
+        std::array<TileFace, HU_MELD_FACES> faces{};
+        for (std::size_t i = 0; i < faces.size(); ++i)
+        {
+            faces[i] = (face + offsets[i]) & slots[i];
+        }
         meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex];
-        meld.nFace[0] = (face + offsets[0]) & slots[0];
-        meld.nFace[1] = (face + offsets[1]) & slots[1];
-        meld.nFace[2] = (face + offsets[2]) & slots[2];
-        meld.nFace[3] = (face + offsets[3]) & slots[3];
+        std::memcpy(meld.nFace, faces.data(), sizeof(meld.nFace));
     }
 
 private:
@@ -165,25 +169,27 @@ struct PlainHandSize
 // False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
 bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
 {
-    // Without a branch per face, so that the loop runs on vectors; a negative count compares
-    // as a large one.
+    // Without a branch per face, so that the loop runs on vectors: a count below 0 has its top
+    // bit set, and so has the most less a count above it, so one OR of both tells them all.
+    constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
     u32 nTiles = 0;
     u32 nOdd = 0;
     for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
     {
         const auto n = static_cast<u32>(counts[face]);
-        nOutside += n > PLAIN_FACE_MAXIMA[face] ? 1 : 0;
+        nOutside |= n | (PLAIN_FACE_MAXIMA[face] - n);
         nTiles += n;
         nOdd += n & 1;
     }
     // Past the honours nothing may be held.
+    u32 nBeyond = 0;
     for (std::size_t face = PLAIN_FACES_END; face < counts.size(); ++face)
     {
-        nOutside |= static_cast<u32>(counts[face]);
+        nBeyond |= static_cast<u32>(counts[face]);
     }
     size = PlainHandSize{static_cast<i32>(nTiles), static_cast<i32>(nOdd)};
-    return nOutside == 0 && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
+    return (nOutside & TOP_BIT) == 0 && nBeyond == 0 && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
 // The plain hand as parts: each suit's pattern and splits, the honours' splits together; and its
@@ -259,13 +265,16 @@ private:
     i32 m_nOddFaces = 0;
 };
 
-// The counts with the faces listed set aside, face by face.
+// A wait sets at most this many tiles aside.
+constexpr std::size_t MOST_ASIDE = 2;
+
+// The count of face with the faces listed (at most MOST_ASIDE) set aside.
 i32 CountLeft(const TileCounts& counts, std::span<const TileFace> aside, TileFace face)
 {
     i32 n = counts[static_cast<std::size_t>(face)];
-    for (const TileFace f : aside)
+    for (std::size_t i = 0; i < MOST_ASIDE && i < aside.size(); ++i)
     {
-        n -= f == face ? 1 : 0;
+        n -= aside[i] == face ? 1 : 0;
     }
     return n;
 }
@@ -353,7 +362,7 @@ void AppendSuitSplitReversed(MeldAppender& appender, u32 split, TileFace base)
 // tile's face), the meld it records and the face that meld starts from.
 struct WaitShape
 {
-    std::array<TileFace, 2> aside{};
+    std::array<TileFace, MOST_ASIDE> aside{};
     std::size_t nAside = 0;
     u32 kindIndex = 0;
     TileFace from = 0;
@@ -377,10 +386,31 @@ constexpr std::array<WaitShape, 7> WAIT_SHAPES = {{
     {{1, 2}, 2, RUN_INDEX, 0, WAIT_TWO_SIDED},
 }};
 
+// Per kind of wait and winning value (1-9), what the tiles the wait sets aside weigh in the suit's
+// pattern: its rest's pattern is the hand's less that.
+constexpr std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> ASIDE_WEIGHTS = []
+{
+    std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> weights{};
+    for (std::size_t nWait = 0; nWait < WAIT_SHAPES.size(); ++nWait)
+    {
+        const WaitShape& shape = WAIT_SHAPES[nWait];
+        for (i32 v = 1; v <= SUIT_VALUES; ++v)
+        {
+            for (std::size_t i = 0; i < shape.nAside; ++i)
+            {
+                const i32 nValue = v + shape.aside[i];
+                weights[nWait][static_cast<std::size_t>(v)] +=
+                    nValue >= 1 && nValue <= SUIT_VALUES ? SuitUnit(nValue) : 0;
+            }
+        }
+    }
+    return weights;
+}();
+
 // A wait's rest: the hand with its tiles set aside, the part they leave judged.
 struct WaitRest
 {
-    std::array<TileFace, 2> aside{};
+    std::array<TileFace, MOST_ASIDE> aside{};
     std::size_t nAside = 0;
     u32 pattern = 0; // the suit's pattern as left, when a suit's
     u8 splits = 0;   // the part's splits as left
@@ -468,14 +498,10 @@ private:
         const i32 v = m_face % 10;
         for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
         {
-            WaitRest& rest = RestAt(static_cast<std::size_t>(std::countr_zero(waits)));
-            u32 left = pattern;
-            for (std::size_t i = 0; i < rest.nAside; ++i)
-            {
-                left -= SuitUnit(v + rest.aside[i] - m_face);
-            }
-            rest.pattern = left;
-            rest.splits = m_hand.Lookup().SplitsWithKongs(left);
+            const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
+            WaitRest& rest = RestAt(nWait);
+            rest.pattern = pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)];
+            rest.splits = m_hand.Lookup().SplitsWithKongs(rest.pattern);
         }
     }
 

@@ -37,9 +37,9 @@ constexpr u8 EMPTY_PART_SPLITS = SUIT_SPLITS_NO_PAIR;
 // The faces a plain hand may hold lie below this (a multiple of four, for the vectors).
 constexpr std::size_t PLAIN_FACES_END = 40;
 // The most a plain hand holds of each face: four of a suit or honour face, none of another.
-constexpr std::array<u32, TILE_FACE_SLOTS> PLAIN_FACE_MAXIMA = []
+constexpr std::array<i16, PLAIN_FACES_END> PLAIN_FACE_MAXIMA = []
 {
-    std::array<u32, TILE_FACE_SLOTS> maxima{};
+    std::array<i16, PLAIN_FACES_END> maxima{};
     for (TileFace face = 1; face <= FACE_DRAGON_LAST; ++face)
     {
         const bool bSuit = face % 10 != 0 && face < FACE_HONOUR_FIRST;
@@ -169,8 +169,41 @@ struct PlainHandSize
 // False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
 bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
 {
-    // Without a branch per face, so that the loop runs on vectors: a count below 0 has its top
-    // bit set, and so has the most less a count above it, so one OR of both tells them all.
+    // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
+    // count above it, so one OR of both tells them all.
+#if defined(__SSE2__)
+    // Eight faces to a vector, the counts narrowed to 16 bits (a count out of range stays out
+    // of range); the sums stay far below 16 bits in a hand whose counts are in range.
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i outside = _mm_setzero_si128();
+    __m128i tiles = _mm_setzero_si128();
+    __m128i odd = _mm_setzero_si128();
+    for (std::size_t face = 0; face < PLAIN_FACES_END; face += 8)
+    {
+        const __m128i n = _mm_packs_epi32(load(face), load(face + 4));
+        const __m128i most =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + face));
+        outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
+        tiles = _mm_add_epi16(tiles, n);
+        odd = _mm_add_epi16(odd, _mm_and_si128(n, one));
+    }
+    // Past the honours nothing may be held.
+    __m128i beyond = _mm_setzero_si128();
+    for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 4)
+    {
+        beyond = _mm_or_si128(beyond, load(face));
+    }
+    // The lanes summed: the tiles' in word 0, the odd faces' in word 2.
+    const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi64(tiles, odd), _mm_unpackhi_epi64(tiles, odd));
+    const __m128i words = _mm_madd_epi16(pairs, one);
+    const __m128i folded = _mm_add_epi32(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(2, 3, 0, 1)));
+    const auto nTiles = static_cast<u32>(_mm_cvtsi128_si32(folded));
+    const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(folded, _MM_SHUFFLE(3, 2, 3, 2))));
+    const bool bInRange = (_mm_movemask_epi8(outside) & 0xAAAA) == 0 &&
+                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) == 0xFFFF;
+#else
     constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
     u32 nTiles = 0;
@@ -178,7 +211,7 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
     {
         const auto n = static_cast<u32>(counts[face]);
-        nOutside |= n | (PLAIN_FACE_MAXIMA[face] - n);
+        nOutside |= n | (static_cast<u32>(PLAIN_FACE_MAXIMA[face]) - n);
         nTiles += n;
         nOdd += n & 1;
     }
@@ -188,8 +221,10 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     {
         nBeyond |= static_cast<u32>(counts[face]);
     }
+    const bool bInRange = (nOutside & TOP_BIT) == 0 && nBeyond == 0;
+#endif
     size = PlainHandSize{static_cast<i32>(nTiles), static_cast<i32>(nOdd)};
-    return (nOutside & TOP_BIT) == 0 && nBeyond == 0 && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
+    return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
 // The plain hand as parts: each suit's pattern and splits, the honours' splits together; and its

@@ -52,26 +52,14 @@ constexpr std::array<i16, PLAIN_FACES_END> PLAIN_FACE_MAXIMA = []
 constexpr std::array<u8, PLAIN_FACE_COPIES + 1> HONOUR_COUNT_SPLITS = {
     SUIT_SPLITS_NO_PAIR, 0, SUIT_SPLITS_ONE_PAIR, SUIT_SPLITS_NO_PAIR, SUIT_SPLITS_NO_PAIR};
 
-// Two parts together: melds alone when both split so, exactly one pair when one of them gives it;
-// one look-up of 16.
-constexpr std::array<u8, 16> MERGED_SPLITS = []
-{
-    std::array<u8, 16> merged{};
-    for (u32 a = 0; a < 4; ++a)
-    {
-        for (u32 b = 0; b < 4; ++b)
-        {
-            const u32 noPair = a & b & SUIT_SPLITS_NO_PAIR;
-            const u32 onePair = ((a & (b >> 1)) | (b & (a >> 1))) & 1;
-            merged[a * 4 + b] = static_cast<u8>(noPair | onePair << 1);
-        }
-    }
-    return merged;
-}();
-
+// Two parts together: melds alone when both split so, exactly one pair when one of them gives it
+// and the other splits without. Worked out rather than looked up: the parts are merged one after
+// another, and a load in that chain would wait for the one before.
 constexpr u8 MergeSplits(u8 a, u8 b)
 {
-    return MERGED_SPLITS[static_cast<std::size_t>(a & 3) * 4 + (b & 3)];
+    const u32 noPair = a & b & SUIT_SPLITS_NO_PAIR;
+    const u32 onePair = ((a & (b >> 1)) | (b & (a >> 1))) & 1;
+    return static_cast<u8>(noPair | onePair << 1);
 }
 
 bool IsPlainQuestion(u32 ruleFlags, u32 patternFlags, u32 context)

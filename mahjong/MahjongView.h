@@ -28,6 +28,7 @@ class NumberText;
 class TextPrimitive;
 } // namespace engine
 
+class CLookCardRequestBox;
 class CMahjongApp;
 class CMahjongClockText;
 class CMahjongPlayerBoard;
@@ -364,6 +365,10 @@ public:
     virtual u32 SendHuOnOffer();
     // Posted, or awaited with the reply's body dispatched as a relayed game message; the result.
     virtual u32 SendGameMessage(u32 nMessageId, std::span<const u8> data, i32 bWait);
+    // Who asks, as every table request starts: my user id, room, table and chair.
+    [[nodiscard]] static TableRequestHead MyRequestHead();
+    // A throw of the one tile with my identity, of that kind.
+    [[nodiscard]] static ThrowRecord MakeThrowRecord(i32 nTileId, u32 nKind);
 
     // Own-hand actions.
     // The wall's sprite at the position into the seat's drawn place; none when there is none.
@@ -728,6 +733,9 @@ private:
 
     // Reactions to the table's notifications.
 protected:
+    // The box that asks me to let the onlooker see my hand, shown; none for an onlooker not
+    // at the table.
+    CLookCardRequestBox* ShowHandViewAsk(u32 nOnlookerUserId);
     // The seat's thrown tile: taken by its id out of a row of faces, else the seat's drawn
     // sprite given that id.
     void ShowThrownTile(i32 nSeat, i32 nTileId);
@@ -736,6 +744,10 @@ protected:
     bool OfferClaimsOn(const ThrownNotice& notice, i32 nThrowerSeat);
     // The own chair plays right after the thrower, the one chair that may chi.
     [[nodiscard]] virtual bool PlaysRightAfter(i32 nThrowerChair);
+    // An own place whose tile the concealed-kong check counts: a tile in the row, loose or in an
+    // exposed peng.
+    [[nodiscard]] virtual bool IsOwnKongPlace(const CMahjongTile* pTile) const;
+
     [[nodiscard]] i32 GetThrowWait() const;
     [[nodiscard]] i32 GetClaimWait() const;
 

@@ -349,6 +349,11 @@ bool CMahjongView::IsKongCountedPlace(const CMahjongTile* pTile)
            pTile->m_nMeldKind != MELD_CHI;
 }
 
+bool CMahjongView::IsOwnKongPlace(const CMahjongTile* pTile) const
+{
+    return IsKongCountedPlace(pTile);
+}
+
 void CMahjongView::CheckOwnHandOptions()
 {
     if (HasDrawnTile(OWN_SEAT) == 0)
@@ -357,7 +362,7 @@ void CMahjongView::CheckOwnHandOptions()
     ClearTileList(hand);
     const i32 nPlaces = std::min(GetHandSlotCount(), ROW_PLACES);
     for (i32 i = 0; i < nPlaces; ++i)
-        if (const CMahjongTile* pTile = GetHandTile(OWN_SEAT, i); IsKongCountedPlace(pTile))
+        if (const CMahjongTile* pTile = GetHandTile(OWN_SEAT, i); IsOwnKongPlace(pTile))
             hand[static_cast<std::size_t>(i)] = pTile->m_nTileId;
     ClaimOption& gang = m_claimOptions[GANG_BLOCK];
     ClearTileList(gang.candidates);

@@ -114,14 +114,19 @@ void CMahjongView::OnSeatsRefresh()
 
 void CMahjongView::OnHandViewAsk(u32 nOnlookerUserId)
 {
+    static_cast<void>(ShowHandViewAsk(nOnlookerUserId));
+}
+
+CLookCardRequestBox* CMahjongView::ShowHandViewAsk(u32 nOnlookerUserId)
+{
     CGameFrameApp* pApp = GetFrameApp();
     const PlayerRecord* pAsker =
         pApp != nullptr ? pApp->FindPlayer(static_cast<i32>(nOnlookerUserId)) : nullptr;
     if (pAsker == nullptr)
-        return;
+        return nullptr;
     auto* pBox = AddObject(std::make_unique<CLookCardRequestBox>());
     if (pBox == nullptr)
-        return;
+        return nullptr;
     std::string avatar;
     GetCharacterImageName(avatar, static_cast<i32>(pAsker->nCharacterId), ASKER_AVATAR_SIZE);
     const engine::EngineEvent accept =
@@ -134,6 +139,7 @@ void CMahjongView::OnHandViewAsk(u32 nOnlookerUserId)
     PlaySound(HAND_VIEW_SOUND);
     if (auto* pStage = dynamic_cast<CMahjongGameStage*>(pApp->GetGameView()))
         pStage->SlideInBox(pBox);
+    return pBox;
 }
 
 void CMahjongView::OnHandViewAnswer(const ViewHandAnswerNotice& notice)

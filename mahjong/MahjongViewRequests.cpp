@@ -25,20 +25,6 @@ template <typename Record>
     return record;
 }
 
-// Who asks, in the order the application gives it: user id, room id, table number, chair.
-[[nodiscard]] TableRequestHead MyRequestHead()
-{
-    TableRequestHead head;
-    if (const CGameFrameApp* pApp = GetFrameApp())
-    {
-        head.nUserId = static_cast<u32>(pApp->GetMyUserId());
-        head.nRoomId = pApp->GetRoomId();
-        head.nTableNo = pApp->GetTableNo();
-        head.nChair = static_cast<u32>(pApp->GetMyChair());
-    }
-    return head;
-}
-
 [[nodiscard]] CMahjongConnection* TableConnection()
 {
     CGameFrameApp* pApp = GetFrameApp();
@@ -49,7 +35,7 @@ template <typename Record>
 [[nodiscard]] ClaimRecord ClaimOn(const CMahjongView::ClaimOption& block)
 {
     auto record = ZeroedRequest<ClaimRecord>();
-    record.head = MyRequestHead();
+    record.head = CMahjongView::MyRequestHead();
     record.nSourceChair = block.nSourceChair;
     record.nTile = block.nTile;
     return record;
@@ -79,7 +65,21 @@ template <typename Record>
 
 } // namespace
 
-u32 CMahjongView::SendThrow(i32 nTileId)
+TableRequestHead CMahjongView::MyRequestHead()
+{
+    // In the order the application gives it: user id, room id, table number, chair.
+    TableRequestHead head;
+    if (const CGameFrameApp* pApp = GetFrameApp())
+    {
+        head.nUserId = static_cast<u32>(pApp->GetMyUserId());
+        head.nRoomId = pApp->GetRoomId();
+        head.nTableNo = pApp->GetTableNo();
+        head.nChair = static_cast<u32>(pApp->GetMyChair());
+    }
+    return head;
+}
+
+ThrowRecord CMahjongView::MakeThrowRecord(i32 nTileId, u32 nKind)
 {
     auto record = ZeroedRequest<ThrowRecord>();
     record.head = MyRequestHead();
@@ -90,9 +90,15 @@ u32 CMahjongView::SendThrow(i32 nTileId)
     GetMachineId(szMachineId);
     std::memcpy(record.szMachineId, szMachineId, sizeof(szMachineId));
     record.nOne = 1;
-    record.nThrowKind = THROW_KIND_DISCARD;
+    record.nThrowKind = nKind;
     record.nTileCount = 1;
     record.aTiles[0] = nTileId;
+    return record;
+}
+
+u32 CMahjongView::SendThrow(i32 nTileId)
+{
+    const ThrowRecord record = MakeThrowRecord(nTileId, THROW_KIND_DISCARD);
     CMahjongConnection* pConnection = TableConnection();
     std::string text;
     u32 nResult = ERR_SEND_FAILED;

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 families=("$@")
 if [ ${#families[@]} -eq 0 ]; then
   families=(frame_ui_stage frame_ui_controls frame_ui_chat frame_ui_panel frame_ui_safebox frame_ui_match
-            frame_ui_replay frame_ui_web mahjong)
+            frame_ui_replay frame_ui_web mahjong variant)
 fi
 cmake --preset test >/dev/null
 cmake --build --preset test ${QV_JOBS:+-j"$QV_JOBS"} --target "${families[@]/#/tests_}"

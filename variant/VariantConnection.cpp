@@ -16,6 +16,14 @@ std::string RefusedThrowText(u32 nCount)
     return "throw of " + std::to_string(nCount) + " tiles not sent";
 }
 
+// As much of the reply as came; a reply without a body leaves the record as it is.
+template <typename Record>
+void CopyReply(const std::vector<u8>& body, Record& record)
+{
+    if (!body.empty())
+        std::memcpy(&record, body.data(), std::min(body.size(), sizeof(record)));
+}
+
 } // namespace
 
 bool CVariantConnection::SendRequest(std::string& text, u32 nCode, std::span<const u8> data, u32& nResult,
@@ -40,7 +48,7 @@ bool CVariantConnection::SendGangRequest(std::string& text, u32 nCode, VariantGa
         return false;
     // A short reply is the server's to send, never read past: the rest stays as a reply starts.
     reply = VariantGangReply{};
-    std::memcpy(&reply, body.data(), std::min(body.size(), sizeof(reply)));
+    CopyReply(body, reply);
     // The record keeps the payments the server settled.
     std::copy(std::begin(reply.aPayments), std::end(reply.aPayments), std::begin(record.aPayments));
     return true;
@@ -59,7 +67,7 @@ bool CVariantConnection::SendTianJiao(std::string& text, u32 nCode, const TianJi
     if (nResult != ERR_OK)
         return false;
     reply = TianJiaoRecord{};
-    std::memcpy(&reply, body.data(), std::min(body.size(), sizeof(reply)));
+    CopyReply(body, reply);
     return true;
 }
 

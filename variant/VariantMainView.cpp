@@ -226,10 +226,3 @@ void CVariantMainView::OnStartGame()
     CMahjongView::OnStartGame();
     m_bTianJiaoDone = 0;
 }
-
-void CVariantMainView::ClearTable()
-{
-    CMahjongView::ClearTable();
-    // Voice 2 picks the set again for the next game.
-    m_nVoiceDialect = NO_DIALECT;
-}

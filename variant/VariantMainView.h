@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "host/Types.h"
 #include "mahjong/MahjongView.h"
 #include "rules/variant/DiscardHeuristic.h"
@@ -30,8 +31,8 @@ class CVariantGameData;
 // The variant's play area: the mahjong view with the game's wall of 108 tiles, its 19 hand
 // places and its rule word, its own tiles and boards, the kong score pictures, the seats' base
 // deposit panels, background music and volumes from the game's settings, and voices in the
-// chosen dialect and the player's sex. The operations the game's play flow fills are declared in
-// their order and do nothing until they are filled.
+// chosen dialect and the player's sex. The new operations are declared in their order; those the
+// game does not fill yet do nothing.
 class CVariantMainView : public CMahjongView
 {
 public:
@@ -59,6 +60,25 @@ public:
     static constexpr i32 PENDING_TIAN_JIAO = 100;
     // The meld kind of a tile a dancer shows.
     static constexpr i32 MELD_KIND_SHOWN = 4;
+    // The variant's commands to the view.
+    enum VariantCommand : u32
+    {
+        CMD_VAR_TIANJIAO = 80001166,
+        CMD_VAR_TIANJIAO_PASS = 80001167,
+        CMD_VAR_TIANJIAO_TIMEOUT = 80001168,
+        CMD_VAR_CHANGGE = 80001170,
+        CMD_VAR_CHANGGE_PASS = 80001171,
+        CMD_VAR_TIAOWU_MANUAL = 80001172,
+        CMD_VAR_TIAOWU_MANUAL_2 = 80001173,
+        CMD_VAR_TIAOWU_AUTO = 80001174
+    };
+    // A hand-view request left alone is refused after this long.
+    static constexpr u32 HAND_VIEW_ASK_LIMIT_MS = 20000;
+    // The face's tile id: the first copy of the face.
+    [[nodiscard]] static constexpr i32 FaceToTileId(i32 nFace)
+    {
+        return nFace % 10 + 36 * ((nFace - 1) / 10) - 1;
+    }
     // A pending action's key in the two words the view keeps it in; all bits set for none.
     using ActionWords = std::array<i32, 2>;
     static constexpr ActionWords NO_ACTION{-1, -1};
@@ -102,7 +122,6 @@ public:
     void ApplyEffectVolume() override;
     void PlayTileVoice(i32 nSeat, i32 nTileId) override;
     void PlayActionVoice(i32 nSeat, std::string_view action) override;
-    void ClearTable() override;
     // The board's small form up to a paint surface 600 high, else its big one: the background,
     // the stake and joker labels and the stake drawn in, the joker picture placed.
     void ShowGameInfo() override;
@@ -110,7 +129,18 @@ public:
     // without its declaration icons.
     void OnPlayerEnter(const PlayerRecord* pPlayer) override;
 
-    // The play flow's operations, in their order; they do nothing until it fills them.
+    // The command routing (VariantMainViewRouting.cpp): the deal's end, the tian-jiao offer and a
+    // kong's replacement tile.
+    int OnActionEvent(const engine::EngineEvent& event) override;
+    void OnHandViewAsk(u32 nOnlookerUserId) override;
+    void OnHandViewAnswer(const ViewHandAnswerNotice& notice) override;
+    // The variant's per-game fields, then the mahjong view's table.
+    void ClearTable() override;
+    // Nobody who has won this game switches auto-play.
+    void ToggleAutoPlay() override;
+    void GetSeatAnchor(engine::Point& point, i32 nSeat) const override;
+
+    // The variant's new operations, in their order.
     // The game-end record (GAME_END_BYTES, its seat entries kept by the table data) into the
     // result dialog, shown.
     virtual void ShowGameResult(std::span<const u8> record);
@@ -165,22 +195,33 @@ public:
     // 229195, 229197 and 229199 with each chair's payment: the payments shown as the mahjong
     // view draws the kong, then the wall tile the record turns face up (words 12 and 13).
     virtual void OnMingGangDone(u32 nCode, const VariantGangRecord& record);
-    virtual void CreateDeclareControls() {}
-    virtual void GetLabelPoint(engine::Point& /*point*/, i32 /*nSeat*/) const {}
-    virtual void ShowDeclareChoice() {}
-    virtual void HideDeclareChoice() {}
+    // The declarations (VariantMainViewDeclare.cpp): the tian-jiao buttons, the four choice
+    // buttons of a ready discard and every chair's labels and marks.
+    virtual void CreateDeclareControls();
+    // Where a seat's declaration label pops up.
+    virtual void GetLabelPoint(engine::Point& point, i32 nSeat) const;
+    virtual void ShowDeclareChoice();
+    virtual void HideDeclareChoice();
     // Throwing the tile at that own place leaves a ready hand: the throw may become a dance.
-    [[nodiscard]] virtual i32 IsReadyDiscard(i32 /*nPlace*/) { return 0; }
-    virtual void OnDeclarePass() {}
-    // 1 when the tile at that own place went out as the dance's throw.
-    virtual i32 SendDanceThrow(i32 /*nPlace*/) { return 0; }
-    virtual void ConfirmDeclaration(i32 /*nTileId*/) {}
+    [[nodiscard]] virtual i32 IsReadyDiscard(i32 nPlace);
+    // Neither sing nor dance: the dance's tile goes as a plain throw.
+    virtual void OnDeclarePass();
+    // 1 when the tile at that own place went out as the dance's throw and the choice is open.
+    virtual i32 SendDanceThrow(i32 nPlace);
+    // The confirming throw of the choice with its tile: the sing or the dance marked; 1 when the
+    // server took it.
+    virtual i32 ConfirmDeclaration(i32 nTileId);
     // The own tile at that place thrown with the pending choice as its kind; 1 when thrown.
     virtual i32 SendThrowKind(i32 nPlace);
-    virtual void SendTiaowu() {}
-    virtual void SendThrowRecord() {}
-    virtual void AutoActDeclared() {}
-    virtual void ClearShowSelection() {}
+    // REQ_TIAOWU with the tile: 0 when it was handed to the connection, else the failure's code.
+    virtual u32 SendTiaowu(i32 nTileId);
+    // The throw with the pending choice as its kind (a dance's with the faces of the selected
+    // places); the server's code, ERR_SEND_FAILED when it did not go.
+    virtual u32 SendThrowRecord(i32 nTileId);
+    // A declared own chair plays by itself.
+    virtual void AutoActDeclared();
+    // No own tile chosen to be shown.
+    virtual void ClearShowSelection();
     // The own hand sorted after a restore: a self-drawn winner's winning tile at the row's end
     // moved to the drawn place.
     virtual void RestoreOwnHandOrder();
@@ -251,9 +292,21 @@ private:
 
 public:
     // The tian-jiao answer: 1 declare, 0 not, 2 too late.
-    virtual void SendTianJiao(i32 /*nChoice*/) {}
+    virtual void SendTianJiao(i32 nChoice);
     // 229810 (at least TIAN_JIAO_CHANCE_BYTES): every chair's answer.
-    virtual void OnTianJiaoNotify(std::span<const u8> /*record*/) {}
+    virtual void OnTianJiaoNotify(std::span<const u8> record);
+    // The sing chosen: the tiles that may not go dimmed, the dance's tile thrown as the sing.
+    virtual void OnSingButton();
+    virtual void PlayTianJiaoLabel(i32 nChair);
+    // The declared own chair plays by itself while the countdown runs; the expiry as the
+    // mahjong view's, with the reminder every tenth tick.
+    void OnTimerTick() override;
+    // The choice buttons as the game left them, then the turn, flowers, clock and game info.
+    void ResetControls() override;
+    // Every claim kind of the variant's, to the ninth.
+    void HideClaimButtons(i32 bEnable) override;
+    // A chair that sang or danced cannot let a win pass.
+    void OnWinChance(const WinChanceNotice& notice) override;
     // 211920: the text at byte 32 (at most QR_TEXT_MAX bytes) as the panel's QR code.
     void OnQrCodeText(std::span<const u8> record) override;
     // The lottery's notifications: the draws possible now, a box's result, on or off, the counts.
@@ -288,21 +341,54 @@ public:
     void LoadAIWeights() override;
     void AutoPlayStep() override;
     [[nodiscard]] DiscardWeights GetAIWeights() const;
-    // The declarations' steps of the play flow, filled with the declarations.
-    virtual void OnSingButton() {}
-    virtual void PlaySingLabel(i32 /*nChair*/) {}
-    virtual void PlayDanceLabel(i32 /*nChair*/) {}
-    virtual void PlaceShownTiles() {}
+    // The declarations' steps of the play flow.
+    virtual void PlaySingLabel(i32 nChair);
+    virtual void PlayDanceLabel(i32 nChair);
+    // My selected places' tiles marked shown and moved to the front of the row.
+    virtual void PlaceShownTiles();
     // A declared player may make a kong of the tile (200: of the drawn tile) and keep his waits.
-    [[nodiscard]] virtual i32 KongKeepsWaits(i32 /*nTileId*/) { return 1; }
+    [[nodiscard]] virtual i32 KongKeepsWaits(i32 nTileId);
     // The hand's dimming rules again and every chair's shown tiles face up: the mahjong view's
     // clearing of the hand marks, which the declarations extend.
     void RevealShownTiles() { ClearHandMarks(); }
-    // The marks of the tiles still in play: a hand laid open after its win stays greyed.
+    // The marks of the tiles still in play (a hand laid open after its win stays greyed), the
+    // forbidden faces and a declared hand dimmed, the dancers' shown tiles face up.
     void ClearHandMarks() override;
+
+    // The shown tiles and hand rules of the declarations (VariantMainViewShown.cpp).
+    // After singing only the tiles whose throw keeps the hand ready stay bright.
+    void MarkSingableTiles();
+    // The dancer's selection: the tiles that carry the wait, or the whole hand.
+    void AutoSelectShownTiles();
+    void GreyForbiddenFaces();
+    void GreyWholeHand();
+    // A discard, a flower's replacement, or while a dancer chooses, a tile chosen to be shown.
+    void OnHandTileClicked(CMahjongTile* pTile) override;
+    void OnShowHand(const ShowHandNotice& notice) override;
+    i32 DoPeng() override;
+    // Only the own row, and only while place 1 holds a known tile.
+    [[nodiscard]] i32 HasTileInSeat(i32 nSeat) const override;
+    [[nodiscard]] i32 IsShowSelected(i32 nPlace) const;
     [[nodiscard]] i32 GetChairHuState(i32 nChair) const;
     [[nodiscard]] i32 GetChairHuTile(i32 nChair) const;
     [[nodiscard]] i32 GetDanceTile() const { return m_nDanceTile; }
+    [[nodiscard]] i32 IsTianJiaoDone() const { return m_bTianJiaoDone; }
+    // The declarations' controls: the tian-jiao pair, the four choice buttons, each chair's
+    // labels.
+    enum DeclareButton : std::size_t
+    {
+        DECLARE_TIAN_JIAO,
+        DECLARE_TIAN_JIAO_PASS,
+        DECLARE_SING,
+        DECLARE_PASS,
+        DECLARE_DANCE_AUTO,
+        DECLARE_DANCE_HAND,
+        DECLARE_BUTTONS
+    };
+    [[nodiscard]] engine::Button* GetDeclareButton(DeclareButton button) const;
+    [[nodiscard]] engine::ImagePrimitive* GetTianJiaoLabel(i32 nChair) const;
+    [[nodiscard]] engine::ImagePrimitive* GetSingLabel(i32 nChair) const;
+    [[nodiscard]] engine::ImagePrimitive* GetDanceLabel(i32 nChair) const;
 
     [[nodiscard]] i32 GetVoiceDialect() const { return m_nVoiceDialect; }
     [[nodiscard]] i32 IsActionVoicePlaying() const { return m_bActionVoicePlaying; }
@@ -362,11 +448,23 @@ protected:
     std::array<i32, 2> m_shownWallTile{};
     i32 m_bTianJiaoDone = 0;
     i32 m_nDanceTile = -1;
-    // The declarations' buttons a declared chair's tile input and the countdown look at.
     engine::Button* m_pTianJiaoButton = nullptr;
+    engine::Button* m_pTianJiaoPassButton = nullptr;
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pTianJiaoLabel{};
     engine::Button* m_pSingButton = nullptr;
+    engine::Button* m_pDanceAutoButton = nullptr;
+    engine::Button* m_pDanceHandButton = nullptr;
     engine::Button* m_pDeclarePassButton = nullptr;
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pSingLabel{};
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pDanceLabel{};
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pTianJiaoMark{};
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pSingMark{};
+    std::array<engine::ImagePrimitive*, SEAT_COUNT> m_pDanceMark{};
     std::array<i32, ROW_SIZE> m_bShowSelected{};
+    i32 m_bChoiceShown = 0;
+    i32 m_bChoiceReset = 0;
+    // The tian-jiao offer's delayed "too late", while it may still go.
+    u64 m_nTianJiaoDelay = 0;
     i32 m_nLotteryRecheckDelay = 3;
     CResultDialog* m_pResultDialog = nullptr; // owned by the object module
 
@@ -381,12 +479,58 @@ protected:
     [[nodiscard]] i32 PlayingChairCount() const;
     [[nodiscard]] bool IsGameChair(i32 nChair) const { return nChair >= 0 && nChair < PlayingChairCount(); }
     bool PlaysRightAfter(i32 nThrowerChair) override;
+    // The concealed-kong check leaves out the faces a dancer waits on.
+    [[nodiscard]] bool IsOwnKongPlace(const CMahjongTile* pTile) const override;
 
 private:
     // The pointer turned from the direction to the seat of the chair, unless no chair plays next.
     void TurnClockToChair(i32 nFrom, i32 nChair);
     // The own tile at the place thrown and shown before the server tells the table.
     i32 ThrowOwnTile(i32 nPlace);
+    // What a throw the server took shows: the tile out of the row as thrown, the turn on.
+    void ShowOwnThrow(i32 nTileId);
+    // My sing marked: flag, label, voice and board icon.
+    void MarkOwnSing();
+    void MarkOwnDance();
+
+    // The play area, its size, the tile metrics and the own tile's height the seats' points are
+    // found from.
+    struct SeatFrame
+    {
+        engine::Rect area;
+        i32 W = 0;
+        i32 H = 0;
+        const TileMetrics& m;
+        i32 h = 0;
+    };
+    [[nodiscard]] SeatFrame GetSeatFrame() const;
+
+    // The routing's steps.
+    void OnResultConfirmed();
+    void OnDrawnTileLanded();
+    void OnDealArranged();
+    // The dealt hand asked for tian jiao: the buttons for a ready hand, a no for another.
+    void OfferTianJiao();
+    void OnKongDrawn(const engine::EngineEvent& event);
+
+    // The declarations' helpers.
+    void PlayLabel(const std::array<engine::ImagePrimitive*, SEAT_COUNT>& labels, const char* pPicture,
+                   i32 nChair);
+    void ShowDeclareButtons(std::span<engine::Button* const> buttons, bool bShow);
+    // The sing, dance and pass choice of a ready discard.
+    [[nodiscard]] std::array<engine::Button*, 4> ChoiceButtons() const
+    {
+        return {m_pSingButton, m_pDanceAutoButton, m_pDanceHandButton, m_pDeclarePassButton};
+    }
+    void LayoutDeclareControls();
+    // The own valid tiles (in the row and standing) at places from .. to - 1.
+    [[nodiscard]] bool IsValidOwnPlace(i32 nPlace) const;
+    // The selection of the own place toggled, its picture with it, and the hand-pick button
+    // judged again.
+    void ToggleShowSelection(i32 nPlace);
+    void JudgeHandPickedSelection();
+    // Every chair's shown tiles face up in its row.
+    void RevealChairShownTiles(i32 nChair);
     // What the throw notification adds for a sing and a dance, and for a declared own chair.
     void MarkDeclaredThrow(const ThrowNotice& notice, i32 nSeat);
     void DecideDeclaredClaims(i32 nTile);
@@ -483,7 +627,8 @@ public:
     static constexpr u32 LOTTERY_QUERY_WINDOW_MS = 5000;
     static constexpr std::size_t MOBILE_NUMBER_DIGITS = 11;
 
-    // The panels' commands, then the mahjong view's handler for every event.
+    // The variant's commands (the panels', the declarations', the result's confirmation, the drawn
+    // tile's landing), then the mahjong view's handler for every event but the landing.
     int OnEvent(const engine::EngineEvent& event) override;
     // The panels' and the table's commands (80001159-80001165, 80001175-80001179) carried out;
     // false for any other code.

@@ -134,7 +134,7 @@ void CVariantMainView::AutoPlayStep()
     if (IsLookingOn())
         return;
     const auto bEnabled = [this](i32 nKind) { return IsClaimButtonEnabled(nKind) != 0; };
-    const bool bDeclareOffer = m_pDeclarePassButton != nullptr && m_pDeclarePassButton->IsInteractive();
+    const bool bDeclareOffer = IsShownAndEnabled(m_pDeclarePassButton);
     // Neither an own turn nor anything to answer: the ticks wait.
     if (GetClockDirection() != OWN_DIRECTION && !bEnabled(CLAIM_PASS) && !bEnabled(CLAIM_HU) &&
         !bEnabled(CLAIM_GANG) && !bDeclareOffer)

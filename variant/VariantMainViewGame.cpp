@@ -109,6 +109,10 @@ void CVariantMainView::OnGameStart()
     ShowDice();
     AskAdvertBarToRefresh(*this);
     m_bShowSelected.fill(0);
+    m_bChoiceShown = 0;
+    m_bChoiceReset = 0;
+    // The choice of the last game goes; the claim bar comes with the turn.
+    ShowDeclareButtons(ChoiceButtons(), false);
     m_shownWallTile = {-1, -1};
     if (const CMahjongTableData* pData = GetTableData())
     {
@@ -147,6 +151,8 @@ void CVariantMainView::OnGameEnd(std::span<const u8> record)
         if (CMahjongPlayerBoard* pBoard = GetBoard(nSeat))
             pBoard->HideBadge();
     m_bShowSelected.fill(0);
+    m_bChoiceReset = 0;
+    m_bChoiceShown = 0;
     HideDeclareChoice();
     ShowGameResult(record);
     CGameFrameApp* pApp = GetFrameApp();

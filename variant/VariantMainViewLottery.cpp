@@ -519,12 +519,6 @@ void CVariantMainView::SendLotteryPhone()
     HideLotteryBoard();
 }
 
-int CVariantMainView::OnEvent(const engine::EngineEvent& event)
-{
-    static_cast<void>(OnPanelCommand(event));
-    return CMahjongView::OnEvent(event);
-}
-
 bool CVariantMainView::OnPanelCommand(const engine::EngineEvent& event)
 {
     switch (event.nCode)

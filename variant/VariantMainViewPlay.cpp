@@ -95,18 +95,6 @@ bool CVariantMainView::HasOwnDeclared() const
                                     pData->TianJiaoFlags()[static_cast<std::size_t>(nMine)] != 0);
 }
 
-void CVariantMainView::ClearHandMarks()
-{
-    for (i32 i = 0; i < GetMaxHandTiles(); ++i)
-    {
-        CMahjongTile* pTile = GetHandTile(OWN_SEAT, i);
-        if (pTile == nullptr || pTile->m_nState == CMahjongTile::STATE_SHOWN)
-            continue;
-        pTile->m_bDimmed = 0;
-        pTile->m_bRaisedB = 0;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The order of play
 
@@ -172,11 +160,6 @@ i32 CVariantMainView::DiscardTile(i32 nPlace)
     return ThrowOwnTile(nPlace);
 }
 
-i32 CVariantMainView::SendThrowKind(i32 nPlace)
-{
-    return ThrowOwnTile(nPlace);
-}
-
 i32 CVariantMainView::ThrowOwnTile(i32 nPlace)
 {
     const CMahjongTile* pTile = GetHandTile(OWN_SEAT, nPlace);
@@ -188,19 +171,16 @@ i32 CVariantMainView::ThrowOwnTile(i32 nPlace)
     // out leaves the hand as it was.
     if (SendThrow(nTile) != ERR_OK)
         return 0;
+    ShowOwnThrow(nTile);
+    return 1;
+}
+
+void CVariantMainView::ShowOwnThrow(i32 nTile)
+{
     HideClaimButtons(0);
     PlaySound("SndThrow");
     if (GetPendingClaim() == PENDING_SING)
-    {
-        RevealShownTiles();
-        if (CVariantGameData* pData = GetVariantData(); pData != nullptr && IsGameChair(MyChair()))
-            pData->SangFlags()[static_cast<std::size_t>(MyChair())] = 1;
-        PlaySingLabel(MyChair());
-        PlayActionVoice(OWN_SEAT, "changge");
-        if (auto* pBoard = dynamic_cast<CVariantPlayerBoard*>(GetBoard(OWN_SEAT)))
-            pBoard->ShowSingIcon();
-        HideDeclareChoice();
-    }
+        MarkOwnSing();
     m_turnState.bJustDrew = 0;
     SetPendingClaim(0);
     StartCountdown(GetClaimWait());
@@ -208,7 +188,6 @@ i32 CVariantMainView::ThrowOwnTile(i32 nPlace)
     PlayTileVoice(OWN_SEAT, nTile);
     ShowThrownTile(OWN_SEAT, nTile);
     RevealShownTiles();
-    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

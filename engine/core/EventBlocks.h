@@ -21,10 +21,17 @@ public:
     // The block handed to whoever takes it; null when pBlock is none of ours (absent, taken
     // already, or a pointer lent by the sender).
     [[nodiscard]] std::unique_ptr<u8[]> Take(std::uintptr_t pBlock);
+    // The bytes the block was made with; 0 when pBlock is none of ours.
+    [[nodiscard]] std::size_t SizeOf(std::uintptr_t pBlock) const;
     [[nodiscard]] std::size_t GetCount() const { return m_blocks.size(); }
 
 private:
-    std::unordered_map<std::uintptr_t, std::unique_ptr<u8[]>> m_blocks;
+    struct Block
+    {
+        std::unique_ptr<u8[]> pBytes;
+        std::size_t nSize = 0;
+    };
+    std::unordered_map<std::uintptr_t, Block> m_blocks;
 };
 
 } // namespace engine

@@ -108,13 +108,13 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     if (nWidth <= 0 || nHeight <= 0)
         return;
     const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-    m_pBackground = std::make_unique<u8[]>(nPixels * 4);
-    m_pComposition = std::make_unique<u8[]>(nPixels * 4);
+    m_pBackground = host::AllocatePixels(nPixels * 4);
+    m_pComposition = host::AllocatePixels(nPixels * 4);
     // At 32 bits the back buffer is the work buffer: a frame's areas go there at once.
     if (GetScreenDepth() != 32)
     {
-        m_pWork = std::make_unique<u8[]>(nPixels * 4);
-        m_pConverted = std::make_unique<u8[]>(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
+        m_pWork = host::AllocatePixels(nPixels * 4);
+        m_pConverted = host::AllocatePixels(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
     }
     m_pBitmap = std::make_unique<host::PixelSection>(nWidth, nHeight);
     m_uncommitted.clear();

@@ -21,6 +21,9 @@ public:
     static constexpr i32 TWIPS_PER_INCH = 1440;
     static constexpr i32 PIXELS_PER_INCH = 96;
 
+    // The chat's coloured names and figures stand on pale rows beside dark text: a colour that
+    // does not read there is drawn on a ground of its own.
+    CChatText() { SetCarryingGrounds(engine::Toggle::On); }
     ~CChatText() override;
 
     void SetViewSize(i32 nWidth, i32 nHeight) override;

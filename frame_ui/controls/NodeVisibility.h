@@ -18,3 +18,11 @@ inline void HideAndInvalidate(engine::EngineNode* pNode)
     pNode->Hide();
     pNode->Invalidate();
 }
+
+inline void SetShownAndInvalidate(engine::EngineNode* pNode, bool bShown)
+{
+    if (bShown)
+        ShowAndInvalidate(pNode);
+    else
+        HideAndInvalidate(pNode);
+}

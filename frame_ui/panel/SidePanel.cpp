@@ -714,7 +714,10 @@ void CSidePanel::ShowUserChat(const ChatLineRecord& record)
         return;
     const char* pPrefix = pApp->IsMember(nUser) ? MEMBER_PREFIX : PLAIN_PREFIX;
     const char* pStyle = pApp->IsPrivileged(nUser) ? PRIVILEGED_STYLE : "";
-    const std::string said = EscapeChatText(record.text);
+    std::string said = EscapeChatText(record.text);
+    // The line brings no line end of its own, and the next player's line would run on in it.
+    if (!said.ends_with('\n'))
+        said += "\r\n";
     if (nUser == pApp->GetMyUserId())
     {
         pChat->AddText(host::FormatText("%s<c=%d>我说: %s%s", pPrefix, GetIntProperty(PROPERTY_OWN_COLOR),

@@ -2,19 +2,15 @@
 
 #include "engine/core/GameCore.h"
 #include "engine/objects/EngineObject.h"
-#include "frame_ui/web/EmbeddedWebView.h"
+#include "frame_ui/web/DeferredWebView.h"
 #include "frame_ui/web/PlaceholderWebView.h"
 #include "host/media/HostWindow.h"
 
 std::unique_ptr<IWebView> CreateWebView(engine::EngineObject& owner, WebViewEvents events)
 {
     engine::GameCore* pCore = owner.GetCore();
-    const auto* pWindow = pCore != nullptr ? static_cast<host::HostWindow*>(pCore->GetWindow()) : nullptr;
-    const u64 nX11Window = pWindow != nullptr ? pWindow->GetX11WindowId() : 0;
-    if (nX11Window != 0)
-    {
-        if (auto pEmbedded = CEmbeddedWebView::Create(nX11Window, events))
-            return pEmbedded;
-    }
+    auto* pWindow = pCore != nullptr ? static_cast<host::HostWindow*>(pCore->GetWindow()) : nullptr;
+    if (pWindow != nullptr && pWindow->GetX11WindowId() != 0)
+        return std::make_unique<CDeferredWebView>(owner, *pWindow, std::move(events));
     return std::make_unique<CPlaceholderWebView>(owner, std::move(events));
 }

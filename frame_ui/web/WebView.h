@@ -46,6 +46,8 @@ public:
     virtual void ClickLinkByText(std::string_view text) = 0;
 };
 
-// The embedded browser where the owner's window is an X11 window that GTK can reach; else the
-// placeholder, which shows the picture "AdvertPlaceholder" and opens allowed pages outside.
+// Where the owner's window is an X11 window, the embedded browser once that window has shown its
+// first frame (CDeferredWebView), the placeholder until then and where GTK cannot reach the
+// window; else the placeholder, which shows the picture "AdvertPlaceholder" and opens allowed
+// pages outside.
 [[nodiscard]] std::unique_ptr<IWebView> CreateWebView(engine::EngineObject& owner, WebViewEvents events);

@@ -2,13 +2,8 @@
 
 #include "host/GbkText.h"
 #include "host/Messages.h"
+#include "host/gtk/GtkModule.h"
 #include "host/gtk/GtkSession.h"
-
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-#include <string>
-#include <webkit2/webkit2.h>
 
 namespace host
 {
@@ -31,189 +26,23 @@ void ReleaseLoopWork()
         (void)SetLoopWork(nullptr);
 }
 
-// Clicks the page's links whose innerText is the text, in document order. The text travels as
-// an escaped string literal, so no quote or backslash in it ends the string.
-std::string ClickScript(const std::string& utf8Text)
-{
-    std::string literal = "\"";
-    for (const unsigned char c : utf8Text)
-    {
-        if (c == '"' || c == '\\')
-        {
-            literal += '\\';
-            literal += static_cast<char>(c);
-        }
-        else if (c < 0x20)
-        {
-            static constexpr char DIGITS[] = "0123456789abcdef";
-            literal += "\\u00";
-            literal += DIGITS[c >> 4];
-            literal += DIGITS[c & 0xF];
-        }
-        else
-            literal += static_cast<char>(c);
-    }
-    literal += '"';
-    return "(function(t){var n=0;for(const a of "
-           "Array.from(document.links)){if(a.innerText===t){a.click();++n;}}"
-           "return n;})(" +
-           literal + ")";
-}
-
 } // namespace
 
 struct EmbeddedBrowser::Impl
 {
-    EmbeddedBrowserEvents events;
-    GtkWidget* pWindow = nullptr;
-    WebKitWebView* pView = nullptr;
-    Display* pDisplay = nullptr;
-    Window nWindow = 0;
-    Window nParent = 0;
-    bool bVisible = false;
-    // The address of the last failed load: the browser's error page for it loads next, and is
-    // no navigation of its own.
-    std::string failedUrl;
-    std::string finishedUrl;
-    // A load of the program's own (or one it makes for a page's new-window request) is on its
-    // way: the next navigation that is no redirect is it, with this cause.
-    bool bOwnLoadPending = false;
-    NavigationCause ownLoadCause = NavigationCause::Program;
-
-    bool Allows(const std::string& url, NavigationCause cause) const
-    {
-        return !events.beforeNavigate || events.beforeNavigate(url, cause);
-    }
+    std::unique_ptr<gtk::Browser> pBrowser;
 };
-
-namespace
-{
-
-NavigationCause CauseOf(EmbeddedBrowser::Impl& impl, WebKitNavigationPolicyDecision* pDecision)
-{
-    WebKitNavigationAction* pAction = webkit_navigation_policy_decision_get_navigation_action(pDecision);
-    if (pAction == nullptr || webkit_navigation_action_is_redirect(pAction))
-        return NavigationCause::Page;
-    if (webkit_navigation_action_is_user_gesture(pAction))
-        return NavigationCause::PlayerClick;
-    if (!impl.bOwnLoadPending)
-        return NavigationCause::Page;
-    impl.bOwnLoadPending = false;
-    return impl.ownLoadCause;
-}
-
-void StartOwnLoad(EmbeddedBrowser::Impl& impl, NavigationCause cause)
-{
-    impl.bOwnLoadPending = true;
-    impl.ownLoadCause = cause;
-}
-
-std::string RequestUri(WebKitNavigationPolicyDecision* pDecision)
-{
-    WebKitNavigationAction* pAction = webkit_navigation_policy_decision_get_navigation_action(pDecision);
-    WebKitURIRequest* pRequest = pAction != nullptr ? webkit_navigation_action_get_request(pAction) : nullptr;
-    const gchar* pUri = pRequest != nullptr ? webkit_uri_request_get_uri(pRequest) : nullptr;
-    return pUri != nullptr ? pUri : "";
-}
-
-gboolean OnDecidePolicy(WebKitWebView* pView, WebKitPolicyDecision* pDecision, WebKitPolicyDecisionType type,
-                        gpointer pData)
-{
-    auto& impl = *static_cast<EmbeddedBrowser::Impl*>(pData);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-    {
-        WebKitNavigationPolicyDecision* pNavigation = WEBKIT_NAVIGATION_POLICY_DECISION(pDecision);
-        if (impl.Allows(RequestUri(pNavigation), CauseOf(impl, pNavigation)))
-            webkit_policy_decision_use(pDecision);
-        else
-            webkit_policy_decision_ignore(pDecision);
-        return TRUE;
-    }
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-    {
-        WebKitNavigationPolicyDecision* pNavigation = WEBKIT_NAVIGATION_POLICY_DECISION(pDecision);
-        const std::string url = RequestUri(pNavigation);
-        const NavigationCause cause = CauseOf(impl, pNavigation);
-        webkit_policy_decision_ignore(pDecision);
-        if (!impl.Allows(url, cause))
-            return TRUE;
-        StartOwnLoad(impl, cause);
-        webkit_web_view_load_uri(pView, url.c_str());
-        return TRUE;
-    }
-    return FALSE;
-}
-
-void OnLoadChanged(WebKitWebView* pView, WebKitLoadEvent event, gpointer pData)
-{
-    auto& impl = *static_cast<EmbeddedBrowser::Impl*>(pData);
-    const gchar* pUri = webkit_web_view_get_uri(pView);
-    const std::string url = pUri != nullptr ? pUri : "";
-    if (event == WEBKIT_LOAD_STARTED)
-    {
-        if (!impl.failedUrl.empty() && url == impl.failedUrl)
-        {
-            impl.failedUrl.clear();
-            return;
-        }
-        impl.failedUrl.clear();
-        if (impl.events.navigationStarted)
-            impl.events.navigationStarted(url);
-    }
-    else if (event == WEBKIT_LOAD_FINISHED)
-    {
-        impl.finishedUrl = url;
-        if (impl.events.documentComplete)
-            impl.events.documentComplete(url);
-    }
-}
-
-gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* pUri, GError* pError, gpointer pData)
-{
-    auto& impl = *static_cast<EmbeddedBrowser::Impl*>(pData);
-    impl.failedUrl = pUri != nullptr ? pUri : "";
-    if (impl.events.navigationError)
-        impl.events.navigationError(pUri != nullptr ? pUri : "", pError != nullptr ? pError->code : 0);
-    return FALSE; // the browser shows its own error page
-}
-
-// Runs the X11 calls with their errors caught: the parent may be gone before the browser.
-template <typename Calls>
-void WithErrorsIgnored(Calls calls)
-{
-    GdkDisplay* pDisplay = gdk_display_get_default();
-    gdk_x11_display_error_trap_push(pDisplay);
-    calls();
-    gdk_x11_display_error_trap_pop_ignored(pDisplay);
-}
-
-} // namespace
 
 std::unique_ptr<EmbeddedBrowser> EmbeddedBrowser::Create(u64 nParentWindow, EmbeddedBrowserEvents events)
 {
-    if (nParentWindow == 0 || !StartGtk() || !GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+    if (nParentWindow == 0 || !StartGtk())
+        return nullptr;
+    std::unique_ptr<gtk::Browser> pBrowser(
+        gtk::GetModule()->pCreateBrowser(nParentWindow, std::move(events)));
+    if (pBrowser == nullptr)
         return nullptr;
     auto pImpl = std::make_unique<Impl>();
-    pImpl->events = std::move(events);
-    pImpl->pWindow = gtk_window_new(GTK_WINDOW_POPUP);
-    pImpl->pView = WEBKIT_WEB_VIEW(webkit_web_view_new());
-    gtk_container_add(GTK_CONTAINER(pImpl->pWindow), GTK_WIDGET(pImpl->pView));
-    gtk_window_set_default_size(GTK_WINDOW(pImpl->pWindow), 10, 10);
-    gtk_widget_realize(pImpl->pWindow);
-    GdkWindow* pGdkWindow = gtk_widget_get_window(pImpl->pWindow);
-    pImpl->pDisplay = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(pGdkWindow));
-    pImpl->nWindow = GDK_WINDOW_XID(pGdkWindow);
-    pImpl->nParent = static_cast<Window>(nParentWindow);
-    Impl& impl = *pImpl;
-    WithErrorsIgnored(
-        [&]
-        {
-            XReparentWindow(impl.pDisplay, impl.nWindow, impl.nParent, 0, 0);
-            XSync(impl.pDisplay, False);
-        });
-    g_signal_connect(impl.pView, "decide-policy", G_CALLBACK(OnDecidePolicy), &impl);
-    g_signal_connect(impl.pView, "load-changed", G_CALLBACK(OnLoadChanged), &impl);
-    g_signal_connect(impl.pView, "load-failed", G_CALLBACK(OnLoadFailed), &impl);
+    pImpl->pBrowser = std::move(pBrowser);
     HoldLoopWork();
     return std::unique_ptr<EmbeddedBrowser>(new EmbeddedBrowser(std::move(pImpl)));
 }
@@ -222,168 +51,68 @@ EmbeddedBrowser::EmbeddedBrowser(std::unique_ptr<Impl> pImpl) : m_pImpl(std::mov
 
 EmbeddedBrowser::~EmbeddedBrowser()
 {
-    Impl& impl = *m_pImpl;
-    g_signal_handlers_disconnect_by_data(impl.pView, &impl);
-    WithErrorsIgnored(
-        [&]
-        {
-            gtk_widget_destroy(impl.pWindow);
-            XSync(impl.pDisplay, False);
-        });
+    m_pImpl->pBrowser.reset();
     ReleaseLoopWork();
 }
 
 void EmbeddedBrowser::Move(i32 x, i32 y, i32 nWidth, i32 nHeight)
 {
-    Impl& impl = *m_pImpl;
-    const i32 w = nWidth > 0 ? nWidth : 1;
-    const i32 h = nHeight > 0 ? nHeight : 1;
-    gtk_window_resize(GTK_WINDOW(impl.pWindow), w, h);
-    WithErrorsIgnored(
-        [&]
-        {
-            XMoveResizeWindow(impl.pDisplay, impl.nWindow, x, y, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h));
-            XFlush(impl.pDisplay);
-        });
+    m_pImpl->pBrowser->Move(x, y, nWidth, nHeight);
 }
 
 void EmbeddedBrowser::Show()
 {
-    Impl& impl = *m_pImpl;
-    impl.bVisible = true;
-    WithErrorsIgnored(
-        [&]
-        {
-            gtk_widget_show_all(impl.pWindow);
-            XFlush(impl.pDisplay);
-        });
+    m_pImpl->pBrowser->Show();
 }
 
 void EmbeddedBrowser::Hide()
 {
-    Impl& impl = *m_pImpl;
-    impl.bVisible = false;
-    WithErrorsIgnored(
-        [&]
-        {
-            gtk_widget_hide(impl.pWindow);
-            XFlush(impl.pDisplay);
-        });
+    m_pImpl->pBrowser->Hide();
 }
 
 bool EmbeddedBrowser::IsVisible() const
 {
-    return m_pImpl->bVisible;
+    return m_pImpl->pBrowser->IsVisible();
 }
 
 void EmbeddedBrowser::Navigate(std::string_view url, std::string_view headers)
 {
-    const std::string address(url);
-    WebKitURIRequest* pRequest = webkit_uri_request_new(address.c_str());
-    SoupMessageHeaders* pHeaders = webkit_uri_request_get_http_headers(pRequest);
-    std::string_view rest = headers;
-    while (!rest.empty() && pHeaders != nullptr)
-    {
-        const std::size_t nEnd = rest.find("\r\n");
-        const std::string_view line = rest.substr(0, nEnd);
-        rest = nEnd == std::string_view::npos ? std::string_view() : rest.substr(nEnd + 2);
-        const std::size_t nColon = line.find(':');
-        if (nColon == std::string_view::npos || nColon == 0)
-            continue;
-        std::string_view value = line.substr(nColon + 1);
-        while (!value.empty() && value.front() == ' ')
-            value.remove_prefix(1);
-        soup_message_headers_append(pHeaders, std::string(line.substr(0, nColon)).c_str(),
-                                    std::string(value).c_str());
-    }
-    StartOwnLoad(*m_pImpl, NavigationCause::Program);
-    webkit_web_view_load_request(m_pImpl->pView, pRequest);
-    g_object_unref(pRequest);
+    m_pImpl->pBrowser->Navigate(url, headers);
 }
 
 void EmbeddedBrowser::Reload(ReloadMode mode)
 {
-    if (mode == ReloadMode::BypassCache)
-        webkit_web_view_reload_bypass_cache(m_pImpl->pView);
-    else
-        webkit_web_view_reload(m_pImpl->pView);
+    m_pImpl->pBrowser->Reload(mode);
 }
 
 void EmbeddedBrowser::ClickLinksByText(std::string_view gbkText)
 {
-    const std::string script = ClickScript(GbkToUtf8(gbkText));
-    webkit_web_view_evaluate_javascript(m_pImpl->pView, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_pImpl->pBrowser->ClickLinksByText(GbkToUtf8(gbkText));
 }
 
 u64 EmbeddedBrowser::GetParentWindowId() const
 {
-    const Impl& impl = *m_pImpl;
-    Window nRoot = 0;
-    Window nParent = 0;
-    Window* pChildren = nullptr;
-    unsigned nChildren = 0;
-    u64 nAnswer = 0;
-    WithErrorsIgnored(
-        [&]
-        {
-            if (XQueryTree(impl.pDisplay, impl.nWindow, &nRoot, &nParent, &pChildren, &nChildren) != 0)
-                nAnswer = nParent;
-        });
-    if (pChildren != nullptr)
-        XFree(pChildren);
-    return nAnswer;
+    return m_pImpl->pBrowser->GetParentWindowId();
 }
 
 HostRect EmbeddedBrowser::GetPlacedRect() const
 {
-    const Impl& impl = *m_pImpl;
-    XWindowAttributes attributes{};
-    HostRect rect;
-    WithErrorsIgnored(
-        [&]
-        {
-            if (XGetWindowAttributes(impl.pDisplay, impl.nWindow, &attributes) != 0)
-                rect = {attributes.x, attributes.y, attributes.x + attributes.width,
-                        attributes.y + attributes.height};
-        });
-    return rect;
+    return m_pImpl->pBrowser->GetPlacedRect();
 }
 
 HostRect EmbeddedBrowser::GetScreenRect() const
 {
-    const Impl& impl = *m_pImpl;
-    const HostRect placed = GetPlacedRect();
-    int x = 0;
-    int y = 0;
-    Window nChild = 0;
-    WithErrorsIgnored(
-        [&]
-        {
-            (void)XTranslateCoordinates(impl.pDisplay, impl.nWindow, DefaultRootWindow(impl.pDisplay), 0, 0,
-                                        &x, &y, &nChild);
-        });
-    return {x, y, x + placed.right - placed.left, y + placed.bottom - placed.top};
-}
-
-const std::string& EmbeddedBrowser::GetFinishedUrl() const
-{
-    return m_pImpl->finishedUrl;
+    return m_pImpl->pBrowser->GetScreenRect();
 }
 
 bool EmbeddedBrowser::IsMapped() const
 {
-    const Impl& impl = *m_pImpl;
-    XWindowAttributes attributes{};
-    bool bMapped = false;
-    WithErrorsIgnored(
-        [&]
-        {
-            bMapped = XGetWindowAttributes(impl.pDisplay, impl.nWindow, &attributes) != 0 &&
-                      attributes.map_state != IsUnmapped;
-        });
-    return bMapped;
+    return m_pImpl->pBrowser->IsMapped();
+}
+
+const std::string& EmbeddedBrowser::GetFinishedUrl() const
+{
+    return m_pImpl->pBrowser->GetFinishedUrl();
 }
 
 } // namespace host

@@ -4,6 +4,7 @@
 #include "host/GbkEncode.h"
 #include "host/GbkText.h"
 #include "host/MessageBox.h"
+#include "host/StartupMarks.h"
 #include "host/WindowAttention.h"
 #include "host/media/OverlayWindow.h"
 #include "host/media/PixelSection.h"
@@ -301,6 +302,8 @@ HostWindow::~HostWindow()
     SetWindowAttentionHandler(nullptr);
     Windows().erase(GetWindowSystemId());
     DestroyMessageHandle(m_hHandle);
+    if (m_hAfterFrame != 0)
+        DestroyMessageHandle(m_hAfterFrame);
     if (m_pTexture != nullptr)
         SDL_DestroyTexture(static_cast<SDL_Texture*>(m_pTexture));
     if (m_pRenderer != nullptr)
@@ -517,6 +520,33 @@ void HostWindow::Present(PixelSection& section)
     const SDL_Rect target{0, 0, nWidth, nHeight};
     SDL_RenderCopy(pRenderer, pTexture, nullptr, &target);
     SDL_RenderPresent(pRenderer);
+    NoteStartupMark("window-frame");
+    m_bFramePresented = true;
+    PostAfterFrame();
+}
+
+void HostWindow::RunAfterFirstFrame(std::function<void()> task)
+{
+    m_afterFrame.push_back(std::move(task));
+    if (m_hAfterFrame == 0)
+        m_hAfterFrame = CreateMessageHandle(
+            [this](u32, std::uintptr_t, std::intptr_t) -> std::intptr_t
+            {
+                m_bAfterFramePosted = false;
+                // A task may add another: that one runs in a later round.
+                std::vector<std::function<void()>> tasks;
+                tasks.swap(m_afterFrame);
+                for (const std::function<void()>& run : tasks)
+                    run();
+                return 0;
+            });
+    PostAfterFrame();
+}
+
+void HostWindow::PostAfterFrame()
+{
+    if (m_bFramePresented && !m_afterFrame.empty() && !m_bAfterFramePosted && m_hAfterFrame != 0)
+        m_bAfterFramePosted = PostMessage(m_hAfterFrame, WM_NULL);
 }
 
 void HostWindow::PresentStretched(const PixelSection& section)

@@ -4,6 +4,7 @@
 #include "host/Messages.h"
 #include "host/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,10 @@ public:
     void PresentStretched(const PixelSection& section);
     // The client area's pixels as last presented, BGRA top row first (for screenshots).
     [[nodiscard]] bool ReadPresented(PixelSection& out) const;
+    // Runs the task on the window's thread once the window has shown its first frame: in the
+    // loop's round after that Present, or in the next round when it has shown one already. What
+    // need not be there for the first frame starts so after it. Tasks not run yet go with the window.
+    void RunAfterFirstFrame(std::function<void()> task);
 
     // The input method's composition window goes to this client rectangle (the caret).
     void SetInputMethodRect(const HostRect& rect);
@@ -122,6 +127,8 @@ private:
     void HandleWindowEvent(const void* pEvent);
     // The window's names in the X11 properties of older window managers and tools, as UTF-8.
     void SetX11Names(const std::string& utf8Title);
+    // Asks for the round that runs the tasks waiting for the first frame, once it is shown.
+    void PostAfterFrame();
 
     void* m_pWindow = nullptr;   // SDL_Window
     void* m_pRenderer = nullptr; // SDL_Renderer
@@ -138,6 +145,11 @@ private:
     HostRect m_inputMethodRect;
     std::unique_ptr<PixelSection> m_pPresented;
     const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
+    bool m_bFramePresented = false;
+    // The receiver of the round after the first frame, while tasks wait for it.
+    MessageHandle m_hAfterFrame = 0;
+    bool m_bAfterFramePosted = false;
+    std::vector<std::function<void()>> m_afterFrame;
 };
 
 // Starts the window system once for the process (video and events) on the thread that becomes

@@ -1,5 +1,6 @@
 #include "host/media/OverlayWindow.h"
 
+#include "host/StartupMarks.h"
 #include "host/media/PixelSection.h"
 
 #include <SDL2/SDL.h>
@@ -110,6 +111,7 @@ void PresentFrame(OverlayState& state, const PixelSection& frame)
     SDL_RenderCopy(state.pRenderer, state.pTexture, nullptr, nullptr);
     SDL_RenderPresent(state.pRenderer);
     SDL_ShowWindow(state.pWindow);
+    NoteStartupMark("overlay-frame");
     const std::lock_guard guard(state.lock);
     (void)state.presented.CopyFrom(frame);
     state.bPresentedShown = true;

@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 
 namespace host
 {
@@ -13,6 +15,8 @@ namespace
 {
 
 constexpr i64 MAX_SECTION_PIXELS = i64{16384} * 16384;
+// The system's huge page; a block of at least one holds whole ones.
+constexpr std::uintptr_t HUGE_PAGE_BYTES = std::uintptr_t{2} << 20;
 
 // Packed pixels of a screen depth (32, 24 or 16 bits) as B, G, R, A pixels.
 void UnpackPixels(const u8* pIn, u8* pOut, u32 nPixels, u32 nBitsPerPixel)
@@ -43,6 +47,22 @@ void UnpackPixels(const u8* pIn, u8* pOut, u32 nPixels, u32 nBitsPerPixel)
 
 } // namespace
 
+std::unique_ptr<u8[]> AllocatePixels(std::size_t nBytes)
+{
+    // Left uninitialised until the system was told: zeroing first would fault every small page.
+    std::unique_ptr<u8[]> pPixels(new u8[nBytes]);
+    if (nBytes >= HUGE_PAGE_BYTES)
+    {
+        const auto nStart = reinterpret_cast<std::uintptr_t>(pPixels.get());
+        const std::uintptr_t nFirst = (nStart + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+        const std::uintptr_t nEnd = (nStart + nBytes) & ~(HUGE_PAGE_BYTES - 1);
+        if (nEnd > nFirst)
+            static_cast<void>(madvise(reinterpret_cast<void*>(nFirst), nEnd - nFirst, MADV_HUGEPAGE));
+    }
+    std::memset(pPixels.get(), 0, nBytes);
+    return pPixels;
+}
+
 PixelSection::PixelSection(i32 nWidth, i32 nHeight)
 {
     static_cast<void>(Resize(nWidth, nHeight));
@@ -54,7 +74,7 @@ bool PixelSection::Resize(i32 nWidth, i32 nHeight)
         return false;
     m_nWidth = nWidth;
     m_nHeight = nHeight;
-    m_pPixels = std::make_unique<u8[]>(GetByteSize());
+    m_pPixels = AllocatePixels(GetByteSize());
     m_changed = {0, 0, m_nWidth, m_nHeight};
     return true;
 }

@@ -3,11 +3,16 @@
 #include "host/HostRect.h"
 #include "host/Types.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
 namespace host
 {
+
+// Zeroed pixel memory of that many bytes. A block of screen size asks the system for huge pages:
+// the first touch of its memory then costs a few faults rather than one each 4 KB.
+[[nodiscard]] std::unique_ptr<u8[]> AllocatePixels(std::size_t nBytes);
 
 // A 32-bit pixel section: B, G, R, A per pixel, top row first, width * 4 bytes a row.
 class PixelSection

@@ -110,6 +110,12 @@ void CVariantTable::SetSeatCounts(i32 nSeat, const TileCounts& counts)
         m_aCounts[nSeat] = counts;
 }
 
+void CVariantTable::SetSeatReadyCounts(i32 nSeat, const TileCounts& counts)
+{
+    if (IsSeat(nSeat))
+        m_aReadyCounts[nSeat] = counts;
+}
+
 i32 CVariantTable::GetPassedFace(i32 nSeat, TileFace face) const
 {
     return IsSeat(nSeat) && face >= 0 && face < PASSED_FACES ? m_aPassedFaces[nSeat][face] : 0;

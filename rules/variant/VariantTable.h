@@ -203,6 +203,9 @@ public:
     void SetFanMinimum(i32 nFans) { m_nFanMinimum = nFans; }
     void SetFanCap(i32 nFans) { m_nFanCap = nFans; }
     void SetSeatCounts(i32 nSeat, const TileCounts& counts);
+    // The tiles a declaration fixed in the seat's hand (a dancer's shown tiles): a win must be
+    // made of exactly them and the winning tile. All zero fixes nothing.
+    void SetSeatReadyCounts(i32 nSeat, const TileCounts& counts);
     void SetHuSearchPath(HuSearchPath ePath) { m_eHuSearchPath = ePath; }
 
     [[nodiscard]] i32 GetFanMinimum() const { return m_nFanMinimum; }

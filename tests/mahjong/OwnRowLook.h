@@ -12,10 +12,14 @@
 // his own tiles standing or lying in melds.
 
 // The button is shown and takes clicks.
+[[nodiscard]] inline bool IsPressable(const engine::Button* pButton)
+{
+    return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+}
+
 [[nodiscard]] inline bool IsButtonEnabled(const CMahjongView& view, CMahjongView::ViewButton button)
 {
-    const engine::Button* pButton = view.GetButton(button);
-    return pButton != nullptr && pButton->IsShown() && pButton->IsInteractive();
+    return IsPressable(view.GetButton(button));
 }
 
 // The own tile of that id, standing or lying in a meld; null when the row has none.

@@ -4,6 +4,7 @@
 // ended (with the client's exit code) or on SIGTERM or SIGINT, which leaves the client without
 // its hall.
 #include "host/Process.h"
+#include "host/StartupMarks.h"
 #include "platform/frame/HallCommandLine.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/frame/TestHall.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
                                                    static_cast<i32>(TestHall::SAMPLE_TABLE),
                                                    static_cast<i32>(TestHall::SAMPLE_CHAIR), nPort);
     SetTextField(fields.szGameName, "四川麻将");
+    // Where the client's start is measured from (scripts/startup.sh).
+    host::NoteStartupMark("start");
     const host::ProcessId pid = hall.Launch(client, hall.BuildCommandLine(fields));
     if (pid == 0)
     {

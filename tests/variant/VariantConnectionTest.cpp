@@ -120,6 +120,17 @@ TEST_F(VariantConnectionTest, TheTianJiaoAnswerIsAwaitedAndItsReplyCopied)
     const TestGameServer::Request request = Next();
     ASSERT_EQ(request.data.size(), 64u);
     EXPECT_EQ(ReadNotice<TianJiaoRecord>(request.data).nChoice, 2u);
+
+    // A reply without a body is taken, the reply record as it starts.
+    server.SetAnswer(REQ_TIAN_JIAO, {ERR_OK, {}});
+    reply.nChoice = 7;
+    EXPECT_TRUE(app.connection.SendTianJiao(text, REQ_TIAN_JIAO, record, reply, nResult));
+    EXPECT_EQ(reply.nChoice, 0u);
+    server.SetAnswer(REQ_MING_GANG, {ERR_OK, {}});
+    VariantGangRecord kong;
+    VariantGangReply kongReply;
+    EXPECT_TRUE(app.connection.SendGangRequest(text, REQ_MING_GANG, kong, kongReply, nResult));
+    EXPECT_EQ(kongReply.nReplacementTile, -1);
 }
 
 TEST_F(VariantConnectionTest, ThrowsGoWithTheirTilesAndADanceThrowWhole)

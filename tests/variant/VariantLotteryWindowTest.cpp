@@ -73,6 +73,8 @@ protected:
         TestMahjongTable::Config config;
         config.nRoomId = ROOM;
         config.nTableNumber = TABLE;
+        // Every chair's tian-jiao answer opens the play after the deal.
+        config.bTianJiao = true;
         if (bLookOn)
         {
             config.nLookOnChair = MY_CHAIR;

@@ -42,6 +42,8 @@ public:
         thrown.push_back(nTileId);
         return nThrowAnswer;
     }
+    // The countdown's throw carries the pending choice as its kind.
+    u32 SendThrowRecord(i32 nTileId) override { return SendThrow(nTileId); }
     i32 OnDraw() override
     {
         ++nDraws;

@@ -67,6 +67,8 @@ public:
     }
 
     int nDealsDone = 0;
+    // The hand is sorted after the deal and again as tian jiao is offered.
+    [[nodiscard]] bool IsSorting() const { return m_sortRunning != 0; }
 };
 
 class VariantPlayWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
@@ -103,13 +105,23 @@ protected:
         config.nRoomId = ROOM;
         config.nTableNumber = TABLE;
         config.nClientChair = MY_CHAIR;
+        config.bTianJiao = true;
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->Attach(server);
         m_nDelivered = 0;
         ASSERT_TRUE(m_pTable->StartHand());
         Deliver();
         const int nDeals = m_pView->nDealsDone;
-        ASSERT_TRUE(PassUntil([&] { return m_pView->nDealsDone > nDeals; })) << "the deal did not end";
+        // A ready deal is offered tian jiao: the player lets it pass.
+        ASSERT_TRUE(PassUntil(
+            [&]
+            {
+                if (IsPressable(m_pView->GetDeclareButton(CVariantMainView::DECLARE_TIAN_JIAO_PASS)))
+                    ClickCentre(*m_pView->GetDeclareButton(CVariantMainView::DECLARE_TIAN_JIAO_PASS));
+                return m_pView->nDealsDone > nDeals && m_pView->IsTianJiaoDone() != 0 &&
+                       !m_pView->IsSorting();
+            }))
+            << "the deal did not end";
     }
 
     void Deliver()

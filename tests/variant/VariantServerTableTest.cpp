@@ -9,12 +9,14 @@
 #include "rules/tiles/TileFunctions.h"
 #include "rules/variant/DiscardHeuristic.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/rules/VariantTableFixture.h"
 #include "variant/VariantRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
@@ -38,6 +40,8 @@ constexpr u32 ROOM = 7;
 constexpr u32 TABLE = 3;
 constexpr u32 OK = 10;
 constexpr u32 ERR_THROW_REFUSED = 229450;
+// The test table's answers to a request its rules refuse.
+constexpr u32 ERR_REFUSED_BY_RULES = 1010;
 constexpr int STEPS = 2000;
 // The snapshot's wall tail: its wall index and tile.
 constexpr std::size_t STATE_TAIL_INDEX = 6104;
@@ -65,6 +69,11 @@ protected:
         config.nClientChair = ME;
         config.play = TestMahjongTable::ComputerPlay::Claiming;
         config.nSeed = nSeed;
+        OpenWith(config);
+    }
+
+    void OpenWith(const TestMahjongTable::Config& config)
+    {
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->SetSender([this](const Notice& notice) { notices.push_back(notice); });
     }
@@ -286,7 +295,9 @@ TEST_F(VariantServerTableTest, TheDeclarationsRecordsAreTakenAtTheirSizes)
     EXPECT_EQ(Call(REQ_TIAN_JIAO, Bytes(tianJiao), &reply), OK);
     EXPECT_EQ(reply.size(), sizeof(TianJiaoRecord));
     EXPECT_NE(Call(REQ_TIAN_JIAO, Bytes(tianJiao, 60)), OK);
-    EXPECT_EQ(Call(REQ_TIAOWU, Bytes(Throw(5, THROW_KIND_TIAOWU), 108), nullptr, false), OK);
+    // A dance of a tile the chair does not hold is refused, not malformed.
+    EXPECT_EQ(Call(REQ_TIAOWU, Bytes(Throw(-1, THROW_KIND_TIAOWU), 108), nullptr, false),
+              ERR_REFUSED_BY_RULES);
     EXPECT_NE(Call(REQ_TIAOWU, Bytes(Throw(5, THROW_KIND_DISCARD), 108), nullptr, false), OK);
     const std::vector<TestGameServer::Request> kept = m_pTable->GetVariantRequests();
     ASSERT_EQ(kept.size(), 4u);
@@ -310,14 +321,12 @@ TEST_F(VariantServerTableTest, TheDeclarationsRecordsAreTakenAtTheirSizes)
     const std::vector<i32> held = m_pTable->GetHeldTiles(ME);
     EXPECT_NE(std::find(held.begin(), held.end(), tile), held.end());
 
-    // The throw after a dance goes whole, the shown faces behind the tiles.
+    // The throw after a dance is read whole, the shown faces behind the tiles: faces the hand
+    // does not hold are refused, not malformed.
     VariantThrowRecord dance;
     dance.throwRecord = Throw(tile, THROW_KIND_DANCE);
-    dance.aShownCounts[5] = 2;
-    const std::size_t nBefore = notices.size();
-    EXPECT_EQ(Call(REQ_THROW_TILES, Bytes(dance)), OK);
-    EXPECT_TRUE(std::any_of(notices.begin() + static_cast<std::ptrdiff_t>(nBefore), notices.end(),
-                            [](const Notice& n) { return n.nCode == NTF_TILES_THROWN; }));
+    dance.aShownCounts[5] = 5;
+    EXPECT_EQ(Call(REQ_THROW_TILES, Bytes(dance)), ERR_REFUSED_BY_RULES);
     EXPECT_EQ(m_pTable->GetMalformedCount(), 2u);
 }
 
@@ -810,6 +819,424 @@ TEST_F(VariantServerOwnWinTest, TheWinnersOwnClientIsToldItsWin)
         FollowHand(notices, what);
     }
     EXPECT_TRUE(bWon);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The declarations
+
+constexpr std::size_t SNAPSHOT_TIAN_JIAO = 6132;
+constexpr std::size_t SNAPSHOT_SING = 6164;
+constexpr std::size_t SNAPSHOT_DANCE = 6180;
+constexpr std::size_t SNAPSHOT_FORBIDDEN = 6196;
+constexpr std::size_t SNAPSHOT_SHOWN = 6452;
+constexpr std::size_t FACES = 64;
+// The dance as the table hears of it: the throw's words, the tiles the dancers wait on, the
+// dancer's shown faces.
+constexpr std::size_t THROWN_KIND = 64 / 4;
+constexpr std::size_t THROWN_TILE = 84 / 4;
+constexpr std::size_t THROWN_FLAGS = 24 / 4;
+constexpr std::size_t THROWN_FORBIDDEN = 340 / 4;
+constexpr std::size_t THROWN_SHOWN = 596 / 4;
+constexpr std::size_t TIAN_JIAO_ANSWERS = 24 / 4;
+constexpr i32 FLAG_PENG = 0x1;
+constexpr i32 FLAG_HU = 0x8;
+constexpr i32 FLAG_PASS = 0x20;
+
+constexpr i32 T(i32 nFace, i32 nCopy = 0)
+{
+    return CTestVariantTable::Tile(nFace, nCopy);
+}
+
+// The candidate tile of a face the hu search names: its first copy.
+constexpr i32 WAIT_15 = T(15);
+
+// Four runs of one suit and three of the second, a single 15 waiting, and the tile that leaves it
+// so: 25, the one tile of the third suit.
+const std::vector<i32> DANCER_HAND = {T(1), T(2), T(3),  T(4),  T(5),  T(6),  T(7),
+                                      T(8), T(9), T(11), T(12), T(13), T(15), T(25)};
+constexpr i32 DANCE_TILE = T(25);
+// Ready on 14 or 16 (a pung and a pair of them).
+const std::vector<i32> TWO_PAIR_HAND = {T(21), T(22), T(23), T(24),    T(25, 1), T(26),   T(27),
+                                        T(28), T(29), T(14), T(14, 1), T(16),    T(16, 1)};
+// Fourteen singles, ready on nothing.
+const std::vector<i32> SCATTERED_HAND = {T(1, 1),  T(3, 1),  T(5, 1),  T(7, 1),  T(9, 1),  T(11, 1), T(13, 1),
+                                         T(17, 1), T(19, 1), T(21, 1), T(23, 1), T(27, 1), T(29, 1), T(2, 1)};
+
+std::array<i32, 4> TianJiaoAnswersOf(const Notice& notice)
+{
+    const std::vector<i32> words = WordsOf(notice.data);
+    std::array<i32, 4> answers{};
+    if (words.size() == TIAN_JIAO_CHANCE_BYTES / 4)
+        std::copy_n(words.begin() + TIAN_JIAO_ANSWERS, 4, answers.begin());
+    return answers;
+}
+
+std::vector<Notice> NoticesOf(const std::vector<Notice>& notices, u32 nCode, std::size_t nFrom = 0)
+{
+    std::vector<Notice> found;
+    std::copy_if(notices.begin() + static_cast<std::ptrdiff_t>(nFrom), notices.end(),
+                 std::back_inserter(found), [nCode](const Notice& notice) { return notice.nCode == nCode; });
+    return found;
+}
+
+class VariantServerDeclarationsTest : public VariantServerTableTest
+{
+protected:
+    // The first seed whose banker passes the test, the hands dealt as given (the banker's first).
+    void Deal(const std::function<bool(i32)>& bankerOk,
+              const std::function<std::array<std::vector<i32>, 4>(i32)>& hands, bool bTianJiao,
+              std::array<TestMahjongTable::Declaration, 4> declarations = {})
+    {
+        TestMahjongTable::Config config;
+        config.nClientChair = ME;
+        config.bTianJiao = bTianJiao;
+        config.declarations = declarations;
+        for (config.nSeed = 1; config.nSeed < 100; ++config.nSeed)
+        {
+            m_nBanker = TestMahjongTable::DealtBanker(config);
+            if (bankerOk(m_nBanker))
+                break;
+        }
+        ASSERT_TRUE(bankerOk(m_nBanker));
+        config.wall = TestMahjongTable::DealingWall(config, hands(m_nBanker), {});
+        ASSERT_EQ(config.wall.size(), 108u);
+        OpenWith(config);
+        ASSERT_TRUE(m_pTable->StartHand());
+    }
+
+    // I am the banker and hold the dancer's hand.
+    void DealDancer()
+    {
+        Deal([](i32 nBanker) { return nBanker == ME; },
+             [](i32) {
+                 return std::array<std::vector<i32>, 4>{{{}, DANCER_HAND, {}, {}}};
+             },
+             false);
+        ASSERT_TRUE(m_pTable->IsClientToAct());
+    }
+
+    u32 TianJiao(u32 nChoice)
+    {
+        TianJiaoRecord record;
+        record.head = Head();
+        record.nChoice = nChoice;
+        std::vector<u8> reply;
+        const u32 nResult = Call(REQ_TIAN_JIAO, Bytes(record), &reply);
+        if (nResult == OK)
+        {
+            EXPECT_EQ(reply, Bytes(record));
+        }
+        return nResult;
+    }
+
+    u32 Tiaowu(i32 tile)
+    {
+        return Call(REQ_TIAOWU, Bytes(Throw(tile, THROW_KIND_TIAOWU), 108), nullptr, false);
+    }
+
+    u32 Dance(i32 tile, const std::map<i32, i32>& shown)
+    {
+        VariantThrowRecord record;
+        record.throwRecord = Throw(tile, THROW_KIND_DANCE);
+        for (const auto& [nFace, nCount] : shown)
+            record.aShownCounts[nFace] = nCount;
+        return Call(REQ_THROW_TILES, Bytes(record));
+    }
+
+    [[nodiscard]] std::vector<i32> Snapshot()
+    {
+        m_pTable->SendSnapshot();
+        std::vector<i32> words = WordsOf(notices.back().data);
+        notices.pop_back();
+        return words;
+    }
+
+    i32 m_nBanker = -1;
+};
+
+// After the deal every chair answers once: the computer seats at once, I when I choose; each
+// answer is told to the table with the ones still missing at -1, and a declarer's rule word is
+// set. The snapshot carries the answers.
+TEST_F(VariantServerDeclarationsTest, TianJiaoIsAskedOfEveryChairAfterTheDeal)
+{
+    using D = TestMahjongTable::Declaration;
+    Deal([](i32 nBanker) { return nBanker == 0 || nBanker == 3; },
+         [](i32 nBanker)
+         {
+             std::array<std::vector<i32>, 4> hands{};
+             hands[ME] = {T(1), T(2), T(3), T(4), T(5), T(6), T(7), T(8), T(9), T(11), T(12), T(13), T(15)};
+             hands[2] = TWO_PAIR_HAND;
+             hands[static_cast<std::size_t>(3 - nBanker)] = SCATTERED_HAND;
+             return hands;
+         },
+         true, {D::TianJiao, D::None, D::TianJiao, D::TianJiao});
+    const std::vector<Notice> answers = NoticesOf(notices, NTF_TIAN_JIAO_CHANCE);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(TianJiaoAnswersOf(answers[0]), (std::array<i32, 4>{0, -1, -1, -1}));
+    EXPECT_EQ(TianJiaoAnswersOf(answers[1]), (std::array<i32, 4>{0, -1, 1, -1}));
+    EXPECT_EQ(TianJiaoAnswersOf(answers[2]), (std::array<i32, 4>{0, -1, 1, 0}));
+    EXPECT_TRUE(m_pTable->IsTianJiaoOpen());
+    EXPECT_TRUE(m_pTable->IsClientToAct());
+    EXPECT_FALSE(m_pTable->Step()) << "the banker played before my answer";
+
+    EXPECT_EQ(TianJiao(1), OK);
+    ASSERT_EQ(NoticesOf(notices, NTF_TIAN_JIAO_CHANCE).size(), 4u);
+    EXPECT_EQ(TianJiaoAnswersOf(notices.back()), (std::array<i32, 4>{0, 1, 1, 0}));
+    EXPECT_FALSE(m_pTable->IsTianJiaoOpen());
+    EXPECT_EQ(m_pTable->GetDeclared(ME).nTianJiao, 1);
+    EXPECT_EQ(m_pTable->GetDeclared(2).nTianJiao, 1);
+    EXPECT_EQ(m_pTable->GetDeclared(0).nTianJiao, 0);
+    const std::vector<i32> snapshot = Snapshot();
+    for (std::size_t nChair = 0; nChair < 4; ++nChair)
+    {
+        const i32 nExpected = nChair == 1 || nChair == 2 ? 1 : 0;
+        EXPECT_EQ(snapshot[SNAPSHOT_TIAN_JIAO_ANSWERS / 4 + nChair], nExpected) << nChair;
+        EXPECT_EQ(snapshot[SNAPSHOT_TIAN_JIAO / 4 + nChair], nExpected) << nChair;
+    }
+
+    // The delayed "too late" after my answer is taken and changes nothing.
+    const std::size_t nBefore = notices.size();
+    EXPECT_EQ(TianJiao(2), OK);
+    EXPECT_EQ(notices.size(), nBefore);
+    EXPECT_EQ(m_pTable->GetTianJiaoAnswers(), (std::array<i32, 4>{0, 1, 1, 0}));
+    EXPECT_TRUE(m_pTable->Step()) << "the banker plays once every chair answered";
+    EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+}
+
+TEST_F(VariantServerDeclarationsTest, AnUnreadyHandCannotDeclareTianJiao)
+{
+    Deal([](i32 nBanker) { return nBanker != ME; },
+         [](i32) {
+             return std::array<std::vector<i32>, 4>{{{}, SCATTERED_HAND, {}, {}}};
+         },
+         true);
+    EXPECT_EQ(TianJiao(1), ERR_REFUSED_BY_RULES);
+    EXPECT_TRUE(m_pTable->IsTianJiaoOpen());
+    EXPECT_EQ(TianJiao(3), 1011u);
+    // Too late counts as no.
+    EXPECT_EQ(TianJiao(2), OK);
+    EXPECT_FALSE(m_pTable->IsTianJiaoOpen());
+    EXPECT_EQ(m_pTable->GetTianJiaoAnswers()[ME], 2);
+    EXPECT_EQ(m_pTable->GetDeclared(ME).nTianJiao, 0);
+}
+
+// The dance's tile is held while I choose: the rules throw it by default, nobody hears of it
+// but the others; the confirming throw with the shown faces is the dance the table hears, with
+// the tiles I wait on.
+TEST_F(VariantServerDeclarationsTest, ADanceHoldsItsTileUntilTheShownFacesAreSent)
+{
+    DealDancer();
+    const std::size_t nBefore = notices.size();
+    EXPECT_EQ(Tiaowu(DANCE_TILE), OK);
+    EXPECT_EQ(notices.size(), nBefore) << "the dancer hears nothing of its own dance";
+    EXPECT_EQ(m_pTable->GetPendingDance(ME), DANCE_TILE);
+    EXPECT_EQ(m_pTable->GetDeclared(ME).defaultThrow, DANCE_TILE);
+    EXPECT_EQ(Tiaowu(DANCE_TILE), ERR_REFUSED_BY_RULES) << "a second dance while the choice is open";
+
+    ASSERT_EQ(Dance(DANCE_TILE, {{15, 1}}), OK);
+    const std::vector<Notice> thrown = NoticesOf(notices, NTF_TILES_THROWN, nBefore);
+    ASSERT_EQ(thrown.size(), 1u);
+    ASSERT_EQ(thrown[0].data.size(), DANCE_THROWN_BYTES);
+    const std::vector<i32> words = WordsOf(thrown[0].data);
+    EXPECT_EQ(words[THROWN_KIND], 8);
+    EXPECT_EQ(words[THROWN_TILE], DANCE_TILE);
+    EXPECT_EQ(words[THROWN_FORBIDDEN], WAIT_15);
+    EXPECT_TRUE(std::all_of(words.begin() + THROWN_FORBIDDEN + 1, words.begin() + THROWN_SHOWN,
+                            [](i32 n) { return n == -1; }));
+    for (std::size_t nFace = 0; nFace < FACES; ++nFace)
+        EXPECT_EQ(words[THROWN_SHOWN + nFace], nFace == 15 ? 1 : 0) << nFace;
+
+    const TestMahjongTable::Declared declared = m_pTable->GetDeclared(ME);
+    EXPECT_EQ(declared.nDance, 1);
+    EXPECT_EQ(declared.defaultThrow, -1);
+    EXPECT_EQ(declared.readyCounts[15], 1);
+    EXPECT_EQ(m_pTable->GetPendingDance(ME), -1);
+    EXPECT_EQ(m_pTable->GetForbiddenTiles(), std::vector<i32>{WAIT_15});
+    const std::vector<i32> snapshot = Snapshot();
+    EXPECT_EQ(snapshot[SNAPSHOT_DANCE / 4 + ME], 1);
+    EXPECT_EQ(snapshot[SNAPSHOT_FORBIDDEN / 4], WAIT_15);
+    EXPECT_EQ(snapshot[SNAPSHOT_SHOWN / 4 + FACES * ME + 15], 1);
+    EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+}
+
+// The choice ends in a sing, a plain throw of the held tile, or is refused and stays open.
+TEST_F(VariantServerDeclarationsTest, TheChoiceEndsInASingOrAPlainThrowOfTheHeldTile)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<u32()> confirm;
+        u32 nResult;
+        i32 nKindHeard; // -1: no throw heard
+        i32 nSing;
+    };
+    const std::vector<Case> cases = {
+        {"sing", [this] { return Call(REQ_THROW_TILES, Bytes(Throw(DANCE_TILE, 7), 108)); }, OK, 7, 1},
+        {"plain", [this] { return Call(REQ_THROW_TILES, Bytes(Throw(DANCE_TILE), 108)); }, OK, 0, 0},
+        {"another tile", [this] { return Call(REQ_THROW_TILES, Bytes(Throw(T(1)), 108)); },
+         ERR_REFUSED_BY_RULES, -1, 0},
+        {"faces without the wait",
+         [this] {
+             return Dance(DANCE_TILE, {{1, 1}});
+         },
+         ERR_REFUSED_BY_RULES, -1, 0},
+        {"faces not held",
+         [this] {
+             return Dance(DANCE_TILE, {{15, 2}});
+         },
+         ERR_REFUSED_BY_RULES, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        notices.clear();
+        DealDancer();
+        ASSERT_EQ(Tiaowu(DANCE_TILE), OK);
+        const std::size_t nBefore = notices.size();
+        EXPECT_EQ(c.confirm(), c.nResult);
+        const std::vector<Notice> thrown = NoticesOf(notices, NTF_TILES_THROWN, nBefore);
+        if (c.nKindHeard < 0)
+        {
+            EXPECT_TRUE(thrown.empty());
+            EXPECT_EQ(m_pTable->GetPendingDance(ME), DANCE_TILE);
+            continue;
+        }
+        ASSERT_EQ(thrown.size(), 1u);
+        EXPECT_EQ(WordsOf(thrown[0].data)[THROWN_KIND], c.nKindHeard);
+        EXPECT_EQ(m_pTable->GetDeclared(ME).nSing, c.nSing);
+        EXPECT_EQ(m_pTable->GetDeclared(ME).defaultThrow, -1);
+        EXPECT_EQ(m_pTable->GetPendingDance(ME), -1);
+    }
+}
+
+// A computer seat asked to declare does so at the throw that leaves it ready: the dance is first
+// heard as a kind-6 throw nobody may claim, then as the dance with its whole hand shown.
+TEST_F(VariantServerDeclarationsTest, AComputerSeatDeclaresOnRequest)
+{
+    using D = TestMahjongTable::Declaration;
+    for (const D declaration : {D::Sing, D::Dance})
+    {
+        SCOPED_TRACE(declaration == D::Sing ? "sing" : "dance");
+        notices.clear();
+        std::array<D, 4> declarations{};
+        declarations.fill(declaration);
+        Deal([](i32 nBanker) { return nBanker != ME; },
+             [](i32 nBanker)
+             {
+                 std::array<std::vector<i32>, 4> hands{};
+                 hands[static_cast<std::size_t>(nBanker)] = DANCER_HAND;
+                 return hands;
+             },
+             false, declarations);
+        const std::size_t nBefore = notices.size();
+        ASSERT_TRUE(m_pTable->Step());
+        const std::vector<Notice> thrown = NoticesOf(notices, NTF_TILES_THROWN, nBefore);
+        const TestMahjongTable::Declared declared = m_pTable->GetDeclared(m_nBanker);
+        if (declaration == D::Sing)
+        {
+            ASSERT_EQ(thrown.size(), 1u);
+            EXPECT_EQ(WordsOf(thrown[0].data)[THROWN_KIND], 7);
+            EXPECT_EQ(declared.nSing, 1);
+            continue;
+        }
+        ASSERT_EQ(thrown.size(), 2u);
+        const std::vector<i32> held = WordsOf(thrown[0].data);
+        EXPECT_EQ(held[THROWN_KIND], 6);
+        EXPECT_EQ(held[THROWN_TILE], DANCE_TILE);
+        EXPECT_TRUE(std::all_of(held.begin() + THROWN_FLAGS, held.begin() + THROWN_FLAGS + 4,
+                                [](i32 n) { return n == 0; }));
+        ASSERT_EQ(thrown[1].data.size(), DANCE_THROWN_BYTES);
+        const std::vector<i32> dance = WordsOf(thrown[1].data);
+        EXPECT_EQ(dance[THROWN_KIND], 8);
+        EXPECT_EQ(dance[THROWN_FORBIDDEN], WAIT_15);
+        EXPECT_EQ(std::accumulate(dance.begin() + THROWN_SHOWN, dance.end(), 0), 13);
+        EXPECT_EQ(declared.nDance, 1);
+        EXPECT_EQ(declared.readyCounts,
+                  (std::array<i32, 64>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1}));
+    }
+}
+
+// A declared chair is offered the win on my tile but not its peng.
+TEST_F(VariantServerDeclarationsTest, ADeclaredChairIsOfferedNoPeng)
+{
+    using D = TestMahjongTable::Declaration;
+    for (const D declaration : {D::None, D::TianJiao})
+    {
+        SCOPED_TRACE(declaration == D::None ? "not declared" : "tian jiao");
+        notices.clear();
+        Deal([](i32 nBanker) { return nBanker == ME; },
+             [](i32)
+             {
+                 std::array<std::vector<i32>, 4> hands{};
+                 hands[ME] = SCATTERED_HAND;
+                 hands[ME][0] = T(14, 2);
+                 hands[2] = TWO_PAIR_HAND;
+                 return hands;
+             },
+             true, {D::None, D::None, declaration, D::None});
+        ASSERT_EQ(TianJiao(0), OK);
+        ASSERT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(T(14, 2)), 108)), OK);
+        const i32 nFlags = m_pTable->GetClaimFlags(2);
+        EXPECT_EQ(nFlags & (FLAG_HU | FLAG_PASS), FLAG_HU | FLAG_PASS);
+        EXPECT_EQ(nFlags & FLAG_PENG, declaration == D::None ? FLAG_PENG : 0);
+    }
+}
+
+// Two clients at one table: each is dealt its own hand and sees its own draws, a request is
+// checked and answered as its own client's, and the dance it holds is heard by the other only.
+TEST(VariantServerTwoClients, EachClientHearsTheTableFromItsOwnChair)
+{
+    constexpr i32 SECOND = 3;
+    TestMahjongTable::Config config;
+    config.nClientChair = ME;
+    config.nSecondClientChair = SECOND;
+    config.nSeed = 5;
+    TestMahjongTable table(config);
+    std::vector<Notice> first;
+    std::vector<Notice> second;
+    table.SetSender([&](const Notice& notice) { first.push_back(notice); });
+    table.SetSecondSender([&](const Notice& notice) { second.push_back(notice); });
+    ASSERT_TRUE(table.StartHand());
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(first[0].data, second[0].data) << "each start record carries its own hand";
+
+    // The second client's request is read against its own head.
+    const auto call = [&](bool bSecond, u32 nCode, std::vector<u8> bytes)
+    {
+        TestGameServer::Request request;
+        request.nCode = nCode;
+        request.bWantsReply = true;
+        request.data = std::move(bytes);
+        TestGameServer::Answer answer;
+        std::vector<Notice> followUps;
+        EXPECT_TRUE(bSecond ? table.TakeSecondRequest(request, answer, followUps)
+                            : table.TakeRequest(request, answer, followUps));
+        (bSecond ? second : first)
+            .insert((bSecond ? second : first).end(), followUps.begin(), followUps.end());
+        return answer.nResult;
+    };
+    TianJiaoRecord mine;
+    mine.head = {MY_USER, ROOM, TABLE, static_cast<u32>(ME)};
+    TianJiaoRecord theirs;
+    theirs.head = {1003, ROOM, TABLE, static_cast<u32>(SECOND)};
+    EXPECT_EQ(call(true, REQ_TIAN_JIAO, Bytes(theirs)), OK);
+    EXPECT_EQ(call(true, REQ_TIAN_JIAO, Bytes(mine)), 1011u) << "the second client speaks for its own chair";
+    EXPECT_EQ(call(false, REQ_TIAN_JIAO, Bytes(theirs)), 1011u);
+
+    // The computer seats play until a client is to act; each client's draw is shown to it alone.
+    for (int i = 0;
+         i < STEPS && !table.IsHandOver() && !table.IsChairToAct(ME) && !table.IsChairToAct(SECOND); ++i)
+        ASSERT_TRUE(table.Step());
+    for (const auto& [pNotices, nChair] : {std::pair{&first, ME}, std::pair{&second, SECOND}})
+        for (const Notice& notice : *pNotices)
+            if (notice.nCode == NTF_TILE_DRAWN)
+            {
+                const auto drawn = ReadNotice<DrawnNotice>(notice.data);
+                EXPECT_EQ(drawn.nTile >= 0, drawn.nChair == nChair) << "chair " << drawn.nChair;
+            }
+    EXPECT_EQ(table.GetSecondSentNotices().size(), second.size());
+    EXPECT_EQ(table.GetMalformedCount(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -56,17 +56,21 @@ constexpr i32 BOARD_GRID = 7;
 constexpr i32 BOARD_INSET = 3;
 constexpr int MIN_BOARD_POINTS = 20;
 constexpr int BOARD_TOLERANCE = 12;
+constexpr u32 WIN_SPARKLES_MS = 3000;
 
 // The variant's view with the deal its play flow is to fill: at the start the dice roll and the
-// rows are dealt after them, as the mahjong view deals; and the time the deal ended.
+// rows are dealt after them, as the mahjong view deals; and the time the deal ended, when the
+// dealt hands have settled and tian jiao is offered.
 class DealingView : public CVariantMainView
 {
 public:
     [[nodiscard]] engine::Control* GetResultDialog() const { return m_pResultDialog; }
-    void ResetControls() override
+    [[nodiscard]] engine::ImagePrimitive* GetWinMark() const { return m_pHuPicture; }
+    int OnActionEvent(const engine::EngineEvent& event) override
     {
-        nDealDoneAt = GetTime();
-        CVariantMainView::ResetControls();
+        if (event.nCode == CMD_MJ_DELAYED_STEP)
+            nDealDoneAt = GetTime();
+        return CVariantMainView::OnActionEvent(event);
     }
 
     u32 nDealDoneAt = 0;
@@ -99,6 +103,7 @@ protected:
         config.nRoomId = ROOM;
         config.nTableNumber = TABLE;
         config.nLookOnChair = LOOKED_ON_CHAIR;
+        config.bTianJiao = true;
         app.LookOnAt(config, LOOKED_ON_CHAIR, ROOM, TABLE);
         MahjongTestStage& stage = StartStageOf(
             nWidth, nHeight,
@@ -302,12 +307,20 @@ TEST_P(VariantViewWindowTest, TheServerPlaysAHandOutAndTheHandsLieDownInTheGames
     Pass();
     PlayHandOut();
     ASSERT_FALSE(HasFatalFailure());
-    // The hand's result shows over the table; what lies under it is what this test reads.
+    // The hand's result shows over the table, and the last win's mark at its seat's anchor;
+    // what lies under them is what this test reads.
     engine::Control* pResult = m_pView->GetResultDialog();
     ASSERT_NE(pResult, nullptr);
     EXPECT_TRUE(pResult->IsShown());
     pResult->Hide();
     pResult->Invalidate();
+    if (engine::ImagePrimitive* pMark = m_pView->GetWinMark())
+    {
+        pMark->Hide();
+        pMark->Invalidate();
+    }
+    // The win's sparkles rise and go.
+    RunUntil(Now() + WIN_SPARKLES_MS);
     Pass();
     ExpectTheBoards();
     ExpectTheLaidDownHands(screen.pFaces, screen.pBacks);

@@ -17,6 +17,8 @@ constexpr Argb JADE = MakeRgb(0x2E7D5B);
 constexpr Argb DEEP_JADE = MakeRgb(0x1E5E43);
 // The ground of the score table's dark green header texts.
 constexpr Argb PALE_JADE = MakeRgb(0xE6F2EA);
+// A strip whose darker end still carries black titles.
+constexpr Argb LIGHT_JADE = MakeRgb(0x7CC19B);
 constexpr Argb FELT = MakeRgb(0x1F6B45);
 constexpr Argb CHAT_GROUND = MakeRgb(0xE8F0E4);
 constexpr Argb GOLD = MakeRgb(0xD4A030);
@@ -214,7 +216,8 @@ void AddSidePanel(TableBuilder& t)
 {
     t.Frames("bit_SystemBar", P::Frame, SkinKind::Picture, 250, 12, 3, FrameLayout::ThreeParts, Art::Panel,
              JADE, "side panel surface behind the advert bar and user list");
-    t.Picture("SystemUserListBar", P::Frame, 282, 24, Art::Strip, JADE, "user list header");
+    t.Picture("SystemUserListBar", P::Frame, 282, 24, Art::Strip, LIGHT_JADE,
+              "user list header (black titles)");
     // A row holds its 30-pixel portrait with a pixel above and below.
     t.Frames("UserListBlock", P::Frame, SkinKind::Picture, 282, 32, 3, FrameLayout::RowStates, Art::Rows,
              JADE, "user list rows: highlighted, two stripes");
@@ -508,7 +511,7 @@ void AddTableControls(TableBuilder& t)
 void AddBoardsAndDeclarations(TableBuilder& t)
 {
     t.Frames("PlayerBoardSmall", P::Common, SkinKind::Picture, 240, 48, 3, FrameLayout::RowStates, Art::Rows,
-             JADE, "player name board: normal, highlighted, under the mouse (also the player board clamp)",
+             DEEP_JADE, "player name board: normal, highlighted, under the mouse (also the player board clamp)",
              {}, ROWS_BOARD);
     t.Frames("animation_AutoPlay", P::Common, SkinKind::Animation, 40, 20, 4, FrameLayout::Sequence,
              Art::Pulse, BLUE, "player board auto-play badge", "托管", 0, 200);
@@ -581,14 +584,17 @@ void AddTableSounds(TableBuilder& t)
 void AddResult(TableBuilder& t)
 {
     t.Picture("bit_Result_BK", P::GameResult, 660, 440, Art::Panel, AMBER, "result dialog", "本局结算");
-    t.Picture("list_title", P::GameResult, 331, 22, Art::Strip, MakeRgb(0xB8DCC4),
+    // As wide as the user list's header, which draws it at its own size; the fan list's header
+    // draws it 331 wide.
+    t.Picture("list_title", P::GameResult, 586, 22, Art::Strip, MakeRgb(0xB8DCC4),
               "result dialog list headers");
     t.Picture("list_item01", P::GameResult, 331, 28, Art::Strip, MakeRgb(0xCDE1B4),
               "result fan list track and silver line");
     t.Frames("list_itemBK", P::GameResult, SkinKind::Picture, 586, 28, 5, FrameLayout::ListRowStates,
              Art::Rows, MakeRgb(0xE6EED8),
              "result list rows (stretched): two stripes, under the mouse, selected", {}, ROWS_SELECTABLE);
-    t.Picture("nextbout_deposit", P::GameResult, 100, 24, Art::Label, BROWN, "result next-bout stake label",
+    // Drawn at y = 5 above the stake's digits, which clear their panel from y = 20 down.
+    t.Picture("nextbout_deposit", P::GameResult, 100, 15, Art::Label, BROWN, "result next-bout stake label",
               "下局底注");
     t.Picture("splite_line", P::GameResult, 2, 108, Art::Divider, BROWN, "result seat panel divider");
     t.Picture("icon_hu", P::GameResult, 48, 48, Art::Label, RED, "result icon: won", "胡", LABEL_BADGE);

@@ -585,8 +585,9 @@ void WidgetPainter::PaintRows(Canvas& canvas, const SkinRow& row)
             canvas.FillRect(nFrame, {0, box.h - 1, box.w, 1}, WithAlpha(Shade(row.colour, -0.3), 0.5));
             continue;
         }
-        // A name board: plain, highlighted and under the mouse.
-        DrawBoard(canvas, nFrame, box, nFrame == 2 ? Shade(row.colour, 0.2) : row.colour, "");
+        // A name board: plain, highlighted and under the mouse, each dark enough for the pale
+        // name drawn on it.
+        DrawBoard(canvas, nFrame, box, nFrame == 2 ? Shade(row.colour, 0.08) : row.colour, "", Body::Dark);
         if (nFrame == 1)
             canvas.StrokeRoundRect(nFrame, box.Inset(1.5), 6, 2.5, GOLD);
     }

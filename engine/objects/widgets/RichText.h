@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,9 @@ public:
     virtual void RedrawBackground();
     virtual void ResizeBackground(i32 nWidth, i32 nHeight);
     virtual void DrawBackgroundPicture(const ResourceRecord& record, i32 x, i32 y, i32 nWidth, i32 nHeight);
+    // On: a character whose colour does not read on the background under it is drawn on a
+    // ground of its own hue that carries it (a red on a pale row, on a dark red).
+    void SetCarryingGrounds(Toggle on) { m_bCarryingGrounds = on == Toggle::On; }
 
     // Content.
     virtual void AddText(std::string_view text);
@@ -370,6 +374,11 @@ private:
     // Reads an element's pixels back from the last frame; false when they are not there.
     bool ReuseElementPixels(const RichTextElement& element);
     void DrawCharacter(const RichTextElement& element);
+    // The carrying ground under the element's cell, where its colour needs one.
+    void DrawCarryingGround(const RichTextElement& element);
+    // The colour (0xRRGGBB) the background shows under the text canvas's rectangle: the mean of
+    // its opaque pixels there; none without any.
+    [[nodiscard]] std::optional<u32> BackgroundUnder(i32 x, i32 y, i32 nWidth, i32 nHeight) const;
     void PlaceObject(const RichTextElement& element);
     void LeaveHoveredLink();
     // Whether the element lies no later in the document than the last one the last repaint
@@ -443,6 +452,7 @@ private:
     u32 m_nExtraObjectId = 0;
     bool m_bVerticalBarShown = false;
     bool m_bHorizontalBarShown = false;
+    bool m_bCarryingGrounds = false;
 };
 
 } // namespace engine

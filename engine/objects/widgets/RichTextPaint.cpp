@@ -2,6 +2,7 @@
 // coalesced repaint with its reuse of the last frame's pixels, and the links under the mouse.
 #include "engine/core/EngineEvent.h"
 #include "engine/core/FontStyle.h"
+#include "engine/core/TextContrast.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/LinkElement.h"
@@ -549,12 +550,71 @@ void RichText::DrawCharacter(const RichTextElement& element)
             : std::string_view{};
     canvas.SetFont(element.nHeight, element.Has(RTE_BOLD) ? BOLD_WEIGHT : NORMAL_WEIGHT, face);
     canvas.SetUnderline(element.Has(RTE_UNDERLINE) ? Toggle::On : Toggle::Off);
+    if (m_bCarryingGrounds)
+    {
+        DrawCarryingGround(element);
+    }
     canvas.SetPenColor(element.nColor, 1.0);
     const u32 nBytes = element.GetByteCount();
     const std::string text = HasOption(RTO_PASSWORD)
                                  ? std::string(nBytes, '*')
                                  : std::string(reinterpret_cast<const char*>(element.content), nBytes);
     canvas.DrawText(element.nX - m_nScrollX, element.nY - m_nScrollY, text);
+}
+
+void RichText::DrawCarryingGround(const RichTextElement& element)
+{
+    const i32 x = element.nX - m_nScrollX;
+    const i32 y = element.nY - m_nScrollY;
+    const std::optional<u32> under = BackgroundUnder(x, y, element.nWidth, element.nHeight);
+    if (!under)
+    {
+        return;
+    }
+    const std::optional<u32> ground = FindCarryingGround(SwapRedAndBlue(element.nColor), *under);
+    if (!ground)
+    {
+        return;
+    }
+    m_pTextCanvas->SetPenColor(SwapRedAndBlue(*ground), 1.0);
+    m_pTextCanvas->DrawRect(x, y, x + element.nWidth - 1, y + element.nHeight - 1,
+                            TextPrimitive::Fill::Solid);
+}
+
+std::optional<u32> RichText::BackgroundUnder(i32 x, i32 y, i32 nWidth, i32 nHeight) const
+{
+    const u8* pPixels = m_pBackground != nullptr ? m_pBackground->GetPixels() : nullptr;
+    if (pPixels == nullptr)
+    {
+        return std::nullopt;
+    }
+    const i32 nLeft = static_cast<i32>(m_pTextCanvas->GetLeft() - m_pBackground->GetLeft()) + x;
+    const i32 nTop = static_cast<i32>(m_pTextCanvas->GetTop() - m_pBackground->GetTop()) + y;
+    const i32 nCanvasWidth = m_pBackground->GetCanvasWidth();
+    std::array<u64, 3> sums{};
+    u64 nCount = 0;
+    for (i32 by = std::max(nTop, 0); by < std::min(nTop + nHeight, m_pBackground->GetCanvasHeight()); ++by)
+    {
+        for (i32 bx = std::max(nLeft, 0); bx < std::min(nLeft + nWidth, nCanvasWidth); ++bx)
+        {
+            const u8* p = pPixels + (static_cast<std::size_t>(by) * nCanvasWidth + bx) * 4;
+            if (p[3] != 0xFF)
+            {
+                continue;
+            }
+            for (std::size_t i = 0; i < sums.size(); ++i)
+            {
+                sums[i] += p[i];
+            }
+            ++nCount;
+        }
+    }
+    if (nCount == 0)
+    {
+        return std::nullopt;
+    }
+    // Pixels are blue, green, red.
+    return static_cast<u32>(((sums[2] / nCount) << 16) | ((sums[1] / nCount) << 8) | (sums[0] / nCount));
 }
 
 void RichText::LeaveHoveredLink()

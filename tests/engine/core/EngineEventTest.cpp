@@ -64,6 +64,20 @@ TEST(EngineEventTest, AnAbsentPayloadBorrowsAndTakesNothing)
     EXPECT_EQ(blocks.GetCount(), 1u);
 }
 
+// A receiver reads a block no further than it was made: its size stays known until it is taken.
+TEST(EngineEventTest, ABlockKnowsItsSizeUntilItIsTaken)
+{
+    EventBlocks blocks;
+    const auto pShort = AddressOf(blocks.New(32));
+    const auto pEmpty = AddressOf(blocks.New(0));
+    EXPECT_EQ(blocks.SizeOf(pShort), 32u);
+    EXPECT_EQ(blocks.SizeOf(pEmpty), 0u);
+    EXPECT_EQ(blocks.SizeOf(0), 0u);
+    EXPECT_NE(MakeEngineEvent(1, 2, pShort).TakeBlockP1(&blocks), nullptr);
+    EXPECT_EQ(blocks.SizeOf(pShort), 0u);
+    EXPECT_TRUE(blocks.Free(pEmpty));
+}
+
 TEST(EngineEventTest, ABlockIsTakenOnceAndThenBelongsToTheReceiverAlone)
 {
     EventBlocks blocks;

@@ -3,6 +3,8 @@
 #include "engine/core/DefaultFont.h"
 #include "engine/core/GdiPaintModule.h"
 #include "engine/core/ModuleIds.h"
+#include "engine/objects/EngineNode.h"
+#include "engine/objects/LinkFlags.h"
 #include "engine/objects/TextPrimitive.h"
 #include "tests/support/window/EngineWindowFixture.h"
 
@@ -66,31 +68,18 @@ protected:
         return *pCanvas;
     }
 
-    LegibilityReport Look()
+    LegibilityReport Look(const BoxTest& isBox = {})
     {
         Pass();
         const auto* pPaint = static_cast<GdiPaintModule*>(GetCore().FindModule(MODULE_ID_PAINT));
         const host::PixelSection* pFrame = pPaint->GetBackBuffer();
         EXPECT_NE(pFrame, nullptr);
-        return pFrame != nullptr ? CheckLegibility(GetObjects(), *pFrame, *m_pLog) : LegibilityReport{};
+        return pFrame != nullptr ? CheckLegibility(GetObjects(), *pFrame, *m_pLog, isBox)
+                                 : LegibilityReport{};
     }
 
     std::unique_ptr<DrawnTextLog> m_pLog;
 };
-
-TEST(ContrastRatioTest, FollowsTheRelativeLuminanceOfBothColours)
-{
-    struct Case
-    {
-        u32 a;
-        u32 b;
-        double fRatio;
-    };
-    for (const Case& c : {Case{0x000000, 0xFFFFFF, 21.0}, Case{0xFFFFFF, 0x000000, 21.0},
-                          Case{0x777777, 0x777777, 1.0}, Case{0x767676, 0xFFFFFF, 4.54},
-                          Case{0xFF0000, 0xFFFFFF, 4.0}, Case{PALE_TEXT, STRIPE_GROUND, 1.52}})
-        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.fRatio, 0.01) << std::hex << c.a << " on " << c.b;
-}
 
 TEST_F(TextLegibilityTest, ADarkTextOnThePaleGroundReadsAndAPaleOneDoesNot)
 {
@@ -136,6 +125,57 @@ TEST_F(TextLegibilityTest, APictureOverPartOfATextCoversItAndOneOverAllOfItHides
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_NE(report.failures[0].find("\"covered\""), std::string::npos) << report.failures[0];
     EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
+}
+
+// A dialog opened over the table or over another dialog covers them as a window covers what is
+// behind it: its ground and its texts over the texts behind are no fault, where a picture of
+// the text's own box is.
+TEST_F(TextLegibilityTest, ABoxCoversTheTextsBehindItWithoutFault)
+{
+    const auto box = [&](const char* pName)
+    {
+        EngineNode* pBox = GetRoot().AddObject(std::make_unique<EngineNode>());
+        pBox->SetName(pName);
+        return pBox;
+    };
+    EngineNode* pBehind = box("behind");
+    EngineNode* pFront = box("front");
+    pBehind->AttachChild(&AddText("behind it", DARK_TEXT, 10, 10), LINK_ALL);
+    AddText("on the table", DARK_TEXT, 10, 26);
+    TextPrimitive* pGround = GetRoot().CreateText(200, 40, Canvas(0xF0F0F0));
+    ASSERT_NE(pGround, nullptr);
+    Place(*pGround, 40, 5, 3.0);
+    pFront->AttachChild(pGround, LINK_ALL);
+    pFront->AttachChild(&AddText("in front", DARK_TEXT, 40, 8, 4.0), LINK_ALL);
+    const BoxTest isBox = [&](const EngineNode& node) { return &node == pBehind || &node == pFront; };
+
+    EXPECT_TRUE(Look(isBox).failures.empty());
+    EXPECT_FALSE(Look().failures.empty()) << "without boxes the ground covers the text";
+    // A picture of the text's own box over it still covers it.
+    TextPrimitive* pPatch = GetRoot().CreateText(20, 30, Canvas(0x404040));
+    ASSERT_NE(pPatch, nullptr);
+    Place(*pPatch, 12, 5, 2.0);
+    pBehind->AttachChild(pPatch, LINK_ALL);
+    const LegibilityReport report = Look(isBox);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].find("\"behind it\" (canvas"), std::string::npos) << report.failures[0];
+    EXPECT_NE(report.failures[0].find("is covered by"), std::string::npos) << report.failures[0];
+}
+
+// A menu of the layer above over the lower part of a text hides that part; the part that shows is
+// read on the ground beside it, not on the menu.
+TEST_F(TextLegibilityTest, ATextPartlyBehindAHigherLayerIsReadOnItsOwnGround)
+{
+    AddText("Hello", DARK_TEXT, 10, 10);
+    TextPrimitive* pMenu = GetRoot().CreateText(200, 30, Canvas(0x203020));
+    ASSERT_NE(pMenu, nullptr);
+    pMenu->SetTopLayer();
+    Place(*pMenu, 0, 17, 3.0);
+
+    const LegibilityReport report = Look();
+
+    EXPECT_EQ(report.nTexts, 1);
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front();
 }
 
 TEST_F(TextLegibilityTest, ACanvasForgetsItsTextsWhenClearedAndARedrawnTextIsOneText)

@@ -2,6 +2,7 @@
 
 #include "engine/core/InputEvents.h"
 #include "engine/core/InputState.h"
+#include "engine/core/TextContrast.h"
 #include "engine/core/TextRenderer.h"
 #include "engine/objects/LinkFlags.h"
 #include "engine/objects/ObjectModule.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +143,50 @@ TEST_F(ChatBoxTest, TheFirstLineStandsOnTheLightGroundOfTheOthers)
             EXPECT_GT(nLight, 0xB0u) << x << ", " << y;
         }
     }
+}
+
+// A system line mixes the default black with red figures on the pale rows, where red cannot
+// read: each red character stands on a dark red ground of its own, the black ones on the row.
+TEST_F(ChatBoxTest, ARedFigureStandsOnAGroundThatCarriesItAndBlackTextOnTheRow)
+{
+    CChatText* pText = m_pBox->GetChatText();
+    m_pBox->AppendLine("基础银为<c=255>500<>两");
+    Pass();
+    Pass();
+    const engine::TextPrimitive* pCanvas = pText->GetTextCanvas();
+    const engine::TextPrimitive* pBack = pText->GetBackgroundCanvas();
+    const i32 nShiftX = static_cast<i32>(pCanvas->GetLeft() - pBack->GetLeft());
+    const i32 nShiftY = static_cast<i32>(pCanvas->GetTop() - pBack->GetTop());
+    int nRed = 0;
+    for (const engine::RichTextElement* e = pText->GetFirstElement(); e != nullptr; e = e->pNext)
+    {
+        if (e->nWidth <= 0 || e->nHeight <= 0)
+            continue;
+        // The cell's ground: the colour most of its pixels that are not ink show, with whether the
+        // text canvas holds it.
+        std::map<std::pair<u32, bool>, int> shown;
+        for (i32 y = e->nY; y < e->nY + e->nHeight; ++y)
+            for (i32 x = e->nX; x < e->nX + e->nWidth; ++x)
+            {
+                const bool bOwn = pCanvas->GetPixelAlpha(x, y) != 0;
+                const u32 nColour =
+                    bOwn ? pCanvas->GetPixelColor(x, y) : pBack->GetPixelColor(x + nShiftX, y + nShiftY);
+                if (nColour != e->nColor)
+                    ++shown[{nColour, bOwn}];
+            }
+        ASSERT_FALSE(shown.empty());
+        const auto ground = std::max_element(shown.begin(), shown.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; })
+                                ->first;
+        const bool bRed = e->nColor == 0x0000FF;
+        nRed += bRed ? 1 : 0;
+        EXPECT_GE(
+            engine::ContrastRatio(engine::SwapRedAndBlue(e->nColor), engine::SwapRedAndBlue(ground.first)),
+            engine::LEAST_TEXT_CONTRAST)
+            << e->nX;
+        EXPECT_EQ(ground.second, bRed) << e->nX << ": only red has a ground of its own";
+    }
+    EXPECT_EQ(nRed, 3);
 }
 
 TEST_F(ChatBoxTest, ALineIsAddedWithLinksAndLargeSizesAndTheLimitStays300)

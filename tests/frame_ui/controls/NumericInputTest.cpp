@@ -95,6 +95,9 @@ TEST_F(NumericInputTest, OnlyDigitKeysTypeAndTheCapHolds)
         CInputBox* pBox = MakeBox(8);
         Type(*pBox->GetEdit(), c.nKey, c.c);
         EXPECT_EQ(pBox->GetText(), c.bTaken ? std::string(1, c.c) : std::string());
+        // The next case's field stands in the same place.
+        pBox->Hide();
+        pBox->Invalidate();
     }
 
     CInputBox* pBox = MakeBox(8);

@@ -3,6 +3,7 @@
 #include "engine/objects/QuarvelWnd.h"
 #include "frame_ui/controls/FrameProperties.h"
 #include "frame_ui/panel/AdvertBar.h"
+#include "frame_ui/web/DeferredWebView.h"
 #include "frame_ui/web/EmbeddedWebView.h"
 #include "host/gtk/EmbeddedBrowser.h"
 #include "host/media/HostWindow.h"
@@ -73,7 +74,11 @@ protected:
         m_pBar->SetSize(BAR_WIDTH, 250);
         m_pBar->MoveTo(BAR_LEFT + BAR_WIDTH / 2.0, BAR_TOP + 125);
         m_pBar->Layout();
-        m_pView = dynamic_cast<CEmbeddedWebView*>(m_pBar->GetBrowser().GetView());
+        // The browser comes once the window has shown a frame.
+        auto* pDeferred = dynamic_cast<CDeferredWebView*>(m_pBar->GetBrowser().GetView());
+        ASSERT_NE(pDeferred, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !pDeferred->IsWaiting(); }, CONDITION_WAIT_MS));
+        m_pView = dynamic_cast<CEmbeddedWebView*>(pDeferred->GetCurrent());
         ASSERT_NE(m_pView, nullptr) << "no embedded browser on this display";
     }
 
@@ -141,6 +146,29 @@ TEST_F(AdvertBrowserTest, TheBrowserStandsAtTheAdvertRectangleFollowsTheWindowAn
 
     m_pBar->SelectScoreTab();
     EXPECT_TRUE(PumpUntil([&] { return !Browser().IsMapped(); }));
+}
+
+// A bar's page asked for before its browser came (the browser comes in the round after a frame)
+// loads in the browser, at the bar's rectangle, once it is there.
+TEST_F(AdvertBrowserTest, APageAskedForBeforeTheBrowserCameLoadsInIt)
+{
+    auto* pBar = AddScreen(std::make_unique<CAdvertBar>());
+    pBar->SetSize(BAR_WIDTH, 250);
+    pBar->MoveTo(BAR_LEFT + BAR_WIDTH / 2.0, BAR_TOP + 125);
+    pBar->Layout();
+    auto* pDeferred = dynamic_cast<CDeferredWebView*>(pBar->GetBrowser().GetView());
+    ASSERT_NE(pDeferred, nullptr);
+    ASSERT_TRUE(pDeferred->IsWaiting());
+    pBar->Navigate(Url("/second.htm"));
+    EXPECT_EQ(Requests("/second.htm"), 0u);
+
+    ASSERT_TRUE(PumpUntil([&] { return !pDeferred->IsWaiting(); }, CONDITION_WAIT_MS));
+    auto* pView = dynamic_cast<CEmbeddedWebView*>(pDeferred->GetCurrent());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return pView->GetBrowser().GetFinishedUrl() == Url("/second.htm"); },
+                          CONDITION_WAIT_MS))
+        << Paths();
+    EXPECT_EQ(pView->GetRect().top, BAR_TOP + 28);
 }
 
 TEST_F(AdvertBrowserTest, PagesLoadLinksAreClickedByTextAndThePlatformsSchemesAreCaught)

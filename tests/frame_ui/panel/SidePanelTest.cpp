@@ -336,8 +336,10 @@ TEST_F(SidePanelTest, ChatLinesOfTheServerAndOfPlayers)
     };
     const std::vector<Case> cases = {
         {0, 2, "<c=255>系统: 维护<>\r\n", {"text:<c=255>系统: 维护<>\r\n"}},
-        {OTHER, 8, "<b>hi", {"text: <c=222>甲#<b#>说: #<b#>hi"}},
-        {ME, 8, "ok", {"text: <c=111>我说: ok"}},
+        // A player's line ends where it ends, whether it brings its own line end or not.
+        {OTHER, 8, "<b>hi", {"text: <c=222>甲#<b#>说: #<b#>hi\r\n"}},
+        {ME, 8, "ok", {"text: <c=111>我说: ok\r\n"}},
+        {ME, 8, "ok\r\n", {"text: <c=111>我说: ok\r\n"}},
         {999, 8, "nobody", {}},
         {OTHER, 3, "other kind", {}},
     };
@@ -523,9 +525,12 @@ TEST_F(SidePanelTest, TheChatBoxStandsOnTheInputBarAtTheBottom)
     }
     app.nSeats = 4;
     GetRoot().SetIntProperty(PROP_HSCROLL_HEIGHT, nScrollBar);
-    // Too little room hides the chat box.
+    // Too little room hides the chat box; the window's least size never leaves so little, and
+    // the screen the test ends on is the panel at its size again.
     m_pPanel->SetRect({0, 0, 250, 100});
     EXPECT_FALSE(m_pPanel->GetChatBox()->IsShown());
+    m_pPanel->SetRect({0, 0, 250, 600});
+    EXPECT_TRUE(m_pPanel->GetChatBox()->IsShown());
 }
 
 // A game's own bar, which notes its width whenever it is laid out.
@@ -886,7 +891,7 @@ TEST_F(SidePanelOnlineTest, AnEmotePickedWithAnEmptyBoxIsSentAndComesBackShown)
     ASSERT_EQ(Written().size(), 1u);
     ASSERT_FALSE(pEmotes->GetEntries().empty());
     // An emote code of the index stays an emote when it comes back.
-    EXPECT_EQ(Written()[0], "text: <c=111>我说: " + pEmotes->GetEntries()[0].code);
+    EXPECT_EQ(Written()[0], "text: <c=111>我说: " + pEmotes->GetEntries()[0].code + "\r\n");
 }
 
 TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
@@ -917,7 +922,22 @@ TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
     ASSERT_EQ(request.nCode, REQ_SEND_CHAT);
     EXPECT_TRUE(request.bKnownLength);
     DeliverNext();
-    EXPECT_EQ(Written(), std::vector<std::string>{"text: <c=111>我说: hello"});
+    EXPECT_EQ(Written(), std::vector<std::string>{"text: <c=111>我说: hello\r\n"});
+}
+
+// Two players' lines in a row stand one under the other: the second starts a line of its own.
+TEST_F(SidePanelOnlineTest, EachPlayersLineStandsOnALineOfItsOwn)
+{
+    CChatText* pText = m_pPanel->GetChatBox()->GetChatText();
+    pText->Clear();
+    SendLine(OTHER, 8, "不错");
+    SendLine(ME, 8, "再来");
+    std::vector<i32> lineTops;
+    for (const engine::RichTextElement* e = pText->GetFirstElement(); e != nullptr; e = e->pNext)
+        if (e->GetByteCount() == 2 && std::string_view(reinterpret_cast<const char*>(e->content), 2) == "说")
+            lineTops.push_back(e->nLineTop);
+    ASSERT_EQ(lineTops.size(), 2u);
+    EXPECT_LT(lineTops[0], lineTops[1]);
 }
 
 TEST_F(SidePanelOnlineTest, AnotherPlayersMarkupStartsNothingAndASystemLinkOpensTheBrowser)
@@ -926,7 +946,7 @@ TEST_F(SidePanelOnlineTest, AnotherPlayersMarkupStartsNothingAndASystemLinkOpens
     Written().clear();
     SendLine(OTHER, 8, "<url_text=/bin/sh,a><e=l>C:\\x.exe<>#r");
     EXPECT_EQ(Written(), std::vector<std::string>{
-                             "text: <c=222>甲#<b#>说: #<url_text=/bin/sh,a#>#<e=l#>C:\\x.exe#<#>##r"});
+                             "text: <c=222>甲#<b#>说: #<url_text=/bin/sh,a#>#<e=l#>C:\\x.exe#<#>##r\r\n"});
     CChatText* pText = m_pPanel->GetChatBox()->GetChatText();
     EXPECT_TRUE(pText->GetLinks().empty());
     ClickCentre(*pText);

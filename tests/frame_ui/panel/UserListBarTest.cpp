@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,9 +113,28 @@ protected:
             (void)Onlooker(i, 200 + static_cast<u32>(i), "look" + std::to_string(i), 0);
     }
 
+    // The bar's parts, its menu among them, are objects of their own.
+    void PutAway(CUserListBar& bar)
+    {
+        CPopupMenu* pMenu = bar.GetRowArea() != nullptr ? bar.GetRowArea()->GetPopupMenu() : nullptr;
+        for (engine::EngineNode* pPart : std::initializer_list<engine::EngineNode*>{
+                 &bar, pMenu, bar.GetRowArea(), bar.GetHeader(), bar.GetUpperCorner(), bar.GetLowerCorner(),
+                 bar.GetHorizontalBar(), bar.GetVerticalBar()})
+            if (pPart != nullptr)
+            {
+                pPart->Hide();
+                pPart->Invalidate();
+            }
+        Pass();
+    }
+
+    // A new bar where the last one stood, which it puts out of sight.
     CUserListBar* MakeBar(const std::vector<UserListColumn>& columns, i32 nWidth = 282, i32 nHeight = 200)
     {
+        if (m_pLastBar != nullptr)
+            PutAway(*m_pLastBar);
         auto* pBar = m_pPanel->AddObject(std::make_unique<CUserListBar>());
+        m_pLastBar = pBar;
         for (const UserListColumn& column : columns)
             (void)pBar->AddColumn(column);
         pBar->SetSize(nWidth, nHeight);
@@ -165,6 +185,7 @@ protected:
     }
 
     ChatPanel* m_pPanel = nullptr;
+    CUserListBar* m_pLastBar = nullptr;
     CallRecorder m_calls;
 };
 

@@ -93,8 +93,10 @@ protected:
         pDialog->Show(nAmount);
         pDialog->SetDraggable(engine::Toggle::On);
         pDialog->SetZ(SAFEBOX_DLG_Z);
+        // As the input bar opens it: at the centre, shown and invalidated.
         pDialog->MoveTo(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
         pDialog->engine::EngineNode::Show();
+        pDialog->Invalidate();
         Pass();
         return pDialog;
     }

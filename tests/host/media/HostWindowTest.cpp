@@ -154,6 +154,52 @@ TEST_F(HostWindowTest, PresentedSectionReadsBackAndSavesAsPng)
     EXPECT_FALSE(small.SetBits(word, 2, 8));
 }
 
+// What need not be there for the first frame waits for it: a task runs in the loop's round after
+// the first Present, once, and a task given later runs in the next round.
+TEST_F(HostWindowTest, TasksAfterTheFirstFrameRunInTheRoundAfterItOnce)
+{
+    std::vector<int> ran;
+    m_pWindow->RunAfterFirstFrame([&] { ran.push_back(1); });
+    for (int i = 0; i < 3; ++i)
+        PumpMessages();
+    EXPECT_TRUE(ran.empty()) << "no frame yet";
+
+    PixelSection section(64, 48);
+    m_pWindow->Present(section);
+    EXPECT_TRUE(ran.empty()) << "not inside the frame";
+    PumpMessages();
+    EXPECT_EQ(ran, std::vector<int>{1});
+    m_pWindow->Present(section);
+    PumpMessages();
+    EXPECT_EQ(ran, std::vector<int>{1});
+
+    // A task that gives another: the second runs a round later.
+    m_pWindow->RunAfterFirstFrame(
+        [&]
+        {
+            ran.push_back(2);
+            m_pWindow->RunAfterFirstFrame([&] { ran.push_back(3); });
+        });
+    PumpMessages();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    PumpMessages();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+// Screen-size blocks ask for huge pages; small and large ones come zeroed either way.
+TEST(PixelMemoryTest, BlocksOfAnySizeComeZeroed)
+{
+    for (const std::size_t nBytes : {std::size_t{16}, std::size_t{3} << 20, (std::size_t{8} << 20) + 12})
+    {
+        const std::unique_ptr<u8[]> pPixels = AllocatePixels(nBytes);
+        ASSERT_NE(pPixels, nullptr);
+        std::size_t nSet = 0;
+        for (std::size_t i = 0; i < nBytes; ++i)
+            nSet += pPixels[i] != 0 ? 1 : 0;
+        EXPECT_EQ(nSet, 0u) << nBytes;
+    }
+}
+
 TEST_F(HostWindowTest, PresentSendsWhatChangedAndShowsWhatAWholePresentShows)
 {
     const auto shows = [this](const PixelSection& expected)

@@ -64,6 +64,7 @@ void ComputerSeats::Deal()
     config.userIds[TestHall::SAMPLE_CHAIR] = TestHall::SAMPLE_USER_ID;
     config.nClientChair = static_cast<i32>(TestHall::SAMPLE_CHAIR);
     config.play = TestMahjongTable::ComputerPlay::Claiming;
+    config.bTianJiao = true;
     config.nSeed = m_nFirstSeed == SEED_FROM_CLOCK ? host::GetTickCount32()
                                                    : m_nFirstSeed + static_cast<u32>(m_nHandsDealt);
     m_pTable = std::make_unique<TestMahjongTable>(config);

@@ -94,7 +94,18 @@ inline constexpr std::size_t TIAN_JIAO_BYTES = 64;
 // A confirming throw after a dance sends the shown faces' counts behind the whole tile list.
 inline constexpr std::size_t DANCE_THROW_BYTES = 616;
 inline constexpr i32 THROW_KIND_DANCE = 6;
+inline constexpr i32 THROW_KIND_SING = 7;
 inline constexpr i32 THROW_KIND_TIAOWU = 8;
+// The 616-byte throw's face counts of the tiles a dancer shows (from byte 360), and the dance as
+// the table hears of it: the throw's echo up to its tile list's end, then the tiles the dancers
+// wait on and the dancer's face counts.
+inline constexpr std::size_t FACES = 64;
+inline constexpr std::size_t W_DANCE_SHOWN = 90;
+// The tian-jiao answer's choice (1 declare, 0 not, 2 too late) and the 40-byte notification with
+// every chair's answer from word 6 (-1 not yet).
+inline constexpr std::size_t W_TIAN_JIAO_CHOICE = 9;
+inline constexpr std::size_t TIAN_JIAO_NOTICE_WORDS = 10;
+inline constexpr std::size_t W_TIAN_JIAO_ANSWERS = 6;
 inline constexpr std::size_t MACHINE_ID_BYTES = 48;
 inline constexpr std::size_t MACHINE_ID_MAX_TEXT = 31;
 // The throw's echo starts at this offset of the request.

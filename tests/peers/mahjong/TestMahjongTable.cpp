@@ -1,11 +1,11 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
-#include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "platform/comm/CommLog.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/variant/DiscardHeuristic.h"
 #include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/TableWords.h"
 #include "tests/support/rules/VariantTableFixture.h"
 
 #include <algorithm>
@@ -46,31 +46,6 @@ bool IsTile(i32 tile)
     return tile >= 0 && tile < TILE_COUNT;
 }
 
-// The record as the table reads it: little-endian words; a length that is no whole number of
-// words gives none.
-bool ReadWords(std::span<const u8> bytes, std::vector<i32>& words)
-{
-    if (bytes.size() % 4 != 0)
-        return false;
-    host::ByteReader reader(bytes);
-    words.resize(bytes.size() / 4);
-    for (i32& word : words)
-    {
-        if (!reader.ReadI32(word))
-            return false;
-    }
-    return true;
-}
-
-std::vector<u8> WordBytes(std::span<const i32> words)
-{
-    std::vector<u8> bytes;
-    host::ByteWriter writer(bytes);
-    for (i32 word : words)
-        writer.WriteI32(word);
-    return bytes;
-}
-
 bool AreZero(const std::vector<i32>& words, std::size_t nFirst, std::size_t nEnd)
 {
     return std::all_of(words.begin() + static_cast<std::ptrdiff_t>(nFirst),
@@ -80,8 +55,8 @@ bool AreZero(const std::vector<i32>& words, std::size_t nFirst, std::size_t nEnd
 // The machine id text: at most 31 characters, NUL-terminated, the rest of its field zero.
 bool IsMachineIdField(const std::vector<i32>& words)
 {
-    const std::vector<u8> bytes =
-        WordBytes(std::span<const i32>(words).subspan(W_THROW_MACHINE_ID, MACHINE_ID_BYTES / 4));
+    const std::vector<u8> bytes = mahjong_wire::WordBytes(
+        std::span<const i32>(words).subspan(W_THROW_MACHINE_ID, MACHINE_ID_BYTES / 4));
     const auto end = std::find(bytes.begin(), bytes.end(), u8{0});
     return end - bytes.begin() <= static_cast<std::ptrdiff_t>(MACHINE_ID_MAX_TEXT) &&
            std::all_of(end, bytes.end(), [](u8 n) { return n == 0; });
@@ -177,13 +152,19 @@ private:
 };
 
 TestMahjongTable::TestMahjongTable(const Config& config)
-    : m_config(config), m_pTable(std::make_unique<CServerTable>(config))
+    : m_config(config), m_pTable(std::make_unique<CServerTable>(config)),
+      m_pJudge(std::make_unique<CServerTable>(config))
 {
+    // Judged as the views judge a hand.
+    m_pJudge->SetFanMinimum(0);
+    m_pJudge->SetFanCap(CVariantTable::FAN_CAP_VIEWS);
     // A chair outside the table seats no client.
     if (m_config.nClientChair >= CHAIRS)
         m_config.nClientChair = -1;
     if (m_config.nLookOnChair >= CHAIRS)
         m_config.nLookOnChair = -1;
+    if (m_config.nSecondClientChair >= CHAIRS || m_config.nSecondClientChair == m_config.nClientChair)
+        m_config.nSecondClientChair = -1;
 }
 
 TestMahjongTable::~TestMahjongTable()
@@ -194,6 +175,11 @@ TestMahjongTable::~TestMahjongTable()
 CTestVariantTable& TestMahjongTable::Rules() const
 {
     return *m_pTable;
+}
+
+CTestVariantTable& TestMahjongTable::Judge() const
+{
+    return *m_pJudge;
 }
 
 void TestMahjongTable::Attach(TestGameServer& server)
@@ -210,14 +196,20 @@ void TestMahjongTable::Attach(TestGameServer& server)
 void TestMahjongTable::Detach()
 {
     TestGameServer* pServer = nullptr;
+    TestGameServer* pSecond = nullptr;
     {
         const std::lock_guard lock(m_lock);
         pServer = m_pServer;
         m_pServer = nullptr;
         m_sender = nullptr;
+        pSecond = m_second.pServer;
+        m_second.pServer = nullptr;
+        m_second.sender = nullptr;
     }
     if (pServer != nullptr)
         pServer->SetGameTable(nullptr);
+    if (pSecond != nullptr)
+        pSecond->SetGameTable(nullptr);
 }
 
 void TestMahjongTable::SetSender(Sender sender)
@@ -251,9 +243,11 @@ bool TestMahjongTable::StartHand()
     int nFailed = 0;
     if (m_pTable->StartGame(nFailed, params) != START_GAME_OK)
         return false;
-    // Every chair answers the tian-jiao question with no after the deal: no declarations are played.
+    // Without the tian-jiao question every chair has answered no.
     for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
         m_pTable->SetHuRestriction(nChair, 0);
+    m_tianJiaoAnswers.fill(0);
+    m_pendingDance.fill(NO_TILE);
     // The table that drives a game gives the kongs' exponent: a kong pays 2 stakes.
     m_pTable->SetKongPayShift(KONG_PAY_SHIFT);
     m_phase = Phase::Turn;
@@ -271,6 +265,8 @@ bool TestMahjongTable::StartHand()
     m_scores = {};
     m_bWallEmptied = false;
     SendStart();
+    if (m_config.bTianJiao)
+        OpenTianJiao();
     return true;
 }
 
@@ -295,7 +291,7 @@ bool TestMahjongTable::Throw(i32 nChair, TileId tile, const Words* pRequest)
         ClaimChance& chance = m_claims[static_cast<std::size_t>(nOther)];
         chance = ClaimChance{};
         if (nOther != nChair)
-            chance.nFlags = WithPass(m_pTable->GetClaimWordOf(nOther) & (FLAG_PENG | FLAG_GANG | FLAG_HU));
+            chance.nFlags = WithPass(m_pTable->GetClaimWordOf(nOther) & OfferedClaims(nOther));
         bAnyClaim = bAnyClaim || chance.nFlags != 0;
     }
     SendThrown(nChair, tile, pRequest);
@@ -535,22 +531,27 @@ void TestMahjongTable::ResolveClaims()
 // drops a waiting meld or kong.
 bool TestMahjongTable::AsksClientToRepeat(bool bAnyWinner)
 {
-    const i32 nClient = m_config.nClientChair;
-    if (nClient < 0)
-        return false;
-    const ClaimChance& chance = m_claims[static_cast<std::size_t>(nClient)];
-    const bool bHeldWin = chance.bHeld && chance.intent == Intent::Hu;
-    const bool bHeldMeld = (chance.bHeld || m_bKongHeld) && !bAnyWinner;
-    if (!bHeldWin && !bHeldMeld)
-        return false;
-    m_bRepeatDue = true;
-    SendPassDone(nClient);
-    return true;
+    for (const i32 nClient : {m_config.nClientChair, m_config.nSecondClientChair})
+    {
+        if (nClient < 0)
+            continue;
+        const ClaimChance& chance = m_claims[static_cast<std::size_t>(nClient)];
+        const bool bKongOwner = m_bKongHeld && m_pendingKong[REQ_WORD_SEAT] == nClient;
+        const bool bHeldWin = chance.bHeld && chance.intent == Intent::Hu;
+        const bool bHeldMeld = (chance.bHeld || bKongOwner) && !bAnyWinner;
+        if (!bHeldWin && !bHeldMeld)
+            continue;
+        m_bRepeatDue = true;
+        m_nRepeatChair = nClient;
+        SendPassDone(nClient);
+        return true;
+    }
+    return false;
 }
 
 u32 TestMahjongTable::TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
-    ClaimChance& chance = m_claims[static_cast<std::size_t>(m_config.nClientChair)];
+    ClaimChance& chance = m_claims[static_cast<std::size_t>(ActingChair())];
     if (m_bKongHeld)
     {
         if (nCode != BU_GANG || words[W_TILE] != m_pendingKong[REQ_WORD_TILE])
@@ -576,7 +577,7 @@ u32 TestMahjongTable::TakeRepeat(u32 nCode, const Words& words, std::vector<u8>&
         ResolveWinners(winners, m_bRobChance ? HU_BY_ACTION : HU_BY_DISCARD);
         return RESULT_OK;
     }
-    ApplyMeld(m_config.nClientChair, chance.intent);
+    ApplyMeld(ActingChair(), chance.intent);
     if (nCode == MING_GANG)
         WriteTileReply(reply, m_lastDrawn);
     return RESULT_OK;
@@ -684,6 +685,13 @@ bool TestMahjongTable::Step()
     }
 }
 
+void TestMahjongTable::EndHandNow()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_phase != Phase::Over)
+        EndHand(true);
+}
+
 int TestMahjongTable::StepUntilIdle(int nMaxSteps)
 {
     int nSteps = 0;
@@ -708,7 +716,7 @@ bool TestMahjongTable::StepTurn(i32 nChair)
             return true;
     }
     const TileId tile = ChooseThrow(nChair);
-    return tile >= 0 && Throw(nChair, tile, nullptr);
+    return tile >= 0 && (StepDeclaringThrow(nChair, tile) || Throw(nChair, tile, nullptr));
 }
 
 bool TestMahjongTable::StepClaims()
@@ -897,6 +905,12 @@ TestMahjongTable::RuleRequest TestMahjongTable::ClaimRequest(i32 nChair, Intent 
 bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
                                    std::vector<Notice>& followUps)
 {
+    return TakeRequestOf(PRIMARY_CLIENT, request, answer, followUps);
+}
+
+bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request& request,
+                                     TestGameServer::Answer& answer, std::vector<Notice>& followUps)
+{
     static constexpr u32 GAME_CODES[] = {THROW,     DRAW,           PASS, CLAIM_PENG,        CLAIM_GANG,
                                          CLAIM_CHI, PENG,           CHI,  MING_GANG,         AN_GANG,
                                          BU_GANG,   REPLACE_FLOWER, HU,   SEND_GAME_MESSAGE, ASK_VIEW_HAND};
@@ -906,14 +920,12 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
         !IsVariantCode(request.nCode))
         return false;
     const std::lock_guard lock(m_lock);
-    m_pFollowUps = &followUps;
+    // The request's notifications go to its own client after the reply.
+    const ActingClient acting(*this, nClient, followUps);
     Words words;
     const bool bWords = ReadWords(request.data, words);
     if (bWords && TakeVariantRequest(request, words, answer))
-    {
-        m_pFollowUps = nullptr;
         return true;
-    }
     if (!bWords || IsMalformed(request.nCode, words))
     {
         ++m_nMalformed;
@@ -928,17 +940,15 @@ bool TestMahjongTable::TakeRequest(const TestGameServer::Request& request, TestG
         if (answer.nResult == RESULT_REFUSED)
             ++m_nRefused;
     }
-    m_pFollowUps = nullptr;
     return true;
 }
 
 bool TestMahjongTable::IsOwnHead(const Words& words) const
 {
-    const u32 nUser = IsLookingOn() ? m_config.nOnlookerUserId
-                                    : m_config.userIds[static_cast<std::size_t>(m_config.nClientChair)];
-    return words.size() >= HEAD_WORDS && static_cast<u32>(words[W_USER]) == nUser &&
+    return words.size() >= HEAD_WORDS && static_cast<u32>(words[W_USER]) == ActingUser() &&
            static_cast<u32>(words[W_ROOM]) == m_config.nRoomId &&
-           static_cast<u32>(words[W_TABLE]) == m_config.nTableNumber && words[W_CHAIR] == ViewChair();
+           static_cast<u32>(words[W_TABLE]) == m_config.nTableNumber &&
+           words[W_CHAIR] == ViewChairOf(m_nActing);
 }
 
 bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
@@ -946,11 +956,9 @@ bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
     const std::size_t nBytes = words.size() * 4;
     if (nCode == SEND_GAME_MESSAGE)
     {
-        const u32 nUser = IsLookingOn() ? m_config.nOnlookerUserId
-                                        : m_config.userIds[static_cast<std::size_t>(m_config.nClientChair)];
         return nBytes < GAME_MESSAGE_HEAD_BYTES ||
                static_cast<u32>(words[W_MESSAGE_ROOM]) != m_config.nRoomId ||
-               static_cast<u32>(words[W_MESSAGE_USER]) != nUser || words[3] != 0 ||
+               static_cast<u32>(words[W_MESSAGE_USER]) != ActingUser() || words[3] != 0 ||
                static_cast<std::size_t>(static_cast<u32>(words[W_MESSAGE_LENGTH])) !=
                    nBytes - GAME_MESSAGE_HEAD_BYTES;
     }
@@ -1015,11 +1023,12 @@ bool TestMahjongTable::IsMalformed(u32 nCode, const Words& words) const
 u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
     if (nCode == ASK_VIEW_HAND)
-        return IsLookingOn() ? RESULT_OK : RESULT_REFUSED;
+        return IsActingOnlooker() ? RESULT_OK : RESULT_REFUSED;
     // An onlooker plays nothing.
-    if (IsLookingOn())
+    if (IsActingOnlooker())
         return RESULT_REFUSED;
-    if (m_bRepeatDue && (nCode == PENG || nCode == MING_GANG || nCode == HU || nCode == BU_GANG))
+    if (m_bRepeatDue && m_nRepeatChair == ActingChair() &&
+        (nCode == PENG || nCode == MING_GANG || nCode == HU || nCode == BU_GANG))
         return TakeRepeat(nCode, words, reply);
     switch (nCode)
     {
@@ -1047,18 +1056,22 @@ u32 TestMahjongTable::HandleRequest(u32 nCode, const Words& words, std::vector<u
 
 u32 TestMahjongTable::ClientThrow(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
-    // One tile of the ordinary kind: no declarations are played.
-    if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair || words[W_THROW_KIND] != 0 ||
-        words[W_THROW_COUNT] != 1)
+    const i32 nChair = ActingChair();
+    if (words[W_THROW_COUNT] != 1)
         return RESULT_REFUSED;
+    if (words[W_THROW_KIND] == THROW_KIND_SING)
+        return ClientSing(words);
+    // One tile of the ordinary kind; a dance's held tile may go as one.
     const TileId tile = words[W_THROW_TILES];
-    return m_pTable->IsTileHeldBy(nChair, tile) && Throw(nChair, tile, &words) ? RESULT_OK : RESULT_REFUSED;
+    if (words[W_THROW_KIND] != 0 || !IsDanceTileOk(nChair, tile))
+        return RESULT_REFUSED;
+    EndDanceChoice(nChair);
+    return Throw(nChair, tile, &words) ? RESULT_OK : RESULT_REFUSED;
 }
 
 u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     if (m_phase != Phase::Draw || m_pTable->GetCurrentSeat() != nChair)
         return RESULT_REFUSED;
     TileId tile = NO_TILE;
@@ -1076,7 +1089,7 @@ u32 TestMahjongTable::ClientDraw(std::vector<u8>& reply)
 
 u32 TestMahjongTable::ClientPass(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
     if (m_phase != Phase::Claims || chance.nFlags == 0 || chance.bAnswered || words[W_SOURCE] != m_nThrower ||
         words[W_TILE] != m_lastThrown)
@@ -1089,7 +1102,7 @@ u32 TestMahjongTable::ClientPass(const Words& words)
 
 u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const bool bFromHand = nCode == CLAIM_GANG && words[W_GANG_KIND] == GANG_KIND_FROM_HAND;
     RuleRequest request = BaseRequest(nChair);
     request[REQ_WORD_SOURCE] = words[W_SOURCE];
@@ -1134,7 +1147,7 @@ u32 TestMahjongTable::ClientClaim(u32 nCode, const Words& words, std::vector<u8>
 
 u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u8>& reply)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     if (m_phase != Phase::Turn || m_pTable->GetCurrentSeat() != nChair || words[W_SOURCE] != nChair)
         return RESULT_REFUSED;
     RuleRequest request = BaseRequest(nChair);
@@ -1159,7 +1172,7 @@ u32 TestMahjongTable::ClientOwnGang(u32 nCode, const Words& words, std::vector<u
 
 u32 TestMahjongTable::ClientHu(const Words& words)
 {
-    const i32 nChair = m_config.nClientChair;
+    const i32 nChair = ActingChair();
     const i32 nKind = words[W_HU_KIND];
     if (nKind == HU_BY_SELF_DRAW)
     {
@@ -1238,26 +1251,28 @@ void TestMahjongTable::SendLotteryNotice(const Notice& notice)
 
 void TestMahjongTable::Send(u32 nCode, std::vector<u8> data)
 {
-    Notice notice{nCode, std::move(data)};
-    m_sent.push_back(notice);
-    if (m_pFollowUps != nullptr)
-        m_pFollowUps->push_back(std::move(notice));
-    else if (m_sender)
-        m_sender(notice);
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+        SendTo(nClient, nCode, data);
 }
 
 void TestMahjongTable::SendStart()
 {
-    std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStartSize()));
-    m_pTable->FillGameStart(record.data(), static_cast<int>(record.size()), ViewChair(),
-                            IsLookingOn() ? 1 : 0);
-    Send(GAME_START, std::move(record));
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        std::vector<u8> record(static_cast<std::size_t>(m_pTable->GetGameStartSize()));
+        m_pTable->FillGameStart(record.data(), static_cast<int>(record.size()), ViewChairOf(nClient),
+                                IsOnlooker(nClient) ? 1 : 0);
+        SendTo(nClient, GAME_START, std::move(record));
+    }
 }
 
 void TestMahjongTable::SendSnapshot()
 {
     const std::lock_guard lock(m_lock);
-    Send(TABLE_SNAPSHOT, MakeSnapshot());
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        SendTo(nClient, TABLE_SNAPSHOT, MakeSnapshot(nClient));
+    }
 }
 
 void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest)
@@ -1269,18 +1284,7 @@ void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest
     }
     else
     {
-        const u32 nUser = m_config.userIds[static_cast<std::size_t>(nChair)];
-        request.assign(W_THROW_TILES + 1, 0);
-        request[W_USER] = static_cast<i32>(nUser);
-        request[W_ROOM] = static_cast<i32>(m_config.nRoomId);
-        request[W_TABLE] = static_cast<i32>(m_config.nTableNumber);
-        request[W_CHAIR] = nChair;
-        request[W_THROW_TABLE] = static_cast<i32>(m_config.nTableNumber);
-        request[W_THROW_CHAIR] = nChair;
-        request[W_THROW_USER] = static_cast<i32>(nUser);
-        request[W_THROW_ONE] = 1;
-        request[W_THROW_COUNT] = 1;
-        request[W_THROW_TILES] = tile;
+        request = ComputerThrowWords(nChair, tile, 0);
     }
     Words echo(request.begin() + THROW_ECHO_FROM / 4, request.end());
     for (i32 nOther = 0; nOther < CHAIRS; ++nOther)
@@ -1292,11 +1296,14 @@ void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest
 void TestMahjongTable::SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient)
 {
     // The drawer has its tile from the reply; the others see only that a tile was drawn.
-    if (bByClient)
-        return;
-    const i32 shown = nChair == ViewChair() ? tile : NO_TILE;
-    const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
-    Send(TILE_DRAWN, WordBytes(words));
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        if (bByClient && ClientChair(nClient) == nChair)
+            continue;
+        const i32 shown = nChair == ViewChairOf(nClient) ? tile : NO_TILE;
+        const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
+        SendTo(nClient, TILE_DRAWN, WordBytes(words));
+    }
 }
 
 void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
@@ -1310,8 +1317,16 @@ void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
 void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
                                 bool bByClient)
 {
-    if (bByClient)
-        return;
+    for (int nClient = 0; nClient < ClientCount(); ++nClient)
+    {
+        if (!bByClient || ClientChair(nClient) != request[REQ_WORD_SEAT])
+            SendMeldTo(nClient, nCode, request, replacement, nIndex);
+    }
+}
+
+void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement,
+                                  i32 nIndex)
+{
     const i32 nChair = request[REQ_WORD_SEAT];
     std::array<i32, CLAIM_BYTES / 4> words{};
     words[W_USER] = static_cast<i32>(m_config.userIds[static_cast<std::size_t>(nChair)]);
@@ -1323,8 +1338,8 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
     for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
         words[W_HAND + i] = request[REQ_WORD_HAND + i];
     if (nCode == PENG_DONE)
-        return Send(nCode, WordBytes(words));
-    words[10] = nChair == ViewChair() ? replacement : NO_TILE;
+        return SendTo(nClient, nCode, WordBytes(words));
+    words[10] = nChair == ViewChairOf(nClient) ? replacement : NO_TILE;
     words[11] = nIndex;
     const auto [tail, nTailIndex] = ShownTail(nChair, replacement);
     words[W_GANG_SHOWN] = tail;
@@ -1333,13 +1348,15 @@ void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId re
     std::vector<i32> kong(words.begin(), words.end());
     const std::array<i32, CHAIRS> payments = LastKongPayments();
     kong.insert(kong.end(), payments.begin(), payments.end());
-    Send(nCode, WordBytes(kong));
+    SendTo(nClient, nCode, WordBytes(kong));
 }
 
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)
 {
     std::vector<i32> words{0, 0, nKind, nChair, nOther, nHuKind, tile};
-    words.resize(words.size() + HU_DONE_TILE_LIST, NO_TILE);
+    // The tiles the dancers who still play wait on, after the win.
+    const std::array<TileId, FACES> forbidden = UpdateForbiddenTiles(-1, NO_TILE);
+    words.insert(words.end(), forbidden.begin(), forbidden.begin() + HU_DONE_TILE_LIST);
     Send(HU_DONE, WordBytes(words));
 }
 
@@ -1414,24 +1431,31 @@ i32 TestMahjongTable::GetTurnChair() const
 
 bool TestMahjongTable::IsClientToAct() const
 {
+    return IsChairToAct(m_config.nClientChair);
+}
+
+bool TestMahjongTable::IsChairToAct(i32 nChair) const
+{
     const std::lock_guard lock(m_lock);
-    const i32 nChair = m_config.nClientChair;
-    if (nChair < 0)
+    if (nChair < 0 || nChair >= CHAIRS || !IsClientChair(nChair))
         return false;
-    if (m_bRepeatDue)
+    if (m_bRepeatDue && m_nRepeatChair == nChair)
         return true;
     if (m_phase == Phase::Claims)
     {
         const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
         return chance.nFlags != 0 && !chance.bAnswered;
     }
+    if (m_phase == Phase::TianJiao)
+        return m_tianJiaoAnswers[static_cast<std::size_t>(nChair)] < 0;
     return (m_phase == Phase::Turn || m_phase == Phase::Draw) && m_pTable->GetCurrentSeat() == nChair;
 }
 
 bool TestMahjongTable::IsClientToDraw() const
 {
     const std::lock_guard lock(m_lock);
-    return m_phase == Phase::Draw && IsClientChair(m_pTable->GetCurrentSeat());
+    return m_phase == Phase::Draw && m_config.nClientChair >= 0 &&
+           m_pTable->GetCurrentSeat() == m_config.nClientChair;
 }
 
 bool TestMahjongTable::IsClientToAnswer() const
@@ -1650,13 +1674,13 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
         answer.nResult =
             !IsOwnHead(words) || words[W_THROW_KIND] != THROW_KIND_DANCE || words[W_THROW_COUNT] != 1
                 ? RESULT_MALFORMED
-                : DanceConfirmThrow(words);
+                : ClientDance(words);
     }
     else if (request.nCode == TIAN_JIAO)
     {
-        const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsLookingOn();
-        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
-        if (bWhole)
+        const bool bWhole = nBytes == TIAN_JIAO_BYTES && IsOwnHead(words) && !IsActingOnlooker();
+        answer.nResult = bWhole ? ClientTianJiao(words) : RESULT_MALFORMED;
+        if (answer.nResult == RESULT_OK)
             answer.data = request.data;
         m_variantRequests.push_back(request);
     }
@@ -1664,7 +1688,7 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
     {
         const bool bWhole = nBytes == THROW_FIXED_BYTES + 4 && IsOwnHead(words) &&
                             words[W_THROW_KIND] == THROW_KIND_TIAOWU && words[W_THROW_COUNT] == 1;
-        answer.nResult = bWhole ? RESULT_OK : RESULT_MALFORMED;
+        answer.nResult = bWhole ? ClientTiaowu(words) : RESULT_MALFORMED;
         m_variantRequests.push_back(request);
     }
     else
@@ -1700,14 +1724,6 @@ u32 TestMahjongTable::VariantKong(u32 nCode, const Words& words, std::vector<u8>
     mahjongWords[W_GANG_REPLY_SHOWN + 1] = nTailIndex;
     reply = WordBytes(mahjongWords);
     return RESULT_OK;
-}
-
-u32 TestMahjongTable::DanceConfirmThrow(const Words& words)
-{
-    // The declarations are not played here: the throw goes as the plain throw of its one tile.
-    Words plain(words.begin(), words.begin() + W_THROW_TILES + 1);
-    plain[W_THROW_KIND] = 0;
-    return ClientThrow(plain);
 }
 
 // ---------------------------------------------------------------------------------------------

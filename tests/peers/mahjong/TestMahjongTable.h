@@ -41,6 +41,15 @@ public:
         Plain,   // draw, throw, pass or win
         Claiming // also peng and kong whenever the rules allow
     };
+    // What a computer seat declares when its hand allows it: tian jiao after the deal, a sing or
+    // a dance with a throw that leaves its hand ready.
+    enum class Declaration
+    {
+        None,
+        TianJiao,
+        Sing,
+        Dance
+    };
 
     struct Config
     {
@@ -62,6 +71,13 @@ public:
         bool bSilver = false;
         // The wall in id order of its positions; empty: shuffled from the seed.
         std::vector<i32> wall;
+        // After the deal every chair answers the tian-jiao question (229810) before the banker
+        // plays, the computer seats at once; without it every chair has answered no.
+        bool bTianJiao = false;
+        std::array<Declaration, CHAIRS> declarations{};
+        // A second client seated at another chair, reached through a server of its own
+        // (AttachSecond); -1 none.
+        i32 nSecondClientChair = -1;
     };
 
     using Notice = TestGameServer::Notice;
@@ -80,13 +96,28 @@ public:
     TestMahjongTable(const TestMahjongTable&) = delete;
     TestMahjongTable& operator=(const TestMahjongTable&) = delete;
 
+    // A wall that deals each chair the tiles given first (the rest of its hand in id order), and
+    // gives the draws from the front in the order given, with the config's seed, dice and banker;
+    // empty when a tile is given twice or is no tile. The banker the seed chooses.
+    [[nodiscard]] static std::vector<i32> DealingWall(const Config& config,
+                                                      const std::array<std::vector<TileId>, CHAIRS>& hands,
+                                                      const std::vector<TileId>& draws);
+    [[nodiscard]] static i32 DealtBanker(const Config& config);
+
     // The table's requests and notifications go through the server (until Detach).
     void Attach(TestGameServer& server);
+    // The second client's go through its own server, or a test's log and calls.
+    void AttachSecond(TestGameServer& server);
+    void SetSecondSender(Sender sender);
+    [[nodiscard]] bool TakeSecondRequest(const TestGameServer::Request& request,
+                                         TestGameServer::Answer& answer, std::vector<Notice>& followUps);
     void Detach();
     void SetSender(Sender sender);
 
     // Deals a hand and tells the client its start record.
     [[nodiscard]] bool StartHand();
+    // The hand ends now, as when the wall has run out.
+    void EndHandNow();
     // One action of a computer seat; false when none is due (the client's turn or answer, or
     // the hand is over).
     bool Step();
@@ -108,6 +139,8 @@ public:
     // Whose move it is (-1 when the hand is over) and whether the client is to act.
     [[nodiscard]] i32 GetTurnChair() const;
     [[nodiscard]] bool IsClientToAct() const;
+    // The same for either client's chair.
+    [[nodiscard]] bool IsChairToAct(i32 nChair) const;
     // The client's turn is to draw (else to throw, win or kong) / to answer a thrown tile.
     [[nodiscard]] bool IsClientToDraw() const;
     [[nodiscard]] bool IsClientToAnswer() const;
@@ -132,6 +165,8 @@ public:
     // Every notification the table has told the client, in the order it told them.
     [[nodiscard]] std::vector<Notice> GetSentNotices() const;
     [[nodiscard]] std::size_t GetSentCount() const;
+    // What the second client has been told.
+    [[nodiscard]] std::vector<Notice> GetSecondSentNotices() const;
 
     // What the client can do now, for the tests' requests.
     [[nodiscard]] std::vector<TileId> GetHeldTiles(i32 nChair) const;
@@ -152,6 +187,23 @@ public:
     void QueueScriptedAnswer(u32 nCode, TestGameServer::Answer answer);
     // The tian-jiao answers (229810), dance throws (229811) and scripted requests, as they came.
     [[nodiscard]] std::vector<TestGameServer::Request> GetVariantRequests() const;
+    // The declarations as the table keeps them: each chair's tian-jiao answer (-1 not yet, 1
+    // declared, 0 or 2 not), whether the question is still open, the tile of a dance whose choice
+    // is open (-1 none), and the rules' words: the declarations, the default throw, the faces a
+    // dancer shows and the tiles the dancers wait on.
+    [[nodiscard]] std::array<i32, CHAIRS> GetTianJiaoAnswers() const;
+    [[nodiscard]] bool IsTianJiaoOpen() const;
+    [[nodiscard]] TileId GetPendingDance(i32 nChair) const;
+    struct Declared
+    {
+        i32 nTianJiao = 0;
+        i32 nSing = 0;
+        i32 nDance = 0;
+        TileId defaultThrow = -1;
+        std::array<i32, 64> readyCounts{};
+    };
+    [[nodiscard]] Declared GetDeclared(i32 nChair) const;
+    [[nodiscard]] std::vector<TileId> GetForbiddenTiles() const;
 
     // The lottery: how the server answers the client's lottery messages, the messages it got,
     // and a lottery notification told the client now.
@@ -161,12 +213,37 @@ public:
 
 private:
     class CServerTable;
+    class CSecondPort;
+    // The client a request comes from and its notifications go to first: 0 the config's client
+    // (seated or looking on), 1 the second.
+    static constexpr int PRIMARY_CLIENT = 0;
+    static constexpr int SECOND_CLIENT = 1;
+    struct ClientLink
+    {
+        TestGameServer* pServer = nullptr;
+        Sender sender;
+        std::vector<Notice> sent;
+        std::vector<Notice>* pFollowUps = nullptr;
+    };
+    // While a request of a client is handled: it acts, and its notifications follow its reply.
+    class ActingClient
+    {
+    public:
+        ActingClient(TestMahjongTable& table, int nClient, std::vector<Notice>& followUps);
+        ~ActingClient();
+        ActingClient(const ActingClient&) = delete;
+        ActingClient& operator=(const ActingClient&) = delete;
+
+    private:
+        TestMahjongTable& m_table;
+    };
     enum class Phase
     {
         Idle,
-        Turn,   // the turn chair holds its drawn tile (or the banker's fourteenth) and acts
-        Draw,   // the turn chair draws next
-        Claims, // the chairs with claim flags answer the thrown tile
+        TianJiao, // every chair answers the tian-jiao question
+        Turn,     // the turn chair holds its drawn tile (or the banker's fourteenth) and acts
+        Draw,     // the turn chair draws next
+        Claims,   // the chairs with claim flags answer the thrown tile
         Over
     };
     enum class Intent
@@ -199,9 +276,8 @@ private:
     // 210210, the snapshot following; false before the first hand and after it ended.
     [[nodiscard]] bool TakeEntry(const TestGameServer::Request& request, TestGameServer::Answer& answer,
                                  std::vector<Notice>& followUps);
-    [[nodiscard]] std::vector<u8> MakeSnapshot() const;
-    // The rules of the game.
-    [[nodiscard]] CTestVariantTable& Rules() const;
+    // The snapshot as one client sees the table.
+    [[nodiscard]] std::vector<u8> MakeSnapshot(int nClient) const;
 
     // Requests of the client, checked and applied.
     [[nodiscard]] u32 HandleRequest(u32 nCode, const Words& words, std::vector<u8>& reply);
@@ -258,12 +334,45 @@ private:
     [[nodiscard]] bool TakeVariantRequest(const TestGameServer::Request& request, const Words& words,
                                           TestGameServer::Answer& answer);
     [[nodiscard]] u32 VariantKong(u32 nCode, const Words& words, std::vector<u8>& reply);
-    [[nodiscard]] u32 DanceConfirmThrow(const Words& words);
     // The last kong's payment of each chair, as the rules settled it.
     [[nodiscard]] std::array<i32, CHAIRS> LastKongPayments() const;
     // After a kong's replacement tile (none: the wall had none), the wall's new tail, which lies
     // face up for every chair: its tile and wall index, -1 both once the wall is empty.
     [[nodiscard]] std::pair<TileId, i32> ShownTail(i32 nChair, TileId replacement) const;
+
+    // The declarations (TestMahjongTableDeclarations.cpp). The tian-jiao question after the
+    // deal: the computer seats answer at once, every answer is told to the table.
+    void OpenTianJiao();
+    [[nodiscard]] u32 ClientTianJiao(const Words& words);
+    void AnswerTianJiao(i32 nChair, i32 nChoice);
+    // The dance's tile held while the dancer chooses what to show; the others see it thrown.
+    [[nodiscard]] u32 ClientTiaowu(const Words& words);
+    // The throw that ends the choice: a sing (kind 7), a dance with the faces it shows (the
+    // 616-byte kind 6) or the plain throw of the held tile.
+    [[nodiscard]] u32 ClientSing(const Words& words);
+    [[nodiscard]] u32 ClientDance(const Words& words);
+    [[nodiscard]] bool IsDanceTileOk(i32 nChair, TileId tile) const;
+    void EndDanceChoice(i32 nChair);
+    [[nodiscard]] bool ThrowDeclared(i32 nChair, TileId tile, Declaration declaration,
+                                     const std::array<i32, 64>& shown, Words request);
+    // A computer seat's throw declared as the config asks; false when it declares nothing.
+    [[nodiscard]] bool StepDeclaringThrow(i32 nChair, TileId tile);
+    // The claims a chair is offered: a declared chair only wins or kongs.
+    [[nodiscard]] i32 OfferedClaims(i32 nChair) const;
+    [[nodiscard]] bool HasSungOrDanced(i32 nChair) const;
+    // The chair's concealed hand is ready without the tile (-1: as it is), with the faces its
+    // dance fixed.
+    [[nodiscard]] bool IsReadyWithout(i32 nChair, TileId tile, const std::array<i32, 64>& shown) const;
+    // The winning tiles of every dancer still playing (the thrower's without its tile), -1 after
+    // them, into the rules.
+    std::array<TileId, 64> UpdateForbiddenTiles(i32 nThrower, TileId thrown);
+    // The throw's words as a computer seat's request would carry them.
+    [[nodiscard]] Words ComputerThrowWords(i32 nChair, TileId tile, i32 nKind) const;
+    // A notification to every client but the one seated at the chair.
+    void SendExcept(i32 nChair, u32 nCode, std::vector<u8> data);
+    // The rules of the game, and a table of the same rules that judges a hand alone.
+    [[nodiscard]] CTestVariantTable& Rules() const;
+    [[nodiscard]] CTestVariantTable& Judge() const;
 
     // Notifications.
     void Send(u32 nCode, std::vector<u8> data);
@@ -283,13 +392,28 @@ private:
     [[nodiscard]] bool IsLookingOn() const;
     [[nodiscard]] bool IsClientChair(i32 nChair) const
     {
-        return nChair >= 0 && nChair == m_config.nClientChair;
+        return nChair >= 0 && (nChair == m_config.nClientChair || nChair == m_config.nSecondClientChair);
     }
+
+    // The clients (TestMahjongTableClients.cpp): how many, the chair each sits at (-1 looking on),
+    // the one it sees, and the one whose request is handled now.
+    [[nodiscard]] bool TakeRequestOf(int nClient, const TestGameServer::Request& request,
+                                     TestGameServer::Answer& answer, std::vector<Notice>& followUps);
+    [[nodiscard]] int ClientCount() const;
+    [[nodiscard]] i32 ClientChair(int nClient) const;
+    [[nodiscard]] i32 ViewChairOf(int nClient) const;
+    [[nodiscard]] bool IsOnlooker(int nClient) const;
+    [[nodiscard]] i32 ActingChair() const;
+    [[nodiscard]] u32 ActingUser() const;
+    [[nodiscard]] bool IsActingOnlooker() const;
+    void SendTo(int nClient, u32 nCode, std::vector<u8> data);
+    void SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex);
     [[nodiscard]] RuleRequest BaseRequest(i32 nChair) const;
     [[nodiscard]] std::vector<TileId> HeldTiles(i32 nChair) const;
 
     Config m_config;
     std::unique_ptr<CServerTable> m_pTable;
+    std::unique_ptr<CServerTable> m_pJudge;
     mutable std::mutex m_lock;
     Sender m_sender;
     TestGameServer* m_pServer = nullptr;
@@ -317,5 +441,28 @@ private:
     std::vector<Notice> m_sent;
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;
+    std::array<i32, CHAIRS> m_tianJiaoAnswers{};
+    ClientLink m_second;
+    std::unique_ptr<CSecondPort> m_pSecondPort;
+    int m_nActing = PRIMARY_CLIENT;
+    // The chair whose held claim is to be asked again.
+    i32 m_nRepeatChair = -1;
+    std::array<TileId, CHAIRS> m_pendingDance{-1, -1, -1, -1};
     TestLottery m_lottery;
+};
+
+// The second server hands the table its client's requests as that client's.
+class TestMahjongTable::CSecondPort : public TestGameServer::IGameTable
+{
+public:
+    explicit CSecondPort(TestMahjongTable& table) : m_table(table) {}
+
+    [[nodiscard]] bool TakeRequest(const TestGameServer::Request& request, TestGameServer::Answer& answer,
+                                   std::vector<Notice>& followUps) override
+    {
+        return m_table.TakeSecondRequest(request, answer, followUps);
+    }
+
+private:
+    TestMahjongTable& m_table;
 };

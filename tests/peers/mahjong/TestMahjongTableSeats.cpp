@@ -25,11 +25,12 @@ void TestMahjongTable::SetSeatState(i32 nChair, i32 nStateFlags)
                          (rules.GetSeatFlagsOf(nChair) & ~SEAT_STATE_BITS) | (nStateFlags & SEAT_STATE_BITS));
 }
 
-std::vector<u8> TestMahjongTable::MakeSnapshot() const
+std::vector<u8> TestMahjongTable::MakeSnapshot(int nClient) const
 {
     CTestVariantTable& rules = Rules();
     std::vector<u8> record(static_cast<std::size_t>(rules.GetGameStateSize()));
-    rules.FillGameState(record.data(), static_cast<int>(record.size()), ViewChair(), IsLookingOn() ? 1 : 0);
+    rules.FillGameState(record.data(), static_cast<int>(record.size()), ViewChairOf(nClient),
+                        IsOnlooker(nClient) ? 1 : 0);
     return record;
 }
 
@@ -43,7 +44,7 @@ bool TestMahjongTable::TakeEntry(const TestGameServer::Request& request, TestGam
         return false;
     answer.nResult = RESULT_ENTERED_RUNNING_GAME;
     answer.data.clear();
-    Notice snapshot{TABLE_SNAPSHOT, MakeSnapshot()};
+    Notice snapshot{TABLE_SNAPSHOT, MakeSnapshot(PRIMARY_CLIENT)};
     m_sent.push_back(snapshot);
     followUps.push_back(std::move(snapshot));
     return true;

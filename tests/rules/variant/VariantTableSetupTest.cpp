@@ -194,6 +194,44 @@ TEST(VariantWinningTiles, TemporaryTableNeverScoresTheHeavenlyHand)
     EXPECT_EQ(banker.nFan[FAN_ROW_HEAVENLY], 5);
 }
 
+// A dancer's shown tiles fix his hand: a win uses them and the winning tile as melds, so a
+// selection that leaves out what the wait needs wins on nothing.
+TEST(VariantWinningTiles, ReadyCountsFixTheShownTiles)
+{
+    // Three runs and a pair, waiting on 3 or 6 of the first suit with 4-5.
+    const std::vector<TileFace> hand = {4, 5, 11, 12, 13, 21, 22, 23, 17, 18, 19, 29, 29};
+    struct ShownCase
+    {
+        const char* pszName;
+        std::vector<TileFace> shown;
+        std::vector<TileId> expected;
+    };
+    const std::vector<ShownCase> cases = {
+        {"nothing fixed", {}, {2, 5}},          {"the wait shown", {4, 5}, {2, 5}},
+        {"the whole hand shown", hand, {2, 5}}, {"a run without the wait", {11, 12, 13}, {}},
+        {"half of the wait", {4}, {}},
+    };
+    for (const ShownCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CVariantTable temporary;
+        temporary.SetFanMinimum(0);
+        temporary.SetFanCap(20);
+        temporary.SetSeatCounts(0, CountsOf(hand));
+        temporary.SetSeatReadyCounts(0, CountsOf(c.shown));
+        std::vector<TileId> tiles;
+        HuResult best;
+        EXPECT_EQ(temporary.FindWinningTiles(0, &best, &tiles, 0) > 0, !c.expected.empty());
+        EXPECT_EQ(tiles, c.expected);
+        HuResult again;
+        EXPECT_EQ(temporary.CalcBestWinValue(0, &again) > 0, !c.expected.empty());
+    }
+    // A seat outside the table fixes nothing and harms nothing.
+    CVariantTable temporary;
+    temporary.SetSeatReadyCounts(-1, CountsOf({1}));
+    temporary.SetSeatReadyCounts(4, CountsOf({1}));
+}
+
 TEST(VariantWinningTiles, ReadyAfterDiscard)
 {
     CTestVariantTable table;

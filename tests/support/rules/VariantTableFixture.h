@@ -88,9 +88,20 @@ public:
         m_aDance[nSeat] = nDance;
     }
     void SetHuRestriction(i32 nSeat, i32 nValue) { m_aHuRestriction[nSeat] = nValue; }
+    void SetTianJiaoOf(i32 nSeat, i32 nValue) { m_aTianJiao[nSeat] = nValue; }
+    void SetSingOf(i32 nSeat, i32 nValue) { m_aSing[nSeat] = nValue; }
+    void SetDanceOf(i32 nSeat, i32 nValue) { m_aDance[nSeat] = nValue; }
+    void SetDefaultThrowTile(i32 nSeat, TileId tile) { m_aDefaultThrowTile[nSeat] = tile; }
+    void SetProtectedTiles(const std::array<TileId, VARIANT_PROTECTED_TILES>& tiles)
+    {
+        std::copy(tiles.begin(), tiles.end(), m_aProtectedTiles);
+    }
     [[nodiscard]] i32 GetTianJiaoOf(i32 nSeat) const { return m_aTianJiao[nSeat]; }
     [[nodiscard]] i32 GetSingOf(i32 nSeat) const { return m_aSing[nSeat]; }
     [[nodiscard]] i32 GetDanceOf(i32 nSeat) const { return m_aDance[nSeat]; }
+    [[nodiscard]] i32 GetHuRestrictionOf(i32 nSeat) const { return m_aHuRestriction[nSeat]; }
+    [[nodiscard]] TileId GetDefaultThrowTile(i32 nSeat) const { return m_aDefaultThrowTile[nSeat]; }
+    [[nodiscard]] const TileCounts& GetReadyCountsOf(i32 nSeat) const { return m_aReadyCounts[nSeat]; }
     [[nodiscard]] std::array<TileId, VARIANT_PROTECTED_TILES> GetProtectedTiles() const
     {
         std::array<TileId, VARIANT_PROTECTED_TILES> tiles{};

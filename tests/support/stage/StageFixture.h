@@ -4,6 +4,7 @@
 #include "engine/core/Rect.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/QuarvelWnd.h"
+#include "engine/objects/widgets/InfoBox.h"
 #include "host/HostRect.h"
 #include "host/Types.h"
 #include "tests/peers/MessageQueueTarget.h"
@@ -61,6 +62,11 @@ protected:
     // A window that keeps the close requests the stage's commands post.
     [[nodiscard]] std::unique_ptr<engine::CQuarvelWnd>
     NewWindow(std::unique_ptr<engine::EngineTimer> pTimer) override;
+    // The screens' dialogs and notices are boxes of their own.
+    [[nodiscard]] bool IsBox(const engine::EngineNode& node) const override
+    {
+        return dynamic_cast<const engine::InfoBox*>(&node) != nullptr;
+    }
 
     // The window of that client size with the stage as its root: the stage is made, laid out,
     // and one engine pass runs. The application counts the stage's requests (connection) and

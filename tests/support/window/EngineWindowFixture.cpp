@@ -59,7 +59,8 @@ void EngineWindowFixture::Look(const host::PixelSection& frame)
 {
     if (!m_pTexts)
         return;
-    LegibilityReport report = CheckLegibility(GetObjects(), frame, *m_pTexts);
+    LegibilityReport report = CheckLegibility(GetObjects(), frame, *m_pTexts,
+                                              [this](const EngineNode& node) { return IsBox(node); });
     ++m_nFramesLookedAt;
     m_nTextsLookedAt += report.nTexts;
     for (std::string& failure : report.failures)

@@ -56,6 +56,8 @@ protected:
     // 1 or 0 turns the look on or off for every window test. With QV_SHOTS naming a folder, every
     // distinct frame is looked at too.
     void CheckTextLegibility() { m_bLegibilityAsked = true; }
+    // Whether the look takes the object for a box of its own (BoxTest); none by default.
+    [[nodiscard]] virtual bool IsBox(const EngineNode& /*node*/) const { return false; }
     // The window's class flags (host::WINDOW_CLASS_*); before the window opens.
     void SetWindowClass(u32 nClassFlags) { m_nWindowClass = nClassFlags; }
     // Opens the window of NewWindow's class at the size and with the class flags set.

@@ -1,5 +1,6 @@
 #include "tests/support/window/TextLegibility.h"
 
+#include "engine/core/Picture.h"
 #include "engine/core/TransformGeometry.h"
 #include "engine/objects/EngineNode.h"
 #include "engine/objects/ObjectModule.h"
@@ -34,12 +35,6 @@ constexpr std::size_t SHOWN_TEXT_BYTES = 48;
 u32 RgbAt(const u8* p)
 {
     return (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0];
-}
-
-double Linear(u32 nChannel)
-{
-    const double c = nChannel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 bool IsNearRgb(u32 a, u32 b)
@@ -78,6 +73,8 @@ std::string Describe(const EngineNode& node)
 struct PlacedText
 {
     std::string where;
+    // The outermost box the text belongs to, or null.
+    const EngineNode* pBox = nullptr;
     Rect screen;
     std::vector<i64> strokes;
 };
@@ -86,7 +83,8 @@ struct PlacedText
 class FrameLook
 {
 public:
-    FrameLook(const ObjectModule& objects, const host::PixelSection& frame) : m_frame(frame)
+    FrameLook(const ObjectModule& objects, const host::PixelSection& frame, const BoxTest& isBox)
+        : m_frame(frame), m_isBox(isBox)
     {
         const Rect screen = objects.GetScreenRect();
         for (u32 nId : objects.GetDisplayListIds())
@@ -146,15 +144,84 @@ private:
         return true;
     }
 
-    // The last picture of the same layer drawn after the one at nIndex that covers the frame's
-    // pixel, or null: a menu or a box of a layer above is meant to cover what lies under it.
-    [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, i32 x, i32 y) const
+    // The outermost box that owns the node, or null.
+    [[nodiscard]] const EngineNode* BoxOf(const EngineNode& node) const
+    {
+        const EngineNode* pBox = nullptr;
+        if (!m_isBox)
+            return pBox;
+        for (const EngineNode* p = &node; p != nullptr; p = p->GetOwner())
+            if (m_isBox(*p))
+                pBox = p;
+        return pBox;
+    }
+
+    // Whether what is drawn later belongs to a box of its own in front of what was drawn earlier:
+    // a dialog covers what lies behind it as a whole, as a window does.
+    [[nodiscard]] static bool IsBoxInFront(const EngineNode* pEarlierBox, const EngineNode* pLaterBox)
+    {
+        return pLaterBox != nullptr && pLaterBox != pEarlierBox;
+    }
+
+    // The pictures drawn after the one at nIndex that reach into the frame's rectangle, the
+    // latest first.
+    [[nodiscard]] std::vector<std::size_t> DrawnLaterOver(std::size_t nIndex, const Rect& area) const
+    {
+        std::vector<std::size_t> later;
+        Rect common;
+        for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
+            if (IntersectRect(common, m_drawn[j].bounds, area))
+                later.push_back(j);
+        return later;
+    }
+
+    // The last of those pictures of the text's layer that hides the frame's pixel, or null: a menu
+    // or a box of a layer above is meant to cover what lies under it, and so is a box in front of
+    // the text.
+    [[nodiscard]] const EngineNode* CoverAt(std::size_t nIndex, const std::vector<std::size_t>& later, i32 x,
+                                            i32 y) const
     {
         const u32 nLayer = m_drawn[nIndex].pNode->GetLayer();
-        for (std::size_t j = m_drawn.size(); j-- > nIndex + 1;)
-            if (m_drawn[j].pNode->GetLayer() == nLayer && PtInRect(m_drawn[j].bounds, x, y))
-                return m_drawn[j].pNode;
+        for (const std::size_t j : later)
+            if (m_drawn[j].pNode->GetLayer() == nLayer && IsOpaqueAt(m_drawn[j], x, y))
+                return IsBoxInFront(BoxOf(*m_drawn[nIndex].pNode), BoxOf(*m_drawn[j].pNode))
+                           ? nullptr
+                           : m_drawn[j].pNode;
         return nullptr;
+    }
+
+    // Whether one of those pictures, of any layer, hides the frame's pixel: it is not the ground.
+    [[nodiscard]] bool IsHiddenAt(const std::vector<std::size_t>& later, i32 x, i32 y) const
+    {
+        return std::any_of(later.begin(), later.end(),
+                           [&](std::size_t j) { return IsOpaqueAt(m_drawn[j], x, y); });
+    }
+
+    // Whether the picture leaves something of its own at the frame's pixel: a canvas or a picture
+    // shown whole by its alpha there, any other anywhere within its bounds.
+    [[nodiscard]] bool IsOpaqueAt(const Drawn& drawn, i32 x, i32 y) const
+    {
+        if (!PtInRect(drawn.bounds, x, y))
+            return false;
+        if (const auto* pCanvas = dynamic_cast<const TextPrimitive*>(drawn.pNode))
+        {
+            Point origin;
+            if (pCanvas->GetPixels() == nullptr || !PlaceCanvas(*pCanvas, origin))
+                return true;
+            const i32 cx = x - origin.x;
+            const i32 cy = y - origin.y;
+            return cx >= 0 && cy >= 0 && cx < pCanvas->GetCanvasWidth() && cy < pCanvas->GetCanvasHeight() &&
+                   pCanvas->GetPixels()[(static_cast<std::size_t>(cy) * pCanvas->GetCanvasWidth() + cx) * 4 +
+                                        3] != 0;
+        }
+        const Picture* pPicture = drawn.pNode->GetPicture();
+        const NodeState& state = drawn.pNode->GetState();
+        const ResourceRecord& record = pPicture->GetRecord();
+        if (record.image == nullptr || state.angle != 0.0 || static_cast<i32>(state.width) != record.width ||
+            static_cast<i32>(state.height) != record.height)
+            return true;
+        return pPicture->GetPixelAlpha(record.srcX + x - drawn.bounds.left,
+                                       record.srcY + y - drawn.bounds.top) != 0;
     }
 
     void CheckText(std::size_t nIndex, const TextPrimitive& canvas, const DrawnText& text,
@@ -191,11 +258,15 @@ private:
             return;
 
         PlacedText placed;
+        placed.pBox = BoxOf(canvas);
         placed.where = "\"" + host::GbkToUtf8(text.text.substr(0, SHOWN_TEXT_BYTES)) + "\" (" +
                        Describe(canvas) + " at " + std::to_string(origin.x + text.inked.left) + "," +
                        std::to_string(origin.y + text.inked.top) + ")";
         placed.screen = {origin.x + text.inked.left, origin.y + text.inked.top, origin.x + text.inked.right,
                          origin.y + text.inked.bottom};
+        const std::vector<std::size_t> later =
+            DrawnLaterOver(nIndex, {origin.x + reach.left, origin.y + reach.top, origin.x + reach.right,
+                                    origin.y + reach.bottom});
         std::map<const EngineNode*, std::size_t> covers;
         std::size_t nShownStrokes = 0;
         std::vector<double> ratios;
@@ -216,11 +287,13 @@ private:
                         ++nShownStrokes;
                         continue;
                     }
-                    if (const EngineNode* pCover = CoverAt(nIndex, sx, sy))
+                    if (const EngineNode* pCover = CoverAt(nIndex, later, sx, sy))
                         ++covers[pCover];
                     continue;
                 }
-                if (text.At(x, y) != DrawnText::NONE || !NearStroke(held, reach, x, y))
+                // What is drawn over the text's ground is not the ground it is read on.
+                if (text.At(x, y) != DrawnText::NONE || !NearStroke(held, reach, x, y) ||
+                    IsHiddenAt(later, sx, sy))
                     continue;
                 ratios.push_back(ContrastRatio(text.nRgb, nShown));
                 grounds.push_back(nShown);
@@ -277,8 +350,10 @@ private:
                 Rect common;
                 if (!IntersectRect(common, m_placed[a].screen, m_placed[b].screen))
                     continue;
-                // A copy of a text laid exactly over it reads as the text itself.
-                if (m_placed[a].strokes == m_placed[b].strokes)
+                // A copy of a text laid exactly over it reads as the text itself; a box in front
+                // hides the texts behind it (texts are placed in the order they are drawn).
+                if (m_placed[a].strokes == m_placed[b].strokes ||
+                    IsBoxInFront(m_placed[a].pBox, m_placed[b].pBox))
                     continue;
                 std::vector<i64> shared;
                 std::set_intersection(m_placed[a].strokes.begin(), m_placed[a].strokes.end(),
@@ -292,47 +367,49 @@ private:
     }
 
     const host::PixelSection& m_frame;
+    const BoxTest& m_isBox;
     std::vector<Drawn> m_drawn;
     Point m_screenOrigin;
     std::vector<PlacedText> m_placed;
 };
 
-// Whether most strokes of the older text that the newer one did not touch still hold its colour.
+// Whether most strokes of the older text that the newer one did not touch still hold its colour;
+// an older text wholly within the newer one's drawing is judged by its strokes the newer one did
+// not draw in that same colour, and is gone when there are none.
 bool StillStands(const TextPrimitive& canvas, const DrawnText& older, const DrawnText& newer)
 {
     Rect common;
     if (!IntersectRect(common, older.inked, newer.inked))
         return true;
     std::size_t nOutside = 0;
-    std::size_t nHeld = 0;
+    std::size_t nHeldOutside = 0;
+    std::size_t nUnder = 0;
+    std::size_t nHeldUnder = 0;
     for (i32 y = older.inked.top; y < older.inked.bottom; ++y)
         for (i32 x = older.inked.left; x < older.inked.right; ++x)
         {
-            if (older.At(x, y) != DrawnText::CORE || newer.At(x, y) != DrawnText::NONE)
+            if (older.At(x, y) != DrawnText::CORE)
                 continue;
-            ++nOutside;
             const u8* p =
                 canvas.GetPixels() + (static_cast<std::size_t>(y) * canvas.GetCanvasWidth() + x) * 4;
-            if (p[3] == 0xFF && RgbAt(p) == older.nRgb)
-                ++nHeld;
+            const bool bHeld = p[3] == 0xFF && RgbAt(p) == older.nRgb;
+            if (newer.At(x, y) == DrawnText::NONE)
+            {
+                ++nOutside;
+                nHeldOutside += bHeld ? 1 : 0;
+            }
+            else if (newer.At(x, y) != DrawnText::CORE || newer.nRgb != older.nRgb)
+            {
+                ++nUnder;
+                nHeldUnder += bHeld ? 1 : 0;
+            }
         }
-    return nOutside == 0 || nHeld * HELD_SHARE >= nOutside;
+    if (nOutside != 0)
+        return nHeldOutside * HELD_SHARE >= nOutside;
+    return nUnder != 0 && nHeldUnder * HELD_SHARE >= nUnder;
 }
 
 } // namespace
-
-double RelativeLuminance(u32 nRgb)
-{
-    return 0.2126 * Linear((nRgb >> 16) & 0xFF) + 0.7152 * Linear((nRgb >> 8) & 0xFF) +
-           0.0722 * Linear(nRgb & 0xFF);
-}
-
-double ContrastRatio(u32 nRgbA, u32 nRgbB)
-{
-    const double a = RelativeLuminance(nRgbA);
-    const double b = RelativeLuminance(nRgbB);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 
 u8 DrawnText::At(i32 x, i32 y) const
 {
@@ -363,7 +440,7 @@ void DrawnTextLog::OnTextDrawn(const TextPrimitive& canvas, const Rect& inked, u
     };
     // The text's own colour is the pen's where its strokes took it (a full cover blends the old
     // pixel's last bit in), else the one most of its fully covered pixels took: markup changed it.
-    const u32 nPenRgb = ((nPenColour & 0xFF) << 16) | (nPenColour & 0xFF00) | ((nPenColour >> 16) & 0xFF);
+    const u32 nPenRgb = SwapRedAndBlue(nPenColour);
     std::map<u32, std::size_t> colours;
     std::map<u32, std::size_t> penColours;
     for (std::size_t i = 0; i < changed.size(); ++i)
@@ -433,12 +510,12 @@ std::vector<DrawnText> DrawnTextLog::TextsOf(const TextPrimitive& canvas) const
 }
 
 LegibilityReport CheckLegibility(const ObjectModule& objects, const host::PixelSection& frame,
-                                 const DrawnTextLog& log)
+                                 const DrawnTextLog& log, const BoxTest& isBox)
 {
     LegibilityReport report;
     if (frame.GetPixels() == nullptr)
         return report;
-    FrameLook look(objects, frame);
+    FrameLook look(objects, frame, isBox);
     look.CheckAll(log, report);
     return report;
 }

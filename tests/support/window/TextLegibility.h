@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Rect.h"
+#include "engine/core/TextContrast.h"
 #include "engine/objects/TextPrimitive.h"
 #include "host/Types.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -18,19 +20,12 @@ class PixelSection;
 
 namespace engine
 {
+class EngineNode;
 class ObjectModule;
-}
+} // namespace engine
 
 namespace engine::test
 {
-
-// WCAG's least contrast of body text with its ground.
-inline constexpr double LEAST_TEXT_CONTRAST = 4.5;
-
-// WCAG's relative luminance of a 0xRRGGBB colour, 0 (black) to 1 (white).
-[[nodiscard]] double RelativeLuminance(u32 nRgb);
-// WCAG's contrast ratio of two 0xRRGGBB colours, 1 to 21, whichever is lighter.
-[[nodiscard]] double ContrastRatio(u32 nRgbA, u32 nRgbB);
 
 // One text as its canvas holds it: the rectangle it inked, its colour (the one most of its fully
 // covered pixels have, which is the pen's unless markup changed it) and, a byte a pixel of that
@@ -79,12 +74,17 @@ struct LegibilityReport
     std::vector<std::string> failures;
 };
 
+// Whether an object is a box of its own (a dialog, a notice): a box covers what lies behind it as
+// a window covers what is behind it, so neither its pictures nor its texts count as lying on the
+// texts behind it.
+using BoxTest = std::function<bool(const EngineNode&)>;
+
 // Looks at every text the log holds on a canvas the frame shows whole (unturned, unscaled,
 // opaque) and that is not hidden behind what is drawn after it: its contrast with the frame's
 // pixels around its strokes (the median of theirs) is at least LEAST_TEXT_CONTRAST, no other
 // text's strokes lie on its strokes (an exact copy over it aside), and no picture drawn after it
 // covers a part of them.
 [[nodiscard]] LegibilityReport CheckLegibility(const ObjectModule& objects, const host::PixelSection& frame,
-                                               const DrawnTextLog& log);
+                                               const DrawnTextLog& log, const BoxTest& isBox = {});
 
 } // namespace engine::test

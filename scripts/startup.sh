@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# How long the client takes to show itself, beside an empty window: builds in Release, then, on
+# the desktop's X display or on an Xvfb of its own, starts an empty window of the client's size
+# (tools/startup/qvemptywindow) and the client through the test hall against the test game server,
+# QV_ROUNDS times each (5 by default), and prints the medians side by side: start to the empty
+# window's first frame, start to the client's first connecting frame (the wait window) and to its
+# first table frame (the main window), with the ratios to the empty window, and the peak memory
+# of the client (and of the processes it started) a moment after the table is up. The processes
+# note their marks in a file (host/StartupMarks.h). Not part of the suite: run it on an idle machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${QV_ROUNDS:-5}
+settle=${QV_SETTLE_SECONDS:-3}
+cmake --preset release >/dev/null
+cmake --build --preset release ${QV_JOBS:+-j"$QV_JOBS"} --target vohq test_game_server test_hall qvemptywindow >/dev/null
+bin=build/release
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(cat "$work/display")"
+fi
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+"$bin/tests/test_game_server" --port-file "$work/port" >/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+port=$(cat "$work/port")
+
+# The milliseconds from the mark "start" (or the given start) to the mark, from a marks file.
+since() { awk -v mark="$2" -v from="${3:-}" '$1 == "start" && from == "" { from = $2 }
+                                            $1 == mark { to = $2 }
+                                            END { if (to != "" && from != "") printf "%.0f", (to - from) / 1e6 }' "$1"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)) }'; }
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# The processes the client started (the embedded browser's), by their parent.
+children_of() { awk -v parent="$1" '{ if ($4 == parent) print FILENAME }' /proc/[0-9]*/stat 2>/dev/null |
+                sed 's|/proc/\([0-9]*\)/stat|\1|'; }
+
+empty=(); connecting=(); table=(); memory=(); others=()
+for round in $(seq "$rounds"); do
+  marks="$work/empty$round"
+  start=$(date +%s%N)
+  QV_STARTUP_MARKS=$marks "$bin/tools/qvemptywindow"
+  empty+=("$(since "$marks" window-frame "$start")")
+
+  marks="$work/client$round"
+  QV_STARTUP_MARKS=$marks "$bin/tests/test_hall" --client "$bin/variant/vohq" --server-port "$port" >/dev/null &
+  hall=$!
+  for _ in $(seq 400); do grep -q '^window-frame ' "$marks" 2>/dev/null && break; sleep 0.05; done
+  client=$(awk '$1 == "window-frame" { print $3 }' "$marks" 2>/dev/null)
+  sleep "$settle"
+  connecting+=("$(since "$marks" overlay-frame)")
+  table+=("$(since "$marks" window-frame)")
+  if [ -n "$client" ]; then
+    memory+=("$(peak_kb "$client")")
+    total=0
+    for child in $(children_of "$client"); do total=$((total + $(peak_kb "$child"))); done
+    others+=("$total")
+  fi
+  kill "$hall" 2>/dev/null || true
+  wait "$hall" 2>/dev/null || true
+  for _ in $(seq 100); do [ -n "$client" ] && kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
+done
+
+e=$(printf '%s\n' "${empty[@]}" | median)
+c=$(printf '%s\n' "${connecting[@]}" | median)
+t=$(printf '%s\n' "${table[@]}" | median)
+m=$(printf '%s\n' "${memory[@]:-0}" | median)
+o=$(printf '%s\n' "${others[@]:-0}" | median)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "") printf "%.2fx", a / b; else print "-" }'; }
+echo "start-up, median of $rounds rounds on $DISPLAY (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+printf '  %-38s %6s ms\n' "empty window, first frame" "$e"
+if [ -n "$c" ]; then
+  printf '  %-38s %6s ms  %s\n' "client, first connecting frame" "$c" "$(ratio "$c" "$e")"
+else
+  printf '  %-38s %s\n' "client, first connecting frame" "none: connected before the box was drawn"
+fi
+printf '  %-38s %6s ms  %s\n' "client, first table frame" "${t:--}" "$(ratio "$t" "$e")"
+printf '  %-38s %6s MB\n' "client's peak memory at the table" "$((m / 1024))"
+printf '  %-38s %6s MB\n' "the processes it started, peak" "$((o / 1024))"
+echo "  rounds (empty / connecting / table ms): ${empty[*]} / ${connecting[*]} / ${table[*]}"

@@ -7,6 +7,7 @@
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "platform/frame/RecordFields.h"
 #include "platform/frame/ResultCodes.h"
 #include "platform/frame/WaitCursor.h"
 
@@ -188,7 +189,7 @@ i32 CMahjongView::DoFlowerReplace(i32 nPlace)
         RotateClockHand(OWN_DIRECTION, NEXT_DIRECTION);
         return 0;
     }
-    SendReplacementLater(CMD_MJ_FLOWER_TILE, reply);
+    SendReplacementLater(CMD_MJ_FLOWER_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -219,7 +220,7 @@ i32 CMahjongView::DoMingGang()
     PointToOwnSide();
     DrawMingGang(OWN_SEAT, record, 0);
     RedrawSeatTiles(OWN_SEAT);
-    SendReplacementLater(CMD_MJ_KONG_TILE, reply);
+    SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -246,7 +247,7 @@ i32 CMahjongView::DoAnGang(CMahjongTile* pTile)
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
     ShowClaimButton(CLAIM_GANG, 0);
-    SendReplacementLater(CMD_MJ_KONG_TILE, reply);
+    SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -297,7 +298,7 @@ i32 CMahjongView::DoBuGang(CMahjongTile* pTile)
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
     ShowClaimButton(CLAIM_GANG, 0);
-    SendReplacementLater(CMD_MJ_KONG_TILE, reply);
+    SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -460,13 +461,13 @@ void CMahjongView::PointToOwnSide()
     RotateClockHand(m_turnState.nClockDirection, OWN_DIRECTION);
 }
 
-void CMahjongView::SendReplacementLater(u32 nCode, const DrawReply& reply)
+void CMahjongView::SendReplacementLater(u32 nCode, std::span<const u8> reply)
 {
     engine::ObjectModule* pModule = GetObjectModule();
     if (pModule == nullptr)
         return;
-    u8* pBlock = pModule->NewEventBlock(sizeof(reply));
-    std::memcpy(pBlock, &reply, sizeof(reply));
+    u8* pBlock = pModule->NewEventBlock(reply.size());
+    std::memcpy(pBlock, reply.data(), reply.size());
     const auto nBlock = reinterpret_cast<std::uintptr_t>(pBlock);
     const engine::EngineEvent event = engine::MakeEngineEvent(GetId(), nCode, nBlock);
     // A delay that never starts never hands the block on.

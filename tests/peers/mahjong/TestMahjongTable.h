@@ -325,6 +325,9 @@ private:
     [[nodiscard]] DiscardInputs SeenBy(i32 nChair, const std::vector<TileId>& held, TileId drawn) const;
     // The chair declared tian jiao, sang or danced.
     [[nodiscard]] bool HasDeclaredAnything(i32 nChair) const;
+    // A declared chair may kong the tile's face (the tile added to its hand when it claims a
+    // discard) only when the tiles it waits on stay the same; an undeclared one always may.
+    [[nodiscard]] bool MayKong(i32 nChair, TileId tile, bool bClaimed) const;
     [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
     [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
 

@@ -1250,6 +1250,36 @@ TEST_F(VariantServerDeclarationsTest, ASeatThatSangKongsOnlyWhenItsWaitsStay)
     }
 }
 
+// An undeclared computer seat keeps the faces a dancer waits on while it holds others; the 15 it
+// would throw first is kept once the dance makes it forbidden.
+TEST_F(VariantServerDeclarationsTest, AnUndeclaredSeatKeepsTheFacesADancerWaitsOn)
+{
+    using D = TestMahjongTable::Declaration;
+    const std::vector<i32> runsAndAFifteen = {T(21, 1), T(22, 1), T(23, 1), T(24, 1), T(25, 1),
+                                              T(26, 1), T(27, 1), T(28, 1), T(29, 1), T(17, 1),
+                                              T(17, 2), T(18, 1), T(15, 1)};
+    for (const D declaration : {D::None, D::Dance})
+    {
+        SCOPED_TRACE(declaration == D::None ? "nobody dances" : "the banker dances");
+        TestMahjongTable::Config config;
+        config.nLookOnChair = 0;
+        const i32 nDancer = TestMahjongTable::DealtBanker(config);
+        const i32 nOther = (nDancer + 1) % 4;
+        config.declarations[static_cast<std::size_t>(nDancer)] = declaration;
+        std::array<std::vector<i32>, 4> hands{};
+        hands[static_cast<std::size_t>(nDancer)] = DANCER_HAND;
+        hands[static_cast<std::size_t>(nOther)] = runsAndAFifteen;
+        config.wall = TestMahjongTable::DealingWall(config, hands, {});
+        ASSERT_EQ(config.wall.size(), 108u);
+        OpenWith(config);
+        ASSERT_TRUE(m_pTable->StartHand());
+        ASSERT_TRUE(m_pTable->Step());
+        ASSERT_EQ(m_pTable->GetDeclared(nDancer).nDance, declaration == D::Dance ? 1 : 0);
+        const i32 thrown = m_pTable->SuggestThrow(nOther);
+        EXPECT_EQ(SameFace(thrown, T(15)), declaration == D::None) << thrown;
+    }
+}
+
 // Two clients at one table: each is dealt its own hand and sees its own draws, a request is
 // checked and answered as its own client's, and the dance it holds is heard by the other only.
 TEST(VariantServerTwoClients, EachClientHearsTheTableFromItsOwnChair)

@@ -1619,6 +1619,12 @@ TileId TestMahjongTable::GetLastThrown() const
     return m_lastThrown;
 }
 
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::GetLastKongPayments() const
+{
+    const std::lock_guard lock(m_lock);
+    return LastKongPayments();
+}
+
 bool TestMahjongTable::IsRobChance() const
 {
     const std::lock_guard lock(m_lock);

@@ -173,6 +173,8 @@ public:
     [[nodiscard]] TileId GetLastDrawn() const;
     [[nodiscard]] TileId GetLastThrown() const;
     [[nodiscard]] i32 GetClaimFlags(i32 nChair) const;
+    // Each chair's payment for the last kong, as the rules settled it.
+    [[nodiscard]] std::array<i32, CHAIRS> GetLastKongPayments() const;
     // The thrown tile's chance is a chance to rob an added kong of the tile.
     [[nodiscard]] bool IsRobChance() const;
     // The tile a computer seat would throw from the chair's hand, and the chair's pungs.

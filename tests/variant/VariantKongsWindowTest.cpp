@@ -1,0 +1,247 @@
+// The kongs paid at once in a real window with the generated skins, inside the mahjong stage,
+// against the test server over real sockets, on walls dealt as the test says: a kong of mine and
+// one of a computer seat show every chair's payment in its panel over its seat, the rain over the
+// kong's seat, the lines in the chat that the server's payments make and the kong laid down.
+#include "engine/objects/ImagePrimitive.h"
+#include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/Button.h"
+#include "host/TextFormat.h"
+#include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
+#include "platform/frame/FrameObjectNames.h"
+#include "tests/mahjong/MahjongScreenFixture.h"
+#include "tests/mahjong/OwnRowLook.h"
+#include "tests/peers/mahjong/SentNotifications.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/support/stage/ChatLineRecorder.h"
+#include "tests/variant/VariantWindowApp.h"
+#include "variant/VariantGameData.h"
+#include "variant/VariantMainView.h"
+
+#include <algorithm>
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace variant_kongs_window
+{
+namespace
+{
+
+using Config = TestMahjongTable::Config;
+constexpr u32 ROOM = 33;
+constexpr u32 TABLE = 7;
+constexpr i32 MY_CHAIR = 1;
+constexpr u32 ACT_WAIT_MS = 12000;
+constexpr i32 MELD_KONG = 2;
+
+constexpr i32 T(i32 nFace, i32 nCopy = 0)
+{
+    return (nFace / 10) * 36 + nCopy * 9 + nFace % 10 - 1;
+}
+
+// Four 5s beside singles that make nothing.
+const std::vector<i32> FOUR_FIVES = {T(5),  T(5, 1), T(5, 2), T(5, 3), T(1),  T(9),  T(11),
+                                     T(13), T(17),   T(19),   T(21),   T(23), T(27), T(29)};
+
+class VariantKongsWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pTable)
+            m_pTable->Detach();
+        MahjongScreenFixtureOf::TearDown();
+    }
+
+    void Open()
+    {
+        app.SitAt(Config{}, MY_CHAIR, ROOM, TABLE);
+        TestStageOptions options{.packages = {}, .bGameSkins = true};
+        options.makeSidePanel = [this]
+        {
+            auto pChat = std::make_unique<ChatLineRecorder>();
+            m_pChat = pChat.get();
+            return pChat;
+        };
+        MahjongTestStage& stage = StartStageOf(1366, 768, std::make_unique<MahjongTestStage>(options));
+        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
+            pOld->ClearName();
+        stage.SetMainGame(std::make_unique<CVariantMainView>());
+        m_pView = stage.FindChildNamed<CVariantMainView>(FRAME_NAME_MAIN_GAME);
+        ASSERT_NE(m_pView, nullptr);
+        ASSERT_NE(m_pChat, nullptr);
+        app.pMainGame = m_pView;
+        stage.Layout();
+        Pass();
+        ASSERT_TRUE(ConnectToServer());
+    }
+
+    // A hand for silver whose banker passes the test holds the four 5s, the others what the wall
+    // deals them; computer seats kong whenever they may.
+    void StartHand(bool bMineIsBanker)
+    {
+        Config config;
+        config.nRoomId = ROOM;
+        config.nTableNumber = TABLE;
+        config.nClientChair = MY_CHAIR;
+        config.bSilver = true;
+        config.bTianJiao = true;
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        for (config.nSeed = 1; config.nSeed < 100; ++config.nSeed)
+            if ((TestMahjongTable::DealtBanker(config) == MY_CHAIR) == bMineIsBanker)
+                break;
+        m_nBanker = TestMahjongTable::DealtBanker(config);
+        ASSERT_EQ(m_nBanker == MY_CHAIR, bMineIsBanker);
+        std::array<std::vector<i32>, TestMahjongTable::CHAIRS> hands{};
+        hands[static_cast<std::size_t>(m_nBanker)] = FOUR_FIVES;
+        config.wall = TestMahjongTable::DealingWall(config, hands, {});
+        ASSERT_EQ(config.wall.size(), 108u);
+        m_pTable = std::make_unique<TestMahjongTable>(config);
+        m_pTable->Attach(server);
+        m_nDelivered = 0;
+        ASSERT_TRUE(m_pTable->StartHand());
+        // A ready deal is offered tian jiao: the player lets it pass.
+        ASSERT_TRUE(PassUntil(
+            [&]
+            {
+                if (const engine::Button* pPass =
+                        m_pView->GetDeclareButton(CVariantMainView::DECLARE_TIAN_JIAO_PASS);
+                    IsPressable(pPass))
+                    ClickCentre(*pPass);
+                return m_pView->IsTianJiaoDone() != 0;
+            }))
+            << "the deal did not end";
+        m_pChat->lines.clear();
+    }
+
+    template <class Condition>
+    bool PassUntil(Condition condition, u32 nWaitMs = ACT_WAIT_MS)
+    {
+        return PassDelivering(*m_pTable, m_nDelivered, condition, nWaitMs, PASS_MS);
+    }
+
+    [[nodiscard]] i32 CountKongTiles(i32 nSeat) const
+    {
+        i32 nTiles = 0;
+        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
+            if (const CMahjongTile* pTile = m_pView->GetHandTile(nSeat, i);
+                pTile != nullptr && pTile->m_nMeldKind == MELD_KONG)
+                ++nTiles;
+        return nTiles;
+    }
+
+    // The chat of a concealed kong as the server's payments make it: the title with each gain,
+    // then every loss, at the table's stake.
+    [[nodiscard]] std::vector<std::string> ExpectedLines(const std::array<i32, 4>& payments)
+    {
+        const long long nStake = app.GetVariantData().GetBaseSilver();
+        std::vector<std::string> lines;
+        for (const i32 nPayment : payments)
+        {
+            if (nPayment <= 0)
+                continue;
+            lines.emplace_back("下雨:\r\n");
+            lines.push_back(
+                host::FormatText("<c=16711680>%-16s<c=0> +%lld两\r\n", "player", nPayment * nStake));
+        }
+        for (const i32 nPayment : payments)
+            if (nPayment < 0)
+                lines.push_back(
+                    host::FormatText("<c=16711680>%-16s<c=0> %lld两\r\n", "player", nPayment * nStake));
+        lines.emplace_back("\r\n");
+        return lines;
+    }
+
+    // Each chair's payment shows in its panel over its seat, as the screen draws it: the sign's
+    // most opaque point is on the screen where the panel holds it; the rain over the kong's seat.
+    void ExpectPaymentsShown(const std::array<i32, 4>& payments, i32 nKongSeat)
+    {
+        for (i32 nSeat = 0; nSeat < CMahjongView::SEAT_COUNT; ++nSeat)
+        {
+            SCOPED_TRACE(testing::Message() << "seat " << nSeat);
+            const i32 nPayment = payments[static_cast<std::size_t>(m_pView->SeatToChair(nSeat))];
+            engine::TextPrimitive* pPanel = m_pView->GetDepositBacks()[static_cast<std::size_t>(nSeat)];
+            ASSERT_NE(pPanel, nullptr);
+            ASSERT_EQ(pPanel->IsShown(), nPayment != 0);
+            if (nPayment == 0)
+                continue;
+            const engine::ResourceRecord sign = m_pView->FindResource(nPayment > 0 ? "正号" : "负号", 0);
+            ASSERT_GT(sign.width, 0);
+            bool bCompared = false;
+            for (i32 y = 0; y < sign.height && !bCompared; ++y)
+                for (i32 x = 0; x < sign.width && !bCompared; ++x)
+                {
+                    if (pPanel->GetPixelAlpha(5 + x, 28 + y) < 250)
+                        continue;
+                    const u32 nBgr = pPanel->GetPixelColor(5 + x, 28 + y);
+                    const u32 nRgb = ((nBgr >> 16) & 0xFF) | (nBgr & 0xFF00) | ((nBgr & 0xFF) << 16);
+                    const i32 sx = static_cast<i32>(pPanel->GetLeft()) + 5 + x;
+                    const i32 sy = static_cast<i32>(pPanel->GetTop()) + 28 + y;
+                    EXPECT_TRUE(IsNearWithin(ScreenPixel(sx, sy), nRgb, 40))
+                        << std::hex << ScreenPixel(sx, sy) << " for " << nRgb << " at " << std::dec << sx
+                        << "," << sy;
+                    bCompared = true;
+                }
+            EXPECT_TRUE(bCompared) << "the sign left no opaque point";
+        }
+        const engine::ImagePrimitive* pRain = m_pView->GetRainImage();
+        ASSERT_NE(pRain, nullptr);
+        EXPECT_TRUE(pRain->IsShown());
+        engine::Point label;
+        m_pView->GetLabelPoint(label, nKongSeat);
+        if (nKongSeat == CMahjongView::OWN_SEAT)
+            label.y -= 50;
+        EXPECT_EQ(static_cast<i32>(pRain->GetX()), label.x);
+        EXPECT_EQ(static_cast<i32>(pRain->GetY()), label.y);
+    }
+
+    CVariantMainView* m_pView = nullptr; // owned by the object module
+    ChatLineRecorder* m_pChat = nullptr; // owned by the stage
+    std::unique_ptr<TestMahjongTable> m_pTable;
+    std::size_t m_nDelivered = 0;
+    i32 m_nBanker = -1;
+};
+
+// My concealed kong by a click on the gang button: the server's payments in every panel and the
+// chat, the rain over my seat and my four 5s laid down.
+TEST_F(VariantKongsWindowTest, MyConcealedKongIsPaidOnTheScreen)
+{
+    Open();
+    StartHand(true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PassUntil([&] { return IsButtonEnabled(*m_pView, CMahjongView::BTN_GANG); }))
+        << "no kong offered";
+    ClickCentre(*m_pView->GetButton(CMahjongView::BTN_GANG));
+    ASSERT_TRUE(PassUntil([&] { return CountKongTiles(CMahjongView::OWN_SEAT) == 4; }))
+        << "no kong laid down";
+    Pass();
+    const std::array<i32, 4> payments = m_pTable->GetLastKongPayments();
+    EXPECT_GT(payments[MY_CHAIR], 0);
+    EXPECT_EQ(m_pChat->lines, ExpectedLines(payments));
+    ExpectPaymentsShown(payments, CMahjongView::OWN_SEAT);
+    EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+}
+
+// A computer seat's concealed kong told over the socket: the same panels, lines and rain over its
+// seat, its kong laid down in its row.
+TEST_F(VariantKongsWindowTest, AComputerSeatsConcealedKongIsPaidOnTheScreen)
+{
+    Open();
+    StartHand(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const i32 nSeat = m_pView->ChairToSeat(m_nBanker);
+    ASSERT_TRUE(m_pTable->Step());
+    ASSERT_TRUE(PassUntil([&] { return CountKongTiles(nSeat) == 4; })) << "no kong laid down";
+    Pass();
+    const std::array<i32, 4> payments = m_pTable->GetLastKongPayments();
+    EXPECT_GT(payments[static_cast<std::size_t>(m_nBanker)], 0);
+    EXPECT_EQ(m_pChat->lines, ExpectedLines(payments));
+    ExpectPaymentsShown(payments, nSeat);
+}
+
+} // namespace
+} // namespace variant_kongs_window

@@ -80,9 +80,9 @@ protected:
         ASSERT_TRUE(ConnectToServer());
     }
 
-    // A hand for silver whose banker passes the test holds the four 5s, the others what the wall
-    // deals them; computer seats kong whenever they may.
-    void StartHand(bool bMineIsBanker)
+    // A hand for silver whose banker passes the test holds the four 5s (or the hands given), the
+    // others what the wall deals them; computer seats kong whenever they may.
+    void StartHand(bool bMineIsBanker, std::array<std::vector<i32>, TestMahjongTable::CHAIRS> hands = {})
     {
         Config config;
         config.nRoomId = ROOM;
@@ -96,8 +96,8 @@ protected:
                 break;
         m_nBanker = TestMahjongTable::DealtBanker(config);
         ASSERT_EQ(m_nBanker == MY_CHAIR, bMineIsBanker);
-        std::array<std::vector<i32>, TestMahjongTable::CHAIRS> hands{};
-        hands[static_cast<std::size_t>(m_nBanker)] = FOUR_FIVES;
+        if (std::ranges::all_of(hands, [](const std::vector<i32>& hand) { return hand.empty(); }))
+            hands[static_cast<std::size_t>(m_nBanker)] = FOUR_FIVES;
         config.wall = TestMahjongTable::DealingWall(config, hands, {});
         ASSERT_EQ(config.wall.size(), 108u);
         m_pTable = std::make_unique<TestMahjongTable>(config);
@@ -134,9 +134,10 @@ protected:
         return nTiles;
     }
 
-    // The chat of a concealed kong as the server's payments make it: the title with each gain,
-    // then every loss, at the table's stake.
-    [[nodiscard]] std::vector<std::string> ExpectedLines(const std::array<i32, 4>& payments)
+    // The chat of a kong as the server's payments make it: the title with each gain, then every
+    // loss, at the table's stake.
+    [[nodiscard]] std::vector<std::string> ExpectedLines(const std::array<i32, 4>& payments,
+                                                         const char* pszTitle = "下雨:\r\n")
     {
         const long long nStake = app.GetVariantData().GetBaseSilver();
         std::vector<std::string> lines;
@@ -144,7 +145,7 @@ protected:
         {
             if (nPayment <= 0)
                 continue;
-            lines.emplace_back("下雨:\r\n");
+            lines.emplace_back(pszTitle);
             lines.push_back(
                 host::FormatText("<c=16711680>%-16s<c=0> +%lld两\r\n", "player", nPayment * nStake));
         }
@@ -158,7 +159,7 @@ protected:
 
     // Each chair's payment shows in its panel over its seat, as the screen draws it: the sign's
     // most opaque point is on the screen where the panel holds it; the rain over the kong's seat.
-    void ExpectPaymentsShown(const std::array<i32, 4>& payments, i32 nKongSeat)
+    void ExpectPaymentsShown(const std::array<i32, 4>& payments, i32 nKongSeat, bool bRain = true)
     {
         for (i32 nSeat = 0; nSeat < CMahjongView::SEAT_COUNT; ++nSeat)
         {
@@ -188,7 +189,7 @@ protected:
                 }
             EXPECT_TRUE(bCompared) << "the sign left no opaque point";
         }
-        const engine::ImagePrimitive* pRain = m_pView->GetRainImage();
+        const engine::ImagePrimitive* pRain = bRain ? m_pView->GetRainImage() : m_pView->GetWindImage();
         ASSERT_NE(pRain, nullptr);
         EXPECT_TRUE(pRain->IsShown());
         engine::Point label;
@@ -241,6 +242,36 @@ TEST_F(VariantKongsWindowTest, AComputerSeatsConcealedKongIsPaidOnTheScreen)
     EXPECT_GT(payments[static_cast<std::size_t>(m_nBanker)], 0);
     EXPECT_EQ(m_pChat->lines, ExpectedLines(payments));
     ExpectPaymentsShown(payments, nSeat);
+}
+
+// My throw of the fourth 5 claimed by the computer seat that holds three: its exposed kong paid
+// on the screen with the wind over its seat.
+TEST_F(VariantKongsWindowTest, AComputerSeatsExposedKongOnMyThrowIsPaidOnTheScreen)
+{
+    Open();
+    constexpr i32 KONGER = 3;
+    std::array<std::vector<i32>, TestMahjongTable::CHAIRS> hands{};
+    hands[MY_CHAIR] = {T(5, 3), T(1),  T(9),  T(11), T(13), T(17), T(19),
+                       T(21),   T(23), T(27), T(29), T(3),  T(7),  T(15)};
+    hands[KONGER] = {T(5), T(5, 1), T(5, 2)};
+    StartHand(true, hands);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(
+        PassUntil([&] { return CountOwnStanding(*m_pView) == m_pTable->GetHeldTiles(MY_CHAIR).size(); }));
+    for (int i = 0; i < 10; ++i)
+        Pass();
+    CMahjongTile* pFive = FindOwnTile(*m_pView, T(5, 3));
+    ASSERT_NE(pFive, nullptr);
+    ClickCentre(*pFive);
+    ASSERT_TRUE(PassUntil([&] { return m_pTable->GetLastThrown() == T(5, 3); })) << "not thrown";
+    ASSERT_TRUE(m_pTable->Step());
+    const i32 nSeat = m_pView->ChairToSeat(KONGER);
+    ASSERT_TRUE(PassUntil([&] { return CountKongTiles(nSeat) == 4; })) << "no kong laid down";
+    Pass();
+    const std::array<i32, 4> payments = m_pTable->GetLastKongPayments();
+    EXPECT_GT(payments[KONGER], 0);
+    EXPECT_EQ(m_pChat->lines, ExpectedLines(payments, "刮风（明杠）:\r\n"));
+    ExpectPaymentsShown(payments, nSeat, false);
 }
 
 } // namespace

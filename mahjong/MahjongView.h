@@ -819,6 +819,9 @@ protected:
     void CloseKongChoice();
     // The claim row's height above the own hand.
     [[nodiscard]] i32 GetClaimRowY() const;
+    // The drawn tile comes down to its place from a little up and left, a joker with its large
+    // card, and lands with CMD_MJ_DRAWN_LANDED.
+    void LandDrawnTile(CMahjongTile& tile);
 
 private:
     // The pointer turned from where it points to the own side.

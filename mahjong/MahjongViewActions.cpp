@@ -59,16 +59,7 @@ i32 CMahjongView::OnDraw()
     CMahjongTile* pTile = PlaceDrawnTile(OWN_SEAT, static_cast<i32>(reply.nPlacement), reply.nTile);
     RefreshHandTileActions();
     if (pTile != nullptr)
-    {
-        const double x = pTile->GetX();
-        const double y = pTile->GetY();
-        pTile->MoveTo(x - DRAWN_LIFT, y - DRAWN_LIFT);
-        if (IsJokerTile(pTile->m_nTileId) != 0)
-            pTile->LoadLargeCard();
-        const engine::EngineEvent landed = engine::MakeEngineEvent(GetId(), CMD_MJ_DRAWN_LANDED);
-        static_cast<void>(
-            StartMove(pTile, Truncated(x), Truncated(y), DRAWN_SPEED, DRAWN_ACCELERATION, 0.0, &landed));
-    }
+        LandDrawnTile(*pTile);
     if (CheckHandFlowers() == 0)
     {
         OnOwnHandChanged();
@@ -454,6 +445,18 @@ void CMahjongView::OnGangChoiceClicked(CMahjongTile* pTile)
     ClearTileList(selected);
     if (GetSelectedHandTileIds(selected) == 1)
         KongWithSelected(FindSelectedHandTile());
+}
+
+void CMahjongView::LandDrawnTile(CMahjongTile& tile)
+{
+    const double x = tile.GetX();
+    const double y = tile.GetY();
+    tile.MoveTo(x - DRAWN_LIFT, y - DRAWN_LIFT);
+    if (IsJokerTile(tile.m_nTileId) != 0)
+        tile.LoadLargeCard();
+    const engine::EngineEvent landed = engine::MakeEngineEvent(GetId(), CMD_MJ_DRAWN_LANDED);
+    static_cast<void>(
+        StartMove(&tile, Truncated(x), Truncated(y), DRAWN_SPEED, DRAWN_ACCELERATION, 0.0, &landed));
 }
 
 void CMahjongView::PointToOwnSide()

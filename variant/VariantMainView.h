@@ -548,6 +548,8 @@ private:
     [[nodiscard]] CMahjongTile* GetPendingKongTile() const;
     // The kong's reply to the view after the replacement delay.
     void SendKongReplyLater(const VariantGangReply& reply);
+    // A kong of the own hand drawn: the hand's marks again, no second kong offered, the reply on.
+    void FinishOwnKong(const VariantGangReply& reply);
     // The kong test for the kong tile, with the extra tile (none: NO_TILE) counted into the hand.
     [[nodiscard]] i32 KongKeepsWaitsWith(i32 nKongTile, i32 nExtraTile);
     // The kong request of the code with the record: what the server answered.

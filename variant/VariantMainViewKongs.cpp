@@ -25,10 +25,6 @@
 namespace
 {
 
-// The drawn tile comes down to its place from this far up and left.
-constexpr double DRAWN_LIFT = 10.0;
-constexpr double DRAWN_SPEED = 4.0;
-constexpr double DRAWN_ACCELERATION = 1.0;
 // A concealed kong gives this much more time than the clock still shows.
 constexpr i32 AN_GANG_EXTRA_SECONDS = 3;
 // The meld kinds of an own row's tile.
@@ -94,16 +90,7 @@ i32 CVariantMainView::OnDraw()
     if (reply.nShownPosition >= 0)
         TurnWallTileUp(reply.nShownPosition, reply.nShownTile);
     if (pTile != nullptr)
-    {
-        const double x = pTile->GetX();
-        const double y = pTile->GetY();
-        pTile->MoveTo(x - DRAWN_LIFT, y - DRAWN_LIFT);
-        if (IsJokerTile(pTile->m_nTileId) != 0)
-            pTile->LoadLargeCard();
-        const engine::EngineEvent landed = engine::MakeEngineEvent(GetId(), CMD_MJ_DRAWN_LANDED);
-        static_cast<void>(
-            StartMove(pTile, Truncated(x), Truncated(y), DRAWN_SPEED, DRAWN_ACCELERATION, 0.0, &landed));
-    }
+        LandDrawnTile(*pTile);
     if (!IsLookingOn())
     {
         if (HasOwnDeclared())
@@ -191,6 +178,14 @@ void CVariantMainView::SendKongReplyLater(const VariantGangReply& reply)
     SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
 }
 
+void CVariantMainView::FinishOwnKong(const VariantGangReply& reply)
+{
+    RevealShownTiles();
+    RedrawSeatTiles(OWN_SEAT);
+    ShowClaimButton(CLAIM_GANG, 0);
+    SendKongReplyLater(reply);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The kongs
 
@@ -245,10 +240,7 @@ i32 CVariantMainView::DoAnGang(CMahjongTile* pTile)
     SetPendingClaim(0);
     StartCountdown(GetCountdown() + AN_GANG_EXTRA_SECONDS);
     DrawAnGang(OWN_SEAT, record, 0);
-    RevealShownTiles();
-    RedrawSeatTiles(OWN_SEAT);
-    ShowClaimButton(CLAIM_GANG, 0);
-    SendKongReplyLater(reply);
+    FinishOwnKong(reply);
     return 1;
 }
 
@@ -308,10 +300,7 @@ i32 CVariantMainView::DoBuGang(CMahjongTile* pTile)
     m_turnState.bJustDrew = 0;
     StartCountdown(GetThrowWait());
     DrawBuGang(OWN_SEAT, record, 0);
-    RevealShownTiles();
-    RedrawSeatTiles(OWN_SEAT);
-    ShowClaimButton(CLAIM_GANG, 0);
-    SendKongReplyLater(reply);
+    FinishOwnKong(reply);
     return 1;
 }
 

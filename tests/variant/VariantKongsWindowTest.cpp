@@ -16,6 +16,7 @@
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/stage/ChatLineRecorder.h"
 #include "tests/variant/VariantWindowApp.h"
+#include "variant/ResultDialog.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
 
@@ -47,6 +48,13 @@ constexpr i32 T(i32 nFace, i32 nCopy = 0)
 const std::vector<i32> FOUR_FIVES = {T(5),  T(5, 1), T(5, 2), T(5, 3), T(1),  T(9),  T(11),
                                      T(13), T(17),   T(19),   T(21),   T(23), T(27), T(29)};
 
+// The view with its result dialog opened to the test.
+class KongsWindowView : public CVariantMainView
+{
+public:
+    [[nodiscard]] CResultDialog* GetResultDialog() const { return m_pResultDialog; }
+};
+
 class VariantKongsWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
 {
 protected:
@@ -70,8 +78,8 @@ protected:
         MahjongTestStage& stage = StartStageOf(1366, 768, std::make_unique<MahjongTestStage>(options));
         if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
             pOld->ClearName();
-        stage.SetMainGame(std::make_unique<CVariantMainView>());
-        m_pView = stage.FindChildNamed<CVariantMainView>(FRAME_NAME_MAIN_GAME);
+        stage.SetMainGame(std::make_unique<KongsWindowView>());
+        m_pView = stage.FindChildNamed<KongsWindowView>(FRAME_NAME_MAIN_GAME);
         ASSERT_NE(m_pView, nullptr);
         ASSERT_NE(m_pChat, nullptr);
         app.pMainGame = m_pView;
@@ -200,7 +208,7 @@ protected:
         EXPECT_EQ(static_cast<i32>(pRain->GetY()), label.y);
     }
 
-    CVariantMainView* m_pView = nullptr; // owned by the object module
+    KongsWindowView* m_pView = nullptr;  // owned by the object module
     ChatLineRecorder* m_pChat = nullptr; // owned by the stage
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::size_t m_nDelivered = 0;
@@ -272,6 +280,68 @@ TEST_F(VariantKongsWindowTest, AComputerSeatsExposedKongOnMyThrowIsPaidOnTheScre
     EXPECT_GT(payments[KONGER], 0);
     EXPECT_EQ(m_pChat->lines, ExpectedLines(payments, "刮风（明杠）:\r\n"));
     ExpectPaymentsShown(payments, nSeat, false);
+}
+
+// The client on auto-play plays whole hands by itself against the three computer seats, which
+// choose by the same scoring: every request it sends is whole and taken, and each hand's scores
+// sum to zero.
+TEST_F(VariantKongsWindowTest, OnAutoPlayTheClientPlaysWholeHands)
+{
+    Open();
+    for (u32 nSeed = 1; nSeed <= 3; ++nSeed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << nSeed);
+        if (m_pTable)
+            m_pTable->Detach();
+        Config config;
+        config.nRoomId = ROOM;
+        config.nTableNumber = TABLE;
+        config.nClientChair = MY_CHAIR;
+        config.nSeed = nSeed;
+        config.bTianJiao = true;
+        m_pTable = std::make_unique<TestMahjongTable>(config);
+        m_pTable->Attach(server);
+        m_nDelivered = 0;
+        ASSERT_TRUE(m_pTable->StartHand());
+        ASSERT_TRUE(PassUntil(
+            [&]
+            {
+                if (const engine::Button* pPass =
+                        m_pView->GetDeclareButton(CVariantMainView::DECLARE_TIAN_JIAO_PASS);
+                    IsPressable(pPass))
+                    ClickCentre(*pPass);
+                return m_pView->IsTianJiaoDone() != 0;
+            }));
+        // Auto-play stays on from the hand before.
+        if (m_pView->IsAutoPlay() == 0)
+            m_pView->ToggleAutoPlay();
+        ASSERT_TRUE(PassUntil([&] { return m_pView->IsAutoPlay() != 0; })) << "auto-play not on";
+        for (int nMove = 0; nMove < 600 && !m_pTable->IsHandOver(); ++nMove)
+        {
+            if (!m_pTable->IsClientToAct())
+            {
+                ASSERT_TRUE(m_pTable->Step());
+                Pass();
+                continue;
+            }
+            const std::size_t nSent = m_pTable->GetSentCount();
+            ASSERT_TRUE(PassUntil([&] { return m_pTable->IsHandOver() || m_pTable->GetSentCount() > nSent; },
+                                  ACT_WAIT_MS * 3))
+                << "the client did not play";
+        }
+        ASSERT_TRUE(m_pTable->IsHandOver());
+        EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
+        EXPECT_EQ(m_pTable->GetRefusedCount(), 0u);
+        const std::array<i32, TestMahjongTable::CHAIRS> scores = m_pTable->GetScores();
+        EXPECT_EQ(scores[0] + scores[1] + scores[2] + scores[3], 0);
+        ASSERT_TRUE(PassUntil([&] { return m_nDelivered == m_pTable->GetSentCount(); }));
+        // The result's OK prepares the next hand.
+        const CResultDialog* pDialog = m_pView->GetResultDialog();
+        ASSERT_NE(pDialog, nullptr);
+        ASSERT_TRUE(PassUntil([&] { return pDialog->IsShown(); }));
+        ClickCentre(*pDialog->GetOkButton());
+        ASSERT_TRUE(PassUntil([&] { return !pDialog->IsShown(); })) << "OK did not close";
+    }
 }
 
 } // namespace

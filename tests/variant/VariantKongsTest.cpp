@@ -384,6 +384,18 @@ TEST_F(VariantKongsTest, AHeldWinWaitsAndAnyAnswerButAFailedSendEndsTheChoice)
     EXPECT_EQ(RequestsOf(REQ_HU).size(), nSent);
 }
 
+// The turn coming to me checks my hand's options without a flower check, which would light every
+// tile the declarations dimmed: a hand of four 5s is offered its kong and keeps its marks.
+TEST_F(VariantKongsTest, MyTurnOffersTheKongAndKeepsTheHandsMarks)
+{
+    Data().SetCurrentChair(ME);
+    View().DealOwn(T(5, 3), {T(5), T(5, 1), T(5, 2), T(1), T(2)});
+    View().GetHandTile(OWN, 4)->m_bDimmed = 1;
+    View().OnTurnChanged();
+    EXPECT_EQ(View().IsClaimButtonEnabled(CMahjongView::CLAIM_GANG), 1);
+    EXPECT_EQ(DimmedPlaces(), (std::vector<i32>{4}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The table after a snapshot
 

@@ -165,6 +165,29 @@ protected:
         return lines;
     }
 
+    // A tile, the wind, the rain or a claim button lies over the point in front of the panel.
+    [[nodiscard]] bool IsCovered(const engine::EngineNode& panel, i32 x, i32 y) const
+    {
+        if (!IsUncovered(*m_pView, panel, x, y))
+            return true;
+        const std::array<const engine::EngineNode*, 7> fronts = {m_pView->GetWindImage(),
+                                                                 m_pView->GetRainImage(),
+                                                                 m_pView->GetButton(CMahjongView::BTN_PASS),
+                                                                 m_pView->GetButton(CMahjongView::BTN_HU),
+                                                                 m_pView->GetButton(CMahjongView::BTN_GANG),
+                                                                 m_pView->GetButton(CMahjongView::BTN_PENG),
+                                                                 m_pView->GetButton(CMahjongView::BTN_CHI)};
+        return std::ranges::any_of(fronts,
+                                   [&](const engine::EngineNode* pFront)
+                                   {
+                                       // A picture centred on a half pixel reaches a pixel past its edges.
+                                       return pFront != nullptr && pFront->IsShown() &&
+                                              pFront->GetZ() >= panel.GetZ() && x >= pFront->GetLeft() - 1 &&
+                                              x <= pFront->GetRight() && y >= pFront->GetTop() - 1 &&
+                                              y <= pFront->GetBottom();
+                                   });
+    }
+
     // Each chair's payment shows in its panel over its seat, as the screen draws it: the sign's
     // most opaque point is on the screen where the panel holds it; the rain over the kong's seat.
     void ExpectPaymentsShown(const std::array<i32, 4>& payments, i32 nKongSeat, bool bRain = true)
@@ -176,7 +199,8 @@ protected:
             engine::TextPrimitive* pPanel = m_pView->GetDepositBacks()[static_cast<std::size_t>(nSeat)];
             ASSERT_NE(pPanel, nullptr);
             ASSERT_EQ(pPanel->IsShown(), nPayment != 0);
-            if (nPayment == 0)
+            // The wind's frames reach past its node over the panel of the seat it blows at.
+            if (nPayment == 0 || (!bRain && nSeat == nKongSeat))
                 continue;
             const engine::ResourceRecord sign = m_pView->FindResource(nPayment > 0 ? "正号" : "负号", 0);
             ASSERT_GT(sign.width, 0);
@@ -184,12 +208,12 @@ protected:
             for (i32 y = 0; y < sign.height && !bCompared; ++y)
                 for (i32 x = 0; x < sign.width && !bCompared; ++x)
                 {
-                    if (pPanel->GetPixelAlpha(5 + x, 28 + y) < 250)
+                    const i32 sx = static_cast<i32>(pPanel->GetLeft()) + 5 + x;
+                    const i32 sy = static_cast<i32>(pPanel->GetTop()) + 28 + y;
+                    if (pPanel->GetPixelAlpha(5 + x, 28 + y) < 250 || IsCovered(*pPanel, sx, sy))
                         continue;
                     const u32 nBgr = pPanel->GetPixelColor(5 + x, 28 + y);
                     const u32 nRgb = ((nBgr >> 16) & 0xFF) | (nBgr & 0xFF00) | ((nBgr & 0xFF) << 16);
-                    const i32 sx = static_cast<i32>(pPanel->GetLeft()) + 5 + x;
-                    const i32 sy = static_cast<i32>(pPanel->GetTop()) + 28 + y;
                     EXPECT_TRUE(IsNearWithin(ScreenPixel(sx, sy), nRgb, 40))
                         << std::hex << ScreenPixel(sx, sy) << " for " << nRgb << " at " << std::dec << sx
                         << "," << sy;
@@ -280,6 +304,55 @@ TEST_F(VariantKongsWindowTest, AComputerSeatsExposedKongOnMyThrowIsPaidOnTheScre
     EXPECT_GT(payments[KONGER], 0);
     EXPECT_EQ(m_pChat->lines, ExpectedLines(payments, "刮风（明杠）:\r\n"));
     ExpectPaymentsShown(payments, nSeat, false);
+}
+
+// My exposed kong on the banker's throw: the tile a computer seat throws is the one the heuristic
+// chooses, and I hold the other three of its face; the gang button makes the kong, paid on the
+// screen with the wind over my seat.
+TEST_F(VariantKongsWindowTest, MyExposedKongOnAComputerSeatsThrowIsPaidOnTheScreen)
+{
+    Open();
+    const std::vector<i32> bankerHand = {T(1),  T(2),  T(3), T(11),   T(12), T(13),    T(21),
+                                         T(22), T(23), T(7), T(7, 1), T(17), T(17, 1), T(29)};
+    Config probe;
+    probe.nRoomId = ROOM;
+    probe.nTableNumber = TABLE;
+    probe.nClientChair = MY_CHAIR;
+    for (probe.nSeed = 1; probe.nSeed < 100 && TestMahjongTable::DealtBanker(probe) == MY_CHAIR;
+         ++probe.nSeed)
+    {
+    }
+    const i32 nBanker = TestMahjongTable::DealtBanker(probe);
+    std::array<std::vector<i32>, TestMahjongTable::CHAIRS> hands{};
+    hands[static_cast<std::size_t>(nBanker)] = bankerHand;
+    probe.wall = TestMahjongTable::DealingWall(probe, hands, {});
+    TestMahjongTable prober(probe);
+    ASSERT_TRUE(prober.StartHand());
+    const i32 thrown = prober.SuggestThrow(nBanker);
+    std::vector<i32>& mine = hands[MY_CHAIR];
+    for (i32 nCopy = 0; nCopy < 4; ++nCopy)
+    {
+        const i32 other = thrown / 36 * 36 + nCopy * 9 + thrown % 9;
+        if (other != thrown && std::ranges::find(bankerHand, other) == bankerHand.end())
+            mine.push_back(other);
+    }
+    ASSERT_EQ(mine.size(), 3u) << "the banker throws " << thrown;
+    StartHand(false, hands);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_nBanker, nBanker);
+    ASSERT_TRUE(m_pTable->Step());
+    ASSERT_EQ(m_pTable->GetLastThrown(), thrown);
+    ASSERT_TRUE(PassUntil([&] { return IsButtonEnabled(*m_pView, CMahjongView::BTN_GANG); }))
+        << "no kong offered";
+    ClickCentre(*m_pView->GetButton(CMahjongView::BTN_GANG));
+    ASSERT_TRUE(PassUntil([&] { return CountKongTiles(CMahjongView::OWN_SEAT) == 4; }))
+        << "no kong laid down";
+    Pass();
+    const std::array<i32, 4> payments = m_pTable->GetLastKongPayments();
+    EXPECT_GT(payments[MY_CHAIR], 0);
+    EXPECT_EQ(m_pChat->lines, ExpectedLines(payments, "刮风（明杠）:\r\n"));
+    ExpectPaymentsShown(payments, CMahjongView::OWN_SEAT, false);
+    EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);
 }
 
 // The client on auto-play plays whole hands by itself against the three computer seats, which

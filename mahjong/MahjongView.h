@@ -369,6 +369,8 @@ public:
     [[nodiscard]] static TableRequestHead MyRequestHead();
     // A throw of the one tile with my identity, of that kind.
     [[nodiscard]] static ThrowRecord MakeThrowRecord(i32 nTileId, u32 nKind);
+    // A draw with my identity.
+    [[nodiscard]] static DrawRecord MakeDrawRecord();
 
     // Own-hand actions.
     // The wall's sprite at the position into the seat's drawn place; none when there is none.
@@ -809,16 +811,23 @@ public:
     [[nodiscard]] i32 IsGangButtonGang() const { return m_bGangButtonIsGang; }
     [[nodiscard]] i32 IsChiButtonChi() const { return m_bChiButtonIsChi; }
 
-private:
-    // The pointer turned from where it points to the own side.
-    void PointToOwnSide();
-    // The tile record to the view after the replacement delay, as an event block it frees.
-    void SendReplacementLater(u32 nCode, const DrawReply& reply);
-    // The claim button of that kind shows the picture.
-    void SetClaimButtonPicture(ViewButton button, std::string_view name);
+protected:
+    // The tile reply to the view after the replacement delay, as an event block it frees.
+    void SendReplacementLater(u32 nCode, std::span<const u8> reply);
     // The gang button's second press: its own picture again and, unless a kong awaits its
     // result, the choice dropped.
     void CloseKongChoice();
+    // The claim row's height above the own hand.
+    [[nodiscard]] i32 GetClaimRowY() const;
+    // The drawn tile comes down to its place from a little up and left, a joker with its large
+    // card, and lands with CMD_MJ_DRAWN_LANDED.
+    void LandDrawnTile(CMahjongTile& tile);
+
+private:
+    // The pointer turned from where it points to the own side.
+    void PointToOwnSide();
+    // The claim button of that kind shows the picture.
+    void SetClaimButtonPicture(ViewButton button, std::string_view name);
     // The first selected own standing tile, none without one.
     [[nodiscard]] CMahjongTile* FindSelectedHandTile() const;
     // The own row's place of the sprite, -1 when it is not there.

@@ -7,6 +7,7 @@
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "platform/frame/RecordFields.h"
 #include "platform/frame/ResultCodes.h"
 #include "platform/frame/WaitCursor.h"
 
@@ -58,16 +59,7 @@ i32 CMahjongView::OnDraw()
     CMahjongTile* pTile = PlaceDrawnTile(OWN_SEAT, static_cast<i32>(reply.nPlacement), reply.nTile);
     RefreshHandTileActions();
     if (pTile != nullptr)
-    {
-        const double x = pTile->GetX();
-        const double y = pTile->GetY();
-        pTile->MoveTo(x - DRAWN_LIFT, y - DRAWN_LIFT);
-        if (IsJokerTile(pTile->m_nTileId) != 0)
-            pTile->LoadLargeCard();
-        const engine::EngineEvent landed = engine::MakeEngineEvent(GetId(), CMD_MJ_DRAWN_LANDED);
-        static_cast<void>(
-            StartMove(pTile, Truncated(x), Truncated(y), DRAWN_SPEED, DRAWN_ACCELERATION, 0.0, &landed));
-    }
+        LandDrawnTile(*pTile);
     if (CheckHandFlowers() == 0)
     {
         OnOwnHandChanged();
@@ -188,7 +180,7 @@ i32 CMahjongView::DoFlowerReplace(i32 nPlace)
         RotateClockHand(OWN_DIRECTION, NEXT_DIRECTION);
         return 0;
     }
-    SendReplacementLater(CMD_MJ_FLOWER_TILE, reply);
+    SendReplacementLater(CMD_MJ_FLOWER_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -219,7 +211,7 @@ i32 CMahjongView::DoMingGang()
     PointToOwnSide();
     DrawMingGang(OWN_SEAT, record, 0);
     RedrawSeatTiles(OWN_SEAT);
-    SendReplacementLater(CMD_MJ_KONG_TILE, reply);
+    SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -246,7 +238,7 @@ i32 CMahjongView::DoAnGang(CMahjongTile* pTile)
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
     ShowClaimButton(CLAIM_GANG, 0);
-    SendReplacementLater(CMD_MJ_KONG_TILE, reply);
+    SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -297,7 +289,7 @@ i32 CMahjongView::DoBuGang(CMahjongTile* pTile)
     ClearHandMarks();
     RedrawSeatTiles(OWN_SEAT);
     ShowClaimButton(CLAIM_GANG, 0);
-    SendReplacementLater(CMD_MJ_KONG_TILE, reply);
+    SendReplacementLater(CMD_MJ_KONG_TILE, RecordBytes(reply));
     return 1;
 }
 
@@ -455,18 +447,30 @@ void CMahjongView::OnGangChoiceClicked(CMahjongTile* pTile)
         KongWithSelected(FindSelectedHandTile());
 }
 
+void CMahjongView::LandDrawnTile(CMahjongTile& tile)
+{
+    const double x = tile.GetX();
+    const double y = tile.GetY();
+    tile.MoveTo(x - DRAWN_LIFT, y - DRAWN_LIFT);
+    if (IsJokerTile(tile.m_nTileId) != 0)
+        tile.LoadLargeCard();
+    const engine::EngineEvent landed = engine::MakeEngineEvent(GetId(), CMD_MJ_DRAWN_LANDED);
+    static_cast<void>(
+        StartMove(&tile, Truncated(x), Truncated(y), DRAWN_SPEED, DRAWN_ACCELERATION, 0.0, &landed));
+}
+
 void CMahjongView::PointToOwnSide()
 {
     RotateClockHand(m_turnState.nClockDirection, OWN_DIRECTION);
 }
 
-void CMahjongView::SendReplacementLater(u32 nCode, const DrawReply& reply)
+void CMahjongView::SendReplacementLater(u32 nCode, std::span<const u8> reply)
 {
     engine::ObjectModule* pModule = GetObjectModule();
     if (pModule == nullptr)
         return;
-    u8* pBlock = pModule->NewEventBlock(sizeof(reply));
-    std::memcpy(pBlock, &reply, sizeof(reply));
+    u8* pBlock = pModule->NewEventBlock(reply.size());
+    std::memcpy(pBlock, reply.data(), reply.size());
     const auto nBlock = reinterpret_cast<std::uintptr_t>(pBlock);
     const engine::EngineEvent event = engine::MakeEngineEvent(GetId(), nCode, nBlock);
     // A delay that never starts never hands the block on.

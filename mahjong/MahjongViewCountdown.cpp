@@ -109,22 +109,29 @@ void CMahjongView::LayoutClaimButtons()
     GetRect(area);
     const engine::Button* pPass = m_buttons[BTN_PASS];
     const i32 bw = pPass != nullptr ? Truncated(pPass->GetWidth()) : DEFAULT_BUTTON_SIZE;
-    const i32 bh = pPass != nullptr ? Truncated(pPass->GetHeight()) : DEFAULT_BUTTON_SIZE;
-    const bool bSmall = GetScreenHeight() <= CLAIM_ROW_SMALL_HEIGHT;
-    const i32 p = bSmall ? 0 : ROW_MARGIN;
-    const i32 g = bSmall ? SMALL_ROW_GAP : ROW_GAP;
+    const i32 p = GetScreenHeight() <= CLAIM_ROW_SMALL_HEIGHT ? 0 : ROW_MARGIN;
     const bool bChi = IsChiAllowed();
     const i32 n = bChi ? 5 : 4;
     const i32 W = area.right - area.left;
     // The row is centred in the right half of the view.
     const i32 x0 = area.left + p + bw / 2 + W / 2 + (W / 2 - n * bw - ROW_INSET) / 2;
-    const i32 y = area.bottom - ROW_RISE - m_tileMetrics[1] - bh / 2 - g;
+    const i32 y = GetClaimRowY();
     PlaceCountdownPart(m_buttons[BTN_PASS], x0 - ROW_INSET, y);
     PlaceCountdownPart(m_buttons[BTN_HU], x0 + bw, y);
     PlaceCountdownPart(m_buttons[BTN_GANG], x0 + 2 * bw, y);
     PlaceCountdownPart(m_buttons[BTN_PENG], x0 + 3 * bw, y);
     if (bChi)
         PlaceCountdownPart(m_buttons[BTN_CHI], x0 + 4 * bw, y);
+}
+
+i32 CMahjongView::GetClaimRowY() const
+{
+    engine::Rect area;
+    GetRect(area);
+    const engine::Button* pPass = m_buttons[BTN_PASS];
+    const i32 bh = pPass != nullptr ? Truncated(pPass->GetHeight()) : DEFAULT_BUTTON_SIZE;
+    const i32 g = GetScreenHeight() <= CLAIM_ROW_SMALL_HEIGHT ? SMALL_ROW_GAP : ROW_GAP;
+    return area.bottom - ROW_RISE - m_tileMetrics[1] - bh / 2 - g;
 }
 
 void CMahjongView::ShowClaimBar(i32 bShow)

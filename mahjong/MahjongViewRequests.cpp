@@ -107,13 +107,19 @@ u32 CMahjongView::SendThrow(i32 nTileId)
     return nResult;
 }
 
-bool CMahjongView::SendDraw(DrawReply& reply)
+DrawRecord CMahjongView::MakeDrawRecord()
 {
     auto record = ZeroedRequest<DrawRecord>();
     record.head = MyRequestHead();
     record.nTableNo = record.head.nTableNo;
     record.nChair = record.head.nChair;
     record.nUserId = record.head.nUserId;
+    return record;
+}
+
+bool CMahjongView::SendDraw(DrawReply& reply)
+{
+    const DrawRecord record = MakeDrawRecord();
     CMahjongConnection* pConnection = TableConnection();
     std::string text;
     return pConnection != nullptr && pConnection->SendDraw(text, record, reply);

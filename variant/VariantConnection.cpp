@@ -4,6 +4,7 @@
 #include "platform/frame/ResultCodes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -52,6 +53,19 @@ bool CVariantConnection::SendGangRequest(std::string& text, u32 nCode, VariantGa
     // The record keeps the payments the server settled.
     std::copy(std::begin(reply.aPayments), std::end(reply.aPayments), std::begin(record.aPayments));
     return true;
+}
+
+bool CVariantConnection::SendDrawTile(std::string& text, const DrawRecord& record, VariantDrawReply& reply)
+{
+    text.clear();
+    reply = VariantDrawReply{};
+    std::vector<u8> body;
+    u32 nResult = 0;
+    if (!SendRequest(text, REQ_DRAW_TILE, RecordBytes(record), nResult, body, ReplyWait::Yes) ||
+        nResult != ERR_OK)
+        return false;
+    CopyReply(body, reply);
+    return body.size() >= offsetof(VariantDrawReply, nTile) + sizeof(reply.nTile);
 }
 
 bool CVariantConnection::SendTianJiao(std::string& text, u32 nCode, const TianJiaoRecord& record,

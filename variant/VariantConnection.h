@@ -23,6 +23,9 @@ public:
     // reply's code, ERR_SEND_FAILED when the request failed.
     [[nodiscard]] bool SendGangRequest(std::string& text, u32 nCode, VariantGangRecord& record,
                                        VariantGangReply& reply, u32& nResult);
+    // REQ_DRAW_TILE, awaited: true on result 10 with a reply that names the tile, the bytes that
+    // came copied over the reply as it starts; on any other answer the reply stays so.
+    [[nodiscard]] bool SendDrawTile(std::string& text, const DrawRecord& record, VariantDrawReply& reply);
     // REQ_TIAN_JIAO, awaited: as a kong, the record unchanged.
     [[nodiscard]] bool SendTianJiao(std::string& text, u32 nCode, const TianJiaoRecord& record,
                                     TianJiaoRecord& reply, u32& nResult);

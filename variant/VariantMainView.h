@@ -129,6 +129,28 @@ public:
     // without its declaration icons.
     void OnPlayerEnter(const PlayerRecord* pPlayer) override;
 
+    // The draw, the claims and the kongs (VariantMainViewKongs.cpp). The draw's reply may turn a
+    // wall tile face up; a declared player keeps only the kong that keeps his waits.
+    i32 OnDraw() override;
+    // The kongs go as the variant's records, each chair's payment shown as the kong is drawn; one
+    // the server holds (210050) leaves the hand dimmed until the other chairs have decided.
+    i32 DoMingGang() override;
+    i32 DoAnGang(CMahjongTile* pTile) override;
+    // A forbidden face is added only by a player who sang or danced.
+    i32 DoBuGang(CMahjongTile* pTile) override;
+    i32 DoHu() override;
+    // The gang button never shows while the wall holds no tile for a kong's replacement.
+    void ShowClaimButton(i32 nKind, i32 bEnable) override;
+    // 229165: the countdown again for every chair still deciding; my held claim made when I am
+    // the last of them, the countdown's end when nobody is.
+    void OnPassDone(std::span<const u8> record) override;
+    // The claim row, and the own hand's options when the turn is mine; no flower check.
+    void OnTurnChanged() override;
+    // The last discard of the nearest chair before the one to move that has one.
+    void RestoreLastDiscard() override;
+    // The claim row, and the declarations' buttons centred on the middle of the play area.
+    void LayoutClaimButtons() override;
+
     // The command routing (VariantMainViewRouting.cpp): the deal's end, the tian-jiao offer and a
     // kong's replacement tile.
     int OnActionEvent(const engine::EngineEvent& event) override;
@@ -156,15 +178,23 @@ public:
     virtual void OnHuDone(const HuDoneRecord& record);
     // The seat's hand laid open with its winning tile in place 0.
     virtual void LayDownHand(i32 nSeat);
-    virtual void SendMingGangRequest() {}
-    virtual void SendBuGangRequest() {}
-    virtual void SendAnGangRequest() {}
+    // The kongs' 80-byte records (VariantMainViewKongs.cpp): the record as sent copied out, with
+    // the payments the reply brought in words 16-19. The exposed kong of the gang block's discard
+    // and the added kong of the gang block's tile with the other three answer the server's code
+    // (ERR_SEND_FAILED when it did not go); the concealed kong of the tile whether it was taken.
+    virtual u32 SendMingGangRequest(VariantGangRecord& record, VariantGangReply& reply);
+    virtual u32 SendBuGangRequest(std::span<const i32, 3> tiles, VariantGangRecord& record,
+                                  VariantGangReply& reply);
+    virtual bool SendAnGangRequest(i32 nTileId, VariantGangRecord& record, VariantGangReply& reply);
     virtual void ReservedSlot1() {}
     virtual void ReservedSlot2() {}
-    // 1 when a kong of one of several kong groups was started.
-    virtual i32 AutoKong() { return 0; }
-    virtual i32 KongTileKeepsWaits(i32 /*nTileId*/) { return 0; }
-    virtual void GreyHandForWait() {}
+    // With several kong groups in the hand: the first own tile whose kong keeps the waits makes
+    // it; 1 when a kong was started.
+    virtual i32 AutoKong();
+    // A declared player's kong of a tile already in the own row keeps the tiles he waits on.
+    [[nodiscard]] virtual i32 KongTileKeepsWaits(i32 nTileId);
+    // The own standing tiles dimmed while a claim the server holds waits.
+    virtual void GreyHandForWait();
     // The QR panel's buttons: the one that opens it, and the close and site buttons on it.
     virtual void CreateQrPanel();
     // The app's page on the room's web host in the desktop's browser.
@@ -528,6 +558,18 @@ private:
     void OfferTianJiao();
     void OnKongDrawn(const engine::EngineEvent& event);
 
+    // The kongs' helpers.
+    // The own sprite of the tile an added kong waits to be made with; none.
+    [[nodiscard]] CMahjongTile* GetPendingKongTile() const;
+    // The kong's reply to the view after the replacement delay.
+    void SendKongReplyLater(const VariantGangReply& reply);
+    // A kong of the own hand drawn: the hand's marks again, no second kong offered, the reply on.
+    void FinishOwnKong(const VariantGangReply& reply);
+    // The kong test for the kong tile, with the extra tile (none: NO_TILE) counted into the hand.
+    [[nodiscard]] i32 KongKeepsWaitsWith(i32 nKongTile, i32 nExtraTile);
+    // The kong request of the code with the record: what the server answered.
+    u32 SendVariantGang(u32 nCode, VariantGangRecord& record, VariantGangReply& reply);
+
     // The declarations' helpers.
     void PlayLabel(const std::array<engine::ImagePrimitive*, SEAT_COUNT>& labels, const char* pPicture,
                    i32 nChair);
@@ -537,7 +579,6 @@ private:
     {
         return {m_pSingButton, m_pDanceAutoButton, m_pDanceHandButton, m_pDeclarePassButton};
     }
-    void LayoutDeclareControls();
     // The own valid tiles (in the row and standing) at places from .. to - 1.
     [[nodiscard]] bool IsValidOwnPlace(i32 nPlace) const;
     // The selection of the own place toggled, its picture with it, and the hand-pick button

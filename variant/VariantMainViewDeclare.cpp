@@ -108,23 +108,6 @@ void CVariantMainView::CreateDeclareControls()
     m_pDanceHandButton = makeButton({"btn_tiaowu_shouxuan", CMD_VAR_TIAOWU_MANUAL});
 }
 
-void CVariantMainView::LayoutDeclareControls()
-{
-    // The choices stand where the claim buttons they take the place of stand.
-    const auto placeAt = [this](engine::Button* pButton, ViewButton at)
-    {
-        const engine::Button* pClaim = GetButton(at);
-        if (pButton != nullptr && pClaim != nullptr)
-            pButton->MoveTo(pClaim->GetX(), pClaim->GetY());
-    };
-    placeAt(m_pTianJiaoButton, BTN_HU);
-    placeAt(m_pTianJiaoPassButton, BTN_PASS);
-    placeAt(m_pSingButton, BTN_HU);
-    placeAt(m_pDanceAutoButton, BTN_GANG);
-    placeAt(m_pDanceHandButton, BTN_PENG);
-    placeAt(m_pDeclarePassButton, BTN_PASS);
-}
-
 engine::Button* CVariantMainView::GetDeclareButton(DeclareButton button) const
 {
     switch (button)

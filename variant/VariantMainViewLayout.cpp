@@ -47,7 +47,6 @@ void CVariantMainView::Layout()
     SetTileMetrics(area.right - area.left, area.bottom - area.top);
     LayoutPlayArea(area);
     CMahjongView::Layout();
-    LayoutDeclareControls();
     // The sprites in use and the boards follow the metrics the mahjong view's layout chose (the
     // idle wall was built before the first).
     for (CMahjongTile* pTile : GetTilePool().first(static_cast<std::size_t>(WALL_TILES)))

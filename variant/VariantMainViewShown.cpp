@@ -99,20 +99,29 @@ void CVariantMainView::MarkSingableTiles()
 
 i32 CVariantMainView::KongKeepsWaits(i32 nTileId)
 {
+    const CMahjongTile* pDrawn = GetHandTile(OWN_SEAT, 0);
+    return KongKeepsWaitsWith(pDrawn != nullptr ? pDrawn->m_nTileId : nTileId, nTileId);
+}
+
+i32 CVariantMainView::KongTileKeepsWaits(i32 nTileId)
+{
+    // The tile is in the row already: nothing is added to the hand.
+    return KongKeepsWaitsWith(nTileId, CMahjongTile::NO_TILE);
+}
+
+i32 CVariantMainView::KongKeepsWaitsWith(i32 nKongTile, i32 nExtraTile)
+{
     // The win comes first.
     if (HasOwnSungOrDanced() && IsClaimButtonEnabled(CLAIM_HU) != 0)
         return 0;
-    const bool bGiven = nTileId != CMahjongTile::NO_TILE;
-    const CMahjongTile* pDrawn = GetHandTile(OWN_SEAT, 0);
-    const i32 nKongTile = pDrawn != nullptr ? pDrawn->m_nTileId : nTileId;
     const i32 nFace = CHandJudge::FaceOf(nKongTile);
     std::vector<i32> inRow;
     std::vector<i32> hand;
     std::vector<i32> shown;
-    if (bGiven)
+    if (nExtraTile != CMahjongTile::NO_TILE)
     {
-        inRow.push_back(nTileId);
-        hand.push_back(nTileId);
+        inRow.push_back(nExtraTile);
+        hand.push_back(nExtraTile);
     }
     for (i32 i = 0; i < GetHandSlotCount(); ++i)
     {

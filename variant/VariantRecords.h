@@ -71,6 +71,23 @@ struct VariantGangReply
 static_assert(sizeof(VariantGangReply) == 48 && std::is_trivially_copyable_v<VariantGangReply>);
 static_assert(offsetof(VariantGangReply, aPayments) == 16);
 
+// The draw's answer as the variant's server gives it: the mahjong reply's tile, its wall position
+// and the status word, and behind them a wall tile the draw turned face up (-1 none). A shorter
+// reply leaves what it does not carry as here.
+struct VariantDrawReply
+{
+    u32 nWord0 = 0;
+    i32 nTile = -1;
+    i32 nWallPosition = -1;
+    u32 nDrawStatus = 0;
+    u32 unused16[4] = {};
+    i32 nShownTile = -1;
+    i32 nShownPosition = -1;
+    u32 unused40[2] = {};
+};
+static_assert(sizeof(VariantDrawReply) == 48 && std::is_trivially_copyable_v<VariantDrawReply>);
+static_assert(offsetof(VariantDrawReply, nShownTile) == 32);
+
 // 229810 and its answer.
 struct TianJiaoRecord
 {

@@ -76,26 +76,6 @@ public:
         return CVariantMainView::SendGameMessage(nMessageId, data, bWait);
     }
 
-    // A sprite of the pool in the own place, face up: standing, or lying in a peng.
-    CMahjongTile* PutOwn(i32 nPlace, i32 nTileId, bool bStanding = true)
-    {
-        CMahjongTile* pTile = PutFaceUp(OWN_SEAT, nPlace, nTileId, bStanding);
-        if (pTile != nullptr)
-        {
-            pTile->m_nMeldKind = bStanding ? 0 : 1;
-            pTile->UpdateLayout();
-        }
-        return pTile;
-    }
-    // The own row from place 0 (the drawn tile, -1 none) on.
-    void DealOwn(i32 nDrawn, std::initializer_list<i32> hand)
-    {
-        if (nDrawn >= 0)
-            PutOwn(0, nDrawn);
-        i32 nPlace = 1;
-        for (const i32 nTile : hand)
-            PutOwn(nPlace++, nTile);
-    }
     void SetPending(i32 nKind) { m_turnState.nPendingClaim = nKind; }
     void SetClock(i32 nDirection) { m_turnState.nClockDirection = nDirection; }
     void SetSelected(i32 nPlace) { m_bShowSelected[static_cast<std::size_t>(nPlace)] = 1; }

@@ -1182,6 +1182,104 @@ TEST_F(VariantServerDeclarationsTest, ADeclaredChairIsOfferedNoPeng)
     }
 }
 
+// A computer seat that sang kongs when the kong keeps what it waits on, and throws the drawn tile
+// when the kong would change it. The other chairs hold one tile of each of their faces and none of
+// the singer's, so that nobody claims and the singer's fourth draw is its fourth tile.
+struct DeclaredKongCase
+{
+    const char* pszName;
+    std::vector<i32> hand;
+    std::vector<i32> faces;
+    std::vector<i32> draws;
+    bool bKongs;
+};
+
+TEST_F(VariantServerDeclarationsTest, ASeatThatSangKongsOnlyWhenItsWaitsStay)
+{
+    using D = TestMahjongTable::Declaration;
+    const std::vector<DeclaredKongCase> cases = {
+        {"5-5-5 beside complete sets, waiting on 19",
+         {T(5), T(5, 1), T(5, 2), T(1), T(2), T(3), T(11), T(12), T(13), T(14), T(15), T(16), T(19), T(25)},
+         {4, 6, 7, 8, 9, 17, 18, 21, 22, 23, 24, 26, 27},
+         {T(28), T(29), T(28, 1), T(5, 3)},
+         true},
+        {"2-2-2-3 waiting on 1, 3 and 4, on 3 alone without the 2s",
+         {T(2), T(2, 1), T(2, 2), T(3), T(11), T(12), T(13), T(14), T(15), T(16), T(17), T(18), T(19), T(25)},
+         {5, 6, 7, 8, 9, 21, 22, 23, 24, 26, 27, 28, 29},
+         {T(11, 3), T(12, 3), T(13, 3), T(2, 3)},
+         false},
+    };
+    for (const DeclaredKongCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        TestMahjongTable::Config config;
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        config.nLookOnChair = 0;
+        const i32 nSinger = TestMahjongTable::DealtBanker(config);
+        config.declarations[static_cast<std::size_t>(nSinger)] = D::Sing;
+        std::array<std::vector<i32>, 4> hands{};
+        for (i32 nChair = 0, nCopy = 1; nChair < 4; ++nChair)
+        {
+            if (nChair == nSinger)
+            {
+                hands[static_cast<std::size_t>(nChair)] = c.hand;
+                continue;
+            }
+            for (const i32 nFace : c.faces)
+                hands[static_cast<std::size_t>(nChair)].push_back(T(nFace, nCopy));
+            ++nCopy;
+        }
+        config.wall = TestMahjongTable::DealingWall(config, hands, c.draws);
+        ASSERT_EQ(config.wall.size(), 108u);
+        notices.clear();
+        OpenWith(config);
+        ASSERT_TRUE(m_pTable->StartHand());
+        // The sing, three chairs' draws and throws, the singer's draw and what it does with it.
+        for (int nStep = 0; nStep < 9 && !m_pTable->IsHandOver(); ++nStep)
+            ASSERT_TRUE(m_pTable->Step());
+        EXPECT_EQ(m_pTable->GetDeclared(nSinger).nSing, 1);
+        const std::vector<Notice> kongs = NoticesOf(notices, NTF_AN_GANG_DONE);
+        ASSERT_EQ(kongs.size(), c.bKongs ? 1u : 0u);
+        if (c.bKongs)
+        {
+            EXPECT_EQ(ReadNotice<VariantGangRecord>(kongs[0].data).claim.nTile, c.draws.back());
+            continue;
+        }
+        EXPECT_EQ(m_pTable->GetLastThrown(), c.draws.back()) << "the drawn tile thrown";
+        EXPECT_EQ(m_pTable->GetThrower(), nSinger);
+    }
+}
+
+// An undeclared computer seat keeps the faces a dancer waits on while it holds others; the 15 it
+// would throw first is kept once the dance makes it forbidden.
+TEST_F(VariantServerDeclarationsTest, AnUndeclaredSeatKeepsTheFacesADancerWaitsOn)
+{
+    using D = TestMahjongTable::Declaration;
+    const std::vector<i32> runsAndAFifteen = {T(21, 1), T(22, 1), T(23, 1), T(24, 1), T(25, 1),
+                                              T(26, 1), T(27, 1), T(28, 1), T(29, 1), T(17, 1),
+                                              T(17, 2), T(18, 1), T(15, 1)};
+    for (const D declaration : {D::None, D::Dance})
+    {
+        SCOPED_TRACE(declaration == D::None ? "nobody dances" : "the banker dances");
+        TestMahjongTable::Config config;
+        config.nLookOnChair = 0;
+        const i32 nDancer = TestMahjongTable::DealtBanker(config);
+        const i32 nOther = (nDancer + 1) % 4;
+        config.declarations[static_cast<std::size_t>(nDancer)] = declaration;
+        std::array<std::vector<i32>, 4> hands{};
+        hands[static_cast<std::size_t>(nDancer)] = DANCER_HAND;
+        hands[static_cast<std::size_t>(nOther)] = runsAndAFifteen;
+        config.wall = TestMahjongTable::DealingWall(config, hands, {});
+        ASSERT_EQ(config.wall.size(), 108u);
+        OpenWith(config);
+        ASSERT_TRUE(m_pTable->StartHand());
+        ASSERT_TRUE(m_pTable->Step());
+        ASSERT_EQ(m_pTable->GetDeclared(nDancer).nDance, declaration == D::Dance ? 1 : 0);
+        const i32 thrown = m_pTable->SuggestThrow(nOther);
+        EXPECT_EQ(SameFace(thrown, T(15)), declaration == D::None) << thrown;
+    }
+}
+
 // Two clients at one table: each is dealt its own hand and sees its own draws, a request is
 // checked and answered as its own client's, and the dance it holds is heard by the other only.
 TEST(VariantServerTwoClients, EachClientHearsTheTableFromItsOwnChair)

@@ -737,9 +737,10 @@ bool TestMahjongTable::StepClaims()
                 (candidate == Intent::Hu && m_config.bComputersPassWins))
                 continue;
             const RuleRequest claim = ClaimRequest(nChair, candidate);
-            const bool bValid = candidate == Intent::Hu     ? m_pTable->ValidateHu(claim)
-                                : candidate == Intent::Gang ? m_pTable->ValidateMingGang(claim)
-                                                            : m_pTable->ValidatePeng(claim);
+            const bool bValid = candidate == Intent::Hu ? m_pTable->ValidateHu(claim)
+                                : candidate == Intent::Gang
+                                    ? m_pTable->ValidateMingGang(claim) && MayKong(nChair, m_lastThrown, true)
+                                    : m_pTable->ValidatePeng(claim);
             if (bValid)
             {
                 intent = candidate;
@@ -780,6 +781,37 @@ bool TestMahjongTable::HasDeclaredAnything(i32 nChair) const
 {
     return m_pTable->GetTianJiaoOf(nChair) != 0 || m_pTable->GetSingOf(nChair) != 0 ||
            m_pTable->GetDanceOf(nChair) != 0;
+}
+
+bool TestMahjongTable::MayKong(i32 nChair, TileId tile, bool bClaimed) const
+{
+    if (!HasDeclaredAnything(nChair))
+        return true;
+    const auto nFace = static_cast<std::size_t>(m_pTable->GetFaceOfTile(tile));
+    TileCounts counts = m_pTable->GetCounts(nChair);
+    const TileCounts shown = m_pTable->GetReadyCountsOf(nChair);
+    if (bClaimed)
+        ++counts[nFace];
+    // The fourth tile joins an exposed pung: the concealed hand keeps what it waits on.
+    if (counts[nFace] == 1)
+        return true;
+    // A shown face stays shown.
+    if (counts[nFace] != 4 || shown[nFace] != 0)
+        return false;
+    CTestVariantTable& judge = Judge();
+    judge.SetSeatReadyCounts(nChair, shown);
+    const auto waitsWith = [&](i32 nCount)
+    {
+        counts[nFace] = nCount;
+        judge.SetSeatCounts(nChair, counts);
+        std::vector<TileId> waits;
+        HuResult best;
+        static_cast<void>(judge.FindWinningTiles(nChair, &best, &waits, 0));
+        return waits;
+    };
+    // The hand of three of the face waits on what the hand without them does.
+    const std::vector<TileId> before = waitsWith(3);
+    return before == waitsWith(0);
 }
 
 // The heuristic's arrays as the chair sees the table: its hand from slot 0 (the drawn tile first),
@@ -855,7 +887,7 @@ std::optional<TestMahjongTable::RuleRequest> TestMahjongTable::FindOwnGang(i32 n
     request[REQ_WORD_SOURCE] = nChair;
     for (const auto& [face, tiles] : byFace)
     {
-        if (tiles.size() < 4)
+        if (tiles.size() < 4 || !MayKong(nChair, tiles[3], false))
             continue;
         request[REQ_WORD_TILE] = tiles[3];
         std::copy_n(tiles.begin(), 3, request.begin() + REQ_WORD_HAND);
@@ -867,7 +899,7 @@ std::optional<TestMahjongTable::RuleRequest> TestMahjongTable::FindOwnGang(i32 n
         const auto fourth =
             std::find_if(held.begin(), held.end(),
                          [&](TileId tile) { return m_pTable->IsSameFace(tile, pung.aTiles[0]) != 0; });
-        if (fourth == held.end())
+        if (fourth == held.end() || !MayKong(nChair, *fourth, false))
             continue;
         request[REQ_WORD_TILE] = *fourth;
         std::copy_n(pung.aTiles, 3, request.begin() + REQ_WORD_HAND);
@@ -1585,6 +1617,12 @@ TileId TestMahjongTable::GetLastThrown() const
 {
     const std::lock_guard lock(m_lock);
     return m_lastThrown;
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> TestMahjongTable::GetLastKongPayments() const
+{
+    const std::lock_guard lock(m_lock);
+    return LastKongPayments();
 }
 
 bool TestMahjongTable::IsRobChance() const

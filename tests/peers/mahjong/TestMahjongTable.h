@@ -173,6 +173,8 @@ public:
     [[nodiscard]] TileId GetLastDrawn() const;
     [[nodiscard]] TileId GetLastThrown() const;
     [[nodiscard]] i32 GetClaimFlags(i32 nChair) const;
+    // Each chair's payment for the last kong, as the rules settled it.
+    [[nodiscard]] std::array<i32, CHAIRS> GetLastKongPayments() const;
     // The thrown tile's chance is a chance to rob an added kong of the tile.
     [[nodiscard]] bool IsRobChance() const;
     // The tile a computer seat would throw from the chair's hand, and the chair's pungs.
@@ -325,6 +327,9 @@ private:
     [[nodiscard]] DiscardInputs SeenBy(i32 nChair, const std::vector<TileId>& held, TileId drawn) const;
     // The chair declared tian jiao, sang or danced.
     [[nodiscard]] bool HasDeclaredAnything(i32 nChair) const;
+    // A declared chair may kong the tile's face (the tile added to its hand when it claims a
+    // discard) only when the tiles it waits on stay the same; an undeclared one always may.
+    [[nodiscard]] bool MayKong(i32 nChair, TileId tile, bool bClaimed) const;
     [[nodiscard]] std::optional<RuleRequest> FindOwnGang(i32 nChair, u32& nCode);
     [[nodiscard]] RuleRequest ClaimRequest(i32 nChair, Intent intent);
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 // A view with the table laid as a test needs it: free sprites of the pool put into a seat's
 // row, standing or laid down, and into its discard row.
@@ -31,6 +32,26 @@ public:
         pTile->m_nRowCount = CMahjongView::MAX_HAND_TILES;
         this->m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nPlace)] = pTile;
         return pTile;
+    }
+    // A sprite of the pool in the own place, face up: standing, or lying in a peng.
+    CMahjongTile* PutOwn(i32 nPlace, i32 nTileId, bool bStanding = true)
+    {
+        CMahjongTile* pTile = PutFaceUp(CMahjongView::OWN_SEAT, nPlace, nTileId, bStanding);
+        if (pTile != nullptr)
+        {
+            pTile->m_nMeldKind = bStanding ? 0 : 1;
+            pTile->UpdateLayout();
+        }
+        return pTile;
+    }
+    // The own row from place 0 (the drawn tile, -1 none) on.
+    void DealOwn(i32 nDrawn, std::initializer_list<i32> hand)
+    {
+        if (nDrawn >= 0)
+            PutOwn(0, nDrawn);
+        i32 nPlace = 1;
+        for (const i32 nTile : hand)
+            PutOwn(nPlace++, nTile);
     }
     // A discard of the seat's row at that index, face up or down.
     CMahjongTile* PutDiscard(i32 nSeat, i32 nIndex, i32 nTileId, bool bFaceUp)

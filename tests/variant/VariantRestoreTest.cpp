@@ -317,7 +317,11 @@ TEST_F(VariantRestoreTest, DamagedEntriesAreSkipped)
             }
         }
     }
-    const CMahjongTile* pKept = View().GetDiscardTile(View().ChairToSeat(2), 0);
+    // The sound discard is kept: chair 2 threw last before chair 3's turn, so it stands as the
+    // tile still to be claimed.
+    const i32 nThrower = View().ChairToSeat(2);
+    EXPECT_EQ(View().GetDiscardTile(nThrower, 0), nullptr);
+    const CMahjongTile* pKept = View().GetThrownTile(nThrower);
     ASSERT_NE(pKept, nullptr) << "the sound discard is kept";
     EXPECT_EQ(pKept->m_nTileId, 7);
     for (i32 nChair = 1; nChair < 4; ++nChair)

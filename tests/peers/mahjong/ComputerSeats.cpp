@@ -92,6 +92,18 @@ std::array<i32, TestMahjongTable::CHAIRS> ComputerSeats::GetEndTotals() const
     return m_pTable ? m_pTable->GetEndTotals() : std::array<i32, TestMahjongTable::CHAIRS>{};
 }
 
+std::vector<u8> ComputerSeats::GetEndRecord() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetEndRecord() : std::vector<u8>{};
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> ComputerSeats::GetScores() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetScores() : std::array<i32, TestMahjongTable::CHAIRS>{};
+}
+
 u32 ComputerSeats::GetRefusedCount() const
 {
     const std::lock_guard lock(m_lock);

@@ -90,7 +90,7 @@ protected:
     // Far past a hand's length on the clock (every throw waited out), spent only when one stops.
     static constexpr u32 HAND_CLOCK_MS = 10 * 60 * 1000;
     // The shuffled hands of the seeds from the first on.
-    static constexpr std::size_t HANDS = 2;
+    static constexpr std::size_t HANDS = 3;
 
     [[nodiscard]] bool LeavesOutAPackage() const override { return false; }
 
@@ -216,7 +216,7 @@ protected:
     // Where a stopped hand stands: the server's view of the player and his last requests.
     [[nodiscard]] std::string DescribeStop()
     {
-        std::string text = ": player to throw " + std::to_string(seats.IsPlayerToThrow()) + " holding " +
+        std::string text = ": " + seats.DescribeHand() + ", holding " +
                            std::to_string(seats.GetPlayerTileCount()) + ", auto-play " +
                            std::to_string(m_pView->IsAutoPlay()) + ", last requests";
         const std::vector<TestGameServer::Request> requests = server.GetRequests();

@@ -44,6 +44,8 @@ void ComputerSeats::Run()
             Deal();
         else if (!bIdle && !m_pTable->IsClientToAct())
             static_cast<void>(m_pTable->Step());
+        else if (!bIdle)
+            static_cast<void>(m_pTable->PassOverdueClaims());
     }
 }
 
@@ -133,4 +135,22 @@ std::size_t ComputerSeats::GetPlayerTileCount() const
 {
     const std::lock_guard lock(m_lock);
     return m_pTable ? m_pTable->GetHeldTiles(static_cast<i32>(TestHall::SAMPLE_CHAIR)).size() : 0;
+}
+
+std::string ComputerSeats::DescribeHand() const
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_pTable)
+        return "no hand";
+    const TestMahjongTable& table = *m_pTable;
+    std::string text =
+        "turn " + std::to_string(table.GetTurnChair()) + ", over " + std::to_string(table.IsHandOver()) +
+        ", player to act " + std::to_string(table.IsClientToAct()) + " draw " +
+        std::to_string(table.IsClientToDraw()) + " answer " + std::to_string(table.IsClientToAnswer()) +
+        " repeat " + std::to_string(table.IsClientToRepeat()) + ", tian jiao open " +
+        std::to_string(table.IsTianJiaoOpen()) + ", winners " + std::to_string(table.GetWinners().size()) +
+        ", pending dances";
+    for (i32 nChair = 0; nChair < TestMahjongTable::CHAIRS; ++nChair)
+        text += " " + std::to_string(table.GetPendingDance(nChair));
+    return text;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     // The player's turn is to throw (a win or a kong would do too), and the tiles he holds.
     [[nodiscard]] bool IsPlayerToThrow() const;
     [[nodiscard]] std::size_t GetPlayerTileCount() const;
+    // Where the hand stands, for a test's failure: whose turn, what the table awaits of the player.
+    [[nodiscard]] std::string DescribeHand() const;
     // The tile a computer seat would throw from the player's hand now; -1 without a hand.
     [[nodiscard]] i32 SuggestPlayerThrow();
 

@@ -1,9 +1,21 @@
 #pragma once
 
+#include "engine/core/GameCore.h"
+#include "engine/core/InputState.h"
+#include "engine/core/ModuleIds.h"
 #include "engine/core/NameKey.h"
 #include "engine/core/ResourceModule.h"
+#include "engine/objects/InputModule.h"
 #include "host/Paths.h"
 #include "host/media/HostWindow.h"
+#include "platform/frame/HallCommandLine.h"
+#include "platform/frame/RecordFields.h"
+#include "platform/frame/RequestCodes.h"
+#include "platform/frame/ResultCodes.h"
+#include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/frame/TestHall.h"
+#include "tests/peers/mahjong/ComputerSeats.h"
+#include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "variant/MainFrame.h"
 #include "variant/VariantApp.h"
@@ -112,6 +124,59 @@ private:
     ScratchFolder m_config;
     std::string m_savedFolder;
     std::optional<std::string> m_savedConfig;
+};
+
+// The run command's table in this process: the test game server with the computer seats of its
+// program and the test hall, for the program as main() starts it with the hall's command line.
+class ProgramRunFixture : public VariantProgramWindowTest
+{
+protected:
+    ProgramRunFixture(u32 nPaceMs, u32 nFirstSeed) : seats{server, nPaceMs, nFirstSeed} {}
+
+    void SetUp() override
+    {
+        VariantProgramWindowTest::SetUp();
+        server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
+        ASSERT_TRUE(server.Start());
+        seats.Start();
+        ASSERT_TRUE(hall.Start());
+        hall.SetEnterData(TestHall::BuildSampleEnterData(TestHall::SAMPLE_USER_ID, TestHall::SAMPLE_CHAIR,
+                                                         TestHall::SAMPLE_TABLE));
+    }
+
+    void TearDown() override
+    {
+        VariantProgramWindowTest::TearDown();
+        seats.Stop();
+        hall.Stop();
+        server.Stop();
+    }
+
+    // The application given, started with the hall's command line for the server's table.
+    [[nodiscard]] bool StartProgram(std::unique_ptr<ProgramApp> pProgram)
+    {
+        HallCommandLine fields = TestHall::TableFields(
+            static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
+            static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
+        SetTextField(fields.szGameName, "四川麻将");
+        pApp = std::move(pProgram);
+        pApp->SetCommandLine(hall.BuildCommandLine(fields));
+        return pApp->InitInstance();
+    }
+
+    [[nodiscard]] engine::GameCore& Core() const { return Frame().GetCore(); }
+
+    [[nodiscard]] engine::InputState Input() const
+    {
+        engine::InputState state;
+        static_cast<engine::InputModule*>(Core().FindModule(engine::MODULE_ID_INPUT))->GetInputState(state);
+        return state;
+    }
+
+    TestGameServer server;
+    ComputerSeats seats;
+    RuntimeFolderScope runtime;
+    TestHall hall;
 };
 
 } // namespace program_window_test

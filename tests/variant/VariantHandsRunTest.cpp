@@ -79,7 +79,7 @@ i32 Sum(const std::array<i32, TestMahjongTable::CHAIRS>& values)
 
 } // namespace
 
-class VariantHandsRunTest : public VariantProgramWindowTest
+class VariantHandsRunTest : public ProgramRunFixture
 {
 protected:
     // No pace for people: the seats act as soon as their thread comes round.
@@ -94,24 +94,17 @@ protected:
 
     [[nodiscard]] bool LeavesOutAPackage() const override { return false; }
 
+    VariantHandsRunTest() : ProgramRunFixture(COMPUTER_PACE_MS, FIRST_SEED) {}
+
     void SetUp() override
     {
         m_pClock = std::make_unique<host::TestClock>();
-        VariantProgramWindowTest::SetUp();
-        server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
-        ASSERT_TRUE(server.Start());
-        seats.Start();
-        ASSERT_TRUE(hall.Start());
-        hall.SetEnterData(TestHall::BuildSampleEnterData(TestHall::SAMPLE_USER_ID, TestHall::SAMPLE_CHAIR,
-                                                         TestHall::SAMPLE_TABLE));
+        ProgramRunFixture::SetUp();
     }
 
     void TearDown() override
     {
-        VariantProgramWindowTest::TearDown();
-        seats.Stop();
-        hall.Stop();
-        server.Stop();
+        ProgramRunFixture::TearDown();
         m_pClock.reset();
     }
 
@@ -149,15 +142,9 @@ protected:
 
     void StartAtTheTable()
     {
-        HallCommandLine fields = TestHall::TableFields(
-            static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
-            static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
-        SetTextField(fields.szGameName, "四川麻将");
         auto pCounted = std::make_unique<CountedProgramApp>();
         m_pCounted = pCounted.get();
-        pApp = std::move(pCounted);
-        pApp->SetCommandLine(hall.BuildCommandLine(fields));
-        ASSERT_TRUE(pApp->InitInstance());
+        ASSERT_TRUE(StartProgram(std::move(pCounted)));
         ASSERT_TRUE(PlayUntil(
             [&]
             {
@@ -166,15 +153,6 @@ protected:
             },
             HAND_CLOCK_MS))
             << "the table screen never showed the start button";
-    }
-
-    [[nodiscard]] engine::GameCore& Core() const { return Frame().GetCore(); }
-
-    [[nodiscard]] engine::InputState Input() const
-    {
-        engine::InputState state;
-        static_cast<engine::InputModule*>(Core().FindModule(engine::MODULE_ID_INPUT))->GetInputState(state);
-        return state;
     }
 
     // One engine frame more than now.
@@ -276,10 +254,6 @@ protected:
         ASSERT_TRUE(PlayUntil([&] { return !pResult->IsShown(); }, 10'000)) << "the result stayed";
     }
 
-    TestGameServer server;
-    ComputerSeats seats{server, COMPUTER_PACE_MS, FIRST_SEED};
-    RuntimeFolderScope runtime;
-    TestHall hall;
     CVariantMainView* m_pView = nullptr;     // owned by the object module
     CountedProgramApp* m_pCounted = nullptr; // pApp
     std::array<i32, TestMahjongTable::CHAIRS> m_firstTotals{};

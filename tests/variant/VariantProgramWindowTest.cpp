@@ -207,7 +207,7 @@ TEST_F(VariantProgramWindowTest, AReplayOpensItsTableWithoutHallData)
 // program and the test hall, and the program as main() starts it with the hall's command line,
 // on its own window, engine clock and message loop. The player's clicks go in through the window
 // system, and what the window shows is read back as it was presented.
-class VariantProgramRunTest : public VariantProgramWindowTest
+class VariantProgramRunTest : public ProgramRunFixture
 {
 protected:
     // Quicker than a person, so that a hand takes seconds.
@@ -216,36 +216,13 @@ protected:
     // Auto-play acts every second tick of the clock, on each turn and offer of mine.
     static constexpr u32 AUTO_PLAY_WAIT_MS = 180000;
 
-    void SetUp() override
-    {
-        VariantProgramWindowTest::SetUp();
-        server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
-        ASSERT_TRUE(server.Start());
-        seats.Start();
-        ASSERT_TRUE(hall.Start());
-        hall.SetEnterData(TestHall::BuildSampleEnterData(TestHall::SAMPLE_USER_ID, TestHall::SAMPLE_CHAIR,
-                                                         TestHall::SAMPLE_TABLE));
-    }
-
-    void TearDown() override
-    {
-        VariantProgramWindowTest::TearDown();
-        seats.Stop();
-        hall.Stop();
-        server.Stop();
-    }
+    VariantProgramRunTest() : ProgramRunFixture(COMPUTER_PACE_MS, FIRST_SEED) {}
 
     // The program started with the hall's command line for the server, until its table screen
     // shows the start button.
     void StartAtTheTable()
     {
-        HallCommandLine fields = TestHall::TableFields(
-            static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
-            static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
-        SetTextField(fields.szGameName, "四川麻将");
-        pApp = std::make_unique<ProgramApp>();
-        pApp->SetCommandLine(hall.BuildCommandLine(fields));
-        ASSERT_TRUE(pApp->InitInstance());
+        ASSERT_TRUE(StartProgram(std::make_unique<ProgramApp>()));
         ASSERT_TRUE(PumpUntil(
             [&]
             {
@@ -257,8 +234,6 @@ protected:
             std::make_unique<ScreenPictures>(*m_pView, [this](i32 x, i32 y) { return ShotPixel(x, y); });
     }
 
-    [[nodiscard]] engine::GameCore& Core() const { return Frame().GetCore(); }
-
     // One engine frame more than now.
     void NextFrame()
     {
@@ -266,13 +241,6 @@ protected:
             static_cast<const engine::EngineModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
         const u32 nLast = pObjects->GetLastTickTime();
         ASSERT_TRUE(PumpUntil([&] { return pObjects->GetLastTickTime() != nLast; }));
-    }
-
-    [[nodiscard]] engine::InputState Input() const
-    {
-        engine::InputState state;
-        static_cast<engine::InputModule*>(Core().FindModule(engine::MODULE_ID_INPUT))->GetInputState(state);
-        return state;
     }
 
     // The mouse to the node's centre (or a point), pressed and released there, each step taken by an engine
@@ -473,10 +441,6 @@ protected:
         ++nAnswers;
     }
 
-    TestGameServer server;
-    ComputerSeats seats{server, COMPUTER_PACE_MS, FIRST_SEED};
-    RuntimeFolderScope runtime;
-    TestHall hall;
     CVariantMainView* m_pView = nullptr; // owned by the object module
     int nThrows = 0;
     int nAnswers = 0;

@@ -8,7 +8,9 @@
 #include "engine/core/GameCore.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ModuleIds.h"
+#include "engine/core/ResourceModule.h"
 #include "engine/objects/InputModule.h"
+#include "engine/objects/ObjectModule.h"
 #include "host/Clock.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
@@ -35,8 +37,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -274,6 +280,55 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
               m_firstTotals.begin());
     for (std::size_t nHand = 1; nHand <= HANDS && !HasFatalFailure(); ++nHand)
         PlayOneHand(nHand);
+}
+
+namespace
+{
+
+// The resident size of this process in kB, from the kernel's status of it.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
+// The soak: QV_SOAK_HANDS hands one after another (scripts/soak.sh runs 200 in a Release build),
+// printing the hands per minute of real time and what lives after hands 10, 100 and the last.
+// Skipped without the variable, so that the suite stays short.
+TEST_F(VariantHandsRunTest, SoakPlaysManyHandsWithFlatMemory)
+{
+    const char* pHands = std::getenv("QV_SOAK_HANDS");
+    if (pHands == nullptr)
+        GTEST_SKIP() << "QV_SOAK_HANDS not set";
+    const std::size_t nHands = std::strtoul(pHands, nullptr, 10);
+    StartAtTheTable();
+    ASSERT_FALSE(HasFatalFailure());
+    const RoundHistory& history = pApp->GetRoundHistory();
+    std::copy(std::begin(history.nTotals), std::begin(history.nTotals) + TestMahjongTable::CHAIRS,
+              m_firstTotals.begin());
+    const u32 nStart = host::GetSteadyTickCount32();
+    for (std::size_t nHand = 1; nHand <= nHands && !HasFatalFailure(); ++nHand)
+    {
+        PlayOneHand(nHand);
+        if (nHand != 10 && nHand != 100 && nHand != nHands)
+            continue;
+        const auto& objects =
+            *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+        const auto& resources =
+            *static_cast<const engine::ResourceModule*>(Core().FindModule(engine::MODULE_ID_RESOURCE));
+        const double fMinutes = (host::GetSteadyTickCount32() - nStart) / 60000.0;
+        std::printf(
+            "soak: after hand %zu: %.1f hands a minute, %u engine objects, %u resources, %zu bytes of "
+            "heap in use, %ld kB resident\n",
+            nHand, static_cast<double>(nHand) / fMinutes, objects.GetObjectCount(),
+            resources.GetResourceCount(), mallinfo2().uordblks, ResidentKilobytes());
+        std::fflush(stdout);
+    }
 }
 
 } // namespace program_window_test

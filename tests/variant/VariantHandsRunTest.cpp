@@ -202,7 +202,8 @@ protected:
     {
         std::string text = ": " + seats.DescribeHand() + ", holding " +
                            std::to_string(seats.GetPlayerTileCount()) + ", auto-play " +
-                           std::to_string(m_pView->IsAutoPlay()) + ", last requests";
+                           std::to_string(m_pView->IsAutoPlay()) + ", own row " +
+                           std::to_string(CountOwnStanding(*m_pView)) + ", last requests";
         const std::vector<TestGameServer::Request> requests = server.GetRequests();
         for (std::size_t i = requests.size() > 12 ? requests.size() - 12 : 0; i < requests.size(); ++i)
             text += " " + std::to_string(requests[i].nCode);

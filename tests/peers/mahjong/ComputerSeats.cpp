@@ -152,5 +152,9 @@ std::string ComputerSeats::DescribeHand() const
         ", pending dances";
     for (i32 nChair = 0; nChair < TestMahjongTable::CHAIRS; ++nChair)
         text += " " + std::to_string(table.GetPendingDance(nChair));
+    const std::vector<TestMahjongTable::Notice> sent = table.GetSentNotices();
+    text += ", last notices";
+    for (std::size_t i = sent.size() > 8 ? sent.size() - 8 : 0; i < sent.size(); ++i)
+        text += " " + std::to_string(sent[i].nCode);
     return text;
 }

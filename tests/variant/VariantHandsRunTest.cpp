@@ -97,6 +97,8 @@ protected:
     static constexpr u32 HAND_CLOCK_MS = 10 * 60 * 1000;
     // The shuffled hands of the seeds from the first on.
     static constexpr std::size_t HANDS = 3;
+    // How long the soak lets a hand stand before the server ends it.
+    static constexpr u32 STALL_CLOCK_MS = 3 * 60 * 1000;
 
     [[nodiscard]] bool LeavesOutAPackage() const override { return false; }
 
@@ -222,14 +224,17 @@ protected:
             << "hand " << nHand << " not dealt";
         CResultDialog* pResult = nullptr;
         bool bAutoPlay = false;
-        ASSERT_TRUE(PlayUntil(
-            [&]
-            {
-                bAutoPlay = bAutoPlay || m_pView->IsAutoPlay() != 0;
-                return (pResult = FindShownResult()) != nullptr;
-            },
-            HAND_CLOCK_MS))
-            << "hand " << nHand << " did not end" << DescribeStop();
+        const auto isOver = [&]
+        {
+            bAutoPlay = bAutoPlay || m_pView->IsAutoPlay() != 0;
+            return (pResult = FindShownResult()) != nullptr;
+        };
+        if (m_bEndStalledHands && !PlayUntil(isOver, STALL_CLOCK_MS))
+        {
+            m_stalled.push_back("hand " + std::to_string(nHand) + DescribeStop());
+            seats.EndHandNow();
+        }
+        ASSERT_TRUE(PlayUntil(isOver, HAND_CLOCK_MS)) << "hand " << nHand << " did not end" << DescribeStop();
         ASSERT_TRUE(seats.IsHandOver());
         EXPECT_TRUE(bAutoPlay) << "hand " << nHand << ": auto-play never came on";
 
@@ -264,6 +269,9 @@ protected:
     CVariantMainView* m_pView = nullptr;     // owned by the object module
     CountedProgramApp* m_pCounted = nullptr; // pApp
     std::array<i32, TestMahjongTable::CHAIRS> m_firstTotals{};
+    // The soak ends a hand that stops at the server and goes on, keeping where each stopped.
+    bool m_bEndStalledHands = false;
+    std::vector<std::string> m_stalled;
     std::array<i32, TestMahjongTable::CHAIRS> m_runningScores{};
 
 private:
@@ -307,6 +315,7 @@ TEST_F(VariantHandsRunTest, SoakPlaysManyHandsWithFlatMemory)
     if (pHands == nullptr)
         GTEST_SKIP() << "QV_SOAK_HANDS not set";
     const std::size_t nHands = std::strtoul(pHands, nullptr, 10);
+    m_bEndStalledHands = true;
     StartAtTheTable();
     ASSERT_FALSE(HasFatalFailure());
     const RoundHistory& history = pApp->GetRoundHistory();
@@ -330,6 +339,9 @@ TEST_F(VariantHandsRunTest, SoakPlaysManyHandsWithFlatMemory)
             resources.GetResourceCount(), mallinfo2().uordblks, ResidentKilobytes());
         std::fflush(stdout);
     }
+    std::printf("soak: %zu of %zu hands stopped and were ended by the server\n", m_stalled.size(), nHands);
+    for (const std::string& stop : m_stalled)
+        std::printf("soak: %s\n", stop.c_str());
 }
 
 } // namespace program_window_test

@@ -137,6 +137,13 @@ std::size_t ComputerSeats::GetPlayerTileCount() const
     return m_pTable ? m_pTable->GetHeldTiles(static_cast<i32>(TestHall::SAMPLE_CHAIR)).size() : 0;
 }
 
+void ComputerSeats::EndHandNow()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_pTable)
+        m_pTable->EndHandNow();
+}
+
 std::string ComputerSeats::DescribeHand() const
 {
     const std::lock_guard lock(m_lock);

@@ -44,6 +44,8 @@ public:
     // The player's turn is to throw (a win or a kong would do too), and the tiles he holds.
     [[nodiscard]] bool IsPlayerToThrow() const;
     [[nodiscard]] std::size_t GetPlayerTileCount() const;
+    // The hand ends now, as when the wall has run out.
+    void EndHandNow();
     // Where the hand stands, for a test's failure: whose turn, what the table awaits of the player.
     [[nodiscard]] std::string DescribeHand() const;
     // The tile a computer seat would throw from the player's hand now; -1 without a hand.

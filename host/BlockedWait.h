@@ -32,13 +32,13 @@ template <typename WaitSlice>
 {
     if (!HasBlockedWaitWork())
         return waitSlice(nTimeoutMs);
-    const u32 nStart = GetTickCount32();
+    const u32 nStart = GetSteadyTickCount32();
     for (;;)
     {
         u32 nLeft = WAIT_FOREVER;
         if (nTimeoutMs != WAIT_FOREVER)
         {
-            const u32 nElapsed = GetTickCount32() - nStart;
+            const u32 nElapsed = GetSteadyTickCount32() - nStart;
             nLeft = nElapsed >= nTimeoutMs ? 0 : nTimeoutMs - nElapsed;
         }
         const u32 nSlice = std::min(nLeft, BLOCKED_WAIT_SLICE_MS);

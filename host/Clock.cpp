@@ -1,5 +1,7 @@
 #include "host/Clock.h"
 
+#include <atomic>
+#include <cassert>
 #include <ctime>
 
 // <chrono> cannot be compiled with the GBK execution character set (its "µs" suffix
@@ -17,16 +19,54 @@ i64 ReadClockNanoseconds(clockid_t clock)
     return static_cast<i64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+constexpr i64 NO_TEST_CLOCK = -1;
+
+// The standing test clock's time in nanoseconds of the monotonic clock, or NO_TEST_CLOCK.
+std::atomic<i64> g_nTestClockNanoseconds{NO_TEST_CLOCK};
+
+i64 ReadProcessClock()
+{
+    const i64 nTest = g_nTestClockNanoseconds.load(std::memory_order_acquire);
+    return nTest != NO_TEST_CLOCK ? nTest : ReadClockNanoseconds(CLOCK_MONOTONIC);
+}
+
 } // namespace
 
 u32 GetTickCount32()
 {
-    return static_cast<u32>(ReadClockNanoseconds(CLOCK_MONOTONIC) / 1'000'000);
+    return static_cast<u32>(ReadProcessClock() / 1'000'000);
 }
 
 i64 GetPerformanceCounter()
 {
-    return ReadClockNanoseconds(CLOCK_MONOTONIC);
+    return ReadProcessClock();
+}
+
+u32 GetSteadyTickCount32()
+{
+    return static_cast<u32>(ReadClockNanoseconds(CLOCK_MONOTONIC) / 1'000'000);
+}
+
+TestClock::TestClock()
+{
+    [[maybe_unused]] const i64 nPrevious =
+        g_nTestClockNanoseconds.exchange(ReadClockNanoseconds(CLOCK_MONOTONIC), std::memory_order_acq_rel);
+    assert(nPrevious == NO_TEST_CLOCK);
+}
+
+TestClock::~TestClock()
+{
+    g_nTestClockNanoseconds.store(NO_TEST_CLOCK, std::memory_order_release);
+}
+
+void TestClock::Advance(u32 nMs)
+{
+    g_nTestClockNanoseconds.fetch_add(static_cast<i64>(nMs) * 1'000'000, std::memory_order_acq_rel);
+}
+
+u32 TestClock::Now() const
+{
+    return GetTickCount32();
 }
 
 i64 GetPerformanceFrequency()

@@ -92,7 +92,7 @@ u32 MillisecondsLeft(u32 nStart, u32 nLimitMs)
 {
     if (nLimitMs == WAIT_FOREVER)
         return WAIT_FOREVER;
-    const u32 nElapsed = GetTickCount32() - nStart;
+    const u32 nElapsed = GetSteadyTickCount32() - nStart;
     return nElapsed >= nLimitMs ? 0 : nLimitMs - nElapsed;
 }
 
@@ -520,7 +520,7 @@ void PublishedHandle::State::Accept(std::vector<IncomingRecord>& incoming)
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
             {
                 bBackingOff = true;
-                nBackOffStart = GetTickCount32();
+                nBackOffStart = GetSteadyTickCount32();
             }
             return;
         }
@@ -535,7 +535,7 @@ void PublishedHandle::State::Accept(std::vector<IncomingRecord>& incoming)
             continue;
         }
         record.connection = std::move(connection);
-        record.nStart = GetTickCount32();
+        record.nStart = GetSteadyTickCount32();
         incoming.push_back(std::move(record));
     }
 }
@@ -698,7 +698,7 @@ bool IsRemoteWindow(RemoteToken token)
 
 bool PostRemoteMessage(RemoteToken token, u32 message, u32 wParam, u32 lParam)
 {
-    const u32 nStart = GetTickCount32();
+    const u32 nStart = GetSteadyTickCount32();
     const FileDescriptor connection = ConnectToToken(token, nStart, HALL_LINK_RECORD_WAIT_MS);
     if (!connection.IsOpen())
         return false;
@@ -710,7 +710,7 @@ bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const
 {
     if (data.size() > HALL_LINK_MAX_PAYLOAD)
         return false;
-    const u32 nStart = GetTickCount32();
+    const u32 nStart = GetSteadyTickCount32();
     const FileDescriptor connection = ConnectToToken(token, nStart, nTimeoutMs);
     if (!connection.IsOpen())
         return false;
@@ -724,7 +724,7 @@ bool SendRemoteCopyData(RemoteToken token, u32 wParam, u32 kind, std::span<const
                                              return ::poll(&entry, 1, PollTimeout(nSliceMs)) > 0;
                                          });
     std::array<u8, 4> answer{};
-    if (!bAnswered || !ReadFull(connection.Get(), answer, GetTickCount32(), HALL_LINK_RECORD_WAIT_MS))
+    if (!bAnswered || !ReadFull(connection.Get(), answer, GetSteadyTickCount32(), HALL_LINK_RECORD_WAIT_MS))
         return false;
     return answer[0] == HALL_LINK_TAKEN;
 }

@@ -177,7 +177,7 @@ void SocketNotifier::CollectSocketEvents(short nRevents)
 SocketNotifier::Take SocketNotifier::TakeMessage(QueuedMessage& out, u32 nTimeoutMs)
 {
     out = {};
-    const u32 nStart = GetTickCount32();
+    const u32 nStart = GetSteadyTickCount32();
     for (;;)
     {
         pollfd entries[2] = {{m_hWake, POLLIN, 0}, {-1, 0, 0}};
@@ -209,7 +209,7 @@ SocketNotifier::Take SocketNotifier::TakeMessage(QueuedMessage& out, u32 nTimeou
         int nWait = -1;
         if (nTimeoutMs != WAIT_FOREVER)
         {
-            const u32 nElapsed = GetTickCount32() - nStart;
+            const u32 nElapsed = GetSteadyTickCount32() - nStart;
             if (nElapsed >= nTimeoutMs)
                 return Take::TimedOut;
             nWait = static_cast<int>(nTimeoutMs - nElapsed);

@@ -34,10 +34,10 @@ bool CWaitProxySocket::ConnectAndWait(std::string_view host, u32 nPort, u32 nPro
     (void)ConnectHost(host, nPort);
 
     const u32 nTimeoutMs = nTimeoutSeconds * 1000;
-    const u32 nStart = host::GetTickCount32();
+    const u32 nStart = host::GetSteadyTickCount32();
     for (;;)
     {
-        const u32 nElapsed = host::GetTickCount32() - nStart;
+        const u32 nElapsed = host::GetSteadyTickCount32() - nStart;
         if (nElapsed >= nTimeoutMs)
             break;
         const auto take = PumpMessage(nTimeoutMs - nElapsed);

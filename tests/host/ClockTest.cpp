@@ -23,3 +23,29 @@ TEST(ClockTest, LocalTimeFieldsAreInRange)
     EXPECT_LT(now.nHour, 24);
     EXPECT_LT(now.nMilliseconds, 1000);
 }
+
+// While a test clock stands, the process clock moves only as it is advanced; the steady clock of
+// the system waits goes on, and the process clock takes up the real one again after it.
+TEST(TestClockTest, TheProcessClockMovesOnlyAsTheTestAdvancesIt)
+{
+    const u32 nSteadyStart = host::GetSteadyTickCount32();
+    u32 nStart = 0;
+    {
+        host::TestClock clock;
+        nStart = host::GetTickCount32();
+        const i64 nCounterStart = host::GetPerformanceCounter();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(host::GetTickCount32(), nStart);
+        EXPECT_EQ(host::GetPerformanceCounter(), nCounterStart);
+        EXPECT_GE(host::GetSteadyTickCount32() - nSteadyStart, 15u);
+
+        clock.Advance(90'000);
+        EXPECT_EQ(host::GetTickCount32() - nStart, 90'000u);
+        EXPECT_EQ(clock.Now(), host::GetTickCount32());
+        EXPECT_EQ(host::GetPerformanceCounter() - nCounterStart,
+                  90'000 * host::GetPerformanceFrequency() / 1000);
+    }
+    const u32 nAfter = host::GetTickCount32() - nStart;
+    EXPECT_GE(nAfter, 15u);
+    EXPECT_LT(nAfter, 10'000u);
+}

@@ -1,5 +1,6 @@
 #include "host/Messages.h"
 
+#include "host/Clock.h"
 #include "tests/support/WaitUntil.h"
 
 #include <atomic>
@@ -191,6 +192,44 @@ TEST(MessagesTest, MessagesDroppedWithTheirReceiverAreReleased)
     PumpMessages();
     EXPECT_EQ(nHandled, 1);
     EXPECT_EQ(g_nLiveBlocks, 0);
+}
+
+// On a test clock the timers fire as the clock passes them, each period once however far the
+// clock jumps, and not at all while it stands.
+TEST(MessagesTest, TimersFireAsTheTestClockPassesThem)
+{
+    TestClock clock;
+    std::vector<u32> timerIds;
+    const MessageHandle handle = CreateMessageHandle(
+        [&timerIds](u32 message, std::uintptr_t wParam, std::intptr_t)
+        {
+            if (message == WM_TIMER)
+                timerIds.push_back(static_cast<u32>(wParam));
+            return 0;
+        });
+    ASSERT_EQ(SetTimer(handle, 1, 1000), 1u);
+    ASSERT_EQ(SetTimer(handle, 2, 250), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PumpMessages();
+    EXPECT_TRUE(timerIds.empty());
+    clock.Advance(249);
+    PumpMessages();
+    EXPECT_TRUE(timerIds.empty());
+    clock.Advance(1);
+    PumpMessages();
+    EXPECT_EQ(timerIds, std::vector<u32>{2});
+    clock.Advance(750);
+    PumpMessages();
+    EXPECT_EQ(timerIds, (std::vector<u32>{2, 1, 2}));
+    // A jump of many periods fires each timer once, and its next period counts from then.
+    timerIds.clear();
+    clock.Advance(60'000);
+    PumpMessages();
+    EXPECT_EQ(timerIds.size(), 2u);
+    clock.Advance(249);
+    PumpMessages();
+    EXPECT_EQ(timerIds.size(), 2u);
+    DestroyMessageHandle(handle);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
+#include "host/Clock.h"
 #include "platform/comm/CommRecords.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/RequestCodes.h"
@@ -253,6 +254,35 @@ TEST(TestMahjongTableHeadless, AnAddedKongIsOfferedToItsRobbers)
         EXPECT_EQ(Sum(hand.table.GetRoundScores()), 0) << "seed " << nSeed;
     }
     EXPECT_GT(nRobbed, 0u);
+}
+
+// A claim chance the client never answers is passed for it once the rules' claim wait has run out
+// on the server's clock, and the hand goes on; before that it stays the client's.
+TEST(TestMahjongTableHeadless, TheClientsUnansweredClaimPassesWhenItsWaitRunsOut)
+{
+    host::TestClock clock;
+    bool bSeen = false;
+    for (u32 nSeed = 1; nSeed <= 200 && !bSeen; ++nSeed)
+    {
+        Config config;
+        config.nSeed = nSeed;
+        config.nClientChair = static_cast<i32>(CLIENT_CHAIR);
+        HeadlessHand hand(config);
+        ASSERT_TRUE(hand.table.StartHand());
+        hand.table.StepUntilIdle(HAND_STEPS);
+        if (!hand.table.IsClientToAnswer())
+            continue;
+        bSeen = true;
+        clock.Advance(1000);
+        EXPECT_FALSE(hand.table.PassOverdueClaims()) << "seed " << nSeed;
+        EXPECT_TRUE(hand.table.IsClientToAnswer());
+        clock.Advance(60'000);
+        EXPECT_TRUE(hand.table.PassOverdueClaims()) << "seed " << nSeed;
+        EXPECT_FALSE(hand.table.IsClientToAnswer());
+        EXPECT_FALSE(hand.table.PassOverdueClaims());
+        EXPECT_EQ(hand.table.GetRefusedCount(), 0u);
+    }
+    EXPECT_TRUE(bSeen) << "no seed gave the client a claim chance";
 }
 
 // Whatever bytes come with a game code, the table answers them and reads nothing past them:

@@ -19,7 +19,7 @@ namespace
 {
 
 // A person's pace for the computer seats.
-constexpr u32 COMPUTER_PACE_MS = 600;
+constexpr u32 COMPUTER_PACE_MS = 700;
 
 } // namespace
 

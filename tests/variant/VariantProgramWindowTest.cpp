@@ -42,6 +42,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/engine/SkinLookupCheck.h"
+#include "tests/variant/ProgramWindowFixture.h"
 #include "tests/variant/VariantTestApp.h"
 #include "variant/MainFrame.h"
 #include "variant/ResultDialog.h"
@@ -93,97 +94,6 @@ std::size_t CountOf(const std::string& text, std::string_view part)
         ++nCount;
     return nCount;
 }
-
-// The table screen, which keeps how often it was opened.
-class OpenedTableFrame : public CVariantTableFrame
-{
-public:
-    void Start() override
-    {
-        ++nStarts;
-        CVariantTableFrame::Start();
-    }
-
-    int nStarts = 0;
-};
-
-class ProgramApp : public CVariantApp
-{
-public:
-    [[nodiscard]] std::unique_ptr<CGameViewBase> CreateGameView() override
-    {
-        auto pFrame = std::make_unique<OpenedTableFrame>();
-        pOpened = pFrame.get();
-        return pFrame;
-    }
-
-    // The object module owns it.
-    OpenedTableFrame* pOpened = nullptr;
-};
-
-// The program folder is a scratch folder with the generated packages, the third of the ten
-// left out; the user's configuration folder is another.
-class VariantProgramWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        namespace fs = std::filesystem;
-        const fs::path program = fs::path(QV_CLIENT_PROGRAM).parent_path();
-        fs::create_directory(fs::path(m_folder.GetPath()) / "skins");
-        for (const fs::directory_entry& entry : fs::directory_iterator(program / "skins"))
-        {
-            if (entry.path().filename() != "gameresult.qvr")
-                fs::create_symlink(entry.path(),
-                                   fs::path(m_folder.GetPath()) / "skins" / entry.path().filename());
-        }
-        fs::create_directory_symlink(program / "res", fs::path(m_folder.GetPath()) / "res");
-        m_savedFolder = host::GetProgramFolder();
-        host::SetProgramFolder(m_folder.GetPath());
-        if (const char* pOld = std::getenv("XDG_CONFIG_HOME"))
-            m_savedConfig = pOld;
-        setenv("XDG_CONFIG_HOME", m_config.GetPath().c_str(), 1);
-        host::SetScreenMetrics({SCREEN_WIDTH, SCREEN_HEIGHT, CAPTION});
-        host::SetWorkArea({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT - 40});
-    }
-
-    void TearDown() override
-    {
-        if (pApp)
-        {
-            static_cast<void>(pApp->ExitInstance());
-            pApp.reset();
-        }
-        host::SetWorkArea({});
-        host::SetScreenMetrics({});
-        host::SetProgramFolder(m_savedFolder);
-        if (m_savedConfig)
-            setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-
-    [[nodiscard]] CMainFrame& Frame() const { return *dynamic_cast<CMainFrame*>(pApp->GetMainWindow()); }
-
-    [[nodiscard]] bool HasPicture(std::string_view name) const
-    {
-        engine::ResourceModule* pResources = pApp->pOpened->GetResourceModule();
-        return pResources != nullptr &&
-               pResources->HasResource(engine::MakeResourceName(std::string(name) + ".pps").key);
-    }
-
-    static constexpr i32 SCREEN_WIDTH = 1366;
-    static constexpr i32 SCREEN_HEIGHT = 768;
-    static constexpr i32 CAPTION = 23;
-
-    std::unique_ptr<ProgramApp> pApp;
-
-private:
-    ScratchFolder m_folder;
-    ScratchFolder m_config;
-    std::string m_savedFolder;
-    std::optional<std::string> m_savedConfig;
-};
 
 TEST_F(VariantProgramWindowTest, StandAloneTheDemonstrationTableOpensWithoutAServer)
 {
@@ -297,7 +207,7 @@ TEST_F(VariantProgramWindowTest, AReplayOpensItsTableWithoutHallData)
 // program and the test hall, and the program as main() starts it with the hall's command line,
 // on its own window, engine clock and message loop. The player's clicks go in through the window
 // system, and what the window shows is read back as it was presented.
-class VariantProgramRunTest : public VariantProgramWindowTest
+class VariantProgramRunTest : public ProgramRunFixture
 {
 protected:
     // Quicker than a person, so that a hand takes seconds.
@@ -306,36 +216,13 @@ protected:
     // Auto-play acts every second tick of the clock, on each turn and offer of mine.
     static constexpr u32 AUTO_PLAY_WAIT_MS = 180000;
 
-    void SetUp() override
-    {
-        VariantProgramWindowTest::SetUp();
-        server.SetAnswer(REQ_ENTER_TABLE_GAME, {ERR_ENTERED_IDLE_TABLE, {}, 0, false});
-        ASSERT_TRUE(server.Start());
-        seats.Start();
-        ASSERT_TRUE(hall.Start());
-        hall.SetEnterData(TestHall::BuildSampleEnterData(TestHall::SAMPLE_USER_ID, TestHall::SAMPLE_CHAIR,
-                                                         TestHall::SAMPLE_TABLE));
-    }
-
-    void TearDown() override
-    {
-        VariantProgramWindowTest::TearDown();
-        seats.Stop();
-        hall.Stop();
-        server.Stop();
-    }
+    VariantProgramRunTest() : ProgramRunFixture(COMPUTER_PACE_MS, FIRST_SEED) {}
 
     // The program started with the hall's command line for the server, until its table screen
     // shows the start button.
     void StartAtTheTable()
     {
-        HallCommandLine fields = TestHall::TableFields(
-            static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
-            static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
-        SetTextField(fields.szGameName, "四川麻将");
-        pApp = std::make_unique<ProgramApp>();
-        pApp->SetCommandLine(hall.BuildCommandLine(fields));
-        ASSERT_TRUE(pApp->InitInstance());
+        ASSERT_TRUE(StartProgram(std::make_unique<ProgramApp>()));
         ASSERT_TRUE(PumpUntil(
             [&]
             {
@@ -347,8 +234,6 @@ protected:
             std::make_unique<ScreenPictures>(*m_pView, [this](i32 x, i32 y) { return ShotPixel(x, y); });
     }
 
-    [[nodiscard]] engine::GameCore& Core() const { return Frame().GetCore(); }
-
     // One engine frame more than now.
     void NextFrame()
     {
@@ -356,13 +241,6 @@ protected:
             static_cast<const engine::EngineModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
         const u32 nLast = pObjects->GetLastTickTime();
         ASSERT_TRUE(PumpUntil([&] { return pObjects->GetLastTickTime() != nLast; }));
-    }
-
-    [[nodiscard]] engine::InputState Input() const
-    {
-        engine::InputState state;
-        static_cast<engine::InputModule*>(Core().FindModule(engine::MODULE_ID_INPUT))->GetInputState(state);
-        return state;
     }
 
     // The mouse to the node's centre (or a point), pressed and released there, each step taken by an engine
@@ -563,10 +441,6 @@ protected:
         ++nAnswers;
     }
 
-    TestGameServer server;
-    ComputerSeats seats{server, COMPUTER_PACE_MS, FIRST_SEED};
-    RuntimeFolderScope runtime;
-    TestHall hall;
     CVariantMainView* m_pView = nullptr; // owned by the object module
     int nThrows = 0;
     int nAnswers = 0;

@@ -44,6 +44,8 @@ void ComputerSeats::Run()
             Deal();
         else if (!bIdle && !m_pTable->IsClientToAct())
             static_cast<void>(m_pTable->Step());
+        else if (!bIdle)
+            static_cast<void>(m_pTable->PassOverdueClaims());
     }
 }
 
@@ -92,6 +94,18 @@ std::array<i32, TestMahjongTable::CHAIRS> ComputerSeats::GetEndTotals() const
     return m_pTable ? m_pTable->GetEndTotals() : std::array<i32, TestMahjongTable::CHAIRS>{};
 }
 
+std::vector<u8> ComputerSeats::GetEndRecord() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetEndRecord() : std::vector<u8>{};
+}
+
+std::array<i32, TestMahjongTable::CHAIRS> ComputerSeats::GetScores() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_pTable ? m_pTable->GetScores() : std::array<i32, TestMahjongTable::CHAIRS>{};
+}
+
 u32 ComputerSeats::GetRefusedCount() const
 {
     const std::lock_guard lock(m_lock);
@@ -121,4 +135,33 @@ std::size_t ComputerSeats::GetPlayerTileCount() const
 {
     const std::lock_guard lock(m_lock);
     return m_pTable ? m_pTable->GetHeldTiles(static_cast<i32>(TestHall::SAMPLE_CHAIR)).size() : 0;
+}
+
+void ComputerSeats::EndHandNow()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_pTable)
+        m_pTable->EndHandNow();
+}
+
+std::string ComputerSeats::DescribeHand() const
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_pTable)
+        return "no hand";
+    const TestMahjongTable& table = *m_pTable;
+    std::string text =
+        "turn " + std::to_string(table.GetTurnChair()) + ", over " + std::to_string(table.IsHandOver()) +
+        ", player to act " + std::to_string(table.IsClientToAct()) + " draw " +
+        std::to_string(table.IsClientToDraw()) + " answer " + std::to_string(table.IsClientToAnswer()) +
+        " repeat " + std::to_string(table.IsClientToRepeat()) + ", tian jiao open " +
+        std::to_string(table.IsTianJiaoOpen()) + ", winners " + std::to_string(table.GetWinners().size()) +
+        ", pending dances";
+    for (i32 nChair = 0; nChair < TestMahjongTable::CHAIRS; ++nChair)
+        text += " " + std::to_string(table.GetPendingDance(nChair));
+    const std::vector<TestMahjongTable::Notice> sent = table.GetSentNotices();
+    text += ", last notices";
+    for (std::size_t i = sent.size() > 8 ? sent.size() - 8 : 0; i < sent.size(); ++i)
+        text += " " + std::to_string(sent[i].nCode);
+    return text;
 }

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 // The table of the test game server program: three computer seats around the test hall's player
 // (TestHall's sample table). Each ready request of the player deals a hand, and on a thread of
@@ -34,11 +36,18 @@ public:
     [[nodiscard]] std::size_t GetHandsDealt() const;
     [[nodiscard]] bool IsHandOver() const;
     [[nodiscard]] std::array<i32, TestMahjongTable::CHAIRS> GetEndTotals() const;
+    // The last hand's end record whole, and the scores the rules' settlement gave it.
+    [[nodiscard]] std::vector<u8> GetEndRecord() const;
+    [[nodiscard]] std::array<i32, TestMahjongTable::CHAIRS> GetScores() const;
     [[nodiscard]] u32 GetRefusedCount() const;
     [[nodiscard]] u32 GetMalformedCount() const;
     // The player's turn is to throw (a win or a kong would do too), and the tiles he holds.
     [[nodiscard]] bool IsPlayerToThrow() const;
     [[nodiscard]] std::size_t GetPlayerTileCount() const;
+    // The hand ends now, as when the wall has run out.
+    void EndHandNow();
+    // Where the hand stands, for a test's failure: whose turn, what the table awaits of the player.
+    [[nodiscard]] std::string DescribeHand() const;
     // The tile a computer seat would throw from the player's hand now; -1 without a hand.
     [[nodiscard]] i32 SuggestPlayerThrow();
 

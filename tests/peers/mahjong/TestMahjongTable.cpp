@@ -756,6 +756,26 @@ bool TestMahjongTable::StepClaims()
     return false;
 }
 
+bool TestMahjongTable::PassOverdueClaims()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_phase != Phase::Claims)
+        return false;
+    for (const i32 nChair : {m_config.nClientChair, m_config.nSecondClientChair})
+    {
+        if (nChair < 0 || nChair >= CHAIRS)
+            continue;
+        const ClaimChance& chance = m_claims[static_cast<std::size_t>(nChair)];
+        if (chance.bAnswered || chance.nFlags == 0 || !m_pTable->HasClaimWaitRunOut())
+            continue;
+        Answer(nChair, Intent::Pass, BaseRequest(nChair));
+        if (!IsClaimOutrankable(nChair, Intent::Pass))
+            ResolveClaims();
+        return true;
+    }
+    return false;
+}
+
 // A computer seat throws what the shared discard heuristic chooses from what its chair sees; an
 // undeclared chair leaves the forbidden faces in its hand while it holds others, a declared one
 // throws the tile it drew.

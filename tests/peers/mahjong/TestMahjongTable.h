@@ -121,6 +121,9 @@ public:
     // One action of a computer seat; false when none is due (the client's turn or answer, or
     // the hand is over).
     bool Step();
+    // A client's claim chance that the rules' claim wait has seen run out is passed for it, as the
+    // server does for a client that never answers; false when none is.
+    bool PassOverdueClaims();
     // Steps until none is due or the limit; answers the steps taken.
     int StepUntilIdle(int nMaxSteps);
     // The client's snapshot of the whole table (a player who enters or returns).

@@ -351,6 +351,28 @@ TEST(MahjongTableClaimTest, ThrowWaitEndsTwoSecondsAfterTheSeatsTime)
     EXPECT_GE(nElapsed, 22100u);
 }
 
+// The waits read the process clock: on a test clock a throw's time runs out as the clock passes
+// it, and a discard's claim time lets the next seat draw, without a moment of real waiting.
+TEST(MahjongTableClaimTest, WaitsRunOutAsTheTestClockPassesThem)
+{
+    host::TestClock clock;
+    CTestMahjongTable table;
+    table.SetThrowWait(20);
+    table.SetClaimWait(10);
+    table.SetTurnStartTick(host::GetTickCount32());
+    table.SetDiscardTick(host::GetTickCount32());
+    table.SetClaimWord(2, MJ_PENG);
+    EXPECT_FALSE(table.CanNextSeatDraw(3));
+    clock.Advance(9499);
+    EXPECT_FALSE(table.CanNextSeatDraw(3));
+    clock.Advance(1);
+    EXPECT_TRUE(table.CanNextSeatDraw(3));
+    clock.Advance(22'000 - 9500);
+    EXPECT_FALSE(table.IsThrowWaitExpired(0));
+    clock.Advance(1);
+    EXPECT_TRUE(table.IsThrowWaitExpired(0));
+}
+
 TEST(MahjongTableBidTest, HighBidsCountFromTheMinimumAndStopAtTheList)
 {
     CTestMahjongTable table;

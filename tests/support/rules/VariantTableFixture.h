@@ -126,6 +126,11 @@ public:
     void SetFrontPos(i32 nPos) { m_nFrontPos = nPos; }
     void SetClaimWordOf(i32 nSeat, i32 nWord) { m_aClaimWord[nSeat] = nWord; }
     void SetDiscardTick(u32 nTick) { m_nDiscardTick = nTick; }
+    // The whole claim wait has passed since the last discard, on the process clock.
+    [[nodiscard]] bool HasClaimWaitRunOut() const
+    {
+        return m_nDiscardTick != 0 && static_cast<i64>(TicksSince(m_nDiscardTick)) > i64{m_nClaimWait} * 1000;
+    }
     void SetClaimPriorityOf(i32 nSeat, i32 nPriority) { m_aClaimPriority[nSeat] = nPriority; }
     void SetWinTileOf(i32 nSeat, TileId tile) { m_aWinTile[nSeat] = tile; }
     void SetSeatFlagsOf(i32 nSeat, i32 nFlags) { m_nSeatFlags[nSeat] = nFlags; }

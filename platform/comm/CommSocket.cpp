@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -368,7 +369,7 @@ void CCommSocket::DispatchSocketMessage(const host::QueuedMessage& message)
 
 bool CCommSocket::OnRead()
 {
-    const bool bFirstNotification = ++m_nReadNotifications == 1;
+    bool bFirstNotification = ++m_nReadNotifications == 1;
     for (;;)
     {
         const auto pRecord = GetFirstConnection();
@@ -398,8 +399,9 @@ bool CCommSocket::OnRead()
             buffer.resize(nHeld);
             continue;
         }
-        // The server's greeting comes whole in the first notification and is not framed.
-        if (bFirstNotification && OnFirstData(*pRecord))
+        // The server's greeting comes whole in the first notification and is not framed; what
+        // follows it, read in the same notification, is the server's first frames.
+        if (std::exchange(bFirstNotification, false) && OnFirstData(*pRecord))
         {
             buffer.clear();
             continue;

@@ -75,10 +75,13 @@ class CommSocketTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.Start()); }
 
+    // Connected, and the greeting taken by the server: what the server sends then reaches the
+    // client, and a server that stops closes the connection rather than resetting it.
     [[nodiscard]] bool ConnectClient()
     {
         return m_socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &m_owner,
-                                GreetingMode::ClientSends, GreetingBytes(), 1000);
+                                GreetingMode::ClientSends, GreetingBytes(), 1000) &&
+               m_server.WaitGreeting(m_greeting, CONDITION_WAIT_MS);
     }
 
     [[nodiscard]] bool Request(u32 nCode, std::span<const u8> data, RequestRecord& reply, u32& nNoReply,
@@ -114,6 +117,7 @@ protected:
     TestFrameServer m_server{m_key};
     MessageQueueTarget m_owner;
     CCommSocket m_socket{m_key.data(), 128, FILTER_AES, 0, 1, 4000};
+    std::vector<u8> m_greeting;
 };
 
 TEST_F(CommSocketTest, SendsTheGreetingAsOneRawFrameBeforeAnyMessage)
@@ -121,9 +125,7 @@ TEST_F(CommSocketTest, SendsTheGreetingAsOneRawFrameBeforeAnyMessage)
     ASSERT_TRUE(ConnectClient());
     EXPECT_NE(m_socket.GetSerial(), 0u);
     EXPECT_TRUE(m_socket.IsConnected());
-    std::vector<u8> greeting;
-    ASSERT_TRUE(m_server.WaitGreeting(greeting, CONDITION_WAIT_MS));
-    EXPECT_EQ(greeting, std::vector<u8>(GreetingBytes().begin(), GreetingBytes().end()));
+    EXPECT_EQ(m_greeting, std::vector<u8>(GreetingBytes().begin(), GreetingBytes().end()));
 }
 
 TEST_F(CommSocketTest, RequestGetsItsReplyOfOneAndOfSeveralFragments)
@@ -568,6 +570,7 @@ TEST_F(CommSocketTest, RecordsQueuedForAnOwnerThreadThatEndsAreFreedWithItsQueue
     CCommSocket socket(m_key.data(), 128, FILTER_AES, 0, 1, 4000);
     ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &owner, GreetingMode::ClientSends,
                                GreetingBytes(), 1000));
+    ASSERT_TRUE(m_server.WaitGreeting(m_greeting, CONDITION_WAIT_MS));
     std::vector<u8> frames;
     for (u32 nCode = 1; nCode <= 3; ++nCode)
     {

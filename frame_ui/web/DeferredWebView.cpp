@@ -26,7 +26,7 @@ void CDeferredWebView::MakeBrowserAfterNextFrame()
             if (const std::shared_ptr<CDeferredWebView*> pView = self.lock())
                 (*pView)->MakeBrowser();
         });
-    m_owner.Invalidate();
+    m_owner.InvalidateScreen();
 }
 
 void CDeferredWebView::MakeBrowser()

@@ -51,7 +51,7 @@ private:
         std::string headers;
     };
 
-    // The browser after the window's next frame; a redrawn owner makes sure one comes.
+    // The browser after the window's next frame; a screen drawn anew makes sure one comes.
     void MakeBrowserAfterNextFrame();
     // The browser in the placeholder's place, or the placeholder for good.
     void MakeBrowser();

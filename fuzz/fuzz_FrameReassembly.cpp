@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (std::size_t nOffset = 2; nOffset < nSize; nOffset += nPiece)
     {
         const std::size_t nBytes = std::min(nPiece, nSize - nOffset);
-        pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), pData + nOffset,
-                                      pData + nOffset + nBytes);
+        pRecord->receiveBuffer.Append({pData + nOffset, nBytes});
         if (!socket.ProcessReceiveBuffer(*pRecord))
             break;
     }

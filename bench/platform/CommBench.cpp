@@ -298,7 +298,7 @@ void BM_Receive(benchmark::State& state)
         [&]
         {
             // Stands for the bytes the socket's read puts into the buffer.
-            pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), stream.begin(), stream.end());
+            pRecord->receiveBuffer.Append(stream);
             bRead = socket.ProcessReceiveBuffer(*pRecord) && bRead;
         },
         anchors);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 
+struct evp_cipher_ctx_st;
+
 // Filter flags of the two steps; the low bits 1 (encode) and 2 (decode) are added to the word
 // handed to a primitive.
 constexpr u32 FILTER_AES = 0x100;
@@ -50,6 +52,8 @@ public:
 private:
     struct Cipher;
 
+    // The context of the flags' direction keyed with pKey, null when the cipher library fails.
+    [[nodiscard]] evp_cipher_ctx_st* KeyedContext(const u8* pKey, u32 nFlags) const;
     // Whole blocks from pIn to pOut (which may be the same) in the direction the flags name.
     [[nodiscard]] bool RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut, std::size_t nBytes,
                                  u32 nFlags) const;

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -40,15 +41,46 @@ u32 CountUnderSendLock(std::atomic<u32>& nCounter)
     return nNext;
 }
 
-// The header's words, read one by one: its counters were stored a moment ago, and copying the
+// The frame's head as it goes out: length word, the header's words, data-length word. The
+// header's words are read one by one: its counters were stored a moment ago, and copying the
 // record whole would load them wider than they were stored, which waits for the stores.
-std::array<u32, FRAME_HEADER_SIZE / 4> GetHeaderWords(const FrameHeader& header)
+std::array<u32, FRAME_DATA_OFFSET / 4> MakeFrameHead(const FrameHeader& header, u32 nDataLength)
 {
-    return {header.nKind,         header.nSequence,  header.nHasCrc,     header.nCrc,
-            header.nReserved4,    header.nReserved5, header.nMessageId,  header.nFragment,
-            header.nLastFragment, header.nReserved9, header.nWantsReply, header.nReserved11,
-            header.nReserved12};
+    return {nDataLength + FRAME_OVERHEAD,
+            header.nKind,
+            header.nSequence,
+            header.nHasCrc,
+            header.nCrc,
+            header.nReserved4,
+            header.nReserved5,
+            header.nMessageId,
+            header.nFragment,
+            header.nLastFragment,
+            header.nReserved9,
+            header.nWantsReply,
+            header.nReserved11,
+            header.nReserved12,
+            nDataLength};
 }
+
+// A frame's words as the stream holds them: up to its CRC, and all in front of its data.
+struct FrameCrcWords
+{
+    u32 nLength = 0;
+    u32 nKind = 0;
+    u32 nSequence = 0;
+    u32 nHasCrc = 0;
+    u32 nCrc = 0;
+};
+static_assert(sizeof(FrameCrcWords) == FRAME_CRC_OFFSET + 4 && std::is_trivially_copyable_v<FrameCrcWords>);
+
+struct FrameHead
+{
+    u32 nLength = 0;
+    FrameHeader header;
+    u32 nDataLength = 0;
+};
+static_assert(sizeof(FrameHead) == FRAME_DATA_OFFSET && std::is_trivially_copyable_v<FrameHead>);
 
 // Counts a request in progress for as long as it runs.
 class BusyGuard
@@ -385,25 +417,27 @@ bool CCommSocket::OnRead()
         if (!WaitForReceiver(*pRecord))
             return true;
         // The read goes straight into room behind the bytes the record holds.
-        std::vector<u8>& buffer = pRecord->receiveBuffer;
-        const std::size_t nHeld = buffer.size();
-        buffer.resize(nHeld + RECEIVE_CHUNK_SIZE);
-        const long nRead = host::ReceiveBytes(m_hSocket.load(), std::span<u8>(buffer).subspan(nHeld));
-        buffer.resize(nHeld + static_cast<std::size_t>(std::max(nRead, 0L)));
+        CReceiveBuffer& buffer = pRecord->receiveBuffer;
+        const std::span<u8> room = buffer.Reserve(RECEIVE_CHUNK_SIZE);
+        const long nRead = host::ReceiveBytes(m_hSocket.load(), room);
         if (nRead <= 0)
+        {
+            buffer.Commit(0);
             return true;
+        }
         m_nTotalReceived += static_cast<u64>(nRead);
-        const std::span<const u8> data(buffer.data() + nHeld, static_cast<std::size_t>(nRead));
+        const std::span<const u8> data = room.first(static_cast<std::size_t>(nRead));
         if (OnRawData(*pRecord, data) != 0)
         {
-            buffer.resize(nHeld);
+            buffer.Commit(0);
             continue;
         }
+        buffer.Commit(data.size());
         // The server's greeting comes whole in the first notification and is not framed; what
         // follows it, read in the same notification, is the server's first frames.
         if (std::exchange(bFirstNotification, false) && OnFirstData(*pRecord))
         {
-            buffer.clear();
+            buffer.Clear();
             continue;
         }
         if (!ProcessReceiveBuffer(*pRecord))
@@ -414,14 +448,19 @@ bool CCommSocket::OnRead()
 bool CCommSocket::WaitForReceiver(ConnectionRecord& record)
 {
     // TCP holds the server back meanwhile. A request's reply comes behind what waits, so while
-    // one is awaited the reading goes on: its sender does not take what waits until then.
-    while (!m_pUndelivered->WaitBelow(MAX_UNDELIVERED_RECORDS, RECEIVER_WAIT_SLICE_MS))
+    // one is awaited the reading goes on, piece after piece without a pause: its sender does
+    // not take what waits until then.
+    while (m_pUndelivered->GetCount() >= MAX_UNDELIVERED_RECORDS)
     {
+        {
+            const std::lock_guard lock(record.replyLock);
+            if (record.nAwaitedReply != 0)
+                return true;
+        }
+        if (m_pUndelivered->WaitBelow(MAX_UNDELIVERED_RECORDS, RECEIVER_WAIT_SLICE_MS))
+            return true;
         if (m_stopEvent.Wait(0))
             return false;
-        const std::lock_guard lock(record.replyLock);
-        if (record.nAwaitedReply != 0)
-            return true;
     }
     return true;
 }
@@ -498,12 +537,12 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
 
 bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
 {
-    std::vector<u8>& buffer = record.receiveBuffer;
+    const std::span<u8> buffer = record.receiveBuffer.GetHeld();
     std::size_t nOffset = SkipRefusedBytes(record, buffer.size());
     bool bOk = true;
     while (buffer.size() - nOffset > FRAME_LENGTH_SIZE)
     {
-        host::ByteReader stream(std::span<const u8>(buffer).subspan(nOffset));
+        host::ByteReader stream(buffer.subspan(nOffset));
         u32 nLength = 0;
         (void)stream.ReadU32(nLength);
         // A length beyond any frame is refused at once, not waited for, and with it every byte
@@ -521,7 +560,7 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
         }
         if (!stream.CanRead(nLength))
             break;
-        const std::span<u8> frame(buffer.data() + nOffset, nLength + FRAME_LENGTH_SIZE);
+        const std::span<u8> frame = buffer.subspan(nOffset, nLength + FRAME_LENGTH_SIZE);
         nOffset += frame.size();
         if (!CheckFrame(frame) || !ReassembleFrame(frame, record))
         {
@@ -529,26 +568,23 @@ bool CCommSocket::ProcessReceiveBuffer(ConnectionRecord& record)
             break;
         }
     }
-    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(nOffset));
+    record.receiveBuffer.Consume(nOffset);
     return bOk;
 }
 
 bool CCommSocket::CheckFrame(std::span<u8> frame)
 {
     host::ByteReader reader(frame);
-    u32 nLength = 0;
-    if (!reader.ReadU32(nLength) || nLength != reader.GetRemaining() ||
-        !IsFrameLengthAllowed(nLength, m_nMaxFragment))
+    FrameCrcWords words;
+    // A frame the length rule lets through holds the words up to its CRC.
+    if (!reader.ReadRecord(words) || words.nLength != frame.size() - FRAME_LENGTH_SIZE ||
+        !IsFrameLengthAllowed(words.nLength, m_nMaxFragment))
         return false;
-    u32 nHasCrc = 0;
-    u32 nSaved = 0;
-    if (!reader.Seek(FRAME_HAS_CRC_OFFSET) || !reader.ReadU32(nHasCrc) || !reader.ReadU32(nSaved) ||
-        nHasCrc == 0)
+    if (words.nHasCrc == 0)
         return true;
     host::ByteWriter crcWords(frame.subspan(FRAME_HAS_CRC_OFFSET));
-    crcWords.WriteU32(0);
-    crcWords.WriteU32(0);
-    return ComputeCrc32(frame.data(), frame.size()) == nSaved;
+    crcWords.WriteU64(0);
+    return ComputeCrc32(frame.data(), frame.size()) == words.nCrc;
 }
 
 bool CCommSocket::ReassembleFrame(std::span<u8> frame, ConnectionRecord& record)
@@ -556,11 +592,11 @@ bool CCommSocket::ReassembleFrame(std::span<u8> frame, ConnectionRecord& record)
     // A frame shorter than its header and data-length word, or whose data would run past its
     // end, cannot be read as one.
     host::ByteReader reader(frame);
-    FrameHeader header;
-    u32 nDataLength = 0;
-    if (!reader.Skip(FRAME_LENGTH_SIZE) || !reader.ReadRecord(header) || !reader.ReadU32(nDataLength) ||
-        !reader.CanRead(nDataLength))
+    FrameHead head;
+    if (!reader.ReadRecord(head) || !reader.CanRead(head.nDataLength))
         return false;
+    const FrameHeader& header = head.header;
+    const u32 nDataLength = head.nDataLength;
     if (header.nKind != FRAME_KIND_MESSAGE && header.nKind != FRAME_KIND_REPLY)
         return false;
     if (static_cast<i32>(header.nMessageId) <= 0 || static_cast<i32>(header.nFragment) <= 0)
@@ -832,11 +868,9 @@ bool CCommSocket::WriteFrame(std::span<u8> frame, FrameHeader& header, u32 nForc
     header.nHasCrc = 0;
     header.nCrc = 0;
     const auto nDataLength = static_cast<u32>(frame.size() - FRAME_DATA_OFFSET);
+    // In one piece, the words as they lie.
     host::ByteWriter writer(frame);
-    writer.WriteU32(nDataLength + FRAME_OVERHEAD);
-    for (const u32 nWord : GetHeaderWords(header))
-        writer.WriteU32(nWord);
-    writer.WriteU32(nDataLength);
+    writer.WriteRecord(MakeFrameHead(header, nDataLength));
     if (nForceCrc == 1 || m_nAlwaysCrc != 0)
     {
         header.nCrc = ComputeCrc32(frame.data(), frame.size());

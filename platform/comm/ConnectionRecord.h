@@ -4,6 +4,7 @@
 #include "host/Types.h"
 #include "platform/comm/CommRecords.h"
 #include "platform/comm/FragmentDecoder.h"
+#include "platform/comm/ReceiveBuffer.h"
 
 #include <atomic>
 #include <mutex>
@@ -18,7 +19,7 @@ struct ConnectionRecord
     host::SyncEvent replyEvent{host::EventReset::Manual};
 
     // Raw stream bytes not yet framed (worker thread only).
-    std::vector<u8> receiveBuffer;
+    CReceiveBuffer receiveBuffer;
     // Bytes of a refused frame still to come, skipped as they arrive (worker thread only).
     u64 nRefusedBytesLeft = 0;
 

@@ -63,7 +63,7 @@ void CFragmentDecoder::Clear()
     m_mode = Mode::Start;
     m_nReassembledSize = 0;
     m_joined.clear();
-    m_record = {};
+    m_pRecord.reset();
     m_nCipherBytes = 0;
     m_nCarry = 0;
 }
@@ -71,7 +71,7 @@ void CFragmentDecoder::Clear()
 void CFragmentDecoder::Fail()
 {
     m_mode = Mode::Failed;
-    m_record = {};
+    m_pRecord.reset();
 }
 
 void CFragmentDecoder::Add(std::span<u8> frame, const CPacketFilter& filter)
@@ -123,11 +123,12 @@ bool CFragmentDecoder::BeginStream(std::span<u8> frame, std::size_t nOffset, con
 
     const std::size_t nData =
         std::min<std::size_t>(static_cast<std::size_t>(nLength), nInput - RECORD_PREFIX_SIZE);
-    m_record.head = head;
-    m_record.nLength = static_cast<u32>(nData);
+    m_pRecord = std::make_unique<RequestRecord>();
+    m_pRecord->head = head;
+    m_pRecord->nLength = static_cast<u32>(nData);
     // Room for whole blocks, so that the last one is deciphered where it goes.
     if (nData > 0)
-        m_record.pData = std::make_unique_for_overwrite<u8[]>(RoundUpToBlock(nData));
+        m_pRecord->pData = std::make_unique_for_overwrite<u8[]>(RoundUpToBlock(nData));
     m_nCipherFlags = cipher.nFlags;
     m_nStoredLength = nStored;
     m_nCipherBytes = RECORD_PREFIX_SIZE;
@@ -159,7 +160,7 @@ void CFragmentDecoder::AddCipherBytes(std::span<u8> frame, std::size_t nOffset, 
         u8* pIn = frame.data() + nOffset - m_nCarry;
         std::memcpy(pIn, m_carry.data(), m_nCarry);
         if (!filter.DecipherBlocks({pIn, nWholeEnd - nFirst},
-                                   m_record.pData.get() + (nFirst - RECORD_PREFIX_SIZE), m_nCipherFlags))
+                                   m_pRecord->pData.get() + (nFirst - RECORD_PREFIX_SIZE), m_nCipherFlags))
         {
             Fail();
             return;
@@ -193,7 +194,7 @@ bool CFragmentDecoder::Finish(CPacketFilter& filter, std::unique_ptr<MessageCont
     case Mode::Stream:
         // Every block of the data has come once all the stored bytes have.
         if (m_nCipherBytes == m_nStoredLength)
-            pRecord = std::make_unique<RequestRecord>(std::move(m_record));
+            pRecord = std::move(m_pRecord);
         break;
     case Mode::Start:
     case Mode::Join:

@@ -67,7 +67,7 @@ private:
     // block whose rest is in the next fragment.
     u32 m_nCipherFlags = 0;
     std::size_t m_nStoredLength = 0;
-    RequestRecord m_record;
+    std::unique_ptr<RequestRecord> m_pRecord;
     std::size_t m_nCipherBytes = 0;
     std::size_t m_nNeededEnd = 0;
     std::array<u8, 16> m_carry{};

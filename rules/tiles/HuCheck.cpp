@@ -303,10 +303,10 @@ i32 CheckHu(const TileCounts& counts, TileId tile, TileId joker1, TileId joker2,
             u32 patternFlags, HuResult& result, u32 context, u32 shapeAllow)
 {
     // The question asked most, without jokers, of a plain hand: from the suit tables alone.
-    if (const std::optional<i32> nPlain =
-            CheckPlainHu(counts, tile, ruleFlags, patternFlags, result, context))
+    if (const i32 nPlain = CheckPlainHu(counts, tile, ruleFlags, patternFlags, result, context);
+        nPlain != PLAIN_HU_UNJUDGED)
     {
-        return *nPlain;
+        return nPlain;
     }
     // Every wait checker starts with the same shape check: made once, it answers for all six,
     // and from the suit tables where they can give its answer; they judge the waits' rests too.

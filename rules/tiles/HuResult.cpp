@@ -3,6 +3,8 @@
 #include "rules/tiles/JokerPools.h"
 
 #include <array>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -82,11 +84,27 @@ i32 AppendPattern(HuResult& result, u32 kind, TileFace face, const FacePattern& 
     return result.nMeldCount;
 }
 
+// Word-sized zero stores, one per word of the record, which the compiler turns into plain vector
+// stores: zeroing the record as one block becomes a string instruction whose start-up costs
+// more than all of these.
+template <std::size_t... Words>
+void StoreZeroWords(u8* pBytes, std::index_sequence<Words...>)
+{
+    constexpr u64 ZERO = 0;
+    (std::memcpy(pBytes + Words * sizeof(ZERO), &ZERO, sizeof(ZERO)), ...);
+}
+
 } // namespace
 
 void ClearHuResult(HuResult& result)
 {
-    result = HuResult{};
+    constexpr std::size_t WORDS = sizeof(HuResult) / sizeof(u64);
+    constexpr std::size_t TAIL = sizeof(HuResult) - WORDS * sizeof(u64);
+    static_assert(TAIL == sizeof(u32));
+    auto* pBytes = reinterpret_cast<u8*>(&result);
+    StoreZeroWords(pBytes, std::make_index_sequence<WORDS>{});
+    constexpr u32 ZERO = 0;
+    std::memcpy(pBytes + WORDS * sizeof(u64), &ZERO, TAIL);
 }
 
 i32 AddMeldUsingJokers(HuResult& result, u32 kind, TileFace face, i32 used1, i32 used2, TileFace jokerFace1,

@@ -11,7 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -32,9 +37,9 @@ constexpr u8 EMPTY_PART_SPLITS = SUIT_SPLITS_NO_PAIR;
 // The faces a plain hand may hold lie below this (a multiple of four, for the vectors).
 constexpr std::size_t PLAIN_FACES_END = 40;
 // The most a plain hand holds of each face: four of a suit or honour face, none of another.
-constexpr std::array<u32, TILE_FACE_SLOTS> PLAIN_FACE_MAXIMA = []
+constexpr std::array<i16, PLAIN_FACES_END> PLAIN_FACE_MAXIMA = []
 {
-    std::array<u32, TILE_FACE_SLOTS> maxima{};
+    std::array<i16, PLAIN_FACES_END> maxima{};
     for (TileFace face = 1; face <= FACE_DRAGON_LAST; ++face)
     {
         const bool bSuit = face % 10 != 0 && face < FACE_HONOUR_FIRST;
@@ -47,26 +52,14 @@ constexpr std::array<u32, TILE_FACE_SLOTS> PLAIN_FACE_MAXIMA = []
 constexpr std::array<u8, PLAIN_FACE_COPIES + 1> HONOUR_COUNT_SPLITS = {
     SUIT_SPLITS_NO_PAIR, 0, SUIT_SPLITS_ONE_PAIR, SUIT_SPLITS_NO_PAIR, SUIT_SPLITS_NO_PAIR};
 
-// Two parts together: melds alone when both split so, exactly one pair when one of them gives it;
-// one look-up of 16.
-constexpr std::array<u8, 16> MERGED_SPLITS = []
-{
-    std::array<u8, 16> merged{};
-    for (u32 a = 0; a < 4; ++a)
-    {
-        for (u32 b = 0; b < 4; ++b)
-        {
-            const u32 noPair = a & b & SUIT_SPLITS_NO_PAIR;
-            const u32 onePair = ((a & (b >> 1)) | (b & (a >> 1))) & 1;
-            merged[a * 4 + b] = static_cast<u8>(noPair | onePair << 1);
-        }
-    }
-    return merged;
-}();
-
+// Two parts together: melds alone when both split so, exactly one pair when one of them gives it
+// and the other splits without. Worked out rather than looked up: the parts are merged one after
+// another, and a load in that chain would wait for the one before.
 constexpr u8 MergeSplits(u8 a, u8 b)
 {
-    return MERGED_SPLITS[static_cast<std::size_t>(a & 3) * 4 + (b & 3)];
+    const u32 noPair = a & b & SUIT_SPLITS_NO_PAIR;
+    const u32 onePair = ((a & (b >> 1)) | (b & (a >> 1))) & 1;
+    return static_cast<u8>(noPair | onePair << 1);
 }
 
 bool IsPlainQuestion(u32 ruleFlags, u32 patternFlags, u32 context)
@@ -82,20 +75,21 @@ bool IsRefused(u32 ruleFlags, u32 context)
            ((ruleFlags & RULE_NO_ROB_KONG) != 0 && (context & HU_ROB_KONG) != 0);
 }
 
-// The winning tile's face when it is a suit or honour tile, as the tile functions in force read it.
-std::optional<TileFace> PlainTileFace(TileId tile, u32 ruleFlags)
+// The winning tile's face when it is a suit or honour tile, as the tile functions in force read it;
+// FACE_NONE for another tile.
+TileFace PlainTileFace(TileId tile, u32 ruleFlags)
 {
     const TileCallbacks& callbacks = GetTileCallbacks();
     if (callbacks.pfnIsFlowerFace != IsFlowerFace || callbacks.pfnIsHonourFace != IsHonourFace)
     {
-        return std::nullopt;
+        return FACE_NONE;
     }
     const TileShape shape = callbacks.pfnGetTileShape(tile, ruleFlags);
     const i32 nValue = callbacks.pfnGetTileValue(tile, ruleFlags);
     const i32 nTop = shape == SHAPE_HONOUR ? HONOUR_VALUES : SUIT_VALUES;
     if (shape < 0 || shape > SHAPE_HONOUR || nValue < 1 || nValue > nTop)
     {
-        return std::nullopt;
+        return FACE_NONE;
     }
     return shape * 10 + nValue;
 }
@@ -113,21 +107,44 @@ constexpr std::array<std::array<TileFace, HU_MELD_FACES>, 4> MELD_FACE_SLOTS = {
     {{-1, -1, -1, 0}, {-1, -1, -1, 0}, {-1, -1, 0, 0}, {-1, -1, -1, -1}}};
 
 // AddNaturalMeld into a record cleared since: the entry is 0 already, so only its kind and faces
-// are written, without a branch on the kind.
+// are written, without a branch on the kind. The count lives in a register while the entries are
+// written and goes into the record when the appender goes: read back from the record after
+// every entry it would hold each store up behind the one before.
+class MeldAppender
+{
+public:
+    explicit MeldAppender(HuResult& result) : m_result(result), m_nCount(result.nMeldCount) {}
+    MeldAppender(const MeldAppender&) = delete;
+    MeldAppender& operator=(const MeldAppender&) = delete;
+    ~MeldAppender() { m_result.nMeldCount = m_nCount; }
+
+    void Append(u32 kindIndex, TileFace face)
+    {
+        if (m_nCount >= HU_MAX_MELDS)
+        {
+            return;
+        }
+        HuMeld& meld = m_result.melds[m_nCount++];
+        const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
+        const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
+        // Worked out apart and stored at once, which the compiler does with one vector each.
+        std::array<TileFace, HU_MELD_FACES> faces{};
+        for (std::size_t i = 0; i < faces.size(); ++i)
+        {
+            faces[i] = (face + offsets[i]) & slots[i];
+        }
+        meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex];
+        std::memcpy(meld.nFace, faces.data(), sizeof(meld.nFace));
+    }
+
+private:
+    HuResult& m_result;
+    i32 m_nCount = 0;
+};
+
 void AppendMeld(HuResult& result, u32 kindIndex, TileFace face)
 {
-    if (result.nMeldCount >= HU_MAX_MELDS)
-    {
-        return;
-    }
-    HuMeld& meld = result.melds[result.nMeldCount++];
-    const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
-    const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
-    meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex];
-    meld.nFace[0] = (face + offsets[0]) & slots[0];
-    meld.nFace[1] = (face + offsets[1]) & slots[1];
-    meld.nFace[2] = (face + offsets[2]) & slots[2];
-    meld.nFace[3] = (face + offsets[3]) & slots[3];
+    MeldAppender(result).Append(kindIndex, face);
 }
 
 // A plain hand's size and its faces held an odd number of times.
@@ -137,31 +154,65 @@ struct PlainHandSize
     i32 nOddFaces = 0;
 };
 
-// None for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
-std::optional<PlainHandSize> PlainHandSizeOf(const TileCounts& counts)
+// False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
+bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
 {
-    // Without a branch per face, so that the loop runs on vectors; a negative count compares
-    // as a large one.
+    // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
+    // count above it, so one OR of both tells them all.
+#if defined(__SSE2__)
+    // Eight faces to a vector, the counts narrowed to 16 bits (a count out of range stays out
+    // of range); the sums stay far below 16 bits in a hand whose counts are in range.
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i outside = _mm_setzero_si128();
+    __m128i tiles = _mm_setzero_si128();
+    __m128i odd = _mm_setzero_si128();
+    for (std::size_t face = 0; face < PLAIN_FACES_END; face += 8)
+    {
+        const __m128i n = _mm_packs_epi32(load(face), load(face + 4));
+        const __m128i most =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + face));
+        outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
+        tiles = _mm_add_epi16(tiles, n);
+        odd = _mm_add_epi16(odd, _mm_and_si128(n, one));
+    }
+    // Past the honours nothing may be held.
+    __m128i beyond = _mm_setzero_si128();
+    for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 4)
+    {
+        beyond = _mm_or_si128(beyond, load(face));
+    }
+    // The lanes summed: the tiles' in word 0, the odd faces' in word 2.
+    const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi64(tiles, odd), _mm_unpackhi_epi64(tiles, odd));
+    const __m128i words = _mm_madd_epi16(pairs, one);
+    const __m128i folded = _mm_add_epi32(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(2, 3, 0, 1)));
+    const auto nTiles = static_cast<u32>(_mm_cvtsi128_si32(folded));
+    const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(folded, _MM_SHUFFLE(3, 2, 3, 2))));
+    const bool bInRange = (_mm_movemask_epi8(outside) & 0xAAAA) == 0 &&
+                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) == 0xFFFF;
+#else
+    constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
     u32 nTiles = 0;
     u32 nOdd = 0;
     for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
     {
         const auto n = static_cast<u32>(counts[face]);
-        nOutside += n > PLAIN_FACE_MAXIMA[face] ? 1 : 0;
+        nOutside |= n | (static_cast<u32>(PLAIN_FACE_MAXIMA[face]) - n);
         nTiles += n;
         nOdd += n & 1;
     }
     // Past the honours nothing may be held.
+    u32 nBeyond = 0;
     for (std::size_t face = PLAIN_FACES_END; face < counts.size(); ++face)
     {
-        nOutside |= static_cast<u32>(counts[face]);
+        nBeyond |= static_cast<u32>(counts[face]);
     }
-    if (nOutside != 0 || nTiles > static_cast<u32>(PLAIN_HAND_MOST_TILES))
-    {
-        return std::nullopt;
-    }
-    return PlainHandSize{static_cast<i32>(nTiles), static_cast<i32>(nOdd)};
+    const bool bInRange = (nOutside & TOP_BIT) == 0 && nBeyond == 0;
+#endif
+    size = PlainHandSize{static_cast<i32>(nTiles), static_cast<i32>(nOdd)};
+    return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
 // The plain hand as parts: each suit's pattern and splits, the honours' splits together; and its
@@ -181,6 +232,7 @@ public:
             if (nSuit != nChangedPart)
             {
                 m_aSplits[nSuit] = m_lookup.SplitsWithKongs(m_aPattern[nSuit]);
+                m_lookup.PrefetchFind(m_aPattern[nSuit]);
             }
         }
         for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
@@ -236,53 +288,64 @@ private:
     i32 m_nOddFaces = 0;
 };
 
-// The counts with the faces listed set aside, face by face.
+// A wait sets at most this many tiles aside.
+constexpr std::size_t MOST_ASIDE = 2;
+
+// The count of face with the faces listed (at most MOST_ASIDE) set aside.
 i32 CountLeft(const TileCounts& counts, std::span<const TileFace> aside, TileFace face)
 {
     i32 n = counts[static_cast<std::size_t>(face)];
-    for (const TileFace f : aside)
+    for (std::size_t i = 0; i < MOST_ASIDE && i < aside.size(); ++i)
     {
-        n -= f == face ? 1 : 0;
+        n -= aside[i] == face ? 1 : 0;
     }
     return n;
 }
 
-// The faces of a group of HELD_GROUP from first that hold a tile, as bits: their counts, each
-// 0 to 4, packed a byte each, their bits at 0, 8, 16 and 24 gathered by one multiplication.
-constexpr std::size_t HELD_GROUP = 4;
-u64 HeldFacesOf(const TileCounts& counts, std::size_t first)
+// The faces below PLAIN_FACES_END that hold a tile, as bits, gathered without a branch (most
+// faces are empty): the counts, 0 to 4, narrowed to bytes and compared with 0 sixteen at once.
+u64 HeldFaces(const TileCounts& counts)
 {
-    u32 packed = 0;
-    for (std::size_t i = 0; i < HELD_GROUP; ++i)
+#if defined(__SSE2__)
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    const auto bytesOf = [&](std::size_t face)
     {
-        packed |= static_cast<u32>(counts[first + i]) << (8 * i);
+        return _mm_packs_epi16(_mm_packs_epi32(load(face), load(face + 4)),
+                               _mm_packs_epi32(load(face + 8), load(face + 12)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const auto emptyOf = [&](__m128i bytes)
+    { return static_cast<u64>(static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))); };
+    const __m128i last = _mm_packs_epi16(_mm_packs_epi32(load(32), load(36)), zero);
+    const u64 empty = emptyOf(bytesOf(0)) | emptyOf(bytesOf(16)) << 16 | emptyOf(last) << 32;
+    return ~empty & ((u64{1} << PLAIN_FACES_END) - 1);
+#else
+    u64 held = 0;
+    for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
+    {
+        held |= counts[face] != 0 ? u64{1} << face : 0;
     }
-    // A count of 1 to 4 sets a byte's low three bits; folded onto bit 0, then gathered.
-    const u32 nonZero = (packed | packed >> 1 | packed >> 2) & 0x01010101u;
-    return static_cast<u64>((nonZero * 0x01020408u) >> 24 & 0xF);
+    return held;
+#endif
 }
 
 // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong for four,
-// in face order; the hand less the tiles set aside, with nAdded more of added. The faces held are
-// gathered first without a branch, most of them being empty.
+// in face order; the hand less the tiles set aside, with nAdded more of added.
 void WriteSevenPairs(const TileCounts& counts, std::span<const TileFace> aside, i32 nAdded, TileFace added,
                      HuResult& result)
 {
-    u64 held = 0;
-    for (std::size_t face = 0; face < PLAIN_FACES_END; face += HELD_GROUP)
-    {
-        held |= HeldFacesOf(counts, face) << face;
-    }
-    held |= nAdded > 0 ? u64{1} << added : 0;
+    u64 held = HeldFaces(counts) | (nAdded > 0 ? u64{1} << added : 0);
     const auto countOf = [&](TileFace f) { return CountLeft(counts, aside, f) + (f == added ? nAdded : 0); };
     ClearHuResult(result);
+    MeldAppender melds(result);
     for (; held != 0; held &= held - 1)
     {
         const auto f = static_cast<TileFace>(std::countr_zero(held));
         const i32 n = countOf(f);
         if (n > 0)
         {
-            AppendMeld(result, n <= 2 ? PAIR_INDEX : KONG_INDEX, f);
+            melds.Append(n <= 2 ? PAIR_INDEX : KONG_INDEX, f);
         }
     }
 }
@@ -306,15 +369,15 @@ bool IsSevenPairsLeft(const TileCounts& counts, const PlainHandSize& size, std::
 }
 
 // One suit's split, the last meld taken first, as the search records it.
-void AppendSuitSplitReversed(HuResult& result, u32 split, TileFace base)
+void AppendSuitSplitReversed(MeldAppender& appender, u32 split, TileFace base)
 {
     const u32 melds = split & SPLIT_MELDS;
     const auto nMelds = static_cast<u32>(std::bit_width(melds) + SPLIT_MELD_BITS - 1) / SPLIT_MELD_BITS;
     for (u32 k = nMelds; k-- > 0;)
     {
         const u32 meld = melds >> (k * SPLIT_MELD_BITS) & SPLIT_MELD_MASK;
-        AppendMeld(result, meld >> SPLIT_VALUE_BITS,
-                   base + static_cast<TileFace>(meld & ((1u << SPLIT_VALUE_BITS) - 1)));
+        appender.Append(meld >> SPLIT_VALUE_BITS,
+                        base + static_cast<TileFace>(meld & ((1u << SPLIT_VALUE_BITS) - 1)));
     }
 }
 
@@ -322,7 +385,7 @@ void AppendSuitSplitReversed(HuResult& result, u32 split, TileFace base)
 // tile's face), the meld it records and the face that meld starts from.
 struct WaitShape
 {
-    std::array<TileFace, 2> aside{};
+    std::array<TileFace, MOST_ASIDE> aside{};
     std::size_t nAside = 0;
     u32 kindIndex = 0;
     TileFace from = 0;
@@ -346,10 +409,31 @@ constexpr std::array<WaitShape, 7> WAIT_SHAPES = {{
     {{1, 2}, 2, RUN_INDEX, 0, WAIT_TWO_SIDED},
 }};
 
+// Per kind of wait and winning value (1-9), what the tiles the wait sets aside weigh in the suit's
+// pattern: its rest's pattern is the hand's less that.
+constexpr std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> ASIDE_WEIGHTS = []
+{
+    std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> weights{};
+    for (std::size_t nWait = 0; nWait < WAIT_SHAPES.size(); ++nWait)
+    {
+        const WaitShape& shape = WAIT_SHAPES[nWait];
+        for (i32 v = 1; v <= SUIT_VALUES; ++v)
+        {
+            for (std::size_t i = 0; i < shape.nAside; ++i)
+            {
+                const i32 nValue = v + shape.aside[i];
+                weights[nWait][static_cast<std::size_t>(v)] +=
+                    nValue >= 1 && nValue <= SUIT_VALUES ? SuitUnit(nValue) : 0;
+            }
+        }
+    }
+    return weights;
+}();
+
 // A wait's rest: the hand with its tiles set aside, the part they leave judged.
 struct WaitRest
 {
-    std::array<TileFace, 2> aside{};
+    std::array<TileFace, MOST_ASIDE> aside{};
     std::size_t nAside = 0;
     u32 pattern = 0; // the suit's pattern as left, when a suit's
     u8 splits = 0;   // the part's splits as left
@@ -437,14 +521,10 @@ private:
         const i32 v = m_face % 10;
         for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
         {
-            WaitRest& rest = RestAt(static_cast<std::size_t>(std::countr_zero(waits)));
-            u32 left = pattern;
-            for (std::size_t i = 0; i < rest.nAside; ++i)
-            {
-                left -= SuitUnit(v + rest.aside[i] - m_face);
-            }
-            rest.pattern = left;
-            rest.splits = m_hand.Lookup().SplitsWithKongs(left);
+            const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
+            WaitRest& rest = RestAt(nWait);
+            rest.pattern = pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)];
+            rest.splits = m_hand.Lookup().SplitsWithKongs(rest.pattern);
         }
     }
 
@@ -490,6 +570,7 @@ private:
             bPairOpen = bPairOpen && (splits[nSuit] & SPLIT_HAS_PAIR) == 0;
         }
         ClearHuResult(result);
+        MeldAppender appender(result);
         // The honours come last in the search.
         for (u32 held = m_hand.HonoursHeld(); held != 0;)
         {
@@ -499,12 +580,12 @@ private:
             const i32 n = CountLeft(m_hand.Counts(), rest.Aside(), f);
             if (n > 0)
             {
-                AppendMeld(result, n == 2 ? PAIR_INDEX : (n == 3 ? PUNG_INDEX : KONG_INDEX), f);
+                appender.Append(n == 2 ? PAIR_INDEX : (n == 3 ? PUNG_INDEX : KONG_INDEX), f);
             }
         }
         for (std::size_t nSuit = SUIT_PARTS; nSuit-- > 0;)
         {
-            AppendSuitSplitReversed(result, splits[nSuit], static_cast<TileFace>(nSuit * 10));
+            AppendSuitSplitReversed(appender, splits[nSuit], static_cast<TileFace>(nSuit * 10));
         }
         return true;
     }
@@ -523,45 +604,42 @@ private:
 
 } // namespace
 
-std::optional<i32> CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patternFlags,
-                                HuResult& result, u32 context)
+i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patternFlags, HuResult& result,
+                 u32 context)
 {
     if (!IsPlainQuestion(ruleFlags, patternFlags, context))
     {
-        return std::nullopt;
+        return PLAIN_HU_UNJUDGED;
     }
     // Every checker refuses the question before it looks at the hand.
     if (IsRefused(ruleFlags, context))
     {
         return 0;
     }
-    const std::optional<TileFace> face = PlainTileFace(tile, ruleFlags);
-    if (!face.has_value())
+    const TileFace face = PlainTileFace(tile, ruleFlags);
+    PlainHandSize size;
+    if (face == FACE_NONE || !MeasurePlainHand(counts, size) ||
+        counts[static_cast<std::size_t>(face)] >= PLAIN_FACE_COPIES)
     {
-        return std::nullopt;
-    }
-    const std::optional<PlainHandSize> size = PlainHandSizeOf(counts);
-    if (!size.has_value() || counts[static_cast<std::size_t>(*face)] >= PLAIN_FACE_COPIES)
-    {
-        return std::nullopt;
+        return PLAIN_HU_UNJUDGED;
     }
     // The pair wait comes first, and its rest is judged as seven pairs first: a hand of six
     // pairs and the winning tile's mate needs no split.
-    const std::array<TileFace, 1> pairAside = {*face};
-    if ((patternFlags & HU_SEVEN_PAIRS) != 0 && counts[static_cast<std::size_t>(*face)] > 0 &&
-        IsSevenPairsLeft(counts, *size, pairAside))
+    const std::array<TileFace, 1> pairAside = {face};
+    if ((patternFlags & HU_SEVEN_PAIRS) != 0 && counts[static_cast<std::size_t>(face)] > 0 &&
+        IsSevenPairsLeft(counts, size, pairAside))
     {
         WriteSevenPairs(counts, pairAside, 0, FACE_NONE, result);
-        AppendMeld(result, PAIR_INDEX, *face);
+        AppendMeld(result, PAIR_INDEX, face);
         result.dwWait |= WAIT_PAIR;
         return MJ_HU;
     }
-    const PlainParts hand(counts, *size, static_cast<std::size_t>(*face / 10));
+    const PlainParts hand(counts, size, static_cast<std::size_t>(face / 10));
     const i32 nWhole = hand.Tiles() + 1;
-    const i32 nWholeOdd = hand.OddFaces() + (counts[static_cast<std::size_t>(*face)] % 2 != 0 ? -1 : 1);
+    const i32 nWholeOdd = hand.OddFaces() + (counts[static_cast<std::size_t>(face)] % 2 != 0 ? -1 : 1);
     const bool bSevenPairs = (patternFlags & HU_SEVEN_PAIRS) != 0 &&
                              (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0;
-    PlainWaits waits(hand, *face, patternFlags);
+    PlainWaits waits(hand, face, patternFlags);
     // A hand that is no shape: of the shape checkers only the last is made, and it decomposes
     // into a shape the pattern word does not allow, leaving the record cleared.
     if (!bSevenPairs && !waits.WholeSplits())
@@ -577,7 +655,7 @@ std::optional<i32> CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleF
     // clears the record.
     if (bSevenPairs)
     {
-        WriteSevenPairs(counts, {}, 1, *face, result);
+        WriteSevenPairs(counts, {}, 1, face, result);
         result.dwShape |= HU_SEVEN_PAIRS;
         return MJ_HU;
     }

@@ -79,6 +79,13 @@ public:
         }
     }
 
+    // Starts loading the slot where Find begins its probe for pattern, so that a Find that
+    // follows other work does not wait for memory.
+    void PrefetchFind(u32 pattern) const
+    {
+        __builtin_prefetch(&m_slots[SlotOf(pattern) & (m_slots.size() - 1)]);
+    }
+
     [[nodiscard]] static std::size_t SlotOf(u32 pattern)
     {
         return (pattern * 2654435761u) >> (32 - SLOT_BITS);

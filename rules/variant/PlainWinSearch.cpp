@@ -113,35 +113,37 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         m_aPatterns[suit] = SuitPatternOf(m_counts, nSuit * 10);
         m_aSplits[suit] = SplitsOf(m_aPatterns[suit]);
     }
+    // Face by face without a branch on the count: most faces are empty, and which ones is
+    // different in every hand.
     std::array<i32, SUITS> anSizes{};
+    i32 nOtherTerminals = 0;
+    for (int nSuit = 0; nSuit < SUITS; ++nSuit)
+    {
+        for (i32 nValue = 1; nValue <= SUIT_VALUES; ++nValue)
+        {
+            const TileFace face = nSuit * 10 + nValue;
+            const i32 n = m_counts[static_cast<std::size_t>(face)];
+            CountFace(face, n);
+            anSizes[static_cast<std::size_t>(nSuit)] += n;
+            nOtherTerminals += IsTerminalValue(nValue) ? 0 : n;
+        }
+        m_nSuitsHeld |= anSizes[static_cast<std::size_t>(nSuit)] != 0 ? 1u << nSuit : 0;
+    }
+    // No candidate is an honour: each honour's count is its one meld as it stands.
+    i32 nHonours = 0;
     i32 nHonourPairs = 0;
     bool bHonoursSplit = true;
-    for (std::size_t face = 1; face <= static_cast<std::size_t>(FACE_DRAGON_LAST); ++face)
+    for (TileFace face = FACE_WIND_FIRST; face <= FACE_DRAGON_LAST; ++face)
     {
-        const i32 n = m_counts[face];
-        if (n == 0)
-            continue;
-        m_nTiles += n;
-        m_nFours += n == MAX_COPIES ? 1 : 0;
-        if (n % 2 != 0)
-        {
-            ++m_nOddFaces;
-            m_oddFace = static_cast<TileFace>(face);
-        }
-        if (IsHonour(face))
-        {
-            // No candidate is an honour: each honour's count is its one meld as it stands.
-            m_bHonoursHeld = true;
-            m_bAllTerminals = false;
-            const HonourMeld meld = HonourMeldOf(n);
-            nHonourPairs += meld == HonourMeld::Pair ? 1 : 0;
-            bHonoursSplit = bHonoursSplit && meld != HonourMeld::Unsplittable;
-            continue;
-        }
-        anSizes[face / 10] += n;
-        m_nSuitsHeld |= 1u << (face / 10);
-        m_bAllTerminals = m_bAllTerminals && IsTerminalValue(static_cast<i32>(face % 10));
+        const i32 n = m_counts[static_cast<std::size_t>(face)];
+        CountFace(face, n);
+        nHonours += n;
+        const HonourMeld meld = HonourMeldOf(n);
+        nHonourPairs += meld == HonourMeld::Pair ? 1 : 0;
+        bHonoursSplit = bHonoursSplit && meld != HonourMeld::Unsplittable;
     }
+    m_bHonoursHeld = nHonours != 0;
+    m_bAllTerminals = nOtherTerminals == 0 && nHonours == 0;
     m_bHonourPair = nHonourPairs == 1;
     if (!bHonoursSplit || nHonourPairs > 1)
         return;
@@ -193,7 +195,7 @@ bool PlainWinSearch::CanSplitWith(TileFace face) const
 
 void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const
 {
-    result = HuResult{};
+    ClearHuResult(result);
     result.dwShape = m_nContext & WIN_WAYS;
     const CandidateRows candidate = CandidateRowsOf(answer.face, answer.bSevenPairs);
     ShapeRows shape;
@@ -236,6 +238,14 @@ void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const
 bool PlainWinSearch::IsPlainCount() const
 {
     return (m_nContext & HU_PLAIN_COUNT) != 0;
+}
+
+void PlainWinSearch::CountFace(TileFace face, i32 n)
+{
+    m_nTiles += n;
+    m_nFours += n == MAX_COPIES ? 1 : 0;
+    m_nOddFaces += n % 2;
+    m_oddFace = n % 2 != 0 ? face : m_oddFace;
 }
 
 i32 PlainWinSearch::CountAfter(TileFace face, TileFace added) const

@@ -78,6 +78,8 @@ private:
 
     // A suit's splits without kongs from the lists, none for a pattern that does not split.
     [[nodiscard]] static std::span<const SuitDecomposition> SplitsOf(u32 pattern);
+    // Adds a face's count to the hand's size, fours and odd faces.
+    void CountFace(TileFace face, i32 n);
     [[nodiscard]] bool IsPlainCount() const;
     [[nodiscard]] i32 CountAfter(TileFace face, TileFace added) const;
     [[nodiscard]] CandidateRows CandidateRowsOf(TileFace face, bool bSevenPairs) const;

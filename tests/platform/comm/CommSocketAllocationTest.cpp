@@ -216,7 +216,7 @@ TEST(CommSocketAllocationTest, ReceivingEqualMessagesAllocatesOnlyWhatADeliveryH
             {
                 if (nKind == FRAME_KIND_REPLY)
                     socket.SetPendingReply(1, *pRecord);
-                pRecord->receiveBuffer.insert(pRecord->receiveBuffer.end(), frames.begin(), frames.end());
+                pRecord->receiveBuffer.Append(frames);
                 counted([&] { bRead = socket.ProcessReceiveBuffer(*pRecord) && bRead; });
                 const RequestRecord& stored = pRecord->storedReply;
                 if (pRecord->bHasStoredReply && stored.nLength == data.size() &&

@@ -26,7 +26,7 @@ protected:
 
     bool Feed(const std::vector<u8>& bytes)
     {
-        m_pRecord->receiveBuffer.insert(m_pRecord->receiveBuffer.end(), bytes.begin(), bytes.end());
+        m_pRecord->receiveBuffer.Append(bytes);
         return m_socket.ProcessReceiveBuffer(*m_pRecord);
     }
 
@@ -73,12 +73,12 @@ TEST_F(FrameReaderTest, LengthRuleAndHeaderSizeDecideBeforeAnythingIsRead)
     // 24 passes the rule, but is shorter than the header it would have to hold.
     EXPECT_FALSE(Feed(FrameOfLength(24, false)));
     EXPECT_FALSE(Feed(FrameOfLength(40, false)));
-    EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+    EXPECT_TRUE(m_pRecord->receiveBuffer.IsEmpty());
     // A huge length is refused at once, not waited for.
     std::vector<u8> huge(8, 0);
     SetWordAt(huge, 0, 0x7FFFFFF0);
     EXPECT_FALSE(Feed(huge));
-    EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+    EXPECT_TRUE(m_pRecord->receiveBuffer.IsEmpty());
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
 }
 
@@ -89,7 +89,7 @@ TEST_F(FrameReaderTest, FrameRefusedByTheLengthRuleIsRemovedAloneAndTheNextReadG
         TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 78, std::vector<u8>(10, 2), {});
     stream.insert(stream.end(), good.begin(), good.end());
     EXPECT_FALSE(Feed(stream));
-    EXPECT_EQ(m_pRecord->receiveBuffer.size(), good.size());
+    EXPECT_EQ(m_pRecord->receiveBuffer.GetSize(), good.size());
     EXPECT_EQ(m_owner.GetPendingCount(), 0u);
     EXPECT_TRUE(Feed({}));
     MessageQueueTarget::Delivery delivery;
@@ -109,7 +109,7 @@ TEST_F(FrameReaderTest, OverlongFrameIsSkippedWholeAsItArrives)
     stream.insert(stream.end(), good.begin(), good.end());
 
     EXPECT_FALSE(Feed({stream.begin(), stream.begin() + 100}));
-    EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+    EXPECT_TRUE(m_pRecord->receiveBuffer.IsEmpty());
     EXPECT_TRUE(Feed({stream.begin() + 100, stream.begin() + 3000}));
     EXPECT_TRUE(Feed({stream.begin() + 3000, stream.end()}));
     MessageQueueTarget::Delivery delivery;
@@ -126,7 +126,7 @@ TEST_F(FrameReaderTest, NothingIsReadPastALengthOfZeroOrBelow)
         SetWordAt(stream, 0, nLength);
         EXPECT_FALSE(Feed(stream)) << nLength;
         EXPECT_TRUE(Feed(TestFrameServer::BuildFrames(m_key, FRAME_KIND_MESSAGE, 1, 79, {}, {})));
-        EXPECT_TRUE(m_pRecord->receiveBuffer.empty());
+        EXPECT_TRUE(m_pRecord->receiveBuffer.IsEmpty());
         EXPECT_EQ(m_owner.GetPendingCount(), 0u);
         m_pRecord = m_socket.AddConnection("", 0);
     }

@@ -75,8 +75,8 @@ class CommSocketTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.Start()); }
 
-    // Connected, and the greeting taken by the server: what the server sends then reaches the
-    // client, and a server that stops closes the connection rather than resetting it.
+    // Connected once the server has taken the client and read its greeting: what the server
+    // sends before it has the client goes nowhere.
     [[nodiscard]] bool ConnectClient()
     {
         return m_socket.Connect("127.0.0.1", m_server.GetPort(), 2, nullptr, &m_owner,
@@ -117,6 +117,7 @@ protected:
     TestFrameServer m_server{m_key};
     MessageQueueTarget m_owner;
     CCommSocket m_socket{m_key.data(), 128, FILTER_AES, 0, 1, 4000};
+    // The greeting the server read at the last connection.
     std::vector<u8> m_greeting;
 };
 

@@ -468,9 +468,15 @@ TEST(HuCheckExact, PlainHandsAtTheEdgesOfTheSuitTablesAsTheCheckersInTurn)
 
 TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)
 {
-    // Nothing decomposes: the record keeps what it held before, on both paths.
+    // Nothing decomposes: the record keeps what it held before, on both paths. A flower, or a
+    // count on a face that is no tile, below the honours' end or past it, with a suit tile.
     const HuQuestion questions[] = {
         {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 41}), Tile(41)},
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 41}), Tile(11)},
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 48}), Tile(11)},
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 10}), Tile(11)},
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 39}), Tile(11)},
+        {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 63}), Tile(11)},
         {CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 25}), Tile(25), -1, -1,
          RULES | RULE_SELF_DRAWN_ONLY, PATTERNS, HU_ON_DISCARD},
     };

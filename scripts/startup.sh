@@ -3,10 +3,11 @@
 # the desktop's X display or on an Xvfb of its own, starts an empty window of the client's size
 # (tools/startup/qvemptywindow) and the client through the test hall against the test game server,
 # QV_ROUNDS times each (5 by default), and prints the medians side by side: start to the empty
-# window's first frame, start to the client's first connecting frame (the wait window) and to its
-# first table frame (the main window), with the ratios to the empty window, and the peak memory
-# of the client (and of the processes it started) a moment after the table is up. The processes
-# note their marks in a file (host/StartupMarks.h). Not part of the suite: run it on an idle machine.
+# window's first frame, start to the client's first connecting frame (the wait window), to its main
+# window's first frame and to the first frame of the table it sat at, with the ratios to the empty
+# window, the peak memory of the client (and of the processes it started) a moment after the table
+# is up, and the median of every step the client marks on its way. The processes note their marks
+# in a file (host/StartupMarks.h). Not part of the suite: run it on an idle machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${QV_ROUNDS:-5}
@@ -47,7 +48,7 @@ peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
 children_of() { awk -v parent="$1" '{ if ($4 == parent) print FILENAME }' /proc/[0-9]*/stat 2>/dev/null |
                 sed 's|/proc/\([0-9]*\)/stat|\1|'; }
 
-empty=(); connecting=(); table=(); memory=(); others=()
+empty=(); connecting=(); window=(); table=(); memory=(); others=()
 for round in $(seq "$rounds"); do
   marks="$work/empty$round"
   start=$(date +%s%N)
@@ -57,11 +58,12 @@ for round in $(seq "$rounds"); do
   marks="$work/client$round"
   QV_STARTUP_MARKS=$marks "$bin/tests/test_hall" --client "$bin/variant/vohq" --server-port "$port" >/dev/null &
   hall=$!
-  for _ in $(seq 400); do grep -q '^window-frame ' "$marks" 2>/dev/null && break; sleep 0.05; done
+  for _ in $(seq 400); do grep -q '^table-frame ' "$marks" 2>/dev/null && break; sleep 0.05; done
   client=$(awk '$1 == "window-frame" { print $3 }' "$marks" 2>/dev/null)
   sleep "$settle"
   connecting+=("$(since "$marks" overlay-frame)")
-  table+=("$(since "$marks" window-frame)")
+  window+=("$(since "$marks" window-frame)")
+  table+=("$(since "$marks" table-frame)")
   if [ -n "$client" ]; then
     memory+=("$(peak_kb "$client")")
     total=0
@@ -75,6 +77,7 @@ done
 
 e=$(printf '%s\n' "${empty[@]}" | median)
 c=$(printf '%s\n' "${connecting[@]}" | median)
+w=$(printf '%s\n' "${window[@]}" | median)
 t=$(printf '%s\n' "${table[@]}" | median)
 m=$(printf '%s\n' "${memory[@]:-0}" | median)
 o=$(printf '%s\n' "${others[@]:-0}" | median)
@@ -86,7 +89,14 @@ if [ -n "$c" ]; then
 else
   printf '  %-38s %s\n' "client, first connecting frame" "none: connected before the box was drawn"
 fi
-printf '  %-38s %6s ms  %s\n' "client, first table frame" "${t:--}" "$(ratio "$t" "$e")"
+printf '  %-38s %6s ms  %s\n' "client, first main window frame" "${w:--}" "$(ratio "$w" "$e")"
+printf '  %-38s %6s ms  %s\n' "client, first frame of its table" "${t:--}" "$(ratio "$t" "$e")"
 printf '  %-38s %6s MB\n' "client's peak memory at the table" "$((m / 1024))"
 printf '  %-38s %6s MB\n' "the processes it started, peak" "$((o / 1024))"
-echo "  rounds (empty / connecting / table ms): ${empty[*]} / ${connecting[*]} / ${table[*]}"
+echo "  rounds (empty / connecting / window / table ms): ${empty[*]} / ${connecting[*]} / ${window[*]} / ${table[*]}"
+# Every step the client marks on its way, in the order of the first round, with its median.
+echo "  the client's steps (median ms from start):"
+for mark in $(awk '$1 != "start" && !seen[$1]++ { print $1 }' "$work/client1" 2>/dev/null); do
+  at=$(for round in $(seq "$rounds"); do since "$work/client$round" "$mark"; echo; done | grep . | median)
+  printf '    %-30s %6s\n' "$mark" "${at:--}"
+done

@@ -16,6 +16,7 @@
 #include "frame_ui/stage/StageChrome.h"
 #include "host/MessageIds.h"
 #include "host/Messages.h"
+#include "host/StartupMarks.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/FrameCommands.h"
@@ -53,11 +54,14 @@ CGameFrameView::CGameFrameView()
 void CGameFrameView::Create()
 {
     SetName(FRAME_NAME_STAGE);
+    host::NoteStartupMark("stage-create");
     LoadResources();
+    host::NoteStartupMark("stage-resources");
     InitFrameMetrics();
     CreateFrameButtons();
     CreateTableDecoration();
     CreateChildren();
+    host::NoteStartupMark("stage-children");
     const CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr || !pApp->IsMatchMode())
         return;

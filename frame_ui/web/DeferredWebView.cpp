@@ -1,29 +1,38 @@
 #include "frame_ui/web/DeferredWebView.h"
 
+#include "engine/objects/EngineObject.h"
 #include "frame_ui/web/EmbeddedWebView.h"
 #include "frame_ui/web/PlaceholderWebView.h"
 #include "host/media/HostWindow.h"
 
 CDeferredWebView::CDeferredWebView(engine::EngineObject& owner, host::HostWindow& window,
                                    WebViewEvents events)
-    : m_events(events), m_pCurrent(std::make_unique<CPlaceholderWebView>(owner, std::move(events))),
+    : m_owner(owner), m_window(window), m_events(events),
+      m_pCurrent(std::make_unique<CPlaceholderWebView>(owner, std::move(events))),
       m_pSelf(std::make_shared<CDeferredWebView*>(this))
 {
-    const u64 nX11Window = window.GetX11WindowId();
-    window.RunAfterFirstFrame(
-        [self = std::weak_ptr<CDeferredWebView*>(m_pSelf), nX11Window]
-        {
-            if (const std::shared_ptr<CDeferredWebView*> pView = self.lock())
-                (*pView)->MakeBrowser(nX11Window);
-        });
 }
 
 CDeferredWebView::~CDeferredWebView() = default;
 
-void CDeferredWebView::MakeBrowser(u64 nX11Window)
+void CDeferredWebView::MakeBrowserAfterNextFrame()
+{
+    if (m_bBrowserAsked)
+        return;
+    m_bBrowserAsked = true;
+    m_window.RunAfterNextFrame(
+        [self = std::weak_ptr<CDeferredWebView*>(m_pSelf)]
+        {
+            if (const std::shared_ptr<CDeferredWebView*> pView = self.lock())
+                (*pView)->MakeBrowser();
+        });
+    m_owner.InvalidateScreen();
+}
+
+void CDeferredWebView::MakeBrowser()
 {
     m_bWaiting = false;
-    std::unique_ptr<IWebView> pBrowser = CEmbeddedWebView::Create(nX11Window, m_events);
+    std::unique_ptr<IWebView> pBrowser = CEmbeddedWebView::Create(m_window.GetX11WindowId(), m_events);
     if (pBrowser != nullptr)
     {
         pBrowser->Move(m_pCurrent->GetRect());
@@ -56,7 +65,10 @@ void CDeferredWebView::Hide()
 void CDeferredWebView::Navigate(std::string_view url, std::string_view headers)
 {
     if (m_bWaiting)
+    {
         m_waiting = Navigation{std::string(url), std::string(headers)};
+        MakeBrowserAfterNextFrame();
+    }
     else
         m_pCurrent->Navigate(url, headers);
 }

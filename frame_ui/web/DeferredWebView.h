@@ -16,11 +16,13 @@ namespace host
 class HostWindow;
 }
 
-// The browser for a window that can host one, made once the window has shown its first frame:
-// starting the toolkit and the browser takes longer than the rest of the table, which need not
-// wait for it. Until then the placeholder's picture stands at the rectangle and a navigation
-// waits for the browser, which takes the rectangle, the last navigation and the showing over;
-// where no browser can be made the placeholder stays, the waiting navigation going to it.
+// The browser for a window that can host one, made once the window has shown the frame that
+// follows the first page asked of it: starting the toolkit and the browser takes longer than the
+// rest of the table, and the first page is asked once the table is entered, so the entered table
+// is on the screen first. Until then the placeholder's picture stands at the rectangle and a
+// navigation waits for the browser, which takes the rectangle, the last navigation and the
+// showing over; where no browser can be made the placeholder stays, the waiting navigation going
+// to it.
 class CDeferredWebView : public IWebView
 {
 public:
@@ -49,12 +51,17 @@ private:
         std::string headers;
     };
 
+    // The browser after the window's next frame; a screen drawn anew makes sure one comes.
+    void MakeBrowserAfterNextFrame();
     // The browser in the placeholder's place, or the placeholder for good.
-    void MakeBrowser(u64 nX11Window);
+    void MakeBrowser();
 
+    engine::EngineObject& m_owner;
+    host::HostWindow& m_window;
     WebViewEvents m_events;
     std::unique_ptr<IWebView> m_pCurrent;
     bool m_bWaiting = true;
+    bool m_bBrowserAsked = false;
     std::optional<Navigation> m_waiting;
     // Gone with the view: the window's task then finds nothing to do.
     std::shared_ptr<CDeferredWebView*> m_pSelf;

@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -476,6 +477,7 @@ void HostWindow::Present(PixelSection& section)
     const u8* pPixels = std::as_const(section).GetPixels();
     if (pRenderer == nullptr || pPixels == nullptr)
         return;
+    NoteStartupMark("window-present");
     const i32 nWidth = section.GetWidth();
     const i32 nHeight = section.GetHeight();
     // The texture and the copy of the client area hold this section as it was last
@@ -521,31 +523,31 @@ void HostWindow::Present(PixelSection& section)
     SDL_RenderCopy(pRenderer, pTexture, nullptr, &target);
     SDL_RenderPresent(pRenderer);
     NoteStartupMark("window-frame");
-    m_bFramePresented = true;
+    std::move(m_beforeFrame.begin(), m_beforeFrame.end(), std::back_inserter(m_afterFrame));
+    m_beforeFrame.clear();
     PostAfterFrame();
 }
 
-void HostWindow::RunAfterFirstFrame(std::function<void()> task)
+void HostWindow::RunAfterNextFrame(std::function<void()> task)
 {
-    m_afterFrame.push_back(std::move(task));
+    m_beforeFrame.push_back(std::move(task));
     if (m_hAfterFrame == 0)
         m_hAfterFrame = CreateMessageHandle(
             [this](u32, std::uintptr_t, std::intptr_t) -> std::intptr_t
             {
                 m_bAfterFramePosted = false;
-                // A task may add another: that one runs in a later round.
+                // A task may add another: that one waits for the next frame.
                 std::vector<std::function<void()>> tasks;
                 tasks.swap(m_afterFrame);
                 for (const std::function<void()>& run : tasks)
                     run();
                 return 0;
             });
-    PostAfterFrame();
 }
 
 void HostWindow::PostAfterFrame()
 {
-    if (m_bFramePresented && !m_afterFrame.empty() && !m_bAfterFramePosted && m_hAfterFrame != 0)
+    if (!m_afterFrame.empty() && !m_bAfterFramePosted && m_hAfterFrame != 0)
         m_bAfterFramePosted = PostMessage(m_hAfterFrame, WM_NULL);
 }
 

@@ -98,10 +98,10 @@ public:
     void PresentStretched(const PixelSection& section);
     // The client area's pixels as last presented, BGRA top row first (for screenshots).
     [[nodiscard]] bool ReadPresented(PixelSection& out) const;
-    // Runs the task on the window's thread once the window has shown its first frame: in the
-    // loop's round after that Present, or in the next round when it has shown one already. What
-    // need not be there for the first frame starts so after it. Tasks not run yet go with the window.
-    void RunAfterFirstFrame(std::function<void()> task);
+    // Runs the task on the window's thread once the window has shown the next frame from now: in
+    // the loop's round after that Present. What need not be there for a frame starts so after it,
+    // the frame first on the screen. Tasks not run yet go with the window.
+    void RunAfterNextFrame(std::function<void()> task);
 
     // The input method's composition window goes to this client rectangle (the caret).
     void SetInputMethodRect(const HostRect& rect);
@@ -145,10 +145,11 @@ private:
     HostRect m_inputMethodRect;
     std::unique_ptr<PixelSection> m_pPresented;
     const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
-    bool m_bFramePresented = false;
-    // The receiver of the round after the first frame, while tasks wait for it.
+    // The receiver of the round after a frame, while tasks wait for it: those given since the
+    // last Present wait for the next, those behind a Present for the round after it.
     MessageHandle m_hAfterFrame = 0;
     bool m_bAfterFramePosted = false;
+    std::vector<std::function<void()>> m_beforeFrame;
     std::vector<std::function<void()>> m_afterFrame;
 };
 

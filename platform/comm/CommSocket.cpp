@@ -3,6 +3,7 @@
 #include "host/ByteReader.h"
 #include "host/ByteWriter.h"
 #include "host/Paths.h"
+#include "host/StartupMarks.h"
 #include "platform/comm/CommMessages.h"
 #include "platform/comm/Crc32.h"
 #include "platform/comm/MessageTarget.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -21,9 +23,8 @@ namespace
 std::atomic<u32> g_nNextSerial{1};
 
 constexpr u32 MAX_HOST_LENGTH = 127;
-constexpr int WORKER_PING_TRIES = 51;
-constexpr u32 WORKER_PING_PAUSE_MS = 100;
-constexpr u32 WORKER_READY_WAIT_MS = 100;
+// The longest a worker may take to start watching its socket, however loaded the machine.
+constexpr u32 WORKER_READY_WAIT_MS = 10000;
 constexpr u32 SEND_WAIT_MS = 1000;
 // How often a worker that waits for its receiver looks whether the socket closes or a reply is
 // awaited.
@@ -277,8 +278,11 @@ bool CCommSocket::Start(host::SocketHandle hSocket, IMessageTarget* pOwnerWindow
         Close();
         return false;
     }
+    host::NoteStartupMark("socket-connected");
     m_worker = std::thread([this] { WorkerLoop(); });
-    if (!WaitWorkerReady() ||
+    const bool bReady = WaitWorkerReady();
+    host::NoteStartupMark("socket-worker-ready");
+    if (!bReady ||
         (greetingMode == GreetingMode::ServerSends && !WaitServerGreeting(nGreetingWaitMs, host, nPort)))
     {
         Close();
@@ -347,17 +351,11 @@ void CCommSocket::FreeConnections()
 
 bool CCommSocket::WaitWorkerReady()
 {
-    for (int nTry = 0; nTry < WORKER_PING_TRIES; ++nTry)
-    {
-        if (m_stopEvent.Wait(WORKER_PING_PAUSE_MS))
-            return false;
-        if (m_notifier.Post(WM_SOCKET_PING, 0, 0))
-        {
-            (void)m_readyEvent.Wait(WORKER_READY_WAIT_MS);
-            return true;
-        }
-    }
-    return false;
+    // The worker takes its ping only once it watches the socket, which is what the first records
+    // need: the ping goes at once and the worker is waited for, never taken as ready on a pause.
+    if (!m_notifier.Post(WM_SOCKET_PING, 0, 0))
+        return false;
+    return host::SyncEvent::WaitEither(m_readyEvent, m_stopEvent, WORKER_READY_WAIT_MS) == 0;
 }
 
 void CCommSocket::WorkerLoop()
@@ -403,7 +401,7 @@ void CCommSocket::DispatchSocketMessage(const host::QueuedMessage& message)
 
 bool CCommSocket::OnRead()
 {
-    const bool bFirstNotification = ++m_nReadNotifications == 1;
+    bool bFirstNotification = ++m_nReadNotifications == 1;
     for (;;)
     {
         const auto pRecord = GetFirstConnection();
@@ -435,8 +433,9 @@ bool CCommSocket::OnRead()
             continue;
         }
         buffer.Commit(data.size());
-        // The server's greeting comes whole in the first notification and is not framed.
-        if (bFirstNotification && OnFirstData(*pRecord))
+        // The server's greeting comes whole in the first notification and is not framed; what
+        // follows it, read in the same notification, is the server's first frames.
+        if (std::exchange(bFirstNotification, false) && OnFirstData(*pRecord))
         {
             buffer.Clear();
             continue;

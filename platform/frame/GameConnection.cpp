@@ -2,6 +2,7 @@
 
 #include "host/Clock.h"
 #include "host/Profile.h"
+#include "host/StartupMarks.h"
 #include "host/TextFormat.h"
 #include "platform/comm/CommLog.h"
 #include "platform/comm/MachineId.h"
@@ -449,6 +450,7 @@ bool CGameConnection::Login(std::string& text)
     const std::span<const u8> bytes = RecordBytes(record);
     u32 nResult = 0;
     std::vector<u8> reply;
+    host::NoteStartupMark("sit-request");
     if (!SendRequest(text, REQ_ENTER_TABLE_GAME,
                      pApp->IsRoomConfig64() ? bytes : bytes.first(sizeof(LoginHead)), nResult, reply,
                      ReplyWait::Yes))
@@ -456,6 +458,7 @@ bool CGameConnection::Login(std::string& text)
         text = "服务器未回应登入请求!";
         return false;
     }
+    host::NoteStartupMark("sit-answer");
     switch (nResult)
     {
     case ERR_ENTERED_IDLE_TABLE:

@@ -13,6 +13,7 @@
 #include "host/Paths.h"
 #include "host/Process.h"
 #include "host/Profile.h"
+#include "host/StartupMarks.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
@@ -140,6 +141,7 @@ bool CGameFrameApp::InitInstance()
         return false;
     // The control container, 3-D controls, the socket window class and the socket library need
     // no start-up on this platform.
+    host::NoteStartupMark("client-init");
     if (!StartCommThread())
     {
         host::ShowMessageBox(COMM_THREAD_FAILED_TEXT, GetGameCode(), host::MessageBoxIcon::Error);
@@ -204,9 +206,11 @@ bool CGameFrameApp::ConnectGameServer()
         }
         return StopStartUp(text, m_pauses.nConnectFailureMs);
     }
+    host::NoteStartupMark("server-connected");
     std::string text;
     if (!pConnection->CheckGameVersion(text, m_nNewerMajor, m_nNewerMinor))
         return StopStartUp(text, m_pauses.nVersionFailureMs);
+    host::NoteStartupMark("version-checked");
     if (!m_bKeepConnectTip)
         ShowStatusTip({}, engine::Toggle::Off);
     return true;
@@ -255,7 +259,9 @@ bool CGameFrameApp::CreateMainWindow()
         m_pMainWindow.reset();
         return false;
     }
+    host::NoteStartupMark("window-created");
     m_pMainWindow->Init(CreateGameView(), nullptr);
+    host::NoteStartupMark("table-created");
     ApplyGlyphCacheSetting(*m_pMainWindow, GetGameIniPath());
     host::HostWindow& window = *m_pMainWindow->GetWindow();
     // The window system is told the frame's least size and no largest one.
@@ -269,6 +275,7 @@ bool CGameFrameApp::CreateMainWindow()
     window.SetFocus();
     window.Invalidate(window.GetClientRect());
     NotifyHallWindow(window.GetHandle());
+    host::NoteStartupMark("window-shown");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "host/Clock.h"
 #include "host/Files.h"
 #include "host/Paths.h"
+#include "host/StartupMarks.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/comm/CommLog.h"
@@ -279,6 +280,7 @@ void CGameFrameWnd::OnEnterData(std::span<const u8> data, bool (CGameFrameApp::*
                                 std::string_view failure)
 {
     CGameFrameApp& app = *GetFrameApp();
+    host::NoteStartupMark("hall-enter-data");
     if ((app.*pStore)(data))
     {
         (void)host::PostMessage(GetHandle(), host::WM_START_OK);
@@ -349,7 +351,12 @@ void CGameFrameWnd::OnStartOk()
     CGameViewBase* pView = GetFrameApp() != nullptr ? GetFrameApp()->GetGameView() : nullptr;
     if (pView == nullptr)
         return;
+    host::NoteStartupMark("start-ok");
     pView->Start();
+    host::NoteStartupMark("table-entered");
+    // The first frame of the entered table, for whoever measures the start.
+    if (host::HostWindow* pWindow = GetWindow())
+        pWindow->RunAfterNextFrame([] { host::NoteStartupMark("table-frame"); });
     pView->NavigateAdvert();
 }
 

@@ -86,9 +86,6 @@ CVariantTable::CVariantTable(i32 nTableNumber, i32 nTableWord2, i32 nLevelUnit, 
     CVariantTable::ResetTable(1);
     m_nFanMinimum = 0;
     m_nFanCap = FAN_CAP_DEFAULT;
-    // The two process-wide rule tables are built at start-up: the suit tables are built with
-    // them, and no hint on the UI thread waits for them.
-    BuildSuitSplitTables();
 }
 
 CVariantTable::CVariantTable()

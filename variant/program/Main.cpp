@@ -1,11 +1,14 @@
 #include "engine/objects/NodeFlags.h"
 #include "frame_ui/replay/FtpUploadJob.h"
 #include "host/Messages.h"
+#include "host/StartupMarks.h"
+#include "rules/tiles/SuitSplits.h"
 #include "rules/variant/VariantRuleObjects.h"
 #include "variant/VariantApp.h"
 
 #include <memory>
 #include <string_view>
+#include <thread>
 
 namespace
 {
@@ -30,6 +33,10 @@ void ReadArguments(CVariantApp& app, int argc, char** argv)
 // The client: started by the hall with its command line as the one argument.
 int main(int argc, char** argv)
 {
+    host::NoteStartupMark("client-main");
+    // The suit tables of the judgements are built beside the start, which does not need them:
+    // by the first hint they are there, and what asks for them sooner waits for them.
+    const std::jthread suitTables([] { BuildSuitSplitTables(); });
     // The two process-wide rule tables are the rules' library's: naming them links them into the
     // program, and, built before main, they come before the application.
     const CVariantTable* volatile ruleTables[] = {&g_ruleTableFirst, &g_ruleTableSecond};

@@ -74,9 +74,13 @@ protected:
         m_pBar->SetSize(BAR_WIDTH, 250);
         m_pBar->MoveTo(BAR_LEFT + BAR_WIDTH / 2.0, BAR_TOP + 125);
         m_pBar->Layout();
-        // The browser comes once the window has shown a frame.
+        // The browser comes once the window has shown a frame after the first page was asked.
         auto* pDeferred = dynamic_cast<CDeferredWebView*>(m_pBar->GetBrowser().GetView());
         ASSERT_NE(pDeferred, nullptr);
+        for (int i = 0; i < 3; ++i)
+            (void)host::PumpMessages();
+        ASSERT_TRUE(pDeferred->IsWaiting()) << "no page asked yet";
+        m_pBar->Navigate(Url("/second.htm"));
         ASSERT_TRUE(PumpUntil([&] { return !pDeferred->IsWaiting(); }, CONDITION_WAIT_MS));
         m_pView = dynamic_cast<CEmbeddedWebView*>(pDeferred->GetCurrent());
         ASSERT_NE(m_pView, nullptr) << "no embedded browser on this display";

@@ -154,12 +154,12 @@ TEST_F(HostWindowTest, PresentedSectionReadsBackAndSavesAsPng)
     EXPECT_FALSE(small.SetBits(word, 2, 8));
 }
 
-// What need not be there for the first frame waits for it: a task runs in the loop's round after
-// the first Present, once, and a task given later runs in the next round.
-TEST_F(HostWindowTest, TasksAfterTheFirstFrameRunInTheRoundAfterItOnce)
+// What need not be there for a frame waits for it: a task runs in the loop's round after the next
+// Present, once, whether frames were shown before it was given or not.
+TEST_F(HostWindowTest, TasksAfterTheNextFrameRunInTheRoundAfterItOnce)
 {
     std::vector<int> ran;
-    m_pWindow->RunAfterFirstFrame([&] { ran.push_back(1); });
+    m_pWindow->RunAfterNextFrame([&] { ran.push_back(1); });
     for (int i = 0; i < 3; ++i)
         PumpMessages();
     EXPECT_TRUE(ran.empty()) << "no frame yet";
@@ -173,15 +173,21 @@ TEST_F(HostWindowTest, TasksAfterTheFirstFrameRunInTheRoundAfterItOnce)
     PumpMessages();
     EXPECT_EQ(ran, std::vector<int>{1});
 
-    // A task that gives another: the second runs a round later.
-    m_pWindow->RunAfterFirstFrame(
+    // Given after frames were shown, a task still waits for the next one; one it gives waits for
+    // the frame after that.
+    m_pWindow->RunAfterNextFrame(
         [&]
         {
             ran.push_back(2);
-            m_pWindow->RunAfterFirstFrame([&] { ran.push_back(3); });
+            m_pWindow->RunAfterNextFrame([&] { ran.push_back(3); });
         });
     PumpMessages();
+    EXPECT_EQ(ran, std::vector<int>{1});
+    m_pWindow->Present(section);
+    PumpMessages();
+    PumpMessages();
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    m_pWindow->Present(section);
     PumpMessages();
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }

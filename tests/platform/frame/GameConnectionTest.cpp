@@ -40,8 +40,6 @@ protected:
 TEST_F(GameConnectionTest, DirectConnectGreetsBeforeAnyFrameAndKeepsTheServer)
 {
     ASSERT_TRUE(Connect());
-    std::vector<u8> greeting;
-    ASSERT_TRUE(server.WaitGreeting(greeting, CONDITION_WAIT_MS));
     const std::string expected("Hello! Game Channel.", 21);
     EXPECT_EQ(greeting, std::vector<u8>(expected.begin(), expected.end()));
     EXPECT_EQ(app.connection.GetServerPort(), server.GetPort());

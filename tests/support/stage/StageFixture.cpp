@@ -8,6 +8,7 @@
 #include "platform/comm/HallPaths.h"
 #include "platform/frame/FrameObjectNames.h"
 #include "tests/peers/HostListFile.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/stage/WatchedAdvertBar.h"
 
 #include <cstdlib>
@@ -142,7 +143,9 @@ bool StageFixtureBase::ConnectToServer()
     gameConnection.SetNotifyThread(&owner);
     gameConnection.InitCrypt();
     u32 nProxyFailed = 0;
-    return gameConnection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed);
+    std::vector<u8> greeting;
+    return gameConnection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed) &&
+           server.WaitGreeting(greeting, CONDITION_WAIT_MS);
 }
 
 void StageFixtureBase::RunUntil(u32 nTime)

@@ -95,7 +95,8 @@ protected:
 
     // The screen stage's side panel; none gives the test stage's own.
     [[nodiscard]] virtual std::unique_ptr<engine::EngineObject> MakeSidePanel() { return nullptr; }
-    // Starts the server and connects the application's connection to it.
+    // Starts the server and connects the application's connection to it, once the server took
+    // the greeting: what the server sends then reaches the client.
     [[nodiscard]] bool ConnectToServer();
     // The platform's configuration folder is the test's own from now on.
     void UseOwnConfigFolder();

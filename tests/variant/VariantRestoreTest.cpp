@@ -2,6 +2,7 @@
 // server's record arrives: the seats' states on their boards, the winners' hands laid open, an
 // onlooker's face-down row, the round history, damaged entries, and the own turn taken up without
 // a click once every chair has answered tian jiao.
+#include "engine/objects/ImagePrimitive.h"
 #include "mahjong/MahjongTile.h"
 #include "platform/frame/ResultCodes.h"
 #include "rules/variant/VariantRecords.h"

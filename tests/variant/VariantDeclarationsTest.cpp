@@ -15,6 +15,7 @@
 #include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/mahjong/TilePlacingView.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
@@ -112,7 +113,7 @@ public:
     std::vector<u32> gameMessages;
 };
 
-class VariantDeclarationsTest : public MahjongScreenFixtureOf<VariantWindowApp>
+class VariantDeclarationsTest : public VariantStageFixture
 {
 protected:
     void SetUp() override
@@ -120,17 +121,8 @@ protected:
         MahjongScreenFixtureOf::SetUp();
         TestMahjongTable::Config config;
         app.SitAt(config, ME, ROOM, TABLE);
-        MahjongTestStage& stage = StartStageOf(
-            1366, 768,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<DeclareView>());
-        m_pView = stage.FindChildNamed<DeclareView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<DeclareView>(1366, 768);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
         Data().GetGameState()[STATE_WORD_TIAN_JIAO_SECONDS] = TIAN_JIAO_SECONDS;
     }

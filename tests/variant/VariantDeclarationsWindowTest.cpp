@@ -16,6 +16,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/HandJudge.h"
 #include "variant/ResultDialog.h"
@@ -121,23 +122,14 @@ public:
 
 // The client window both processes open: the variant's view in the mahjong stage with the game's
 // skins, its player seated at a chair of the test table's room.
-class DeclarationsClientFixture : public MahjongScreenFixtureOf<VariantWindowApp>
+class DeclarationsClientFixture : public VariantStageFixture
 {
 protected:
     void OpenAt(i32 nChair)
     {
         app.SitAt(TestMahjongTable::Config{}, nChair, ROOM, TABLE);
-        MahjongTestStage& stage = StartStageOf(
-            1366, 768,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<PlayingView>());
-        m_pView = stage.FindChildNamed<PlayingView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<PlayingView>(1366, 768);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
     }
 
     [[nodiscard]] PlayingView& View() { return *m_pView; }

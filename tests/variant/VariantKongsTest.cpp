@@ -14,6 +14,7 @@
 #include "tests/mahjong/MahjongScreenFixture.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/mahjong/TilePlacingView.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/VariantGameData.h"
 #include "variant/VariantMainView.h"
@@ -87,7 +88,7 @@ public:
     int nExpiries = 0;
 };
 
-class VariantKongsTest : public MahjongScreenFixtureOf<VariantWindowApp>
+class VariantKongsTest : public VariantStageFixture
 {
 protected:
     void SetUp() override
@@ -95,17 +96,8 @@ protected:
         MahjongScreenFixtureOf::SetUp();
         TestMahjongTable::Config config;
         app.SitAt(config, ME, ROOM, TABLE);
-        MahjongTestStage& stage = StartStageOf(
-            1366, 768,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<KongsView>());
-        m_pView = stage.FindChildNamed<KongsView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<KongsView>(1366, 768);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
         Data().GetGameState()[STATE_WORD_THROW_WAIT] = THROW_WAIT;
         Data().GetGameState()[STATE_WORD_CLAIM_WAIT] = CLAIM_WAIT;

@@ -15,6 +15,7 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/stage/ChatLineRecorder.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/ResultDialog.h"
 #include "variant/VariantGameData.h"
@@ -55,7 +56,7 @@ public:
     [[nodiscard]] CResultDialog* GetResultDialog() const { return m_pResultDialog; }
 };
 
-class VariantKongsWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
+class VariantKongsWindowTest : public VariantStageFixture
 {
 protected:
     void TearDown() override
@@ -75,16 +76,9 @@ protected:
             m_pChat = pChat.get();
             return pChat;
         };
-        MahjongTestStage& stage = StartStageOf(1366, 768, std::make_unique<MahjongTestStage>(options));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<KongsWindowView>());
-        m_pView = stage.FindChildNamed<KongsWindowView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<KongsWindowView>(1366, 768, options);
         ASSERT_NE(m_pView, nullptr);
         ASSERT_NE(m_pChat, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
     }
 

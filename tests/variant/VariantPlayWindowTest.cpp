@@ -17,6 +17,7 @@
 #include "tests/peers/mahjong/SentNotifications.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/ResultDialog.h"
 #include "variant/ResultList.h"
@@ -74,7 +75,7 @@ public:
     [[nodiscard]] bool IsSorting() const { return m_sortRunning != 0; }
 };
 
-class VariantPlayWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>
+class VariantPlayWindowTest : public VariantStageFixture
 {
 protected:
     void TearDown() override
@@ -87,17 +88,8 @@ protected:
     void Open(i32 nWidth, i32 nHeight)
     {
         app.SitAt(Config{}, m_nMyChair, ROOM, TABLE);
-        MahjongTestStage& stage = StartStageOf(
-            nWidth, nHeight,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<DealingView>());
-        m_pView = stage.FindChildNamed<DealingView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<DealingView>(nWidth, nHeight);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
     }
 

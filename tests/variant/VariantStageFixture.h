@@ -14,14 +14,13 @@
 class VariantStageFixture : public MahjongScreenFixtureOf<VariantWindowApp>
 {
 protected:
-    // The mahjong stage of that size with the game's skins and a view of the class as its play
-    // area ("MainGame"), laid out; null when the view was not made.
+    // The mahjong stage of that size with the game's skins (unless the options say otherwise) and
+    // a view of the class as its play area ("MainGame"), laid out; null when the view was not made.
     template <class View>
-    View* OpenVariantStage(i32 nWidth, i32 nHeight)
+    View* OpenVariantStage(i32 nWidth, i32 nHeight,
+                           TestStageOptions options = TestStageOptions{.packages = {}, .bGameSkins = true})
     {
-        MahjongTestStage& stage = StartStageOf(
-            nWidth, nHeight,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
+        MahjongTestStage& stage = StartStageOf(nWidth, nHeight, std::make_unique<MahjongTestStage>(options));
         if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
             pOld->ClearName();
         stage.SetMainGame(std::make_unique<View>());

@@ -20,6 +20,7 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/mahjong/MahjongTestStage.h"
 #include "tests/support/stage/StageFixture.h"
+#include "tests/variant/VariantStageFixture.h"
 #include "tests/variant/VariantWindowApp.h"
 #include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
@@ -84,8 +85,7 @@ struct Screen
     const char* pBacks;
 };
 
-class VariantViewWindowTest : public MahjongScreenFixtureOf<VariantWindowApp>,
-                              public testing::WithParamInterface<Screen>
+class VariantViewWindowTest : public VariantStageFixture, public testing::WithParamInterface<Screen>
 {
 protected:
     void TearDown() override
@@ -105,17 +105,8 @@ protected:
         config.nLookOnChair = LOOKED_ON_CHAIR;
         config.bTianJiao = true;
         app.LookOnAt(config, LOOKED_ON_CHAIR, ROOM, TABLE);
-        MahjongTestStage& stage = StartStageOf(
-            nWidth, nHeight,
-            std::make_unique<MahjongTestStage>(TestStageOptions{.packages = {}, .bGameSkins = true}));
-        if (engine::EngineNode* pOld = stage.FindObjectByName(FRAME_NAME_MAIN_GAME))
-            pOld->ClearName();
-        stage.SetMainGame(std::make_unique<DealingView>());
-        m_pView = stage.FindChildNamed<DealingView>(FRAME_NAME_MAIN_GAME);
+        m_pView = OpenVariantStage<DealingView>(nWidth, nHeight);
         ASSERT_NE(m_pView, nullptr);
-        app.pMainGame = m_pView;
-        stage.Layout();
-        Pass();
         ASSERT_TRUE(ConnectToServer());
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->Attach(server);

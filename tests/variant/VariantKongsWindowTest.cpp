@@ -102,11 +102,17 @@ protected:
             hands[static_cast<std::size_t>(m_nBanker)] = FOUR_FIVES;
         config.wall = TestMahjongTable::DealingWall(config, hands, {});
         ASSERT_EQ(config.wall.size(), 108u);
+        DealPassingTianJiao(config);
+        m_pChat->lines.clear();
+    }
+
+    // The table of the config deals; a ready deal is offered tian jiao and the player lets it pass.
+    void DealPassingTianJiao(const Config& config)
+    {
         m_pTable = std::make_unique<TestMahjongTable>(config);
         m_pTable->Attach(server);
         m_nDelivered = 0;
         ASSERT_TRUE(m_pTable->StartHand());
-        // A ready deal is offered tian jiao: the player lets it pass.
         ASSERT_TRUE(PassUntil(
             [&]
             {
@@ -117,7 +123,6 @@ protected:
                 return m_pView->IsTianJiaoDone() != 0;
             }))
             << "the deal did not end";
-        m_pChat->lines.clear();
     }
 
     template <class Condition>
@@ -366,19 +371,8 @@ TEST_F(VariantKongsWindowTest, OnAutoPlayTheClientPlaysWholeHands)
         config.nClientChair = MY_CHAIR;
         config.nSeed = nSeed;
         config.bTianJiao = true;
-        m_pTable = std::make_unique<TestMahjongTable>(config);
-        m_pTable->Attach(server);
-        m_nDelivered = 0;
-        ASSERT_TRUE(m_pTable->StartHand());
-        ASSERT_TRUE(PassUntil(
-            [&]
-            {
-                if (const engine::Button* pPass =
-                        m_pView->GetDeclareButton(CVariantMainView::DECLARE_TIAN_JIAO_PASS);
-                    IsPressable(pPass))
-                    ClickCentre(*pPass);
-                return m_pView->IsTianJiaoDone() != 0;
-            }));
+        DealPassingTianJiao(config);
+        ASSERT_FALSE(HasFatalFailure());
         // Auto-play stays on from the hand before.
         if (m_pView->IsAutoPlay() == 0)
             m_pView->ToggleAutoPlay();

@@ -71,6 +71,12 @@ public:
         bool bSilver = false;
         // The wall in id order of its positions; empty: shuffled from the seed.
         std::vector<i32> wall;
+        // A computer seat that plays as the client's auto-play does: it throws what it drew and
+        // never pungs (-1 none).
+        i32 nAutoPlayChair = -1;
+        // A debug deal file ([Card] of a test.ini): with Made set its wall, dice and banker are
+        // dealt; without, the seed's hand is written into it. Empty: none.
+        std::string testIni;
         // After the deal every chair answers the tian-jiao question (229810) before the banker
         // plays, the computer seats at once; without it every chair has answered no.
         bool bTianJiao = false;

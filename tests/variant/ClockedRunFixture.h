@@ -210,6 +210,19 @@ protected:
         return text;
     }
 
+    // The codes the server refused in the last hand, and where it stands.
+    [[nodiscard]] std::string DescribeRefused() const
+    {
+        std::string text = ": refused";
+        static_cast<void>(seats.ReadTable(
+            [&](const TestMahjongTable& table)
+            {
+                for (const u32 nCode : table.GetRefusedCodes())
+                    text += " " + std::to_string(nCode);
+            }));
+        return text + ", " + seats.DescribeHand();
+    }
+
     // A hand from the start button to its result, played by auto-play once the first throw's
     // clock has run out; the result's rows are the server's, and its end record sums to zero.
     void PlayOneHand(std::size_t nHand)
@@ -258,7 +271,7 @@ protected:
             EXPECT_EQ(history.nTotals[nChair] - m_firstTotals[nChair], m_runningScores[nChair])
                 << "hand " << nHand << " chair " << nChair;
         EXPECT_EQ(seats.GetMalformedCount(), 0u) << "hand " << nHand;
-        EXPECT_EQ(seats.GetRefusedCount(), 0u) << "hand " << nHand;
+        EXPECT_EQ(seats.GetRefusedCount(), 0u) << "hand " << nHand << DescribeRefused();
 
         ClickCentre(*pResult->GetOkButton());
         ASSERT_TRUE(PlayUntil([&] { return !pResult->IsShown(); }, 10'000)) << "the result stayed";

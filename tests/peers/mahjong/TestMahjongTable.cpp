@@ -1010,7 +1010,7 @@ bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request&
                              ? ClientGameMessage(request.data, request.bWantsReply, answer.data)
                              : HandleRequest(request.nCode, words, answer.data);
         if (answer.nResult == RESULT_REFUSED)
-            ++m_nRefused;
+            m_refused.push_back(request.nCode);
     }
     return true;
 }
@@ -1626,7 +1626,13 @@ u32 TestMahjongTable::GetMalformedCount() const
 u32 TestMahjongTable::GetRefusedCount() const
 {
     const std::lock_guard lock(m_lock);
-    return m_nRefused;
+    return static_cast<u32>(m_refused.size());
+}
+
+std::vector<u32> TestMahjongTable::GetRefusedCodes() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_refused;
 }
 
 std::vector<TestMahjongTable::Notice> TestMahjongTable::GetSentNotices() const
@@ -1780,7 +1786,7 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
     }
     else if (answer.nResult == RESULT_REFUSED)
     {
-        ++m_nRefused;
+        m_refused.push_back(request.nCode);
     }
     return true;
 }

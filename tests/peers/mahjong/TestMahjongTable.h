@@ -171,6 +171,8 @@ public:
     // Requests refused for their record (size or field) and for the rules.
     [[nodiscard]] u32 GetMalformedCount() const;
     [[nodiscard]] u32 GetRefusedCount() const;
+    // The codes of the requests the rules refused, in order.
+    [[nodiscard]] std::vector<u32> GetRefusedCodes() const;
     // Every notification the table has told the client, in the order it told them.
     [[nodiscard]] std::vector<Notice> GetSentNotices() const;
     [[nodiscard]] std::size_t GetSentCount() const;
@@ -451,7 +453,7 @@ private:
     std::array<i32, CHAIRS> m_scores{};
     bool m_bWallEmptied = false;
     u32 m_nMalformed = 0;
-    u32 m_nRefused = 0;
+    std::vector<u32> m_refused;
     std::vector<Notice> m_sent;
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;

@@ -305,6 +305,7 @@ bool CCommSocket::ConnectSocket(std::string_view host, u32 nPort, u32 nTimeoutSe
 std::shared_ptr<ConnectionRecord> CCommSocket::AddConnection(std::string_view host, u32 nPort)
 {
     auto pRecord = std::make_shared<ConnectionRecord>();
+    const std::lock_guard sending(m_sendLock);
     const std::lock_guard lock(m_mapLock);
     m_connections[MakeConnectionKey(host, nPort)] = pRecord;
     return pRecord;
@@ -324,16 +325,16 @@ std::shared_ptr<ConnectionRecord> CCommSocket::GetFirstConnection()
     return m_connections.empty() ? nullptr : m_connections.begin()->second;
 }
 
-std::shared_ptr<ConnectionRecord> CCommSocket::FindOrFirstConnection(std::string_view host, u32 nPort)
+const std::shared_ptr<ConnectionRecord>* CCommSocket::FindSendConnection(std::string_view host,
+                                                                         u32 nPort) const
 {
-    const std::lock_guard lock(m_mapLock);
     // A socket's one record is the answer whatever the key (every request looks it up).
     if (m_connections.size() == 1)
-        return m_connections.begin()->second;
+        return &m_connections.begin()->second;
     const auto found = m_connections.find(MakeConnectionKey(host, nPort));
     if (found != m_connections.end())
-        return found->second;
-    return m_connections.empty() ? nullptr : m_connections.begin()->second;
+        return &found->second;
+    return m_connections.empty() ? nullptr : &m_connections.begin()->second;
 }
 
 void CCommSocket::MarkClosing()
@@ -345,6 +346,7 @@ void CCommSocket::MarkClosing()
 
 void CCommSocket::FreeConnections()
 {
+    const std::lock_guard sending(m_sendLock);
     const std::lock_guard lock(m_mapLock);
     m_connections.clear();
 }
@@ -743,19 +745,23 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
                               u32 nZipFlags, u32 nForceCrc, std::string_view host, u32 nPort)
 {
     const BusyGuard busy(m_nBusy);
-    const auto pRecord = FindOrFirstConnection(host, nPort);
-    if (!pRecord || pRecord->nClosing.load() > 0)
-        return false;
-    nNoReply = 0;
+    // One lock for the message: the record is looked up under the send lock, and a reference
+    // to it is taken only when its reply is waited for past the lock.
+    std::shared_ptr<ConnectionRecord> pRecord;
     {
         const std::lock_guard sending(m_sendLock);
+        const std::shared_ptr<ConnectionRecord>* pFound = FindSendConnection(host, nPort);
+        if (pFound == nullptr || (*pFound)->nClosing.load() > 0)
+            return false;
+        nNoReply = 0;
         std::size_t nStart = 0;
         if (!EncodeRequest(request, nCipherFlags, nZipFlags, nStart) ||
-            !SendMessageFrames(*pRecord, nStart, context.nWantsReply, nForceCrc))
+            !SendMessageFrames(**pFound, nStart, context.nWantsReply, nForceCrc))
             return false;
+        if (context.nWantsReply == 0)
+            return true;
+        pRecord = *pFound;
     }
-    if (context.nWantsReply == 0)
-        return true;
 
     if (host::SyncEvent::WaitEither(m_stopEvent, pRecord->replyEvent, nTimeoutMs) != 1)
     {
@@ -834,10 +840,11 @@ void CCommSocket::NextFragment(ConnectionRecord& record, FrameHeader& header, u3
 bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32 nForceCrc,
                                 std::string_view host, u32 nPort)
 {
-    const auto pRecord = FindOrFirstConnection(host, nPort);
-    if (!pRecord || pRecord->nClosing.load() > 0 || !IsConnected())
-        return false;
     const std::lock_guard sending(m_sendLock);
+    const std::shared_ptr<ConnectionRecord>* pFound = FindSendConnection(host, nPort);
+    if (pFound == nullptr || (*pFound)->nClosing.load() > 0 || !IsConnected())
+        return false;
+    ConnectionRecord* const pRecord = pFound->get();
     FrameHeader header = BeginMessage(*pRecord, nWantsReply);
     host::ByteReader walk(chunks);
     while (walk.GetRemaining() > 4)

@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -82,7 +83,8 @@ struct FrameHead
 };
 static_assert(sizeof(FrameHead) == FRAME_DATA_OFFSET && std::is_trivially_copyable_v<FrameHead>);
 
-// Counts a request in progress for as long as it runs.
+// Counts a request that waits for its reply, for as long as it waits: Close gives those time to
+// leave before the records and the socket go.
 class BusyGuard
 {
 public:
@@ -744,9 +746,10 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
                               RequestRecord& reply, u32& nNoReply, u32 nTimeoutMs, u32 nCipherFlags,
                               u32 nZipFlags, u32 nForceCrc, std::string_view host, u32 nPort)
 {
-    const BusyGuard busy(m_nBusy);
-    // One lock for the message: the record is looked up under the send lock, and a reference
-    // to it is taken only when its reply is waited for past the lock.
+    // One lock for the message: the record is looked up under the send lock, which Close takes
+    // before it frees the records. Only a request that waits for its reply past the lock counts
+    // as busy, from inside the lock, and holds the record.
+    std::optional<BusyGuard> busy;
     std::shared_ptr<ConnectionRecord> pRecord;
     {
         const std::lock_guard sending(m_sendLock);
@@ -760,6 +763,7 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
             return false;
         if (context.nWantsReply == 0)
             return true;
+        busy.emplace(m_nBusy);
         pRecord = *pFound;
     }
 

@@ -530,7 +530,7 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
         pTarget = m_pOwnerThread.load();
     if (pTarget == nullptr)
         return;
-    pRecord->ticket = CDeliveryTicket(m_pUndelivered);
+    pRecord->ticket = CDeliveryTicket(*m_pUndelivered);
     if (pTarget->PostMessage(WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.get()),
                              reinterpret_cast<uintptr_t>(pRecord.get()), ReleaseCommData))
     {

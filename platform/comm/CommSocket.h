@@ -174,7 +174,7 @@ private:
     GreetingMode m_greetingMode = GreetingMode::ClientSends;
     std::atomic<IMessageTarget*> m_pOwnerWindow{nullptr};
     std::atomic<IMessageTarget*> m_pOwnerThread{nullptr};
-    std::shared_ptr<CDeliveryCount> m_pUndelivered = std::make_shared<CDeliveryCount>();
+    CDeliveryCount::Holder m_pUndelivered = CDeliveryCount::Create();
     std::thread m_worker;
     host::SyncEvent m_stopEvent{host::EventReset::Manual};
     host::SyncEvent m_writableEvent{host::EventReset::Automatic};

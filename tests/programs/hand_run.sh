@@ -4,15 +4,15 @@
 # first hand dealt once the player sits), the test hall, which starts the client. The client lets
 # its throw's clock run out, so that auto-play plays the hand; once the server says the hand is
 # over the client gets SIGTERM, which must end it through the quit flow with exit code 0.
-#   hand_run.sh <test_game_server> <test_hall> <client> [<shot checker>]
-# With a shot checker (run on an X11 display) the client's window is photographed from outside
+#   hand_run.sh <test_game_server> <test_hall> <client> [<shot checker> <its arguments>...]
+# With a shot checker (given its arguments and then the shot's path) (run on an X11 display) the client's window is photographed from outside
 # after the player's first throw, until the checker passes the picture, and the figures of the run
 # are printed.
 set -euo pipefail
 server=$1
 hall=$2
 client=$3
-checker=${4:-}
+checker=("${@:4}")
 # The hand's limit on the clock, far past a hand of 1-second waits.
 limit_seconds=${QV_HAND_RUN_SECONDS:-150}
 # The table of the test hall's command line, whose waits the rules read.
@@ -62,14 +62,16 @@ hall_pid=$!
 wait_for_line "$work/server.log" "hand 1 dealt" "$hall_pid"
 dealt=$(now_ms)
 
-if [ -n "$checker" ]; then
+if [ ${#checker[@]} -gt 0 ]; then
   wait_for_line "$work/server.log" "the player threw (1)" "$hall_pid"
   shot=${QV_HAND_RUN_SHOT:-$work/shot.png}
-  until "$checker" "$shot"; do
+  shots=1
+  until "${checker[@]}" "$shot"; do
+    shots=$((shots + 1))
     grep -q "hand 1 over" "$work/server.log" && fail "the hand ended before a shot showed it"
     kill -0 "$hall_pid" 2>/dev/null || fail "the client went before a shot showed it"
   done
-  echo "hand run: the shot mid-hand is $shot"
+  echo "hand run: the shot mid-hand is $shot (shots taken: $shots)"
 fi
 
 wait_for_line "$work/server.log" "hand 1 over" "$hall_pid"

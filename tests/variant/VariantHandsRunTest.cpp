@@ -406,7 +406,6 @@ TEST_P(VariantProxyRunTest, PlaysThroughTheHallsProxyToTheFirstThrow)
     StartAtTheTable();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(proxy.IsRelaying());
-    for (const auto& r : server.GetRequests()) std::fprintf(stderr, "REQ %u\n", r.nCode);
     const std::string handshake = ExpectedHandshake(c, server.GetPort());
     EXPECT_EQ(proxy.GetHandshakeBytes(), std::vector<u8>(handshake.begin(), handshake.end()));
 

@@ -82,6 +82,12 @@ grep -q "hand 1 over: .*, 0 refused, 0 malformed" "$work/server.log" || fail "th
 client_pid=$(awk '$1 == "window-frame" { print $3 }' "$work/marks")
 [ -n "$client_pid" ] || fail "the client never showed its window"
 kill -TERM "$client_pid"
+# The quit flow asks nothing once the server's table is idle: the client ends within moments.
+deadline=$(($(now_ms) + 30000))
+while kill -0 "$client_pid" 2>/dev/null; do
+  [ "$(now_ms)" -lt "$deadline" ] || fail "the client did not end on SIGTERM"
+  sleep 0.05
+done
 set +e
 wait "$hall_pid"
 status=$?

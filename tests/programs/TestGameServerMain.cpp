@@ -2,7 +2,8 @@
 // frame's requests (the table entry with an idle table), prints its port (and writes it to the
 // file after --port-file) and runs until SIGTERM or SIGINT. Its table has three computer seats
 // around the test hall's player: each time the player is ready a hand is dealt, and the computer
-// seats take their turns at a person's pace while the player plays his.
+// seats take their turns at a person's pace while the player plays his. With --replays <folder>
+// (the client's replays folder) each hand the player plays is saved there as his replay.
 #include "host/Types.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
@@ -26,10 +27,13 @@ constexpr u32 COMPUTER_PACE_MS = 700;
 int main(int argc, char** argv)
 {
     std::string portFile;
+    std::string replayFolder;
     for (int i = 1; i + 1 < argc; ++i)
     {
         if (std::strcmp(argv[i], "--port-file") == 0)
             portFile = argv[++i];
+        else if (std::strcmp(argv[i], "--replays") == 0)
+            replayFolder = argv[++i];
     }
     sigset_t stops;
     sigemptyset(&stops);
@@ -53,6 +57,7 @@ int main(int argc, char** argv)
         std::rename(partial.c_str(), portFile.c_str());
     }
     ComputerSeats seats(server, COMPUTER_PACE_MS);
+    seats.SetReplayFolder(replayFolder);
     seats.Start();
     int nSignal = 0;
     sigwait(&stops, &nSignal);

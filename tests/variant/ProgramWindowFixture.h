@@ -158,7 +158,7 @@ protected:
         HallCommandLine fields = TestHall::TableFields(
             static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
             static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
-        SetTextField(fields.szGameName, "四川麻将");
+        SetTextField(fields.szGameName, TestHall::SAMPLE_GAME_NAME);
         pApp = std::move(pProgram);
         pApp->SetCommandLine(hall.BuildCommandLine(fields));
         return pApp->InitInstance();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 ComputerSeats::ComputerSeats(TestGameServer& server, u32 nPaceMs, u32 nFirstSeed)
@@ -49,6 +50,12 @@ void ComputerSeats::Run()
     }
 }
 
+void ComputerSeats::SetReplayFolder(std::string folder)
+{
+    const std::lock_guard lock(m_lock);
+    m_replayFolder = std::move(folder);
+}
+
 std::size_t ComputerSeats::CountReadyRequests() const
 {
     const std::vector<TestGameServer::Request> requests = m_server.GetRequests();
@@ -67,6 +74,7 @@ void ComputerSeats::Deal()
     config.nClientChair = static_cast<i32>(TestHall::SAMPLE_CHAIR);
     config.play = TestMahjongTable::ComputerPlay::Claiming;
     config.bTianJiao = true;
+    config.replay.folder = m_replayFolder;
     config.nSeed = m_nFirstSeed == SEED_FROM_CLOCK ? host::GetTickCount32()
                                                    : m_nFirstSeed + static_cast<u32>(m_nHandsDealt);
     m_pTable = std::make_unique<TestMahjongTable>(config);

@@ -30,6 +30,8 @@ public:
 
     void Start();
     void Stop();
+    // Each later hand the player plays is saved as his replay into the client's replays folder.
+    void SetReplayFolder(std::string folder);
 
     // The hands dealt so far, and of the last one: whether it is over, its end totals as the end
     // record gives them, and the requests of the player it refused or found malformed.
@@ -63,5 +65,6 @@ private:
     mutable std::mutex m_lock;
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::size_t m_nHandsDealt = 0;
+    std::string m_replayFolder;
     std::thread m_thread; // last: it ends before what it uses
 };

@@ -243,6 +243,7 @@ bool TestMahjongTable::StartHand()
     int nFailed = 0;
     if (m_pTable->StartGame(nFailed, params) != START_GAME_OK)
         return false;
+    StartRecording();
     // Without the tian-jiao question every chair has answered no.
     for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
         m_pTable->SetHuRestriction(nChair, 0);
@@ -643,6 +644,20 @@ void TestMahjongTable::ApplyMeld(i32 nChair, Intent intent)
     m_phase = Phase::Turn;
 }
 
+void TestMahjongTable::StartRecording()
+{
+    m_pRecorder.reset();
+    if (m_config.replay.folder.empty() || m_config.nClientChair < 0)
+        return;
+    HandRecorder::Table table;
+    table.nRoomId = m_config.nRoomId;
+    table.nTableNo = m_config.nTableNumber;
+    table.bSilver = m_config.bSilver;
+    table.nChair = static_cast<u32>(m_config.nClientChair);
+    table.userIds = m_config.userIds;
+    m_pRecorder = std::make_unique<HandRecorder>(m_config.replay, table);
+}
+
 void TestMahjongTable::EndHand(bool bWallEmpty)
 {
     m_bWallEmptied = bWallEmpty;
@@ -655,6 +670,9 @@ void TestMahjongTable::EndHand(bool bWallEmpty)
     m_pTable->CalcScores(pRecord, nSize, 0, m_scores.data());
     m_phase = Phase::Over;
     SendEnd();
+    if (m_pRecorder)
+        (void)m_pRecorder->Save();
+    m_pRecorder.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

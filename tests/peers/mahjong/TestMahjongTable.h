@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/mahjong/HandRecorder.h"
 #include "tests/peers/mahjong/TestLottery.h"
 
 #include <array>
@@ -78,6 +79,9 @@ public:
         // A second client seated at another chair, reached through a server of its own
         // (AttachSecond); -1 none.
         i32 nSecondClientChair = -1;
+        // Each hand the seated client plays is saved as a replay of what it was told, into the
+        // client's replays folder the settings name (none when they name no folder).
+        HandRecorder::Settings replay;
     };
 
     using Notice = TestGameServer::Notice;
@@ -320,6 +324,8 @@ private:
     [[nodiscard]] u32 TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply);
     void ResolveWinners(const std::vector<i32>& winners, i32 nHuKind);
     void ApplyMeld(i32 nChair, Intent intent);
+    // A recording of the hand for the seated client, when the config asks for one.
+    void StartRecording();
     void EndHand(bool bWallEmpty);
     void NextDraw();
 
@@ -457,6 +463,8 @@ private:
     i32 m_nRepeatChair = -1;
     std::array<TileId, CHAIRS> m_pendingDance{-1, -1, -1, -1};
     TestLottery m_lottery;
+    // The hand's recording for the seated client, from its deal to its end.
+    std::unique_ptr<HandRecorder> m_pRecorder;
 };
 
 // The second server hands the table its client's requests as that client's.

@@ -770,7 +770,8 @@ TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
 // The replay the table saves of a hand the client played is read back by the client's own reader:
 // its header names the client and the game, its table record the room, the table and the start
 // record's round, stakes and banker, its players the four chairs, and its events are every
-// notification the client was told, in order and byte for byte.
+// notification the client was told, in order and byte for byte, with its own draws and melds, which
+// it learned from replies, among them.
 TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold)
 {
     const ScratchFolder folder;
@@ -796,7 +797,8 @@ TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold
     EXPECT_EQ(header.nGameId, 7u);
     EXPECT_EQ(header.nVersionMajor, 6);
     EXPECT_EQ(header.nVersionMinor, 0);
-    EXPECT_EQ(header.nEventCount, sent.size());
+    // The notices told, and the client's own draws and melds from their replies.
+    EXPECT_GT(header.nEventCount, sent.size());
     EXPECT_EQ(header.nFinalOffset, REPLAY_NO_FINAL_BLOCK);
 
     host::ByteReader tableReader(stream.GetTableRecord());
@@ -822,17 +824,37 @@ TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold
             << nChair;
     }
 
+    // Between them, each draw and meld the client learned from its reply, as its chair's onlooker
+    // is told it: the draw with its tile.
     u32 nOffset = stream.GetEventsOffset();
     u32 nLastTime = 0;
-    for (std::size_t i = 0; i < sent.size(); ++i)
+    std::size_t nTold = 0;
+    u32 nOwnDraws = 0;
+    for (u32 i = 0; i < header.nEventCount; ++i)
     {
         ReplayEvent event;
         ASSERT_TRUE(stream.ReadEvent(nOffset, event, nOffset)) << i;
-        EXPECT_EQ(event.nCode, sent[i].nCode) << i;
-        EXPECT_TRUE(std::ranges::equal(event.data, sent[i].data)) << i << " code " << event.nCode;
         EXPECT_GE(event.nTime, nLastTime) << i;
         nLastTime = event.nTime;
+        if (nTold < sent.size() && event.nCode == sent[nTold].nCode &&
+            std::ranges::equal(event.data, sent[nTold].data))
+        {
+            ++nTold;
+            continue;
+        }
+        if (event.nCode == TILE_DRAWN)
+        {
+            EXPECT_EQ(GetWordAt(event.data, 0), ME) << i;
+            EXPECT_LT(GetWordAt(event.data, 4), 108u) << i;
+            ++nOwnDraws;
+        }
+        else
+        {
+            EXPECT_EQ(GetWordAt(event.data, W_CHAIR * 4), ME) << i << " code " << event.nCode;
+        }
     }
+    EXPECT_EQ(nTold, sent.size());
+    EXPECT_EQ(nOwnDraws, taken[DRAW]);
     EXPECT_EQ(sent.back().nCode, GAME_END);
     EXPECT_EQ(nOffset, stream.GetBytes().size());
 

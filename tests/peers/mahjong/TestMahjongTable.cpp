@@ -1365,14 +1365,16 @@ void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest
 
 void TestMahjongTable::SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient)
 {
-    // The drawer has its tile from the reply; the others see only that a tile was drawn.
+    // The drawer has its tile from the reply (its replay keeps the draw as its chair's onlooker
+    // is told it); the others see only that a tile was drawn.
     for (int nClient = 0; nClient < ClientCount(); ++nClient)
     {
-        if (bByClient && ClientChair(nClient) == nChair)
-            continue;
         const i32 shown = nChair == ViewChairOf(nClient) ? tile : NO_TILE;
         const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
-        SendTo(nClient, TILE_DRAWN, WordBytes(words));
+        if (bByClient && ClientChair(nClient) == nChair)
+            RecordUntold(nClient, TILE_DRAWN, WordBytes(words));
+        else
+            SendTo(nClient, TILE_DRAWN, WordBytes(words));
     }
 }
 
@@ -1387,15 +1389,18 @@ void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
 void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
                                 bool bByClient)
 {
+    // The melder has its meld from the reply; its replay keeps it as told to the others.
     for (int nClient = 0; nClient < ClientCount(); ++nClient)
     {
         if (!bByClient || ClientChair(nClient) != request[REQ_WORD_SEAT])
-            SendMeldTo(nClient, nCode, request, replacement, nIndex);
+            SendTo(nClient, nCode, MeldNotice(nClient, nCode, request, replacement, nIndex));
+        else
+            RecordUntold(nClient, nCode, MeldNotice(nClient, nCode, request, replacement, nIndex));
     }
 }
 
-void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement,
-                                  i32 nIndex)
+std::vector<u8> TestMahjongTable::MeldNotice(int nClient, u32 nCode, const RuleRequest& request,
+                                             TileId replacement, i32 nIndex) const
 {
     const i32 nChair = request[REQ_WORD_SEAT];
     std::array<i32, CLAIM_BYTES / 4> words{};
@@ -1408,7 +1413,7 @@ void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& req
     for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
         words[W_HAND + i] = request[REQ_WORD_HAND + i];
     if (nCode == PENG_DONE)
-        return SendTo(nClient, nCode, WordBytes(words));
+        return WordBytes(words);
     words[10] = nChair == ViewChairOf(nClient) ? replacement : NO_TILE;
     words[11] = nIndex;
     const auto [tail, nTailIndex] = ShownTail(nChair, replacement);
@@ -1418,7 +1423,7 @@ void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& req
     std::vector<i32> kong(words.begin(), words.end());
     const std::array<i32, CHAIRS> payments = LastKongPayments();
     kong.insert(kong.end(), payments.begin(), payments.end());
-    SendTo(nClient, nCode, WordBytes(kong));
+    return WordBytes(kong);
 }
 
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)

@@ -421,7 +421,12 @@ private:
     [[nodiscard]] u32 ActingUser() const;
     [[nodiscard]] bool IsActingOnlooker() const;
     void SendTo(int nClient, u32 nCode, std::vector<u8> data);
-    void SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex);
+    // A meld's notification as the client is told it: the replacement tile shown at its own chair.
+    [[nodiscard]] std::vector<u8> MeldNotice(int nClient, u32 nCode, const RuleRequest& request,
+                                             TileId replacement, i32 nIndex) const;
+    // What the client learned from a reply, kept in its replay as the notification its chair's
+    // onlooker is told; nothing is sent.
+    void RecordUntold(int nClient, u32 nCode, std::span<const u8> data);
     [[nodiscard]] RuleRequest BaseRequest(i32 nChair) const;
     [[nodiscard]] std::vector<TileId> HeldTiles(i32 nChair) const;
 

@@ -104,3 +104,9 @@ void TestMahjongTable::SendTo(int nClient, u32 nCode, std::vector<u8> data)
     else if (sender)
         sender(notice);
 }
+
+void TestMahjongTable::RecordUntold(int nClient, u32 nCode, std::span<const u8> data)
+{
+    if (nClient == PRIMARY_CLIENT && m_pRecorder)
+        m_pRecorder->Record(nCode, data);
+}

@@ -771,7 +771,7 @@ TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
 // its header names the client and the game, its table record the room, the table and the start
 // record's round, stakes and banker, its players the four chairs, and its events are every
 // notification the client was told, in order and byte for byte, with its own draws and melds, which
-// it learned from replies, among them.
+// it learned from replies, and its dealt hand shown to it once its deal is laid out, among them.
 TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold)
 {
     const ScratchFolder folder;
@@ -830,6 +830,7 @@ TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold
     u32 nLastTime = 0;
     std::size_t nTold = 0;
     u32 nOwnDraws = 0;
+    u32 nShownHands = 0;
     for (u32 i = 0; i < header.nEventCount; ++i)
     {
         ReplayEvent event;
@@ -842,7 +843,14 @@ TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold
             ++nTold;
             continue;
         }
-        if (event.nCode == TILE_DRAWN)
+        if (event.nCode == SHOW_HAND)
+        {
+            // The dealt hand, once the client first asks anything.
+            EXPECT_EQ(GetWordAt(event.data, 4), ME) << i;
+            EXPECT_TRUE(GetWordAt(event.data, 8) == 13 || GetWordAt(event.data, 8) == 14) << i;
+            ++nShownHands;
+        }
+        else if (event.nCode == TILE_DRAWN)
         {
             EXPECT_EQ(GetWordAt(event.data, 0), ME) << i;
             EXPECT_LT(GetWordAt(event.data, 4), 108u) << i;
@@ -857,6 +865,7 @@ TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold
     EXPECT_EQ(nOwnDraws, taken[DRAW]);
     EXPECT_EQ(sent.back().nCode, GAME_END);
     EXPECT_EQ(nOffset, stream.GetBytes().size());
+    EXPECT_EQ(nShownHands, 1u);
 
     std::ifstream user(saved[0].parent_path().parent_path() / "user.text", std::ios::binary);
     const std::string nickname{std::istreambuf_iterator<char>(user), std::istreambuf_iterator<char>()};

@@ -43,6 +43,18 @@ void HandRecorder::Record(u32 nCode, std::span<const u8> data)
     m_events.push_back({host::GetTickCount32() - m_nStartTick, nCode, {data.begin(), data.end()}});
 }
 
+void HandRecorder::Hold(u32 nCode, std::span<const u8> data)
+{
+    m_held = Event{0, nCode, {data.begin(), data.end()}};
+}
+
+void HandRecorder::RecordHeld()
+{
+    if (m_held)
+        Record(m_held->nCode, m_held->data);
+    m_held.reset();
+}
+
 std::vector<u8> HandRecorder::BuildTableRecord() const
 {
     ReplayTableRecord table;

@@ -4,6 +4,7 @@
 #include "tests/peers/frame/TestHall.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     HandRecorder(Settings settings, const Table& table);
 
     void Record(u32 nCode, std::span<const u8> data);
+    // A notification recorded only once RecordHeld is called, at its time then.
+    void Hold(u32 nCode, std::span<const u8> data);
+    void RecordHeld();
     // The file written; empty, and said on stderr, when it could not be. The recording stays, so
     // that a second save writes the same hand.
     [[nodiscard]] std::string Save();
@@ -71,4 +75,5 @@ private:
     u32 m_nStartDate = 0;
     u32 m_nStartTime = 0;
     std::vector<Event> m_events;
+    std::optional<Event> m_held;
 };

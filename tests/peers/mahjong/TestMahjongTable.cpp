@@ -656,6 +656,13 @@ void TestMahjongTable::StartRecording()
     table.nChair = static_cast<u32>(m_config.nClientChair);
     table.userIds = m_config.userIds;
     m_pRecorder = std::make_unique<HandRecorder>(m_config.replay, table);
+    // A replay's deal lays the player's tiles face down: his dealt hand is shown to him once the
+    // deal is laid out, which it is when he first asks anything of the table.
+    const std::vector<TileId> held = HeldTiles(m_config.nClientChair);
+    std::vector<i32> shown{0, m_config.nClientChair, static_cast<i32>(held.size())};
+    shown.insert(shown.end(), held.begin(), held.end());
+    shown.resize(3 + SHOW_HAND_TILES, NO_TILE);
+    m_pRecorder->Hold(SHOW_HAND, WordBytes(shown));
 }
 
 void TestMahjongTable::EndHand(bool bWallEmpty)
@@ -990,6 +997,8 @@ bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request&
         !IsVariantCode(request.nCode))
         return false;
     const std::lock_guard lock(m_lock);
+    if (nClient == PRIMARY_CLIENT && m_pRecorder)
+        m_pRecorder->RecordHeld();
     // The request's notifications go to its own client after the reply.
     const ActingClient acting(*this, nClient, followUps);
     Words words;

@@ -1,8 +1,10 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
+#include "engine/core/ZlibBuffer.h"
 #include "frame_ui/replay/ReplayRecords.h"
 #include "frame_ui/replay/ReplayStream.h"
 #include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "host/Clock.h"
 #include "platform/comm/CommRecords.h"
 #include "platform/frame/GameConnection.h"
@@ -866,6 +868,36 @@ TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold
     EXPECT_EQ(sent.back().nCode, GAME_END);
     EXPECT_EQ(nOffset, stream.GetBytes().size());
     EXPECT_EQ(nShownHands, 1u);
+
+    // The same hand cut after any of its records, or saying it has one event more than it has, is
+    // refused as damaged: its header's count names events that are not there.
+    std::vector<u32> boundaries{stream.GetLayoutInfo().nHeaderSize, stream.GetEventsOffset() - 4 * 192};
+    for (u32 nChair = 1; nChair <= 4; ++nChair)
+        boundaries.push_back(boundaries[1] + 192 * nChair);
+    for (u32 nAt = stream.GetEventsOffset(); nAt < stream.GetBytes().size();)
+    {
+        ReplayEvent event;
+        ASSERT_TRUE(stream.ReadEvent(nAt, event, nAt));
+        boundaries.push_back(nAt);
+    }
+    const auto refile = [&](std::span<const u8> bytes, u32 nEventCount)
+    {
+        std::vector<u8> cut(bytes.begin(), bytes.end());
+        host::ByteWriter writer(std::span<u8>(cut).subspan(52, 4));
+        writer.WriteU32(nEventCount);
+        host::ByteWriter length(std::span<u8>(cut).subspan(64, 4));
+        length.WriteU32(static_cast<u32>(cut.size() - 108));
+        std::vector<u8> file(cut.begin(), cut.begin() + 108);
+        const std::vector<u8> body = engine::CompressBuffer(std::span<const u8>(cut).subspan(108));
+        file.insert(file.end(), body.begin(), body.end());
+        CReplayStream loaded(ReplayLayout::Room);
+        return loaded.Load(file, "vohq");
+    };
+    for (const u32 nCut : boundaries)
+        EXPECT_EQ(refile(stream.GetBytes().first(nCut), header.nEventCount),
+                  nCut == boundaries.back() ? ReplayLoadResult::Loaded : ReplayLoadResult::Damaged)
+            << "cut at " << nCut;
+    EXPECT_EQ(refile(stream.GetBytes(), header.nEventCount + 1), ReplayLoadResult::Damaged);
 
     std::ifstream user(saved[0].parent_path().parent_path() / "user.text", std::ios::binary);
     const std::string nickname{std::istreambuf_iterator<char>(user), std::istreambuf_iterator<char>()};

@@ -22,7 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-build/release/tests/test_game_server --port-file "$work/port" &
+# The server saves each hand the player plays as his replay, where the client's replay board looks.
+build/release/tests/test_game_server --port-file "$work/port" --replays build/release/variant/replays &
 server_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/port" ] && break

@@ -31,7 +31,6 @@ constexpr double SCORE_PICTURE_DEPTH = 3000.0;
 constexpr double DEPOSIT_DEPTH = 10500.0;
 constexpr double QR_BACKGROUND_DEPTH = 52001.0;
 constexpr double REPLAY_DEPTH = 20000.0;
-constexpr i32 REPLAY_SIZE = 100;
 // The replay's table record bytes and the game-state words they fill.
 struct TableWord
 {
@@ -158,10 +157,11 @@ void CVariantMainView::Start()
     {
         if (CReplayBase* pReplay = GetReplay())
         {
+            // The board keeps its picture's size at the foot of the play area: sizing the
+            // replay object would scale its board and carry its buttons off the screen.
             engine::Rect area;
             GetRect(area);
-            pReplay->Resize(REPLAY_SIZE, REPLAY_SIZE);
-            pReplay->MoveTo((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+            pReplay->PlaceBoard(area);
             pReplay->SetTopLayer();
             pReplay->SetZ(REPLAY_DEPTH);
             pReplay->Show();

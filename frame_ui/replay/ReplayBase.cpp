@@ -42,16 +42,6 @@ constexpr const char* CHOOSER_FILTER = "Rep file(*.kvrep)";
 constexpr const char* CHOOSER_PATTERN = "*.kvrep";
 constexpr const char* REPLAY_FOLDER = "replays\\";
 
-u32 DateNumber(const host::LocalTime& time)
-{
-    return static_cast<u32>(time.nYear * 10000 + time.nMonth * 100 + time.nDay);
-}
-
-u32 TimeNumber(const host::LocalTime& time)
-{
-    return static_cast<u32>(time.nHour * 10000 + time.nMinute * 100 + time.nSecond);
-}
-
 std::string GetHallFolderPath()
 {
     std::string folder;
@@ -78,8 +68,8 @@ void CReplayBase::StartRecord()
         fields.nVersionMinor = pApp->GetVersionMinor();
         fields.nUserId = static_cast<u32>(pApp->GetMyUserId());
         fields.nChair = static_cast<u32>(pApp->GetMyChair());
-        fields.nStartDate = DateNumber(now);
-        fields.nStartTime = TimeNumber(now);
+        fields.nStartDate = MakeReplayDate(now);
+        fields.nStartTime = MakeReplayTime(now);
         fields.roomName = pApp->GetRoomName();
         fields.nEnterField1 = pApp->GetEnterField1();
     }
@@ -106,7 +96,7 @@ bool CReplayBase::Save(std::string& outPath, engine::Toggle write)
     std::string path;
     (void)BuildFileName(path);
     const host::LocalTime now = host::GetLocalTime();
-    m_stream.StampSave(DateNumber(now), TimeNumber(now));
+    m_stream.StampSave(MakeReplayDate(now), MakeReplayTime(now));
     bool bWritten = false;
     if (write == engine::Toggle::On)
     {
@@ -677,6 +667,16 @@ void CReplayBase::ClearBoard()
     }
     UpdateButtons();
     ShowStepCounter();
+}
+
+u32 MakeReplayDate(const host::LocalTime& time)
+{
+    return static_cast<u32>(time.nYear * 10000 + time.nMonth * 100 + time.nDay);
+}
+
+u32 MakeReplayTime(const host::LocalTime& time)
+{
+    return static_cast<u32>(time.nHour * 10000 + time.nMinute * 100 + time.nSecond);
 }
 
 std::string MakeReplayFileStem(std::string_view name, const host::LocalTime& time)

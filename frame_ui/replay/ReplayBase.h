@@ -227,6 +227,10 @@ namespace host
 struct LocalTime;
 }
 
+// The header's dates and times: yyyymmdd and hhmmss as decimal numbers.
+[[nodiscard]] u32 MakeReplayDate(const host::LocalTime& time);
+[[nodiscard]] u32 MakeReplayTime(const host::LocalTime& time);
+
 // A replay file's name without its extension: the name made safe for a path, then the local
 // time, its numbers without leading zeros ("四川麻将_2024年3月5日9时7分5秒").
 [[nodiscard]] std::string MakeReplayFileStem(std::string_view name, const host::LocalTime& time);

@@ -194,7 +194,9 @@ TEST_F(MahjongViewRestoreTest, DamagedSnapshotRestoresWhatIsValid)
     for (i32 nSeat = 0; nSeat < 4; ++nSeat)
         for (i32 nPlace = 0; nPlace < CMahjongView::ROW_PLACES; ++nPlace)
             if (const CMahjongTile* pTile = View().GetHandTile(nSeat, nPlace))
+            {
                 EXPECT_NE(pTile->m_nTileId, NO_SUCH_TILE) << nSeat << " " << nPlace;
+            }
 }
 
 } // namespace

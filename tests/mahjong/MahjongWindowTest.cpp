@@ -160,7 +160,9 @@ protected:
             DrawReply reply;
             // A draw the wall has no tile for ends the hand.
             if (!connection.SendDraw(text, draw, reply))
+            {
                 ASSERT_TRUE(m_pTable->IsHandOver()) << text;
+            }
             return;
         }
         ThrowRecord thrown;

@@ -1,11 +1,19 @@
 #include "tests/peers/mahjong/TestMahjongTable.h"
 
+#include "engine/core/ZlibBuffer.h"
+#include "frame_ui/replay/ReplayRecords.h"
+#include "frame_ui/replay/ReplayStream.h"
+#include "host/ByteReader.h"
+#include "host/ByteWriter.h"
 #include "host/Clock.h"
 #include "platform/comm/CommRecords.h"
 #include "platform/frame/GameConnection.h"
+#include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
+#include "tests/mahjong/SavedReplays.h"
 #include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/platform/frame/ConnectionFixture.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
@@ -216,6 +224,44 @@ TEST(TestMahjongTableHeadless, TheHuNoticeNamesEachWinnerAndTheNextDrawer)
 
 // Claiming seats that kong the fourth tile onto a pung offer it first to the chairs it would
 // complete; a chair that robs it wins on the offered action, paid by the kong's owner.
+// A replay's times are the process clock's since the deal; a table the client only looks on at
+// records nothing.
+TEST(TestMahjongTableHeadless, AReplaysTimesRunFromTheDealOnTheClock)
+{
+    host::TestClock clock;
+    const ScratchFolder folder;
+    Config config;
+    config.nClientChair = static_cast<i32>(CLIENT_CHAIR);
+    config.replay.folder = folder.GetPath();
+    HeadlessHand hand(config);
+    ASSERT_TRUE(hand.table.StartHand());
+    clock.Advance(1500);
+    hand.table.EndHandNow();
+    const std::vector<std::filesystem::path> saved = FindSavedReplays(folder.GetPath());
+    ASSERT_EQ(saved.size(), 1u);
+    CReplayStream stream(ReplayLayout::Room);
+    ASSERT_EQ(stream.Load(ReadSavedReplay(saved[0]), "vohq"), ReplayLoadResult::Loaded);
+    EXPECT_EQ(stream.GetLastEventTime(), 1500u);
+    ASSERT_EQ(stream.GetEventCount(), hand.notices.size());
+    u32 nOffset = stream.GetEventsOffset();
+    for (const Notice& notice : hand.notices)
+    {
+        ReplayEvent event;
+        ASSERT_TRUE(stream.ReadEvent(nOffset, event, nOffset));
+        EXPECT_EQ(event.nCode, notice.nCode);
+        EXPECT_EQ(event.nTime, notice.nCode == GAME_END ? 1500u : 0u) << notice.nCode;
+    }
+
+    const ScratchFolder onlookerFolder;
+    Config onlooker;
+    onlooker.nLookOnChair = static_cast<i32>(CLIENT_CHAIR);
+    onlooker.replay.folder = onlookerFolder.GetPath();
+    HeadlessHand watched(onlooker);
+    ASSERT_TRUE(watched.table.StartHand());
+    watched.table.EndHandNow();
+    EXPECT_TRUE(FindSavedReplays(onlookerFolder.GetPath()).empty());
+}
+
 TEST(TestMahjongTableHeadless, AnAddedKongIsOfferedToItsRobbers)
 {
     std::size_t nRobbed = 0;
@@ -660,6 +706,7 @@ protected:
         config.play = TestMahjongTable::ComputerPlay::Claiming;
         config.nSeed = nSeed;
         config.bComputersPassWins = m_bComputersPassWins;
+        config.replay.folder = m_replayFolder;
         TestMahjongTable& table = Table(config);
         ASSERT_TRUE(table.StartHand());
         for (int nMove = 0; nMove < 400 && !table.IsHandOver(); ++nMove)
@@ -686,6 +733,8 @@ protected:
     int m_nMeldChances = 0;
     std::optional<std::pair<u32, std::vector<u8>>> m_held;
     bool m_bComputersPassWins = false;
+    // Where the table saves the client's replay of each hand; empty: nowhere.
+    std::string m_replayFolder;
 };
 
 TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
@@ -718,6 +767,141 @@ TEST_F(TestMahjongTableClientHands, TheClientSendsEveryKindOfRequestInRealHands)
                                               {BU_GANG, CLAIM_BYTES}};
     for (const TestGameServer::Request& request : server.GetRequests())
         EXPECT_EQ(request.data.size(), sizes.at(request.nCode)) << request.nCode;
+}
+
+// The replay the table saves of a hand the client played is read back by the client's own reader:
+// its header names the client and the game, its table record the room, the table and the start
+// record's round, stakes and banker, its players the four chairs, and its events are every
+// notification the client was told, in order and byte for byte, with its own draws and melds, which
+// it learned from replies, and its dealt hand shown to it once its deal is laid out, among them.
+TEST_F(TestMahjongTableClientHands, AHandsReplayHoldsEveryNoticeTheClientWasTold)
+{
+    const ScratchFolder folder;
+    m_replayFolder = folder.GetPath();
+    PlayHand(3);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::filesystem::path> saved = FindSavedReplays(folder.GetPath());
+    ASSERT_EQ(saved.size(), 1u);
+    // Below the user's folder, in the game's, and named after the game, as the disk holds names.
+    EXPECT_EQ(saved[0].parent_path().parent_path().filename(), std::to_string(User()));
+    EXPECT_TRUE(saved[0].parent_path().filename().u8string() == u8"四川麻将") << saved[0];
+    EXPECT_TRUE(saved[0].filename().string().starts_with(saved[0].parent_path().filename().string() + "_"))
+        << saved[0];
+    CReplayStream stream(ReplayLayout::Room);
+    ASSERT_EQ(stream.Load(ReadSavedReplay(saved[0]), "vohq"), ReplayLoadResult::Loaded);
+
+    const std::vector<Notice> sent = m_pTable->GetSentNotices();
+    ASSERT_GE(sent.size(), 2u);
+    ASSERT_EQ(sent.front().nCode, REPLAY_GAME_START_CODE);
+    const ReplayHeaderFields header = stream.GetHeader();
+    EXPECT_EQ(header.nUserId, User());
+    EXPECT_EQ(header.nChair, ME);
+    EXPECT_EQ(header.nGameId, 7u);
+    EXPECT_EQ(header.nVersionMajor, 6);
+    EXPECT_EQ(header.nVersionMinor, 0);
+    // The notices told, and the client's own draws and melds from their replies.
+    EXPECT_GT(header.nEventCount, sent.size());
+    EXPECT_EQ(header.nFinalOffset, REPLAY_NO_FINAL_BLOCK);
+
+    host::ByteReader tableReader(stream.GetTableRecord());
+    ReplayTableRecord table;
+    ASSERT_TRUE(ReadReplayRecord(tableReader, table));
+    EXPECT_EQ(table.nRoomId, m_config.nRoomId);
+    EXPECT_EQ(table.nTableNo, m_config.nTableNumber);
+    EXPECT_EQ(table.nPlayerCount, 4u);
+    // The round, the base stakes in silver and in points and the banker of the start record's head.
+    const std::span<const u8> start = sent.front().data;
+    EXPECT_EQ(table.nStateWord8, GetWordAt(start, 32));
+    EXPECT_EQ(table.nStateWord9, GetWordAt(start, 36));
+    EXPECT_EQ(table.nStateWord10, GetWordAt(start, 40));
+    EXPECT_EQ(table.nStateWord11, GetWordAt(start, 44));
+    for (u32 nChair = 0; nChair < 4; ++nChair)
+    {
+        host::ByteReader reader(stream.GetPlayerRecord(nChair));
+        ReplayPlayerRecord player;
+        ASSERT_TRUE(ReadReplayRecord(reader, player)) << nChair;
+        EXPECT_EQ(player.player.nUserId, m_config.userIds[nChair]) << nChair;
+        EXPECT_EQ(player.player.nChair, nChair);
+        EXPECT_EQ(GetTextField(player.player.szNickname), nChair == ME ? TestHall::SAMPLE_NICKNAME : "")
+            << nChair;
+    }
+
+    // Between them, each draw and meld the client learned from its reply, as its chair's onlooker
+    // is told it: the draw with its tile.
+    u32 nOffset = stream.GetEventsOffset();
+    u32 nLastTime = 0;
+    std::size_t nTold = 0;
+    u32 nOwnDraws = 0;
+    u32 nShownHands = 0;
+    for (u32 i = 0; i < header.nEventCount; ++i)
+    {
+        ReplayEvent event;
+        ASSERT_TRUE(stream.ReadEvent(nOffset, event, nOffset)) << i;
+        EXPECT_GE(event.nTime, nLastTime) << i;
+        nLastTime = event.nTime;
+        if (nTold < sent.size() && event.nCode == sent[nTold].nCode &&
+            std::ranges::equal(event.data, sent[nTold].data))
+        {
+            ++nTold;
+            continue;
+        }
+        if (event.nCode == SHOW_HAND)
+        {
+            // The dealt hand, once the client first asks anything.
+            EXPECT_EQ(GetWordAt(event.data, 4), ME) << i;
+            EXPECT_TRUE(GetWordAt(event.data, 8) == 13 || GetWordAt(event.data, 8) == 14) << i;
+            ++nShownHands;
+        }
+        else if (event.nCode == TILE_DRAWN)
+        {
+            EXPECT_EQ(GetWordAt(event.data, 0), ME) << i;
+            EXPECT_LT(GetWordAt(event.data, 4), 108u) << i;
+            ++nOwnDraws;
+        }
+        else
+        {
+            EXPECT_EQ(GetWordAt(event.data, W_CHAIR * 4), ME) << i << " code " << event.nCode;
+        }
+    }
+    EXPECT_EQ(nTold, sent.size());
+    EXPECT_EQ(nOwnDraws, taken[DRAW]);
+    EXPECT_EQ(sent.back().nCode, GAME_END);
+    EXPECT_EQ(nOffset, stream.GetBytes().size());
+    EXPECT_EQ(nShownHands, 1u);
+
+    // The same hand cut after any of its records, or saying it has one event more than it has, is
+    // refused as damaged: its header's count names events that are not there.
+    std::vector<u32> boundaries{stream.GetLayoutInfo().nHeaderSize, stream.GetEventsOffset() - 4 * 192};
+    for (u32 nChair = 1; nChair <= 4; ++nChair)
+        boundaries.push_back(boundaries[1] + 192 * nChair);
+    for (u32 nAt = stream.GetEventsOffset(); nAt < stream.GetBytes().size();)
+    {
+        ReplayEvent event;
+        ASSERT_TRUE(stream.ReadEvent(nAt, event, nAt));
+        boundaries.push_back(nAt);
+    }
+    const auto refile = [&](std::span<const u8> bytes, u32 nEventCount)
+    {
+        std::vector<u8> cut(bytes.begin(), bytes.end());
+        host::ByteWriter writer(std::span<u8>(cut).subspan(52, 4));
+        writer.WriteU32(nEventCount);
+        host::ByteWriter length(std::span<u8>(cut).subspan(64, 4));
+        length.WriteU32(static_cast<u32>(cut.size() - 108));
+        std::vector<u8> file(cut.begin(), cut.begin() + 108);
+        const std::vector<u8> body = engine::CompressBuffer(std::span<const u8>(cut).subspan(108));
+        file.insert(file.end(), body.begin(), body.end());
+        CReplayStream loaded(ReplayLayout::Room);
+        return loaded.Load(file, "vohq");
+    };
+    for (const u32 nCut : boundaries)
+        EXPECT_EQ(refile(stream.GetBytes().first(nCut), header.nEventCount),
+                  nCut == boundaries.back() ? ReplayLoadResult::Loaded : ReplayLoadResult::Damaged)
+            << "cut at " << nCut;
+    EXPECT_EQ(refile(stream.GetBytes(), header.nEventCount + 1), ReplayLoadResult::Damaged);
+
+    std::ifstream user(saved[0].parent_path().parent_path() / "user.text", std::ios::binary);
+    const std::string nickname{std::istreambuf_iterator<char>(user), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(nickname, TestHall::SAMPLE_NICKNAME);
 }
 
 // The chair that acts learns of its own meld from the reply, never by notification, and its

@@ -7,7 +7,8 @@
 // For such runs: --folder names the folder its VohqSvr.ini (the rules' waits) is read from,
 // --pace the computer seats' milliseconds a move, and --deal-on-entry deals the first hand as
 // soon as the player has sat; after --test-ini every hand is the debug deal of that file
-// (tests/peers/mahjong/walls holds the kept ones).
+// (tests/peers/mahjong/walls holds the kept ones). With --replays <folder> (the client's replays
+// folder) each hand the player plays is saved there as his replay.
 #include "host/Paths.h"
 #include "host/Types.h"
 #include "platform/frame/RequestCodes.h"
@@ -36,6 +37,7 @@ constexpr long WATCH_NS = 20'000'000;
 struct Options
 {
     std::string portFile;
+    std::string replayFolder;
     u32 nPaceMs = COMPUTER_PACE_MS;
     bool bDealOnEntry = false;
     ComputerSeats::FixedDeal deal;
@@ -53,6 +55,8 @@ Options ReadOptions(int argc, char** argv)
             options.deal.testIni = argv[++i];
         else if (bValue && std::strcmp(argv[i], "--port-file") == 0)
             options.portFile = argv[++i];
+        else if (bValue && std::strcmp(argv[i], "--replays") == 0)
+            options.replayFolder = argv[++i];
         else if (bValue && std::strcmp(argv[i], "--folder") == 0)
             host::SetProgramFolder(argv[++i]);
         else if (bValue && std::strcmp(argv[i], "--pace") == 0)
@@ -134,6 +138,7 @@ int main(int argc, char** argv)
     }
     ComputerSeats seats(server, options.nPaceMs);
     seats.DealFrom(options.deal);
+    seats.SetReplayFolder(options.replayFolder);
     if (options.bDealOnEntry)
         seats.DealFirstHandOnEntry();
     seats.Start();

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     HallCommandLine fields = TestHall::TableFields(static_cast<i32>(TestHall::SAMPLE_USER_ID),
                                                    static_cast<i32>(TestHall::SAMPLE_TABLE),
                                                    static_cast<i32>(TestHall::SAMPLE_CHAIR), nPort);
-    SetTextField(fields.szGameName, "四川麻将");
+    SetTextField(fields.szGameName, TestHall::SAMPLE_GAME_NAME);
     // Where the client's start is measured from (scripts/startup.sh).
     host::NoteStartupMark("start");
     const host::ProcessId pid = hall.Launch(client, hall.BuildCommandLine(fields));

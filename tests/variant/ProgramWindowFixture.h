@@ -159,7 +159,7 @@ protected:
             static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
             static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
         SetTextField(fields.szServerHost, serverHost);
-        SetTextField(fields.szGameName, "四川麻将");
+        SetTextField(fields.szGameName, TestHall::SAMPLE_GAME_NAME);
         pApp = std::move(pProgram);
         pApp->SetCommandLine(hall.BuildCommandLine(fields));
         return pApp->InitInstance();

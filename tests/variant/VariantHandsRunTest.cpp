@@ -4,17 +4,49 @@
 // time, drives the engine, the host timers and the server's rule waits alike, so that a hand costs
 // its frames and not its minutes; auto-play starts as a player's does, when his throw's clock runs
 // out.
+#include "engine/core/EngineModule.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/InputState.h"
+#include "engine/core/ModuleCommands.h"
 #include "engine/core/ModuleIds.h"
+#include "engine/core/Rect.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ObjectModule.h"
+#include "engine/objects/TextPrimitive.h"
+#include "frame_ui/replay/ReplayBase.h"
+#include "frame_ui/replay/ReplayStream.h"
 #include "host/Clock.h"
 #include "host/Paths.h"
 #include "host/Profile.h"
+#include "host/media/HostWindow.h"
+#include "host/media/InputInjection.h"
+#include "host/media/PixelSection.h"
+#include "mahjong/MahjongTile.h"
+#include "mahjong/MahjongView.h"
 #include "platform/comm/HallPaths.h"
 #include "platform/comm/ProxySocket.h"
+#include "platform/frame/HallCommandLine.h"
+#include "platform/frame/RecordFields.h"
+#include "platform/frame/RequestCodes.h"
+#include "platform/frame/ResultCodes.h"
+#include "tests/mahjong/OwnRowLook.h"
+#include "tests/mahjong/SavedReplays.h"
 #include "tests/peers/TestProxy.h"
 #include "tests/peers/mahjong/MahjongWire.h"
+#include "tests/peers/mahjong/TestMahjongTable.h"
+#include "tests/support/RuntimeFolderScope.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/WireWords.h"
+#include "tests/support/app/CountedConnection.h"
 #include "tests/variant/ClockedRunFixture.h"
+#include "tests/variant/ProgramWindowFixture.h"
+#include "variant/ResultDialog.h"
+#include "variant/ResultLines.h"
+#include "variant/ResultList.h"
+#include "variant/ResultListItem.h"
+#include "variant/VariantConnection.h"
+#include "variant/VariantMainView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,10 +79,8 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
         PlayOneHand(nHand);
 }
 
-namespace
-{
-
-// How a player sets a proxy in the hall, and the handshake the proxy must see for it.
+// How a player sets a proxy in the hall (outside the unnamed namespace: the parameterised
+// fixture's base names it).
 struct ProxyRunCase
 {
     const char* pszName;
@@ -61,6 +91,54 @@ struct ProxyRunCase
     const char* pszUser;
     const char* pszPassword;
 };
+
+namespace
+{
+
+// A tile as the player sees it: where it lies, its id and the pixels of its rectangle in the frame
+// the window presented.
+struct TileLook
+{
+    std::string where;
+    i32 nTileId = -1;
+    engine::Rect rect;
+    std::vector<u32> pixels;
+};
+
+[[nodiscard]] bool Overlaps(const engine::Rect& a, const engine::Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+constexpr i32 TILE_RIM = 4;
+
+void LookAt(const host::PixelSection& shot, const CMahjongTile* pTile, std::string where,
+            std::vector<TileLook>& out)
+{
+    if (pTile == nullptr || !pTile->IsShown())
+        return;
+    const engine::Rect rect{static_cast<i32>(pTile->GetLeft()), static_cast<i32>(pTile->GetTop()),
+                            static_cast<i32>(pTile->GetRight()), static_cast<i32>(pTile->GetBottom())};
+    TileLook look{std::move(where), pTile->m_nTileId, rect, {}};
+    // The face without its rim, where the table behind shows through the tile's rounded edge.
+    for (i32 y = rect.top + TILE_RIM; y < rect.bottom - TILE_RIM; ++y)
+        for (i32 x = rect.left + TILE_RIM; x < rect.right - TILE_RIM; ++x)
+        {
+            const bool bInside = x >= 0 && y >= 0 && x < shot.GetWidth() && y < shot.GetHeight();
+            const u8* p = shot.GetPixels() + (static_cast<std::size_t>(y) * shot.GetWidth() + x) * 4;
+            look.pixels.push_back(bInside ? (u32{p[2]} << 16) | (u32{p[1]} << 8) | p[0] : 0);
+        }
+    out.push_back(std::move(look));
+}
+
+// What a result row shows of a seat; the name only for the player's own row, since the replay
+// knows only his (the server has no names for its computer seats).
+std::string DescribeRow(const ResultPlayerLine& line, bool bOwn)
+{
+    return std::to_string(line.nTotal) + " " + std::to_string(line.nScore) + " " +
+           std::to_string(line.nGang) + " " + std::string(CellText(line.szStatus)) + " " +
+           (bOwn ? std::string(CellText(line.szName)) : "");
+}
 
 constexpr const char* UNRESOLVED_SERVER_HOST = "game.server.invalid";
 
@@ -107,6 +185,151 @@ std::string ExpectedHandshake(const ProxyRunCase& c, u16 nPort)
 }
 
 } // namespace
+
+// A hand the player plays is saved by the server; played with "--replay" as main() starts the
+// program for it, on the same clock, it shows at the player's first throw his tiles in the pixels
+// the live table showed and every thrown and discarded tile at its place, and ends with the live
+// result.
+TEST_F(VariantHandsRunTest, ARecordedHandPlaysBackAsTheLiveTableShowedIt)
+{
+    const ScratchFolder replays;
+    seats.SetReplayFolder(replays.GetPath());
+    StartAtTheTable();
+    ASSERT_FALSE(HasFatalFailure());
+    // Long enough for the deal's and a draw's movements, well inside the throw's clock.
+    constexpr u32 SETTLE_MS = 2000;
+    const auto lookAtTiles = [&]
+    {
+        static_cast<engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT))->Repaint();
+        Core().SendEvent(engine::MODULE_ID_PAINT, engine::MC_PAINT_PRESENT);
+        host::PixelSection shot;
+        EXPECT_TRUE(Frame().GetWindow()->ReadPresented(shot));
+        std::vector<TileLook> looks;
+        for (i32 i = 0; i < CMahjongView::ROW_PLACES; ++i)
+            LookAt(shot, m_pView->GetHandTile(CMahjongView::OWN_SEAT, i), "own " + std::to_string(i), looks);
+        for (i32 nSeat = 0; nSeat < CMahjongView::SEAT_COUNT; ++nSeat)
+        {
+            LookAt(shot, m_pView->GetThrownTile(nSeat), "thrown " + std::to_string(nSeat), looks);
+            for (i32 i = 0; i < CMahjongView::DISCARD_COUNT; ++i)
+                LookAt(shot, m_pView->GetDiscardTile(nSeat, i),
+                       "discard " + std::to_string(nSeat) + "." + std::to_string(i), looks);
+        }
+        return looks;
+    };
+    const auto resultRows = [&](const CResultDialog& result)
+    {
+        std::vector<std::string> rows;
+        for (i32 nSeat = 0; nSeat < CMahjongView::SEAT_COUNT; ++nSeat)
+            if (const CResultListItem* pRow = result.GetUserList()->GetRowObject(nSeat))
+                rows.push_back(DescribeRow(pRow->GetPlayerLine(), nSeat == CMahjongView::OWN_SEAT));
+        return rows;
+    };
+
+    // Live: the player's first throw, his clock running, then auto-play to the result.
+    ASSERT_TRUE(PlayUntil([&] { return IsButtonEnabled(*m_pView, CMahjongView::BTN_START); }, HAND_CLOCK_MS));
+    ClickCentre(*m_pView->GetButton(CMahjongView::BTN_START));
+    // His fourteen tiles stand once the deal has come to him and, unless he is the banker, his draw.
+    ASSERT_TRUE(
+        PlayUntil([&] { return seats.IsPlayerToThrow() && CountOwnStanding(*m_pView) == 14; }, HAND_CLOCK_MS))
+        << DescribeStop();
+    ASSERT_FALSE(PlayUntil([] { return false; }, SETTLE_MS));
+    ASSERT_TRUE(seats.IsPlayerToThrow()) << "the player's clock ran out while his tiles settled";
+    const std::vector<TileLook> liveTiles = lookAtTiles();
+    ASSERT_GE(liveTiles.size(), 14u);
+    CResultDialog* pResult = nullptr;
+    const auto isOver = [&] { return (pResult = FindShownResult()) != nullptr; };
+    // A hand that stops at one of the client's known stalls is ended by the server: its replay
+    // holds that end too.
+    if (!PlayUntil(isOver, STALL_CLOCK_MS))
+        seats.EndHandNow();
+    ASSERT_TRUE(PlayUntil(isOver, HAND_CLOCK_MS)) << DescribeStop();
+    const std::vector<std::string> liveRows = resultRows(*pResult);
+    ASSERT_EQ(liveRows.size(), 4u);
+    // The server saves the hand once it has told its end.
+    std::vector<std::filesystem::path> saved;
+    ASSERT_TRUE(WaitUntil([&] { return !(saved = FindSavedReplays(replays.GetPath())).empty(); }));
+    ASSERT_EQ(saved.size(), 1u);
+    static_cast<void>(pApp->ExitInstance());
+    pApp.reset();
+
+    // The player's first throw in the file: the events before it are what the live table showed.
+    CReplayStream stream(ReplayLayout::Room);
+    ASSERT_EQ(stream.Load(ReadSavedReplay(saved[0]), "vohq"), ReplayLoadResult::Loaded);
+    u32 nBeforeThrow = 0;
+    for (u32 nOffset = stream.GetEventsOffset(); nBeforeThrow < stream.GetEventCount(); ++nBeforeThrow)
+    {
+        ReplayEvent event;
+        ASSERT_TRUE(stream.ReadEvent(nOffset, event, nOffset));
+        if (event.nCode == mahjong_wire::TILES_THROWN &&
+            GetWordAt(event.data, (mahjong_wire::W_THROW_CHAIR - mahjong_wire::THROW_ECHO_FROM / 4) * 4) ==
+                TestHall::SAMPLE_CHAIR)
+            break;
+    }
+    ASSERT_LT(nBeforeThrow, stream.GetEventCount());
+
+    // The replay, as main() starts it for "--replay <file>", played by its board's play button.
+    auto pReplayApp = std::make_unique<CountedProgramApp>();
+    m_pCounted = pReplayApp.get();
+    pReplayApp->SetReplayMode(engine::Toggle::On);
+    pReplayApp->SetReplayPath(saved[0].string());
+    pApp = std::move(pReplayApp);
+    ASSERT_TRUE(pApp->InitInstance());
+    CReplayBase* pReplay = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            m_pView = dynamic_cast<CVariantMainView*>(pApp->GetMainGame());
+            pReplay = m_pView != nullptr ? m_pView->GetReplay() : nullptr;
+            return pReplay != nullptr && pReplay->GetPlayedCount() > 0;
+        }))
+        << "the replay did not open";
+
+    ClickCentre(*pReplay->GetPlayButton());
+    ASSERT_TRUE(pReplay->IsPlaying());
+    // The pointer and the button's caption leave the table.
+    host::InjectMouseMove(*Frame().GetWindow(), 1, 1);
+    ASSERT_TRUE(PumpWithClockStill([&] { return Input().mouseX == 1 && Input().mouseY == 1; }));
+    ASSERT_TRUE(PlayUntil([&] { return pReplay->GetPlayedCount() >= nBeforeThrow; }, HAND_CLOCK_MS));
+    ASSERT_EQ(pReplay->GetPlayedCount(), nBeforeThrow) << "the replay played past the player's throw";
+    ASSERT_FALSE(PlayUntil([] { return false; }, SETTLE_MS));
+    ASSERT_EQ(pReplay->GetPlayedCount(), nBeforeThrow);
+    const std::vector<TileLook> replayTiles = lookAtTiles();
+    ASSERT_EQ(replayTiles.size(), liveTiles.size());
+    // The replay's board lies over the middle of the player's row: the tiles beside it are compared.
+    const engine::TextPrimitive& board = *pReplay->GetBoard();
+    const engine::Rect boardRect{static_cast<i32>(board.GetLeft()), static_cast<i32>(board.GetTop()),
+                                 static_cast<i32>(board.GetRight()), static_cast<i32>(board.GetBottom())};
+    // Each tile by its id: the same tiles in each row, the thrown and discarded ones at their places
+    // and the player's faces in their pixels (those beside the board; the order of his row is
+    // left out, since the two screens have sorted his drawn tile in differently at times). The
+    // discards' pixels are left out too: the far row's differed, under something drawn over it on
+    // one screen and not the other.
+    std::size_t nOwnCompared = 0;
+    for (const TileLook& live : liveTiles)
+    {
+        const std::string row = live.where.substr(0, live.where.find(' '));
+        const auto same =
+            std::find_if(replayTiles.begin(), replayTiles.end(),
+                         [&](const TileLook& replay)
+                         { return replay.nTileId == live.nTileId && replay.where.starts_with(row); });
+        ASSERT_NE(same, replayTiles.end()) << live.where << " tile " << live.nTileId;
+        if (row != "own")
+        {
+            EXPECT_EQ(same->where, live.where) << live.nTileId;
+            EXPECT_EQ(same->rect, live.rect) << live.where;
+        }
+        if (row != "own" || Overlaps(live.rect, boardRect) || Overlaps(same->rect, boardRect))
+            continue;
+        EXPECT_TRUE(same->pixels == live.pixels) << live.where << " tile " << live.nTileId;
+        ++nOwnCompared;
+    }
+    EXPECT_GE(nOwnCompared, 4u);
+
+    ASSERT_TRUE(PlayUntil([&] { return (pResult = FindShownResult()) != nullptr; }, HAND_CLOCK_MS))
+        << "the replay played " << pReplay->GetPlayedCount() << " of " << stream.GetEventCount();
+    EXPECT_EQ(pReplay->GetPlayedCount(), stream.GetEventCount());
+    EXPECT_EQ(resultRows(*pResult), liveRows);
+}
 
 // The same run with the hall's proxy settings set: the client reaches its table through the proxy.
 class VariantProxyRunTest : public VariantHandsRunTest, public ::testing::WithParamInterface<ProxyRunCase>

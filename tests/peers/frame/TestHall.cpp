@@ -132,7 +132,7 @@ std::vector<u8> TestHall::BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 
     me.nUserId = nMyUserId;
     me.nChair = nMyChair;
     me.nTableNo = nTableNo;
-    SetTextField(me.szNickname, "我");
+    SetTextField(me.szNickname, SAMPLE_NICKNAME);
     PlayerRecord other;
     other.nUserId = 600;
     other.nChair = nMyChair == 0 ? 1 : 0;

@@ -73,6 +73,9 @@ public:
     static constexpr u32 SAMPLE_USER_ID = 501;
     static constexpr u32 SAMPLE_CHAIR = 1;
     static constexpr u32 SAMPLE_TABLE = 3;
+    // The sample player's nickname, and the game's display name the test hall program gives.
+    static constexpr const char* SAMPLE_NICKNAME = "我";
+    static constexpr const char* SAMPLE_GAME_NAME = "四川麻将";
     // A table of the sample room: me at my chair and player 600 "对手" at another, no onlookers,
     // the room's names and hosts filled in.
     [[nodiscard]] static std::vector<u8> BuildSampleEnterData(u32 nMyUserId, u32 nMyChair, u32 nTableNo);

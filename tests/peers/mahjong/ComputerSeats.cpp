@@ -56,6 +56,12 @@ void ComputerSeats::Run()
     }
 }
 
+void ComputerSeats::SetReplayFolder(std::string folder)
+{
+    const std::lock_guard lock(m_lock);
+    m_replayFolder = std::move(folder);
+}
+
 std::size_t ComputerSeats::CountRequests(u32 nCode) const
 {
     const std::vector<TestGameServer::Request> requests = m_server.GetRequests();
@@ -84,6 +90,7 @@ void ComputerSeats::Deal()
     config.bTianJiao = true;
     config.testIni = m_fixedDeal.testIni;
     config.declarations = m_fixedDeal.declarations;
+    config.replay.folder = m_replayFolder;
     config.nSeed = m_nFirstSeed == SEED_FROM_CLOCK ? host::GetTickCount32()
                                                    : m_nFirstSeed + static_cast<u32>(m_nHandsDealt);
     m_pTable = std::make_unique<TestMahjongTable>(config);

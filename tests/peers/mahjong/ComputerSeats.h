@@ -42,6 +42,8 @@ public:
     // The first hand is dealt as soon as the player has sat, without his ready, as a table that
     // starts when it is full: for a client that no one clicks. Before Start.
     void DealFirstHandOnEntry() { m_bDealOnEntry = true; }
+    // Each later hand the player plays is saved as his replay into the client's replays folder.
+    void SetReplayFolder(std::string folder);
 
     // The hands dealt so far, and of the last one: whether it is over, its end totals as the end
     // record gives them, and the requests of the player it refused or found malformed.
@@ -88,5 +90,6 @@ private:
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::size_t m_nHandsDealt = 0;
     FixedDeal m_fixedDeal;
+    std::string m_replayFolder;
     std::thread m_thread; // last: it ends before what it uses
 };

@@ -48,6 +48,9 @@ inline constexpr u32 MING_GANG_DONE = 229195;
 inline constexpr u32 AN_GANG_DONE = 229197;
 inline constexpr u32 BU_GANG_DONE = 229199;
 inline constexpr u32 GAME_MESSAGE = 229500;
+// A chair's hand shown: {0, chair, count, 32 tiles}.
+inline constexpr u32 SHOW_HAND = 229580;
+inline constexpr std::size_t SHOW_HAND_TILES = 32;
 inline constexpr u32 VIEW_HAND_ASKED = 229550;
 inline constexpr u32 VIEW_HAND_ANSWERED = 229570;
 inline constexpr u32 HU_DONE = 229800;

@@ -262,6 +262,7 @@ bool TestMahjongTable::StartHand()
     int nFailed = 0;
     if (m_pTable->StartGame(nFailed, params) != START_GAME_OK)
         return false;
+    StartRecording();
     // Without the tian-jiao question every chair has answered no.
     for (i32 nChair = 0; nChair < CHAIRS; ++nChair)
         m_pTable->SetHuRestriction(nChair, 0);
@@ -662,6 +663,27 @@ void TestMahjongTable::ApplyMeld(i32 nChair, Intent intent)
     m_phase = Phase::Turn;
 }
 
+void TestMahjongTable::StartRecording()
+{
+    m_pRecorder.reset();
+    if (m_config.replay.folder.empty() || m_config.nClientChair < 0)
+        return;
+    HandRecorder::Table table;
+    table.nRoomId = m_config.nRoomId;
+    table.nTableNo = m_config.nTableNumber;
+    table.bSilver = m_config.bSilver;
+    table.nChair = static_cast<u32>(m_config.nClientChair);
+    table.userIds = m_config.userIds;
+    m_pRecorder = std::make_unique<HandRecorder>(m_config.replay, table);
+    // A replay's deal lays the player's tiles face down: his dealt hand is shown to him once the
+    // deal is laid out, which it is when he first asks anything of the table.
+    const std::vector<TileId> held = HeldTiles(m_config.nClientChair);
+    std::vector<i32> shown{0, m_config.nClientChair, static_cast<i32>(held.size())};
+    shown.insert(shown.end(), held.begin(), held.end());
+    shown.resize(3 + SHOW_HAND_TILES, NO_TILE);
+    m_pRecorder->Hold(SHOW_HAND, WordBytes(shown));
+}
+
 void TestMahjongTable::EndHand(bool bWallEmpty)
 {
     m_bWallEmptied = bWallEmpty;
@@ -674,6 +696,9 @@ void TestMahjongTable::EndHand(bool bWallEmpty)
     m_pTable->CalcScores(pRecord, nSize, 0, m_scores.data());
     m_phase = Phase::Over;
     SendEnd();
+    if (m_pRecorder)
+        (void)m_pRecorder->Save();
+    m_pRecorder.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -992,6 +1017,8 @@ bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request&
         !IsVariantCode(request.nCode))
         return false;
     const std::lock_guard lock(m_lock);
+    if (nClient == PRIMARY_CLIENT && m_pRecorder)
+        m_pRecorder->RecordHeld();
     // The request's notifications go to its own client after the reply.
     const ActingClient acting(*this, nClient, followUps);
     Words words;
@@ -1367,14 +1394,16 @@ void TestMahjongTable::SendThrown(i32 nChair, TileId tile, const Words* pRequest
 
 void TestMahjongTable::SendDrawn(i32 nChair, TileId tile, i32 nIndex, bool bByClient)
 {
-    // The drawer has its tile from the reply; the others see only that a tile was drawn.
+    // The drawer has its tile from the reply (its replay keeps the draw as its chair's onlooker
+    // is told it); the others see only that a tile was drawn.
     for (int nClient = 0; nClient < ClientCount(); ++nClient)
     {
-        if (bByClient && ClientChair(nClient) == nChair)
-            continue;
         const i32 shown = nChair == ViewChairOf(nClient) ? tile : NO_TILE;
         const std::array<i32, 6> words{nChair, shown, nIndex, 0, NO_TILE, -1};
-        SendTo(nClient, TILE_DRAWN, WordBytes(words));
+        if (bByClient && ClientChair(nClient) == nChair)
+            RecordUntold(nClient, TILE_DRAWN, WordBytes(words));
+        else
+            SendTo(nClient, TILE_DRAWN, WordBytes(words));
     }
 }
 
@@ -1389,15 +1418,18 @@ void TestMahjongTable::SendClaimChance(i32 nChair, TileId tile, i32 nActionKind)
 void TestMahjongTable::SendMeld(u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex,
                                 bool bByClient)
 {
+    // The melder has its meld from the reply; its replay keeps it as told to the others.
     for (int nClient = 0; nClient < ClientCount(); ++nClient)
     {
         if (!bByClient || ClientChair(nClient) != request[REQ_WORD_SEAT])
-            SendMeldTo(nClient, nCode, request, replacement, nIndex);
+            SendTo(nClient, nCode, MeldNotice(nClient, nCode, request, replacement, nIndex));
+        else
+            RecordUntold(nClient, nCode, MeldNotice(nClient, nCode, request, replacement, nIndex));
     }
 }
 
-void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement,
-                                  i32 nIndex)
+std::vector<u8> TestMahjongTable::MeldNotice(int nClient, u32 nCode, const RuleRequest& request,
+                                             TileId replacement, i32 nIndex) const
 {
     const i32 nChair = request[REQ_WORD_SEAT];
     std::array<i32, CLAIM_BYTES / 4> words{};
@@ -1410,7 +1442,7 @@ void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& req
     for (std::size_t i = 0; i < CLAIM_HAND_TILES; ++i)
         words[W_HAND + i] = request[REQ_WORD_HAND + i];
     if (nCode == PENG_DONE)
-        return SendTo(nClient, nCode, WordBytes(words));
+        return WordBytes(words);
     words[10] = nChair == ViewChairOf(nClient) ? replacement : NO_TILE;
     words[11] = nIndex;
     const auto [tail, nTailIndex] = ShownTail(nChair, replacement);
@@ -1420,7 +1452,7 @@ void TestMahjongTable::SendMeldTo(int nClient, u32 nCode, const RuleRequest& req
     std::vector<i32> kong(words.begin(), words.end());
     const std::array<i32, CHAIRS> payments = LastKongPayments();
     kong.insert(kong.end(), payments.begin(), payments.end());
-    SendTo(nClient, nCode, WordBytes(kong));
+    return WordBytes(kong);
 }
 
 void TestMahjongTable::SendHuDone(i32 nKind, i32 nChair, i32 nOther, i32 nHuKind, TileId tile)

@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 #include "tests/peers/frame/TestGameServer.h"
+#include "tests/peers/mahjong/HandRecorder.h"
 #include "tests/peers/mahjong/TestLottery.h"
 
 #include <array>
@@ -84,6 +85,9 @@ public:
         // A second client seated at another chair, reached through a server of its own
         // (AttachSecond); -1 none.
         i32 nSecondClientChair = -1;
+        // Each hand the seated client plays is saved as a replay of what it was told, into the
+        // client's replays folder the settings name (none when they name no folder).
+        HandRecorder::Settings replay;
     };
 
     using Notice = TestGameServer::Notice;
@@ -328,6 +332,8 @@ private:
     [[nodiscard]] u32 TakeRepeat(u32 nCode, const Words& words, std::vector<u8>& reply);
     void ResolveWinners(const std::vector<i32>& winners, i32 nHuKind);
     void ApplyMeld(i32 nChair, Intent intent);
+    // A recording of the hand for the seated client, when the config asks for one.
+    void StartRecording();
     void EndHand(bool bWallEmpty);
     void NextDraw();
 
@@ -423,7 +429,12 @@ private:
     [[nodiscard]] u32 ActingUser() const;
     [[nodiscard]] bool IsActingOnlooker() const;
     void SendTo(int nClient, u32 nCode, std::vector<u8> data);
-    void SendMeldTo(int nClient, u32 nCode, const RuleRequest& request, TileId replacement, i32 nIndex);
+    // A meld's notification as the client is told it: the replacement tile shown at its own chair.
+    [[nodiscard]] std::vector<u8> MeldNotice(int nClient, u32 nCode, const RuleRequest& request,
+                                             TileId replacement, i32 nIndex) const;
+    // What the client learned from a reply, kept in its replay as the notification its chair's
+    // onlooker is told; nothing is sent.
+    void RecordUntold(int nClient, u32 nCode, std::span<const u8> data);
     [[nodiscard]] RuleRequest BaseRequest(i32 nChair) const;
     [[nodiscard]] std::vector<TileId> HeldTiles(i32 nChair) const;
 
@@ -465,6 +476,8 @@ private:
     i32 m_nRepeatChair = -1;
     std::array<TileId, CHAIRS> m_pendingDance{-1, -1, -1, -1};
     TestLottery m_lottery;
+    // The hand's recording for the seated client, from its deal to its end.
+    std::unique_ptr<HandRecorder> m_pRecorder;
 };
 
 // The second server hands the table its client's requests as that client's.

@@ -96,9 +96,17 @@ void TestMahjongTable::SendTo(int nClient, u32 nCode, std::vector<u8> data)
     std::vector<Notice>* pFollowUps = bSecond ? m_second.pFollowUps : m_pFollowUps;
     const Sender& sender = bSecond ? m_second.sender : m_sender;
     Notice notice{nCode, std::move(data)};
+    if (!bSecond && m_pRecorder)
+        m_pRecorder->Record(notice.nCode, notice.data);
     sent.push_back(notice);
     if (pFollowUps != nullptr)
         pFollowUps->push_back(std::move(notice));
     else if (sender)
         sender(notice);
+}
+
+void TestMahjongTable::RecordUntold(int nClient, u32 nCode, std::span<const u8> data)
+{
+    if (nClient == PRIMARY_CLIENT && m_pRecorder)
+        m_pRecorder->Record(nCode, data);
 }

@@ -40,12 +40,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace program_window_test
@@ -102,7 +105,14 @@ protected:
 
     [[nodiscard]] bool LeavesOutAPackage() const override { return false; }
 
-    VariantHandsRunTest() : ProgramRunFixture(COMPUTER_PACE_MS, FIRST_SEED) {}
+    VariantHandsRunTest() : ProgramRunFixture(COMPUTER_PACE_MS, ChooseFirstSeed()) {}
+
+    // QV_SOAK_FIRST_SEED starts the hands at another seed, to play again a soak's stopped hand.
+    [[nodiscard]] static u32 ChooseFirstSeed()
+    {
+        const char* pSeed = std::getenv("QV_SOAK_FIRST_SEED");
+        return pSeed != nullptr ? static_cast<u32>(std::strtoul(pSeed, nullptr, 10)) : FIRST_SEED;
+    }
 
     void SetUp() override
     {
@@ -202,10 +212,13 @@ protected:
     // Where a stopped hand stands: the server's view of the player and his last requests.
     [[nodiscard]] std::string DescribeStop()
     {
-        std::string text = ": " + seats.DescribeHand() + ", holding " +
-                           std::to_string(seats.GetPlayerTileCount()) + ", auto-play " +
-                           std::to_string(m_pView->IsAutoPlay()) + ", own row " +
-                           std::to_string(CountOwnStanding(*m_pView)) + ", last requests";
+        std::string text =
+            ": " + seats.DescribeHand() + ", holding " + std::to_string(seats.GetPlayerTileCount()) +
+            ", auto-play " + std::to_string(m_pView->IsAutoPlay()) + ", own row " +
+            std::to_string(CountOwnStanding(*m_pView)) + ", drawn place " +
+            std::to_string(m_pView->HasDrawnTile(CMahjongView::OWN_SEAT)) + ", clock " +
+            std::to_string(m_pView->GetClockDirection()) + " at " + std::to_string(m_pView->GetCountdown()) +
+            ", pending " + std::to_string(m_pView->GetPendingClaim()) + ", last requests";
         const std::vector<TestGameServer::Request> requests = server.GetRequests();
         for (std::size_t i = requests.size() > 12 ? requests.size() - 12 : 0; i < requests.size(); ++i)
             text += " " + std::to_string(requests[i].nCode);
@@ -294,6 +307,45 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
 namespace
 {
 
+// The live engine objects by their class and name, for telling what a soak's hands leave behind. Ids only
+// grow, so the walk from the first stops once it has met every registered object.
+std::map<std::string, int> CountObjectsByClass(const engine::ObjectModule& objects)
+{
+    constexpr u32 ID_WALK_LIMIT = 100'000'000;
+    std::map<std::string, int> counts;
+    u32 nFound = 0;
+    for (u32 nId = 1; nFound < objects.GetObjectCount() && nId < ID_WALK_LIMIT; ++nId)
+    {
+        const engine::EngineNode* pNode = objects.FindObjectById(nId);
+        if (pNode == nullptr)
+            continue;
+        ++nFound;
+        int nStatus = 0;
+        const std::unique_ptr<char, decltype(&std::free)> pName(
+            abi::__cxa_demangle(typeid(*pNode).name(), nullptr, nullptr, &nStatus), &std::free);
+        std::string key = nStatus == 0 && pName ? pName.get() : typeid(*pNode).name();
+        if (const char* pObjectName = pNode->GetName(); pObjectName != nullptr && *pObjectName != '\0')
+            key += std::string(" \"") + pObjectName + "\"";
+        ++counts[key];
+    }
+    return counts;
+}
+
+// The classes whose count moved between the two censuses, with the change.
+std::string DescribeGrowth(const std::map<std::string, int>& before, const std::map<std::string, int>& after)
+{
+    std::map<std::string, int> change;
+    for (const auto& [name, nCount] : after)
+        change[name] += nCount;
+    for (const auto& [name, nCount] : before)
+        change[name] -= nCount;
+    std::string text;
+    for (const auto& [name, nChange] : change)
+        if (nChange != 0)
+            text += " " + name + " " + (nChange > 0 ? "+" : "") + std::to_string(nChange);
+    return text.empty() ? " none" : text;
+}
+
 // The resident size of this process in kB, from the kernel's status of it.
 long ResidentKilobytes()
 {
@@ -322,13 +374,19 @@ TEST_F(VariantHandsRunTest, SoakPlaysManyHandsWithFlatMemory)
     std::copy(std::begin(history.nTotals), std::begin(history.nTotals) + TestMahjongTable::CHAIRS,
               m_firstTotals.begin());
     const u32 nStart = host::GetSteadyTickCount32();
+    const auto& objects =
+        *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+    std::map<std::string, int> census;
     for (std::size_t nHand = 1; nHand <= nHands && !HasFatalFailure(); ++nHand)
     {
         PlayOneHand(nHand);
         if (nHand != 10 && nHand != 100 && nHand != nHands)
             continue;
-        const auto& objects =
-            *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+        if (nHand == 10)
+            census = CountObjectsByClass(objects);
+        else
+            std::printf("soak: objects by class since hand 10:%s\n",
+                        DescribeGrowth(census, CountObjectsByClass(objects)).c_str());
         const auto& resources =
             *static_cast<const engine::ResourceModule*>(Core().FindModule(engine::MODULE_ID_RESOURCE));
         const double fMinutes = (host::GetSteadyTickCount32() - nStart) / 60000.0;

@@ -11,6 +11,7 @@
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/InputModule.h"
 #include "engine/objects/ObjectModule.h"
+#include "engine/objects/widgets/ObjectHolder.h"
 #include "host/Clock.h"
 #include "host/Messages.h"
 #include "host/media/HostWindow.h"
@@ -86,6 +87,61 @@ i32 Sum(const std::array<i32, TestMahjongTable::CHAIRS>& values)
     return std::accumulate(values.begin(), values.end(), 0);
 }
 
+// The class of an engine object as the compiler names it.
+std::string ClassOf(const engine::EngineNode& node)
+{
+    int nStatus = 0;
+    const std::unique_ptr<char, decltype(&std::free)> pName(
+        abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &nStatus), &std::free);
+    return nStatus == 0 && pName ? pName.get() : typeid(node).name();
+}
+
+// The live engine objects by their class, name, size and the class of their owner, for telling
+// what a soak's hands leave behind. Ids only grow, so the walk from the first stops once it has
+// met every registered object.
+std::map<std::string, int> CountObjectsByClass(const engine::ObjectModule& objects)
+{
+    constexpr u32 ID_WALK_LIMIT = 100'000'000;
+    std::map<std::string, int> counts;
+    u32 nFound = 0;
+    for (u32 nId = 1; nFound < objects.GetObjectCount() && nId < ID_WALK_LIMIT; ++nId)
+    {
+        const engine::EngineNode* pNode = objects.FindObjectById(nId);
+        if (pNode == nullptr)
+            continue;
+        ++nFound;
+        std::string key = ClassOf(*pNode);
+        if (const char* pName = pNode->GetName(); pName != nullptr && *pName != '\0')
+            key += std::string(" \"") + pName + "\"";
+        key += " " + std::to_string(static_cast<int>(pNode->GetWidth())) + "x" +
+               std::to_string(static_cast<int>(pNode->GetHeight()));
+        if (const engine::EngineNode* pOwner = pNode->GetOwner())
+            key += " of " + ClassOf(*pOwner);
+        ++counts[key];
+    }
+    return counts;
+}
+
+// The live engine objects but the pictures the chat's lines hold (a holder and its body each),
+// which stay as long as their line does.
+u32 CountObjectsBesideChatPictures(const engine::ObjectModule& objects)
+{
+    u32 nPictures = 0;
+    u32 nFound = 0;
+    for (u32 nId = 1; nFound < objects.GetObjectCount(); ++nId)
+    {
+        const engine::EngineNode* pNode = objects.FindObjectById(nId);
+        if (pNode == nullptr)
+            continue;
+        ++nFound;
+        const engine::EngineNode* pOwner = pNode->GetOwner();
+        if (typeid(*pNode) == typeid(engine::ObjectHolder) ||
+            (pOwner != nullptr && typeid(*pOwner) == typeid(engine::ObjectHolder)))
+            ++nPictures;
+    }
+    return objects.GetObjectCount() - nPictures;
+}
+
 } // namespace
 
 class VariantHandsRunTest : public ProgramRunFixture
@@ -100,6 +156,8 @@ protected:
     static constexpr u32 HAND_CLOCK_MS = 10 * 60 * 1000;
     // The shuffled hands of the seeds from the first on.
     static constexpr std::size_t HANDS = 3;
+    // Long enough on the clock for every effect of a hand's end to have run out.
+    static constexpr u32 SETTLE_CLOCK_MS = 5000;
     // How long the soak lets a hand stand before the server ends it.
     static constexpr u32 STALL_CLOCK_MS = 3 * 60 * 1000;
 
@@ -300,36 +358,25 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
     const RoundHistory& history = pApp->GetRoundHistory();
     std::copy(std::begin(history.nTotals), std::begin(history.nTotals) + TestMahjongTable::CHAIRS,
               m_firstTotals.begin());
+    // What a hand leaves behind stays no longer than the hand: each ends with the objects of the
+    // first's end, but for the pictures of the chat's newer lines.
+    const auto& objects =
+        *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+    u32 nFirstEnd = 0;
     for (std::size_t nHand = 1; nHand <= HANDS && !HasFatalFailure(); ++nHand)
+    {
         PlayOneHand(nHand);
+        // Effects still running at the result (sparkles, particles) end first.
+        ASSERT_FALSE(PlayUntil([] { return false; }, SETTLE_CLOCK_MS));
+        const u32 nLive = CountObjectsBesideChatPictures(objects);
+        if (nHand == 1)
+            nFirstEnd = nLive;
+        EXPECT_EQ(nLive, nFirstEnd) << "hand " << nHand;
+    }
 }
 
 namespace
 {
-
-// The live engine objects by their class and name, for telling what a soak's hands leave behind. Ids only
-// grow, so the walk from the first stops once it has met every registered object.
-std::map<std::string, int> CountObjectsByClass(const engine::ObjectModule& objects)
-{
-    constexpr u32 ID_WALK_LIMIT = 100'000'000;
-    std::map<std::string, int> counts;
-    u32 nFound = 0;
-    for (u32 nId = 1; nFound < objects.GetObjectCount() && nId < ID_WALK_LIMIT; ++nId)
-    {
-        const engine::EngineNode* pNode = objects.FindObjectById(nId);
-        if (pNode == nullptr)
-            continue;
-        ++nFound;
-        int nStatus = 0;
-        const std::unique_ptr<char, decltype(&std::free)> pName(
-            abi::__cxa_demangle(typeid(*pNode).name(), nullptr, nullptr, &nStatus), &std::free);
-        std::string key = nStatus == 0 && pName ? pName.get() : typeid(*pNode).name();
-        if (const char* pObjectName = pNode->GetName(); pObjectName != nullptr && *pObjectName != '\0')
-            key += std::string(" \"") + pObjectName + "\"";
-        ++counts[key];
-    }
-    return counts;
-}
 
 // The classes whose count moved between the two censuses, with the change.
 std::string DescribeGrowth(const std::map<std::string, int>& before, const std::map<std::string, int>& after)

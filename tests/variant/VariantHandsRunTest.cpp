@@ -337,6 +337,23 @@ protected:
         ASSERT_TRUE(PlayUntil([&] { return !pResult->IsShown(); }, 10'000)) << "the result stayed";
     }
 
+    // The clock runs on until the effects still running at a hand's end (sparkles, particles)
+    // are over.
+    void SettleEffects()
+    {
+        ASSERT_FALSE(PlayUntil([] { return false; }, SETTLE_CLOCK_MS));
+    }
+
+    // The bytes of the requests the test server keeps, which the process's heap holds beside
+    // the client's.
+    [[nodiscard]] std::size_t CountKeptRequestBytes()
+    {
+        std::size_t nBytes = 0;
+        for (const TestGameServer::Request& request : server.GetRequests())
+            nBytes += sizeof(request) + request.data.capacity();
+        return nBytes;
+    }
+
     CVariantMainView* m_pView = nullptr;     // owned by the object module
     CountedProgramApp* m_pCounted = nullptr; // pApp
     std::array<i32, TestMahjongTable::CHAIRS> m_firstTotals{};
@@ -366,8 +383,7 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
     for (std::size_t nHand = 1; nHand <= HANDS && !HasFatalFailure(); ++nHand)
     {
         PlayOneHand(nHand);
-        // Effects still running at the result (sparkles, particles) end first.
-        ASSERT_FALSE(PlayUntil([] { return false; }, SETTLE_CLOCK_MS));
+        SettleEffects();
         const u32 nLive = CountObjectsBesideChatPictures(objects);
         if (nHand == 1)
             nFirstEnd = nLive;
@@ -423,25 +439,32 @@ TEST_F(VariantHandsRunTest, SoakPlaysManyHandsWithFlatMemory)
     const u32 nStart = host::GetSteadyTickCount32();
     const auto& objects =
         *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
-    std::map<std::string, int> census;
+    std::map<std::string, int> census10;
+    std::map<std::string, int> census100;
     for (std::size_t nHand = 1; nHand <= nHands && !HasFatalFailure(); ++nHand)
     {
         PlayOneHand(nHand);
         if (nHand != 10 && nHand != 100 && nHand != nHands)
             continue;
-        if (nHand == 10)
-            census = CountObjectsByClass(objects);
-        else
+        SettleEffects();
+        const std::map<std::string, int> census = CountObjectsByClass(objects);
+        if (nHand > 10)
             std::printf("soak: objects by class since hand 10:%s\n",
-                        DescribeGrowth(census, CountObjectsByClass(objects)).c_str());
+                        DescribeGrowth(census10, census).c_str());
+        if (nHand > 100)
+            std::printf("soak: objects by class since hand 100:%s\n",
+                        DescribeGrowth(census100, census).c_str());
+        (nHand == 10 ? census10 : census100) = census;
         const auto& resources =
             *static_cast<const engine::ResourceModule*>(Core().FindModule(engine::MODULE_ID_RESOURCE));
         const double fMinutes = (host::GetSteadyTickCount32() - nStart) / 60000.0;
         std::printf(
-            "soak: after hand %zu: %.1f hands a minute, %u engine objects, %u resources, %zu bytes of "
-            "heap in use, %ld kB resident\n",
+            "soak: after hand %zu: %.1f hands a minute, %u engine objects (%u but the chat's pictures), "
+            "%u resources, %zu bytes of heap in use (%zu of them the test server's kept requests), %ld kB "
+            "resident\n",
             nHand, static_cast<double>(nHand) / fMinutes, objects.GetObjectCount(),
-            resources.GetResourceCount(), mallinfo2().uordblks, ResidentKilobytes());
+            CountObjectsBesideChatPictures(objects), resources.GetResourceCount(), mallinfo2().uordblks,
+            CountKeptRequestBytes(), ResidentKilobytes());
         std::fflush(stdout);
     }
     std::printf("soak: %zu of %zu hands stopped and were ended by the server\n", m_stalled.size(), nHands);

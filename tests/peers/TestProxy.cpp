@@ -78,9 +78,9 @@ void TestProxy::Run()
 
 bool TestProxy::ReadExact(host::SocketHandle hSocket, u8* pOut, std::size_t nBytes)
 {
-    const u32 nStart = host::GetTickCount32();
+    const u32 nStart = host::GetSteadyTickCount32();
     std::size_t nDone = 0;
-    while (nDone < nBytes && !m_bStop && host::GetTickCount32() - nStart < STEP_TIMEOUT_MS)
+    while (nDone < nBytes && !m_bStop && host::GetSteadyTickCount32() - nStart < STEP_TIMEOUT_MS)
     {
         if (!host::WaitReadable(hSocket, POLL_MS))
             continue;
@@ -141,8 +141,8 @@ void TestProxy::ServeClient(host::SocketHandle hClient)
         return;
     }
     // A proxy that says nothing keeps the line open until the client gives up.
-    const u32 nStart = host::GetTickCount32();
-    while (!m_bStop && host::GetTickCount32() - nStart < STEP_TIMEOUT_MS)
+    const u32 nStart = host::GetSteadyTickCount32();
+    while (!m_bStop && host::GetSteadyTickCount32() - nStart < STEP_TIMEOUT_MS)
     {
         u8 nByte = 0;
         if (host::WaitReadable(hClient, POLL_MS) &&

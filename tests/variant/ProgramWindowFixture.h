@@ -158,6 +158,7 @@ protected:
         HallCommandLine fields = TestHall::TableFields(
             static_cast<i32>(TestHall::SAMPLE_USER_ID), static_cast<i32>(TestHall::SAMPLE_TABLE),
             static_cast<i32>(TestHall::SAMPLE_CHAIR), server.GetPort());
+        SetTextField(fields.szServerHost, serverHost);
         SetTextField(fields.szGameName, "四川麻将");
         pApp = std::move(pProgram);
         pApp->SetCommandLine(hall.BuildCommandLine(fields));
@@ -174,6 +175,8 @@ protected:
     }
 
     TestGameServer server;
+    // The game server's host as the hall's command line names it.
+    std::string serverHost = "127.0.0.1";
     ComputerSeats seats;
     RuntimeFolderScope runtime;
     TestHall hall;

@@ -14,17 +14,23 @@
 #include "engine/objects/widgets/ObjectHolder.h"
 #include "host/Clock.h"
 #include "host/Messages.h"
+#include "host/Paths.h"
+#include "host/Profile.h"
 #include "host/media/HostWindow.h"
 #include "host/media/InputInjection.h"
 #include "mahjong/MahjongView.h"
+#include "platform/comm/HallPaths.h"
+#include "platform/comm/ProxySocket.h"
 #include "platform/frame/HallCommandLine.h"
 #include "platform/frame/RecordFields.h"
 #include "platform/frame/RequestCodes.h"
 #include "platform/frame/ResultCodes.h"
 #include "tests/mahjong/OwnRowLook.h"
+#include "tests/peers/TestProxy.h"
 #include "tests/peers/frame/TestGameServer.h"
 #include "tests/peers/frame/TestHall.h"
 #include "tests/peers/mahjong/ComputerSeats.h"
+#include "tests/peers/mahjong/MahjongWire.h"
 #include "tests/peers/mahjong/TestMahjongTable.h"
 #include "tests/support/RuntimeFolderScope.h"
 #include "tests/support/WaitUntil.h"
@@ -36,6 +42,7 @@
 #include "variant/VariantConnection.h"
 #include "variant/VariantMainView.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -390,6 +397,137 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
         EXPECT_EQ(nLive, nFirstEnd) << "hand " << nHand;
     }
 }
+
+namespace
+{
+
+// How a player sets a proxy in the hall, and the handshake the proxy must see for it.
+struct ProxyRunCase
+{
+    const char* pszName;
+    TestProxy::Kind kind;
+    u32 nSock;
+    // The game server's host on the hall's command line: a name only the proxy can take.
+    const char* pszServerHost;
+    const char* pszUser;
+    const char* pszPassword;
+};
+
+constexpr const char* UNRESOLVED_SERVER_HOST = "game.server.invalid";
+
+std::string PortBytes(u16 nPort)
+{
+    return {static_cast<char>(nPort >> 8), static_cast<char>(nPort & 0xFF)};
+}
+
+// The handshake bytes a client sends for the case, to the game server's port.
+std::string ExpectedHandshake(const ProxyRunCase& c, u16 nPort)
+{
+    using namespace std::string_literals;
+    const std::string host = c.pszServerHost;
+    const bool bName = host == UNRESOLVED_SERVER_HOST;
+    const std::string user = c.pszUser;
+    const std::string password = c.pszPassword;
+    switch (c.kind)
+    {
+    case TestProxy::Kind::Socks4:
+        return "\x04\x01"s + PortBytes(nPort) + (bName ? "\0\0\0\x01\0"s + host + '\0' : "\x7F\0\0\x01\0"s);
+    case TestProxy::Kind::Socks5:
+    {
+        std::string bytes = user.empty() ? "\x05\x01\0"s
+                                         : "\x05\x02\x02\0\x01"s + static_cast<char>(user.size()) + user +
+                                               static_cast<char>(password.size()) + password;
+        bytes +=
+            bName ? "\x05\x01\0\x03"s + static_cast<char>(host.size()) + host : "\x05\x01\0\x01\x7F\0\0\x01"s;
+        return bytes + PortBytes(nPort);
+    }
+    case TestProxy::Kind::Http:
+    {
+        const std::string target = host + ":" + std::to_string(nPort);
+        std::string text = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
+        if (!user.empty())
+        {
+            // "player:secret" in Base64, its last group padded.
+            text += "Authorization: Basic cGxheWVyOnNlY3JldA==\r\n"
+                    "Proxy-Authorization: Basic cGxheWVyOnNlY3JldA==\r\n";
+        }
+        return text + "\r\n";
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+// The same run with the hall's proxy settings set: the client reaches its table through the proxy.
+class VariantProxyRunTest : public VariantHandsRunTest, public ::testing::WithParamInterface<ProxyRunCase>
+{
+protected:
+    // The hall's GameHall.ini beside the hall's program, as the hall's settings dialog writes it.
+    void WriteHallProxySettings(u16 nProxyPort)
+    {
+        const ProxyRunCase& c = GetParam();
+        const std::string hall = host::GetSystemFolder() + "/hall/";
+        ASSERT_TRUE(host::MakeFolders(hall));
+        ASSERT_TRUE(host::WriteProfileString(HALL_SETTINGS_SECTION, HALL_KEY_EXE_PATH, hall + "Hall.exe",
+                                             GetHallSettingsPath()));
+        const std::string ini = hall + "GameHall.ini";
+        ASSERT_TRUE(host::WriteProfileInt("PROXY", "Need", 1, ini));
+        ASSERT_TRUE(host::WriteProfileInt("PROXY", "Sock", static_cast<int>(c.nSock), ini));
+        ASSERT_TRUE(host::WriteProfileInt("PROXY", "Port", nProxyPort, ini));
+        ASSERT_TRUE(host::WriteProfileString("PROXY", "Host", "127.0.0.1", ini));
+        ASSERT_TRUE(host::WriteProfileString("PROXY", "User", c.pszUser, ini));
+        ASSERT_TRUE(host::WriteProfileString("PROXY", "pwd", c.pszPassword, ini));
+    }
+
+    [[nodiscard]] std::size_t CountThrows()
+    {
+        const std::vector<TestGameServer::Request> requests = server.GetRequests();
+        return static_cast<std::size_t>(std::count_if(
+            requests.begin(), requests.end(), [](const auto& r) { return r.nCode == mahjong_wire::THROW; }));
+    }
+};
+
+// Through each kind of proxy the client sits, deals, passes the tian-jiao question and throws its
+// first tile; the proxy saw the tunnel to the game server with the player's credentials.
+TEST_P(VariantProxyRunTest, PlaysThroughTheHallsProxyToTheFirstThrow)
+{
+    const ProxyRunCase& c = GetParam();
+    TestProxy proxy(c.kind);
+    if (*c.pszUser != 0)
+    {
+        proxy.RequireCredentials(c.pszUser, c.pszPassword);
+        proxy.RequireBasicToken("cGxheWVyOnNlY3JldA==");
+    }
+    ASSERT_TRUE(proxy.Start());
+    WriteHallProxySettings(proxy.GetPort());
+    ASSERT_FALSE(HasFatalFailure());
+    serverHost = c.pszServerHost;
+    StartAtTheTable();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(proxy.IsRelaying());
+    const std::string handshake = ExpectedHandshake(c, server.GetPort());
+    EXPECT_EQ(proxy.GetHandshakeBytes(), std::vector<u8>(handshake.begin(), handshake.end()));
+
+    ClickCentre(*m_pView->GetButton(CMahjongView::BTN_START));
+    ASSERT_TRUE(PlayUntil([&] { return CountThrows() > 0; }, HAND_CLOCK_MS)) << "no throw" << DescribeStop();
+    EXPECT_EQ(seats.GetHandsDealt(), 1u);
+    EXPECT_EQ(seats.GetMalformedCount(), 0u);
+    EXPECT_EQ(seats.GetRefusedCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proxies, VariantProxyRunTest,
+    ::testing::Values(ProxyRunCase{"Socks4", TestProxy::Kind::Socks4, PROXY_TYPE_SOCKS4, "127.0.0.1", "", ""},
+                      ProxyRunCase{"Socks4A", TestProxy::Kind::Socks4, PROXY_TYPE_SOCKS4A,
+                                   UNRESOLVED_SERVER_HOST, "", ""},
+                      ProxyRunCase{"Socks5", TestProxy::Kind::Socks5, PROXY_TYPE_SOCKS5, "127.0.0.1", "", ""},
+                      ProxyRunCase{"Socks5Password", TestProxy::Kind::Socks5, PROXY_TYPE_SOCKS5,
+                                   UNRESOLVED_SERVER_HOST, "player", "secret"},
+                      ProxyRunCase{"Http", TestProxy::Kind::Http, PROXY_TYPE_HTTP, "127.0.0.1", "", ""},
+                      ProxyRunCase{"HttpBasic", TestProxy::Kind::Http, PROXY_TYPE_HTTP,
+                                   UNRESOLVED_SERVER_HOST, "player", "secret"}),
+    [](const ::testing::TestParamInfo<ProxyRunCase>& info) { return std::string(info.param.pszName); });
 
 namespace
 {

@@ -42,7 +42,7 @@ void ComputerSeats::Run()
         const bool bIdle = !m_pTable || m_pTable->IsHandOver();
         if (bIdle)
         {
-            if (CountReadyRequests() > m_nHandsDealt)
+            if (IsHandWanted())
                 Deal();
             continue;
         }
@@ -56,11 +56,19 @@ void ComputerSeats::Run()
     }
 }
 
-std::size_t ComputerSeats::CountReadyRequests() const
+std::size_t ComputerSeats::CountRequests(u32 nCode) const
 {
     const std::vector<TestGameServer::Request> requests = m_server.GetRequests();
     return static_cast<std::size_t>(
-        std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.nCode == REQ_READY; }));
+        std::count_if(requests.begin(), requests.end(), [nCode](const auto& r) { return r.nCode == nCode; }));
+}
+
+// Each ready of the player deals a hand; a table dealing on entry deals the first once he sat.
+bool ComputerSeats::IsHandWanted() const
+{
+    if (m_bDealOnEntry && m_nHandsDealt == 0 && CountRequests(REQ_ENTER_TABLE_GAME) > 0)
+        return true;
+    return CountRequests(REQ_READY) > m_nHandsDealt - (m_bDealOnEntry && m_nHandsDealt > 0 ? 1 : 0);
 }
 
 void ComputerSeats::Deal()

@@ -30,6 +30,9 @@ public:
 
     void Start();
     void Stop();
+    // The first hand is dealt as soon as the player has sat, without his ready, as a table that
+    // starts when it is full: for a client that no one clicks. Before Start.
+    void DealFirstHandOnEntry() { m_bDealOnEntry = true; }
 
     // The hands dealt so far, and of the last one: whether it is over, its end totals as the end
     // record gives them, and the requests of the player it refused or found malformed.
@@ -53,12 +56,14 @@ public:
 
 private:
     void Run();
-    [[nodiscard]] std::size_t CountReadyRequests() const;
+    [[nodiscard]] std::size_t CountRequests(u32 nCode) const;
+    [[nodiscard]] bool IsHandWanted() const;
     void Deal();
 
     TestGameServer& m_server;
     const u32 m_nPaceMs;
     const u32 m_nFirstSeed;
+    bool m_bDealOnEntry = false;
     host::SyncEvent m_stop{host::EventReset::Manual};
     mutable std::mutex m_lock;
     std::unique_ptr<TestMahjongTable> m_pTable;

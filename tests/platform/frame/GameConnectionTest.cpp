@@ -326,10 +326,10 @@ TEST_P(ProxiedConnectTest, ConnectsThroughTheHallsProxy)
     u32 nProxyFailed = 7;
     ASSERT_TRUE(app.connection.ConnectServer("", "127.0.0.1", server.GetPort(), nProxyFailed));
     EXPECT_EQ(nProxyFailed, 0u);
-    // The proxy's own thread marks the tunnel once it has answered; the client may be first.
-    EXPECT_TRUE(WaitUntil([&] { return proxy.IsRelaying(); }));
+    // The proxy answers before it has reached the server; the greeting passing through shows the tunnel.
     std::vector<u8> greeting;
     ASSERT_TRUE(server.WaitGreeting(greeting, CONDITION_WAIT_MS));
+    EXPECT_TRUE(proxy.IsRelaying());
     EXPECT_EQ(greeting.size(), 21u);
     std::string text;
     u32 nNewMajor = 0;

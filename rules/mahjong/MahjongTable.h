@@ -17,6 +17,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     virtual i32 GetNextSeatWithTiles(i32 nSeat);
     virtual void ShuffleWall();
     virtual void BuildWall(std::span<const i32> permutation);
+    // The debug deal's file, one of the system's paths: test.ini in the program's folder, unless a
+    // derived table reads one of its own.
+    [[nodiscard]] virtual std::string GetTestIniPath() const;
     virtual void LoadTestWall(std::span<i32> permutation);
     virtual i32 TestIniValue(std::string_view key, i32& nValue);
     virtual i32 GetHandSize();

@@ -13,7 +13,6 @@
 namespace
 {
 
-constexpr const char* TEST_INI = "test.ini";
 constexpr const char* TEST_SECTION = "Card";
 constexpr std::size_t TEST_TOTAL_CHARS = 4095;
 constexpr int TEST_TOTAL_FIELDS = 514;
@@ -149,20 +148,26 @@ void CMahjongTable::BuildWall(std::span<const i32> permutation)
     }
 }
 
+std::string CMahjongTable::GetTestIniPath() const
+{
+    return "test.ini";
+}
+
 void CMahjongTable::LoadTestWall(std::span<i32> permutation)
 {
+    const std::string testIni = GetTestIniPath();
     const std::size_t nTiles =
         std::min(permutation.size(), static_cast<std::size_t>(std::max(m_nTileCount, 0)));
-    if (host::GetProfileInt(TEST_SECTION, "Made", 0, TEST_INI) == 0)
+    if (host::GetProfileInt(TEST_SECTION, "Made", 0, testIni) == 0)
     {
         std::string total;
         for (std::size_t i = 0; i < nTiles; ++i)
             total += std::to_string(permutation[i]) + "|";
-        (void)host::WriteProfileString(TEST_SECTION, "Total", total, TEST_INI);
+        (void)host::WriteProfileString(TEST_SECTION, "Total", total, testIni);
         return;
     }
 
-    std::string total = host::GetProfileString(TEST_SECTION, "Total", "", TEST_INI);
+    std::string total = host::GetProfileString(TEST_SECTION, "Total", "", testIni);
     if (total.size() > TEST_TOTAL_CHARS)
         total.resize(TEST_TOTAL_CHARS);
     std::vector<char> text(total.begin(), total.end());
@@ -193,12 +198,13 @@ void CMahjongTable::LoadTestWall(std::span<i32> permutation)
 
 i32 CMahjongTable::TestIniValue(std::string_view key, i32& nValue)
 {
-    if (host::GetProfileInt(TEST_SECTION, "Made", 0, TEST_INI) != 0)
+    const std::string testIni = GetTestIniPath();
+    if (host::GetProfileInt(TEST_SECTION, "Made", 0, testIni) != 0)
     {
-        nValue = host::GetProfileInt(TEST_SECTION, key, 0, TEST_INI);
+        nValue = host::GetProfileInt(TEST_SECTION, key, 0, testIni);
         return nValue;
     }
-    (void)host::WriteProfileInt(TEST_SECTION, key, nValue, TEST_INI);
+    (void)host::WriteProfileInt(TEST_SECTION, key, nValue, testIni);
     return nValue;
 }
 

@@ -6,7 +6,8 @@
 // hand is dealt, when the player throws and when a hand is over, for a run that watches it.
 // For such runs: --folder names the folder its VohqSvr.ini (the rules' waits) is read from,
 // --pace the computer seats' milliseconds a move, and --deal-on-entry deals the first hand as
-// soon as the player has sat.
+// soon as the player has sat; after --test-ini every hand is the debug deal of that file
+// (tests/peers/mahjong/walls holds the kept ones).
 #include "host/Paths.h"
 #include "host/Types.h"
 #include "platform/frame/RequestCodes.h"
@@ -37,6 +38,7 @@ struct Options
     std::string portFile;
     u32 nPaceMs = COMPUTER_PACE_MS;
     bool bDealOnEntry = false;
+    ComputerSeats::FixedDeal deal;
 };
 
 Options ReadOptions(int argc, char** argv)
@@ -47,6 +49,8 @@ Options ReadOptions(int argc, char** argv)
         const bool bValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--deal-on-entry") == 0)
             options.bDealOnEntry = true;
+        else if (bValue && std::strcmp(argv[i], "--test-ini") == 0)
+            options.deal.testIni = argv[++i];
         else if (bValue && std::strcmp(argv[i], "--port-file") == 0)
             options.portFile = argv[++i];
         else if (bValue && std::strcmp(argv[i], "--folder") == 0)
@@ -129,6 +133,7 @@ int main(int argc, char** argv)
         std::rename(partial.c_str(), options.portFile.c_str());
     }
     ComputerSeats seats(server, options.nPaceMs);
+    seats.DealFrom(options.deal);
     if (options.bDealOnEntry)
         seats.DealFirstHandOnEntry();
     seats.Start();

@@ -283,6 +283,93 @@ TEST_F(VariantServerTableTest, KongsArePaidAtOnceAndShowTheWallsNewTail)
     EXPECT_GT(nEmptyTails, 0) << "a kong took the wall's last tile or found none";
 }
 
+// An 80-byte kong on a discard that a chair above it may still win on is answered 210050 and
+// made only when 229165 names my chair and I ask again: then its reply is the whole 48 bytes with
+// the payments the rules settled, as a kong made at once brings.
+TEST_F(VariantServerTableTest, AHeldEightyByteKongIsMadeWhenThePassDoneNamesMyChair)
+{
+    int nMade = 0;
+    for (u32 nSeed = 1; nSeed <= 300 && nMade == 0; ++nSeed)
+    {
+        const std::string what = "seed " + std::to_string(nSeed);
+        TestMahjongTable::Config config;
+        config.nClientChair = ME;
+        config.play = TestMahjongTable::ComputerPlay::Claiming;
+        config.nSeed = nSeed;
+        // The chairs that could win pass, so that the held kong is released.
+        config.bComputersPassWins = true;
+        OpenWith(config);
+        notices.clear();
+        ASSERT_TRUE(m_pTable->StartHand());
+        std::optional<VariantGangRecord> held;
+        for (int nStep = 0; nStep < STEPS && !m_pTable->IsHandOver() && nMade == 0; ++nStep)
+        {
+            std::vector<u8> reply;
+            if (!m_pTable->IsClientToAct())
+            {
+                ASSERT_TRUE(m_pTable->Step()) << what;
+            }
+            else if (m_pTable->IsClientToRepeat())
+            {
+                ASSERT_TRUE(held.has_value()) << what << ": asked again without a held kong";
+                const auto passDone =
+                    std::find_if(notices.rbegin(), notices.rend(),
+                                 [](const Notice& notice) { return notice.nCode == NTF_PASS_DONE; });
+                ASSERT_NE(passDone, notices.rend()) << what;
+                ASSERT_EQ(passDone->data.size(), 40u) << what;
+                for (i32 nChair = 0; nChair < 4; ++nChair)
+                {
+                    i32 nFlag = 0;
+                    std::memcpy(&nFlag, passDone->data.data() + 24 + 4 * nChair, 4);
+                    EXPECT_EQ(nFlag, nChair == ME ? 1 : 0) << what << " chair " << nChair;
+                }
+                ASSERT_EQ(Call(REQ_MING_GANG, Bytes(*held), &reply), OK) << what;
+                ASSERT_EQ(reply.size(), sizeof(VariantGangReply)) << what;
+                const auto answer = ReadNotice<VariantGangReply>(reply);
+                ExpectPaymentsSettle(answer.aPayments, ME, what);
+                const std::array<i32, 4> settled = m_pTable->GetLastKongPayments();
+                EXPECT_TRUE(std::equal(settled.begin(), settled.end(), std::begin(answer.aPayments))) << what;
+                const std::vector<i32> own = m_pTable->GetHeldTiles(ME);
+                EXPECT_EQ(std::count(own.begin(), own.end(), held->claim.nTile), 0) << what;
+                ++nMade;
+            }
+            else if (m_pTable->IsClientToAnswer())
+            {
+                const i32 thrown = m_pTable->GetLastThrown();
+                VariantGangRecord record;
+                record.claim.head = Head();
+                record.claim.nSourceChair = m_pTable->GetThrower();
+                record.claim.nTile = thrown;
+                std::vector<i32> same;
+                for (const i32 tile : m_pTable->GetHeldTiles(ME))
+                    if (SameFace(tile, thrown))
+                        same.push_back(tile);
+                const bool bKongs = (m_pTable->GetClaimFlags(ME) & 0x2) != 0 && same.size() == 3;
+                std::copy(same.begin(), same.begin() + std::min<std::ptrdiff_t>(3, std::ssize(same)),
+                          record.claim.aHandTiles);
+                const std::size_t nToldBefore = notices.size();
+                // Not made at once: held (AnswerThrow expects 210050), nothing told, no tile moved;
+                // the record is kept to be asked again.
+                if (!AnswerThrow(reply) && bKongs)
+                {
+                    EXPECT_TRUE(reply.empty()) << what;
+                    EXPECT_EQ(notices.size(), nToldBefore) << what;
+                    held = record;
+                }
+            }
+            else if (m_pTable->IsClientToDraw())
+            {
+                Draw();
+            }
+            else
+            {
+                ASSERT_EQ(Call(REQ_THROW_TILES, Bytes(Throw(m_pTable->SuggestThrow(ME)), 108)), OK) << what;
+            }
+        }
+    }
+    EXPECT_EQ(nMade, 1) << "no seed held a kong on a discard";
+}
+
 TEST_F(VariantServerTableTest, TheDeclarationsRecordsAreTakenAtTheirSizes)
 {
     Open(3);

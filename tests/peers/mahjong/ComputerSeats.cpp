@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 ComputerSeats::ComputerSeats(TestGameServer& server, u32 nPaceMs, u32 nFirstSeed)
@@ -16,6 +17,12 @@ ComputerSeats::ComputerSeats(TestGameServer& server, u32 nPaceMs, u32 nFirstSeed
 ComputerSeats::~ComputerSeats()
 {
     Stop();
+}
+
+void ComputerSeats::DealFrom(FixedDeal deal)
+{
+    const std::lock_guard lock(m_lock);
+    m_fixedDeal = std::move(deal);
 }
 
 void ComputerSeats::Start()
@@ -82,6 +89,8 @@ void ComputerSeats::Deal()
     config.nClientChair = static_cast<i32>(TestHall::SAMPLE_CHAIR);
     config.play = TestMahjongTable::ComputerPlay::Claiming;
     config.bTianJiao = true;
+    config.testIni = m_fixedDeal.testIni;
+    config.declarations = m_fixedDeal.declarations;
     config.nSeed = m_nFirstSeed == SEED_FROM_CLOCK ? host::GetTickCount32()
                                                    : m_nFirstSeed + static_cast<u32>(m_nHandsDealt);
     m_pTable = std::make_unique<TestMahjongTable>(config);

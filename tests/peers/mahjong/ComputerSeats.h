@@ -28,6 +28,15 @@ public:
     ComputerSeats(const ComputerSeats&) = delete;
     ComputerSeats& operator=(const ComputerSeats&) = delete;
 
+    // The hands dealt from now on: the debug deal file's (a test.ini path; empty: shuffled), and
+    // what the computer seats declare when their hand allows it.
+    struct FixedDeal
+    {
+        std::string testIni;
+        std::array<TestMahjongTable::Declaration, TestMahjongTable::CHAIRS> declarations{};
+    };
+    void DealFrom(FixedDeal deal);
+
     void Start();
     void Stop();
     // The first hand is dealt as soon as the player has sat, without his ready, as a table that
@@ -51,6 +60,16 @@ public:
     void EndHandNow();
     // Where the hand stands, for a test's failure: whose turn, what the table awaits of the player.
     [[nodiscard]] std::string DescribeHand() const;
+    // What the test reads of the last hand's table, under the seats' lock; false without a hand.
+    template <class Reader>
+    bool ReadTable(Reader reader) const
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_pTable)
+            return false;
+        reader(static_cast<const TestMahjongTable&>(*m_pTable));
+        return true;
+    }
     // The tile a computer seat would throw from the player's hand now; -1 without a hand.
     [[nodiscard]] i32 SuggestPlayerThrow();
 
@@ -68,5 +87,6 @@ private:
     mutable std::mutex m_lock;
     std::unique_ptr<TestMahjongTable> m_pTable;
     std::size_t m_nHandsDealt = 0;
+    FixedDeal m_fixedDeal;
     std::thread m_thread; // last: it ends before what it uses
 };

@@ -104,10 +104,15 @@ class TestMahjongTable::CServerTable : public CTestVariantTable
 public:
     explicit CServerTable(const Config& config)
         : CTestVariantTable(static_cast<i32>(config.nTableNumber)), m_wall(config.wall),
-          m_nSeed(config.nSeed), m_bSecondDice(config.bSecondDice), m_random(config.nSeed)
+          m_testIni(config.testIni), m_nSeed(config.nSeed), m_bSecondDice(config.bSecondDice),
+          m_random(config.nSeed)
     {
     }
 
+    [[nodiscard]] std::string GetTestIniPath() const override { return m_testIni; }
+
+    // The seed's shuffle is drawn even under a fixed deal, so that what the seed gives later
+    // stays the same.
     void ShuffleWall() override
     {
         std::vector<i32> order = m_wall;
@@ -117,6 +122,8 @@ public:
             std::iota(order.begin(), order.end(), 0);
             std::shuffle(order.begin(), order.end(), m_random);
         }
+        if (!m_testIni.empty())
+            LoadTestWall(order);
         BuildWall(order);
     }
 
@@ -127,8 +134,9 @@ public:
         std::snprintf(m_szGameId, sizeof m_szGameId, "test%u", m_nSeed);
         CTestVariantTable::ThrowDice();
         std::uniform_int_distribution<i32> die(1, DIE_FACES);
-        const i32 nDie1 = die(m_random);
-        SetDice(nDie1, die(m_random));
+        i32 nDie1 = die(m_random);
+        i32 nDie2 = die(m_random);
+        SetDice(FixedDealValue("Die1", nDie1), FixedDealValue("Die2", nDie2));
         if (m_bSecondDice)
         {
             m_aDice[2] = die(m_random);
@@ -136,7 +144,11 @@ public:
         }
     }
 
-    int GetFirstBanker() override { return std::uniform_int_distribution<i32>(0, CHAIRS - 1)(m_random); }
+    int GetFirstBanker() override
+    {
+        i32 nBanker = std::uniform_int_distribution<i32>(0, CHAIRS - 1)(m_random);
+        return FixedDealValue("Banker", nBanker);
+    }
 
     void SeatForSilver()
     {
@@ -145,7 +157,14 @@ public:
     }
 
 private:
+    // The value the fixed deal holds for the key, else the one given (written for a later run).
+    i32 FixedDealValue(std::string_view key, i32& nValue)
+    {
+        return m_testIni.empty() ? nValue : TestIniValue(key, nValue);
+    }
+
     std::vector<i32> m_wall;
+    std::string m_testIni;
     u32 m_nSeed = 0;
     bool m_bSecondDice = false;
     std::mt19937 m_random;
@@ -734,7 +753,8 @@ bool TestMahjongTable::StepClaims()
             const i32 nFlag =
                 candidate == Intent::Hu ? FLAG_HU : (candidate == Intent::Gang ? FLAG_GANG : FLAG_PENG);
             if ((chance.nFlags & nFlag) == 0 || (candidate != Intent::Hu && !bClaiming) ||
-                (candidate == Intent::Hu && m_config.bComputersPassWins))
+                (candidate == Intent::Hu && m_config.bComputersPassWins) ||
+                (candidate == Intent::Peng && nChair == m_config.nAutoPlayChair))
                 continue;
             const RuleRequest claim = ClaimRequest(nChair, candidate);
             const bool bValid = candidate == Intent::Hu ? m_pTable->ValidateHu(claim)
@@ -785,7 +805,7 @@ TileId TestMahjongTable::ChooseThrow(i32 nChair)
     if (held.empty())
         return NO_TILE;
     const bool bDrawn = std::find(held.begin(), held.end(), m_lastDrawn) != held.end();
-    if (bDrawn && HasDeclaredAnything(nChair))
+    if (bDrawn && (HasDeclaredAnything(nChair) || nChair == m_config.nAutoPlayChair))
         return m_lastDrawn;
     const DiscardInputs inputs = SeenBy(nChair, held, bDrawn ? m_lastDrawn : NO_TILE);
     const TileId chosen = inputs.candidates[static_cast<std::size_t>(
@@ -990,7 +1010,7 @@ bool TestMahjongTable::TakeRequestOf(int nClient, const TestGameServer::Request&
                              ? ClientGameMessage(request.data, request.bWantsReply, answer.data)
                              : HandleRequest(request.nCode, words, answer.data);
         if (answer.nResult == RESULT_REFUSED)
-            ++m_nRefused;
+            m_refused.push_back(request.nCode);
     }
     return true;
 }
@@ -1606,7 +1626,13 @@ u32 TestMahjongTable::GetMalformedCount() const
 u32 TestMahjongTable::GetRefusedCount() const
 {
     const std::lock_guard lock(m_lock);
-    return m_nRefused;
+    return static_cast<u32>(m_refused.size());
+}
+
+std::vector<u32> TestMahjongTable::GetRefusedCodes() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_refused;
 }
 
 std::vector<TestMahjongTable::Notice> TestMahjongTable::GetSentNotices() const
@@ -1760,7 +1786,7 @@ bool TestMahjongTable::TakeVariantRequest(const TestGameServer::Request& request
     }
     else if (answer.nResult == RESULT_REFUSED)
     {
-        ++m_nRefused;
+        m_refused.push_back(request.nCode);
     }
     return true;
 }

@@ -71,6 +71,12 @@ public:
         bool bSilver = false;
         // The wall in id order of its positions; empty: shuffled from the seed.
         std::vector<i32> wall;
+        // A computer seat that plays as the client's auto-play does: it throws what it drew and
+        // never pungs (-1 none).
+        i32 nAutoPlayChair = -1;
+        // A debug deal file ([Card] of a test.ini): with Made set its wall, dice and banker are
+        // dealt; without, the seed's hand is written into it. Empty: none.
+        std::string testIni;
         // After the deal every chair answers the tian-jiao question (229810) before the banker
         // plays, the computer seats at once; without it every chair has answered no.
         bool bTianJiao = false;
@@ -165,6 +171,8 @@ public:
     // Requests refused for their record (size or field) and for the rules.
     [[nodiscard]] u32 GetMalformedCount() const;
     [[nodiscard]] u32 GetRefusedCount() const;
+    // The codes of the requests the rules refused, in order.
+    [[nodiscard]] std::vector<u32> GetRefusedCodes() const;
     // Every notification the table has told the client, in the order it told them.
     [[nodiscard]] std::vector<Notice> GetSentNotices() const;
     [[nodiscard]] std::size_t GetSentCount() const;
@@ -445,7 +453,7 @@ private:
     std::array<i32, CHAIRS> m_scores{};
     bool m_bWallEmptied = false;
     u32 m_nMalformed = 0;
-    u32 m_nRefused = 0;
+    std::vector<u32> m_refused;
     std::vector<Notice> m_sent;
     std::map<u32, std::deque<TestGameServer::Answer>> m_scripted;
     std::vector<TestGameServer::Request> m_variantRequests;

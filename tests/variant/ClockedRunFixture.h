@@ -91,6 +91,8 @@ protected:
     static constexpr u32 FRAME_MS = 20;
     // Far past a hand's length on the clock (every throw waited out), spent only when one stops.
     static constexpr u32 HAND_CLOCK_MS = 10 * 60 * 1000;
+    // Long enough on the clock for every effect of a hand's end to have run out.
+    static constexpr u32 SETTLE_CLOCK_MS = 5000;
     // How long the soak lets a hand stand before the server ends it.
     static constexpr u32 STALL_CLOCK_MS = 3 * 60 * 1000;
 
@@ -200,10 +202,13 @@ protected:
     // Where a stopped hand stands: the server's view of the player and his last requests.
     [[nodiscard]] std::string DescribeStop()
     {
-        std::string text = ": " + seats.DescribeHand() + ", holding " +
-                           std::to_string(seats.GetPlayerTileCount()) + ", auto-play " +
-                           std::to_string(m_pView->IsAutoPlay()) + ", own row " +
-                           std::to_string(CountOwnStanding(*m_pView)) + ", last requests";
+        std::string text =
+            ": " + seats.DescribeHand() + ", holding " + std::to_string(seats.GetPlayerTileCount()) +
+            ", auto-play " + std::to_string(m_pView->IsAutoPlay()) + ", own row " +
+            std::to_string(CountOwnStanding(*m_pView)) + ", drawn place " +
+            std::to_string(m_pView->HasDrawnTile(CMahjongView::OWN_SEAT)) + ", clock " +
+            std::to_string(m_pView->GetClockDirection()) + " at " + std::to_string(m_pView->GetCountdown()) +
+            ", pending " + std::to_string(m_pView->GetPendingClaim()) + ", last requests";
         const std::vector<TestGameServer::Request> requests = server.GetRequests();
         for (std::size_t i = requests.size() > 12 ? requests.size() - 12 : 0; i < requests.size(); ++i)
             text += " " + std::to_string(requests[i].nCode);
@@ -279,6 +284,23 @@ protected:
 
     // What a test looks at on the screen after each round.
     std::function<void()> m_onFrame;
+    // The clock runs on until the effects still running at a hand's end (sparkles, particles)
+    // are over.
+    void SettleEffects()
+    {
+        ASSERT_FALSE(PlayUntil([] { return false; }, SETTLE_CLOCK_MS));
+    }
+
+    // The bytes of the requests the test server keeps, which the process's heap holds beside
+    // the client's.
+    [[nodiscard]] std::size_t CountKeptRequestBytes()
+    {
+        std::size_t nBytes = 0;
+        for (const TestGameServer::Request& request : server.GetRequests())
+            nBytes += sizeof(request) + request.data.capacity();
+        return nBytes;
+    }
+
     CVariantMainView* m_pView = nullptr;     // owned by the object module
     CountedProgramApp* m_pCounted = nullptr; // pApp
     std::array<i32, TestMahjongTable::CHAIRS> m_firstTotals{};

@@ -13,6 +13,7 @@
 #include "engine/core/ResourceModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
+#include "engine/objects/widgets/ObjectHolder.h"
 #include "frame_ui/replay/ReplayBase.h"
 #include "frame_ui/replay/ReplayStream.h"
 #include "host/Clock.h"
@@ -51,13 +52,91 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace program_window_test
 {
+namespace
+{
+
+// The class of an engine object as the compiler names it.
+std::string ClassOf(const engine::EngineNode& node)
+{
+    int nStatus = 0;
+    const std::unique_ptr<char, decltype(&std::free)> pName(
+        abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &nStatus), &std::free);
+    return nStatus == 0 && pName ? pName.get() : typeid(node).name();
+}
+
+// The live engine objects by their class, name, size and the class of their owner, for telling
+// what a soak's hands leave behind. Ids only grow, so the walk from the first stops once it has
+// met every registered object.
+std::map<std::string, int> CountObjectsByClass(const engine::ObjectModule& objects)
+{
+    constexpr u32 ID_WALK_LIMIT = 100'000'000;
+    std::map<std::string, int> counts;
+    u32 nFound = 0;
+    for (u32 nId = 1; nFound < objects.GetObjectCount() && nId < ID_WALK_LIMIT; ++nId)
+    {
+        const engine::EngineNode* pNode = objects.FindObjectById(nId);
+        if (pNode == nullptr)
+            continue;
+        ++nFound;
+        std::string key = ClassOf(*pNode);
+        if (const char* pName = pNode->GetName(); pName != nullptr && *pName != '\0')
+            key += std::string(" \"") + pName + "\"";
+        key += " " + std::to_string(static_cast<int>(pNode->GetWidth())) + "x" +
+               std::to_string(static_cast<int>(pNode->GetHeight()));
+        if (const engine::EngineNode* pOwner = pNode->GetOwner())
+            key += " of " + ClassOf(*pOwner);
+        ++counts[key];
+    }
+    return counts;
+}
+
+// The live engine objects but the pictures the chat's lines hold (a holder and its body each),
+// which stay as long as their line does.
+u32 CountObjectsBesideChatPictures(const engine::ObjectModule& objects)
+{
+    u32 nPictures = 0;
+    u32 nFound = 0;
+    for (u32 nId = 1; nFound < objects.GetObjectCount(); ++nId)
+    {
+        const engine::EngineNode* pNode = objects.FindObjectById(nId);
+        if (pNode == nullptr)
+            continue;
+        ++nFound;
+        const engine::EngineNode* pOwner = pNode->GetOwner();
+        if (typeid(*pNode) == typeid(engine::ObjectHolder) ||
+            (pOwner != nullptr && typeid(*pOwner) == typeid(engine::ObjectHolder)))
+            ++nPictures;
+    }
+    return objects.GetObjectCount() - nPictures;
+}
+
+// The classes whose count moved between the two censuses, with the change.
+std::string DescribeGrowth(const std::map<std::string, int>& before, const std::map<std::string, int>& after)
+{
+    std::map<std::string, int> change;
+    for (const auto& [name, nCount] : after)
+        change[name] += nCount;
+    for (const auto& [name, nCount] : before)
+        change[name] -= nCount;
+    std::string text;
+    for (const auto& [name, nChange] : change)
+        if (nChange != 0)
+            text += " " + name + " " + (nChange > 0 ? "+" : "") + std::to_string(nChange);
+    return text.empty() ? " none" : text;
+}
+
+} // namespace
 
 class VariantHandsRunTest : public ClockedRunFixture
 {
@@ -66,7 +145,14 @@ protected:
     // The shuffled hands of the seeds from the first on.
     static constexpr std::size_t HANDS = 3;
 
-    VariantHandsRunTest() : ClockedRunFixture(FIRST_SEED) {}
+    VariantHandsRunTest() : ClockedRunFixture(ChooseFirstSeed()) {}
+
+    // QV_SOAK_FIRST_SEED starts the hands at another seed, to play again a soak's stopped hand.
+    [[nodiscard]] static u32 ChooseFirstSeed()
+    {
+        const char* pSeed = std::getenv("QV_SOAK_FIRST_SEED");
+        return pSeed != nullptr ? static_cast<u32>(std::strtoul(pSeed, nullptr, 10)) : FIRST_SEED;
+    }
 };
 
 // Shuffled hands one after another on auto-play: each ends with the server's scores in its result,
@@ -75,8 +161,20 @@ TEST_F(VariantHandsRunTest, AutoPlayPlaysShuffledHandsToTheServersScores)
 {
     StartAtTheTable();
     ASSERT_FALSE(HasFatalFailure());
+    // What a hand leaves behind stays no longer than the hand: each ends with the objects of the
+    // first's end, but for the pictures of the chat's newer lines.
+    const auto& objects =
+        *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+    u32 nFirstEnd = 0;
     for (std::size_t nHand = 1; nHand <= HANDS && !HasFatalFailure(); ++nHand)
+    {
         PlayOneHand(nHand);
+        SettleEffects();
+        const u32 nLive = CountObjectsBesideChatPictures(objects);
+        if (nHand == 1)
+            nFirstEnd = nLive;
+        EXPECT_EQ(nLive, nFirstEnd) << "hand " << nHand;
+    }
 }
 
 // How a player sets a proxy in the hall (outside the unnamed namespace: the parameterised
@@ -429,21 +527,34 @@ TEST_F(VariantHandsRunTest, SoakPlaysManyHandsWithFlatMemory)
     StartAtTheTable();
     ASSERT_FALSE(HasFatalFailure());
     const u32 nStart = host::GetSteadyTickCount32();
+    const auto& objects =
+        *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+    std::map<std::string, int> census10;
+    std::map<std::string, int> census100;
     for (std::size_t nHand = 1; nHand <= nHands && !HasFatalFailure(); ++nHand)
     {
         PlayOneHand(nHand);
         if (nHand != 10 && nHand != 100 && nHand != nHands)
             continue;
-        const auto& objects =
-            *static_cast<const engine::ObjectModule*>(Core().FindModule(engine::MODULE_ID_OBJECT));
+        SettleEffects();
+        const std::map<std::string, int> census = CountObjectsByClass(objects);
+        if (nHand > 10)
+            std::printf("soak: objects by class since hand 10:%s\n",
+                        DescribeGrowth(census10, census).c_str());
+        if (nHand > 100)
+            std::printf("soak: objects by class since hand 100:%s\n",
+                        DescribeGrowth(census100, census).c_str());
+        (nHand == 10 ? census10 : census100) = census;
         const auto& resources =
             *static_cast<const engine::ResourceModule*>(Core().FindModule(engine::MODULE_ID_RESOURCE));
         const double fMinutes = (host::GetSteadyTickCount32() - nStart) / 60000.0;
         std::printf(
-            "soak: after hand %zu: %.1f hands a minute, %u engine objects, %u resources, %zu bytes of "
-            "heap in use, %ld kB resident\n",
+            "soak: after hand %zu: %.1f hands a minute, %u engine objects (%u but the chat's pictures), "
+            "%u resources, %zu bytes of heap in use (%zu of them the test server's kept requests), %ld kB "
+            "resident\n",
             nHand, static_cast<double>(nHand) / fMinutes, objects.GetObjectCount(),
-            resources.GetResourceCount(), mallinfo2().uordblks, ResidentKilobytes());
+            CountObjectsBesideChatPictures(objects), resources.GetResourceCount(), mallinfo2().uordblks,
+            CountKeptRequestBytes(), ResidentKilobytes());
         std::fflush(stdout);
     }
     std::printf("soak: %zu of %zu hands stopped and were ended by the server\n", m_stalled.size(), nHands);

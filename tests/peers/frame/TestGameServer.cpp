@@ -122,6 +122,11 @@ void TestGameServer::SetGameTable(IGameTable* pTable)
     m_pGameTable = pTable;
 }
 
+std::unique_lock<std::mutex> TestGameServer::HoldGameRequests()
+{
+    return std::unique_lock(m_gameLock);
+}
+
 void TestGameServer::SendNotification(u32 nCode, std::span<const u8> data)
 {
     m_frames.SendNotification(nCode, data, {});
@@ -313,13 +318,13 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
         std::find(lengths.begin(), lengths.end(), static_cast<u32>(request.data.size())) != lengths.end();
     Answer gameAnswer;
     std::vector<Notice> followUps;
-    bool bGame = false;
-    {
-        // The game's own codes, and an entry, which a game being played answers itself.
-        const std::lock_guard gameLock(m_gameLock);
-        bGame = m_pGameTable != nullptr && (lengths.empty() || request.nCode == REQ_ENTER_TABLE_GAME) &&
-                m_pGameTable->TakeRequest(request, gameAnswer, followUps);
-    }
+    // The game's own codes, and an entry, which a game being played answers itself.
+    std::unique_lock gameLock(m_gameLock);
+    const bool bGame = m_pGameTable != nullptr &&
+                       (lengths.empty() || request.nCode == REQ_ENTER_TABLE_GAME) &&
+                       m_pGameTable->TakeRequest(request, gameAnswer, followUps);
+    if (!bGame)
+        gameLock.unlock();
     if (bGame && lengths.empty())
         request.bKnownLength = gameAnswer.nResult != ERR_INVALID_PARAMETER;
     {

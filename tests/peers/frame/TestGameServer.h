@@ -127,6 +127,9 @@ public:
 
     // The game whose requests the server hands on (null: none); the table outlives its use.
     void SetGameTable(IGameTable* pTable);
+    // While the caller holds it, no request of the game is being answered: what the game sends
+    // then goes after a request's reply and its notifications, as a real server orders them.
+    [[nodiscard]] std::unique_lock<std::mutex> HoldGameRequests();
 
     void SendNotification(u32 nCode, std::span<const u8> data);
     // The text the game view shows as its mobile-app code (NTF_QR_CODE_TEXT): 32 bytes of zero,
@@ -180,7 +183,8 @@ private:
     MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     u32 m_nChatRelayCode = 0;
     std::optional<OtherTable> m_otherTable;
-    // Held while the game takes a request, so that a table leaving the server waits for it.
+    // Held while the game takes a request and its answer goes out, so that a table leaving the
+    // server waits for it and nothing the game sends meanwhile overtakes the answer.
     std::mutex m_gameLock;
     IGameTable* m_pGameTable = nullptr;
     // Last, so that its thread ends before the state it uses goes.

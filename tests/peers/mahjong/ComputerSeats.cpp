@@ -47,11 +47,18 @@ void ComputerSeats::Run()
     {
         const std::lock_guard lock(m_lock);
         const bool bIdle = !m_pTable || m_pTable->IsHandOver();
-        if (bIdle && IsHandWanted())
-            Deal();
-        else if (!bIdle && !m_pTable->IsClientToAct())
+        if (bIdle)
+        {
+            if (IsHandWanted())
+                Deal();
+            continue;
+        }
+        // A seat's move waits for the answer to a request of the player the server is sending:
+        // a win on his throw must not reach him before his throw's own notices.
+        const auto requests = m_server.HoldGameRequests();
+        if (!m_pTable->IsClientToAct())
             static_cast<void>(m_pTable->Step());
-        else if (!bIdle)
+        else
             static_cast<void>(m_pTable->PassOverdueClaims());
     }
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -82,7 +83,8 @@ struct FrameHead
 };
 static_assert(sizeof(FrameHead) == FRAME_DATA_OFFSET && std::is_trivially_copyable_v<FrameHead>);
 
-// Counts a request in progress for as long as it runs.
+// Counts a request that waits for its reply, for as long as it waits: Close gives those time to
+// leave before the records and the socket go.
 class BusyGuard
 {
 public:
@@ -305,6 +307,7 @@ bool CCommSocket::ConnectSocket(std::string_view host, u32 nPort, u32 nTimeoutSe
 std::shared_ptr<ConnectionRecord> CCommSocket::AddConnection(std::string_view host, u32 nPort)
 {
     auto pRecord = std::make_shared<ConnectionRecord>();
+    const std::lock_guard sending(m_sendLock);
     const std::lock_guard lock(m_mapLock);
     m_connections[MakeConnectionKey(host, nPort)] = pRecord;
     return pRecord;
@@ -324,16 +327,16 @@ std::shared_ptr<ConnectionRecord> CCommSocket::GetFirstConnection()
     return m_connections.empty() ? nullptr : m_connections.begin()->second;
 }
 
-std::shared_ptr<ConnectionRecord> CCommSocket::FindOrFirstConnection(std::string_view host, u32 nPort)
+const std::shared_ptr<ConnectionRecord>* CCommSocket::FindSendConnection(std::string_view host,
+                                                                         u32 nPort) const
 {
-    const std::lock_guard lock(m_mapLock);
     // A socket's one record is the answer whatever the key (every request looks it up).
     if (m_connections.size() == 1)
-        return m_connections.begin()->second;
+        return &m_connections.begin()->second;
     const auto found = m_connections.find(MakeConnectionKey(host, nPort));
     if (found != m_connections.end())
-        return found->second;
-    return m_connections.empty() ? nullptr : m_connections.begin()->second;
+        return &found->second;
+    return m_connections.empty() ? nullptr : &m_connections.begin()->second;
 }
 
 void CCommSocket::MarkClosing()
@@ -345,6 +348,7 @@ void CCommSocket::MarkClosing()
 
 void CCommSocket::FreeConnections()
 {
+    const std::lock_guard sending(m_sendLock);
     const std::lock_guard lock(m_mapLock);
     m_connections.clear();
 }
@@ -526,7 +530,7 @@ void CCommSocket::PostCommData(std::unique_ptr<MessageContext> pContext,
         pTarget = m_pOwnerThread.load();
     if (pTarget == nullptr)
         return;
-    pRecord->ticket = CDeliveryTicket(m_pUndelivered);
+    pRecord->ticket = CDeliveryTicket(*m_pUndelivered);
     if (pTarget->PostMessage(WM_COMM_DATA, reinterpret_cast<uintptr_t>(pContext.get()),
                              reinterpret_cast<uintptr_t>(pRecord.get()), ReleaseCommData))
     {
@@ -742,20 +746,26 @@ bool CCommSocket::SendRequest(const MessageContext& context, const RequestRecord
                               RequestRecord& reply, u32& nNoReply, u32 nTimeoutMs, u32 nCipherFlags,
                               u32 nZipFlags, u32 nForceCrc, std::string_view host, u32 nPort)
 {
-    const BusyGuard busy(m_nBusy);
-    const auto pRecord = FindOrFirstConnection(host, nPort);
-    if (!pRecord || pRecord->nClosing.load() > 0)
-        return false;
-    nNoReply = 0;
+    // One lock for the message: the record is looked up under the send lock, which Close takes
+    // before it frees the records. Only a request that waits for its reply past the lock counts
+    // as busy, from inside the lock, and holds the record.
+    std::optional<BusyGuard> busy;
+    std::shared_ptr<ConnectionRecord> pRecord;
     {
         const std::lock_guard sending(m_sendLock);
+        const std::shared_ptr<ConnectionRecord>* pFound = FindSendConnection(host, nPort);
+        if (pFound == nullptr || (*pFound)->nClosing.load() > 0)
+            return false;
+        nNoReply = 0;
         std::size_t nStart = 0;
         if (!EncodeRequest(request, nCipherFlags, nZipFlags, nStart) ||
-            !SendMessageFrames(*pRecord, nStart, context.nWantsReply, nForceCrc))
+            !SendMessageFrames(**pFound, nStart, context.nWantsReply, nForceCrc))
             return false;
+        if (context.nWantsReply == 0)
+            return true;
+        busy.emplace(m_nBusy);
+        pRecord = *pFound;
     }
-    if (context.nWantsReply == 0)
-        return true;
 
     if (host::SyncEvent::WaitEither(m_stopEvent, pRecord->replyEvent, nTimeoutMs) != 1)
     {
@@ -834,10 +844,11 @@ void CCommSocket::NextFragment(ConnectionRecord& record, FrameHeader& header, u3
 bool CCommSocket::SendFragments(std::span<const u8> chunks, u32 nWantsReply, u32 nForceCrc,
                                 std::string_view host, u32 nPort)
 {
-    const auto pRecord = FindOrFirstConnection(host, nPort);
-    if (!pRecord || pRecord->nClosing.load() > 0 || !IsConnected())
-        return false;
     const std::lock_guard sending(m_sendLock);
+    const std::shared_ptr<ConnectionRecord>* pFound = FindSendConnection(host, nPort);
+    if (pFound == nullptr || (*pFound)->nClosing.load() > 0 || !IsConnected())
+        return false;
+    ConnectionRecord* const pRecord = pFound->get();
     FrameHeader header = BeginMessage(*pRecord, nWantsReply);
     host::ByteReader walk(chunks);
     while (walk.GetRemaining() > 4)

@@ -121,7 +121,11 @@ protected:
     void FreeConnections();
     [[nodiscard]] std::shared_ptr<ConnectionRecord> FindConnection(std::string_view host, u32 nPort);
     [[nodiscard]] std::shared_ptr<ConnectionRecord> GetFirstConnection();
-    [[nodiscard]] std::shared_ptr<ConnectionRecord> FindOrFirstConnection(std::string_view host, u32 nPort);
+    // The record a request goes to: the only one, else host:port's, else the first. Called under
+    // the send lock, which every change of the records takes too, so the entry stays while it is
+    // held.
+    [[nodiscard]] const std::shared_ptr<ConnectionRecord>* FindSendConnection(std::string_view host,
+                                                                              u32 nPort) const;
 
 private:
     // The filter settings with the socket's own copy of the key (null key: none given).
@@ -170,7 +174,7 @@ private:
     GreetingMode m_greetingMode = GreetingMode::ClientSends;
     std::atomic<IMessageTarget*> m_pOwnerWindow{nullptr};
     std::atomic<IMessageTarget*> m_pOwnerThread{nullptr};
-    std::shared_ptr<CDeliveryCount> m_pUndelivered = std::make_shared<CDeliveryCount>();
+    CDeliveryCount::Holder m_pUndelivered = CDeliveryCount::Create();
     std::thread m_worker;
     host::SyncEvent m_stopEvent{host::EventReset::Manual};
     host::SyncEvent m_writableEvent{host::EventReset::Automatic};
@@ -178,6 +182,8 @@ private:
     host::SocketNotifier m_notifier;
     std::atomic<u64> m_nTotalReceived{0};
     u32 m_nReadNotifications = 0;
+    // The records are read under this lock or the send lock and changed under both, the send
+    // lock taken first.
     std::mutex m_mapLock;
     std::map<std::string, std::shared_ptr<ConnectionRecord>> m_connections;
     std::atomic<int> m_nBusy{0};

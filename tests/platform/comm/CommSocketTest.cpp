@@ -10,12 +10,14 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WireWords.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -525,6 +527,36 @@ TEST_F(CommSocketTest, CloseWakesARequestThatWaits)
     EXPECT_EQ(m_socket.GetSerial(), 0u);
     RequestRecord reply;
     EXPECT_FALSE(Request(4, {}, reply, nNoReply));
+}
+
+// Senders look the connection up under the send lock, which Close takes before it frees the
+// records: requests that race it either go out or fail, and none touches a freed record.
+TEST_F(CommSocketTest, RequestsRacingCloseGoOutOrFailAndAllFailAfterIt)
+{
+    ASSERT_TRUE(ConnectClient());
+    constexpr int SENDERS = 3;
+    std::atomic<int> nSent{0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < SENDERS; ++i)
+    {
+        // One sender also waits for replies, so that Close meets a busy request too.
+        const u32 nWantsReply = i == 0 ? 1 : 0;
+        senders.emplace_back(
+            [&, nWantsReply]
+            {
+                RequestRecord reply;
+                u32 nNoReply = 0;
+                while (Request(5, SocketPattern(4100), reply, nNoReply, CONDITION_WAIT_MS, nWantsReply))
+                    ++nSent;
+            });
+    }
+    ASSERT_TRUE(WaitUntil([&] { return nSent.load() >= 3 * SENDERS; }));
+    m_socket.Close();
+    for (std::thread& sender : senders)
+        sender.join();
+    RequestRecord reply;
+    u32 nNoReply = 0;
+    EXPECT_FALSE(Request(6, {}, reply, nNoReply, CONDITION_WAIT_MS, 0));
 }
 
 TEST_F(CommSocketTest, ReconnectRestartsIdsAndGivesANewSerial)

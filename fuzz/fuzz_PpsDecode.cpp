@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -43,10 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)initialised;
+    // The same bytes as a resource hands them over, decoded when the picture is first drawn: a
+    // frame damaged past its checked structure draws nothing.
+    auto pFile = std::make_unique_for_overwrite<u8[]>(size);
+    std::memcpy(pFile.get(), data, size);
+    engine::ImageRecord deferred;
+    const u32 nDeferred =
+        engine::DecodePpsDeferred(std::shared_ptr<const u8[]>(std::move(pFile)), size, deferred);
+    if (nDeferred != 0)
+    {
+        DrawDecoded(deferred);
+    }
     engine::ImageRecord image;
     if (engine::DecodePps(std::span<const u8>(data, size), image) == 0)
     {
         return 0;
+    }
+    // What decodes at once decodes alike on first use.
+    if (nDeferred != image.size || deferred.pixels == nullptr ||
+        std::memcmp(deferred.pixels.get(), image.pixels.get(), image.size) != 0)
+    {
+        __builtin_trap();
     }
     DrawDecoded(image);
     // Re-encoding is checked on small images only, to keep each run short.

@@ -352,8 +352,7 @@ int GdiPaintModule::LoadImage(const NameKey& key)
     }
     ImageRecord record;
     const int nDecoded =
-        DecodeImage(std::span<const u8>(pEntry->pData.get(), pEntry->nSize), pEntry->nTypeCode, record);
-    pEntry->pData.reset();
+        DecodeImageOnFirstUse(std::move(pEntry->pData), pEntry->nSize, pEntry->nTypeCode, record);
     if (nDecoded == 0)
     {
         EngineLog("image resource %08X-%08X-%08X cannot be decoded", key.rs, key.js, key.bkdr);

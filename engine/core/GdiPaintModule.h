@@ -3,6 +3,7 @@
 #include "engine/core/PaintModule.h"
 #include "engine/core/Rect.h"
 #include "host/Types.h"
+#include "host/media/PixelSection.h"
 
 #include <memory>
 #include <optional>
@@ -119,10 +120,10 @@ private:
     // The work buffer's pixels in `rect` into the back buffer, at the screen depth.
     void CommitArea(const Rect& rect);
 
-    std::unique_ptr<u8[]> m_pBackground;
-    std::unique_ptr<u8[]> m_pComposition;
-    std::unique_ptr<u8[]> m_pWork;
-    std::unique_ptr<u8[]> m_pConverted;
+    host::PixelMemory m_pBackground;
+    host::PixelMemory m_pComposition;
+    host::PixelMemory m_pWork;
+    host::PixelMemory m_pConverted;
     std::unique_ptr<host::PixelSection> m_pBitmap;
     // The areas of the work buffer changed since the last commit; the first commit of a
     // new surface takes all of it. The back buffer then equals a commit of the whole.

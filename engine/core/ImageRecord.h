@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ImagePixels.h"
 #include "host/Types.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ struct ImageRecord
     u32 id = 0;
     u16 width = 0;
     u16 height = 0;
-    std::unique_ptr<u8[]> pixels;
+    ImagePixels pixels;
     u32 size = 0;
     u32 colorKey = 0;
     u16 frameCount = 0;

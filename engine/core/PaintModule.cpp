@@ -301,17 +301,36 @@ int PaintModule::PrepareImage(Picture& picture)
     return 1;
 }
 
-int PaintModule::DecodePpsImage(std::span<const u8> data, ImageRecord& out)
+namespace
 {
-    if (data.data() == nullptr)
-        return 0;
-    const u32 nResult = DecodePps(data, out);
-    if (nResult != 0 && (out.flags & IMG_FORMAT_BLOCK) != 0)
+
+// 1 for a decoded .pps image the painter can draw; an image with a format block instead of a
+// palette is not one, and is dropped.
+int AcceptPpsImage(u32 nDecoded, ImageRecord& out)
+{
+    if (nDecoded != 0 && (out.flags & IMG_FORMAT_BLOCK) != 0)
     {
         out = ImageRecord{};
         return 0;
     }
-    return nResult != 0 ? 1 : 0;
+    return nDecoded != 0 ? 1 : 0;
+}
+
+} // namespace
+
+int PaintModule::DecodePpsImage(std::span<const u8> data, ImageRecord& out)
+{
+    if (data.data() == nullptr)
+        return 0;
+    return AcceptPpsImage(DecodePps(data, out), out);
+}
+
+int PaintModule::DecodeImageOnFirstUse(std::unique_ptr<u8[]> pData, u32 nSize, u32 nTypeCode,
+                                       ImageRecord& out)
+{
+    if (nTypeCode != MakeTypeCode(".pps") || pData == nullptr)
+        return DecodeImage(std::span<const u8>(pData.get(), nSize), nTypeCode, out);
+    return AcceptPpsImage(DecodePpsDeferred(std::shared_ptr<const u8[]>(std::move(pData)), nSize, out), out);
 }
 
 int PaintModule::DecodeImage(std::span<const u8> data, u32 nTypeCode, ImageRecord& out)

@@ -79,6 +79,10 @@ public:
     // 1 when decoded; the type code is that of the resource's stored format.
     [[nodiscard]] virtual int DecodeImage(std::span<const u8> data, u32 nTypeCode, ImageRecord& out);
     [[nodiscard]] virtual int DecodePpsImage(std::span<const u8> data, ImageRecord& out);
+    // As DecodeImage for a resource's bytes, which it takes: a .pps image's pixels are decoded
+    // from them when first drawn or read, the other formats' now.
+    [[nodiscard]] int DecodeImageOnFirstUse(std::unique_ptr<u8[]> pData, u32 nSize, u32 nTypeCode,
+                                            ImageRecord& out);
     virtual void CopyImage(ImageRecord& target, const ImageRecord& source) = 0;
     [[nodiscard]] virtual u32 GetLastImageId() const { return m_nLastImageId; }
     // Takes the record's buffers into the cache under the key (unless the key is cached).

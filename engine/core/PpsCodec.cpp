@@ -78,8 +78,13 @@ bool DecodePlanes(std::span<const u8> part1, std::span<const u8> part2, std::spa
     {
         return DecodeColourPlane(part1, output, frameFlags, 1, method);
     }
-    std::vector<u8> colour(static_cast<size_t>(pixelCount) * nUnit);
-    std::vector<u8> alpha(bAlpha ? pixelCount : 0);
+    // Each plane is filled whole or refused: neither needs clearing first.
+    const size_t nColourBytes = static_cast<size_t>(pixelCount) * nUnit;
+    const size_t nAlphaBytes = bAlpha ? pixelCount : 0;
+    const auto pColour = std::make_unique_for_overwrite<u8[]>(nColourBytes);
+    const auto pAlpha = std::make_unique_for_overwrite<u8[]>(nAlphaBytes);
+    const std::span<u8> colour(pColour.get(), nColourBytes);
+    const std::span<u8> alpha(pAlpha.get(), nAlphaBytes);
     if (!DecodeColourPlane(part1, colour, frameFlags, nUnit, method))
     {
         return false;
@@ -204,7 +209,10 @@ bool ReadPalette(host::ByteReader& reader, const PpsHeader& header, ImageRecord&
     return true;
 }
 
-bool ReadFrames(host::ByteReader& reader, const PpsHeader& header, u32 frameSize, ImageRecord& image)
+// Reads the frame headers and, with `bDecode`, decodes the frames into the image's pixels;
+// without, only checks that every frame is whole and of the image's size and kind.
+bool ReadFrames(host::ByteReader& reader, const PpsHeader& header, u32 frameSize, ImageRecord& image,
+                bool bDecode)
 {
     const u32 nPixelBytes = ImagePixelBytes(header.flags);
     for (u32 k = 0; k < header.frameCount; ++k)
@@ -224,16 +232,20 @@ bool ReadFrames(host::ByteReader& reader, const PpsHeader& header, u32 frameSize
         {
             return Refuse("frame data cut short");
         }
+        if (image.delays)
+        {
+            image.delays[k] = frameHeader.delay;
+        }
+        if (!bDecode)
+        {
+            continue;
+        }
         u8* output = image.pixels.get() + static_cast<size_t>(k) * frameSize;
         const u8* previous = k == 0 ? nullptr : output - frameSize;
         if (!DecodePpsFrame(parts, previous, std::span<u8>(output, frameSize), header, frameHeader,
                             header.method))
         {
             return Refuse("frame data damaged");
-        }
-        if (image.delays)
-        {
-            image.delays[k] = frameHeader.delay;
         }
     }
     return true;
@@ -301,7 +313,12 @@ bool DecodePpsFrame(std::span<const u8> frameData, const u8* previous, std::span
     return true;
 }
 
-u32 DecodePps(std::span<const u8> file, ImageRecord& out)
+namespace
+{
+
+// The image of a whole file into `out`, its frames decoded only with `bDecode`; 0 when refused,
+// and then `out` is left alone.
+u32 ReadPps(std::span<const u8> file, ImageRecord& out, bool bDecode)
 {
     host::ByteReader reader(file);
     PpsHeader header;
@@ -342,8 +359,16 @@ u32 DecodePps(std::span<const u8> file, ImageRecord& out)
     {
         image.colorKey = IMG_NO_TRANSPARENT_INDEX;
     }
-    image.pixels = std::make_unique<u8[]>(image.size);
-    if (!ReadFrames(reader, header, static_cast<u32>(nFrameSize), image))
+    // The coded methods fill every frame whole or refuse the image, so their pixels need no
+    // clearing; an empty image's frames are its cleared pixels.
+    if (bDecode)
+    {
+        const bool bFilled =
+            header.method == PPS_RAW || (header.method >= PPS_RLE && header.method <= PPS_BEST);
+        image.pixels =
+            bFilled ? std::make_unique_for_overwrite<u8[]>(image.size) : std::make_unique<u8[]>(image.size);
+    }
+    if (!ReadFrames(reader, header, static_cast<u32>(nFrameSize), image, bDecode))
     {
         return 0;
     }
@@ -370,6 +395,33 @@ u32 DecodePps(std::span<const u8> file, ImageRecord& out)
     out.delays = std::move(image.delays);
     out.hotX = image.hotX;
     out.hotY = image.hotY;
+    return out.size;
+}
+
+} // namespace
+
+u32 DecodePps(std::span<const u8> file, ImageRecord& out)
+{
+    return ReadPps(file, out, true);
+}
+
+u32 DecodePpsDeferred(std::shared_ptr<const u8[]> file, std::size_t nSize, ImageRecord& out)
+{
+    const std::span<const u8> bytes(file.get(), nSize);
+    if (ReadPps(bytes, out, false) == 0)
+    {
+        return 0;
+    }
+    out.pixels.Defer(
+        [file = std::move(file), nSize]() -> std::unique_ptr<u8[]>
+        {
+            ImageRecord decoded;
+            if (ReadPps(std::span<const u8>(file.get(), nSize), decoded, true) == 0)
+            {
+                return nullptr;
+            }
+            return decoded.pixels.Take();
+        });
     return out.size;
 }
 

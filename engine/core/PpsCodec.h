@@ -4,6 +4,8 @@
 #include "engine/core/PpsFormat.h"
 #include "host/Types.h"
 
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@ namespace engine
 // palette and delay buffers); returns the total decoded size, or 0, leaving the record
 // untouched, when the data is not a .pps image or is damaged or cut short.
 [[nodiscard]] u32 DecodePps(std::span<const u8> file, ImageRecord& out);
+
+// As DecodePps, with the file's structure checked now and its frames decoded from the file
+// (kept till then) only when the pixels are first read; a frame found damaged then leaves
+// the image without pixels.
+[[nodiscard]] u32 DecodePpsDeferred(std::shared_ptr<const u8[]> file, std::size_t nSize, ImageRecord& out);
 
 // Decodes one frame's coded parts into `output` (the frame's decoded size); `previous`
 // is the previous frame's decoded pixels or null. False when the parts are damaged.

@@ -557,7 +557,7 @@ void TextPrimitive::ResizeCanvas(i32 nWidth, i32 nHeight)
     {
         // A canvas resampled to its own size is the same pixels: a list sized at every refresh
         // keeps them without a copy.
-        pPixels = std::move(m_pCanvas->pixels);
+        pPixels = m_pCanvas->pixels.Take();
     }
     else if (m_pCanvas && m_pCanvas->width > 0 && m_pCanvas->height > 0)
     {

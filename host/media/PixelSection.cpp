@@ -4,7 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 
@@ -47,10 +49,17 @@ void UnpackPixels(const u8* pIn, u8* pOut, u32 nPixels, u32 nBitsPerPixel)
 
 } // namespace
 
-std::unique_ptr<u8[]> AllocatePixels(std::size_t nBytes)
+void PixelMemoryFree::operator()(u8* pPixels) const noexcept
 {
-    // Left uninitialised until the system was told: zeroing first would fault every small page.
-    std::unique_ptr<u8[]> pPixels(new u8[nBytes]);
+    std::free(pPixels);
+}
+
+PixelMemory AllocatePixels(std::size_t nBytes)
+{
+    // The C heap clears only what it hands out again; pages fresh from the system it leaves alone.
+    PixelMemory pPixels(static_cast<u8*>(std::calloc(nBytes == 0 ? 1 : nBytes, 1)));
+    if (pPixels == nullptr)
+        throw std::bad_alloc();
     if (nBytes >= HUGE_PAGE_BYTES)
     {
         const auto nStart = reinterpret_cast<std::uintptr_t>(pPixels.get());
@@ -59,7 +68,6 @@ std::unique_ptr<u8[]> AllocatePixels(std::size_t nBytes)
         if (nEnd > nFirst)
             static_cast<void>(madvise(reinterpret_cast<void*>(nFirst), nEnd - nFirst, MADV_HUGEPAGE));
     }
-    std::memset(pPixels.get(), 0, nBytes);
     return pPixels;
 }
 
@@ -130,7 +138,7 @@ u8* PixelSection::GetPixelsToChange(HostRect rect)
     return m_pPixels.get();
 }
 
-void PixelSection::SwapPixels(std::unique_ptr<u8[]>& pPixels)
+void PixelSection::SwapPixels(PixelMemory& pPixels)
 {
     m_pPixels.swap(pPixels);
     m_changed = {0, 0, m_nWidth, m_nHeight};

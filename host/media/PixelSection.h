@@ -10,9 +10,17 @@
 namespace host
 {
 
-// Zeroed pixel memory of that many bytes. A block of screen size asks the system for huge pages:
-// the first touch of its memory then costs a few faults rather than one each 4 KB.
-[[nodiscard]] std::unique_ptr<u8[]> AllocatePixels(std::size_t nBytes);
+// Pixel memory from AllocatePixels, given back to the C heap.
+struct PixelMemoryFree
+{
+    void operator()(u8* pPixels) const noexcept;
+};
+using PixelMemory = std::unique_ptr<u8[], PixelMemoryFree>;
+
+// Zeroed pixel memory of that many bytes. Fresh memory from the system comes zeroed and is left
+// untouched, so that a buffer is paid for only where it is first drawn on; a block of screen size
+// asks for huge pages: that first touch then costs a few faults rather than one each 4 KB.
+[[nodiscard]] PixelMemory AllocatePixels(std::size_t nBytes);
 
 // A 32-bit pixel section: B, G, R, A per pixel, top row first, width * 4 bytes a row.
 class PixelSection
@@ -41,7 +49,7 @@ public:
     [[nodiscard]] u8* GetPixelsToChange(HostRect rect);
     // Gives these pixels for the caller's, which hold GetByteSize() bytes: a change of the whole
     // section without a copy.
-    void SwapPixels(std::unique_ptr<u8[]>& pPixels);
+    void SwapPixels(PixelMemory& pPixels);
 
     // Takes the size and the pixels of another section; false when it has none.
     bool CopyFrom(const PixelSection& source);
@@ -63,7 +71,7 @@ public:
 private:
     i32 m_nWidth = 0;
     i32 m_nHeight = 0;
-    std::unique_ptr<u8[]> m_pPixels;
+    PixelMemory m_pPixels;
     HostRect m_changed;
 };
 

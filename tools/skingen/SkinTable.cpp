@@ -271,7 +271,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
     t.Button("btn_gameset_ok", P::Frame, 52, 26, "确定", JADE,
              "quit board, system board and settings board OK");
     t.Button("btn_gameset_cancel", P::Frame, 52, 26, "取消", GREY, "quit board and settings board Cancel");
-    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, JADE, "player detail board", "玩家信息",
+    // Deep enough for the yellow name the stage writes on it.
+    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, DEEP_JADE, "player detail board", "玩家信息",
               PANEL_DARK);
     t.IconButton("btn_redcrossEx", P::Frame, 24, 24, Icon::Close, RED,
                  "player detail and match result close");
@@ -479,7 +480,9 @@ void AddTableControls(TableBuilder& t)
     t.Frames("clock_hand_big", P::Common, SkinKind::Picture, 64, 64, 8, FrameLayout::Directions,
              Art::ClockHand, AMBER, "turn clock pointer (frame = direction, 2 × seat)");
     t.Digits("digit_Clock_big", P::Common, 20, 30, YELLOW, "turn clock digits and kong payment numbers");
-    t.Picture("bit_SortHand", P::Common, 160, 40, Art::Label, YELLOW, "sort picture", "整理手牌");
+    // Shown three tiles wide and one tile high, about 2:1: drawn at that shape, so that the sort
+    // does not stretch its characters into two.
+    t.Picture("bit_SortHand", P::Common, 168, 84, Art::Label, YELLOW, "sort picture", "整理手牌");
     t.Picture("bit_slogan", P::Common, 300, 30, Art::Label, YELLOW, "slogan under the start button",
               "文明游戏  快乐麻将");
     t.Picture("bit_particular", P::Common, 100, 20, Art::Particles, 0,

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace skingen
@@ -546,19 +548,44 @@ void WidgetPainter::PaintLabel(Canvas& canvas, const SkinRow& row)
     }
 }
 
+namespace
+{
+
+// A plus or minus as bold bars across the box, as tall in stroke as the digits beside it: the
+// font's full-width signs stand small in their cell and read as specks next to bold digits.
+bool PaintSign(Canvas& canvas, u32 nFrame, const Box& box, std::string_view glyph, Argb ink, Argb rim)
+{
+    const bool bPlus = glyph == "＋";
+    if (!bPlus && glyph != "－")
+        return false;
+    const double fSpan = std::min(box.w, box.h) - 2;
+    const double fStroke = std::max(3.0, fSpan * 0.26);
+    const Box across{box.CentreX() - fSpan / 2, box.CentreY() - fStroke / 2, fSpan, fStroke};
+    const Box upright{box.CentreX() - fStroke / 2, box.CentreY() - fSpan / 2, fStroke, fSpan};
+    for (const auto& [fGrow, colour] : {std::pair{1.0, rim}, std::pair{0.0, ink}})
+    {
+        canvas.FillRoundRect(nFrame, across.Inset(-fGrow), 1.0, colour);
+        if (bPlus)
+            canvas.FillRoundRect(nFrame, upright.Inset(-fGrow), 1.0, colour);
+    }
+    return true;
+}
+
+} // namespace
+
 void WidgetPainter::PaintGlyphs(Canvas& canvas, const SkinRow& row)
 {
     const std::vector<std::string> glyphs = SplitGlyphs(row.art == Art::Digits ? "0123456789" : row.text);
     const Box box = canvas.GetBounds();
+    const Argb rim = WithAlpha(Shade(row.colour, -0.7), 0.9);
     for (u32 nFrame = 0; nFrame < canvas.GetFrameCount() && nFrame < glyphs.size(); ++nFrame)
     {
         const std::string& glyph = glyphs[nFrame];
+        if (PaintSign(canvas, nFrame, box, glyph, row.colour, rim))
+            continue;
         const int nSize = TextPainter::FitSize(glyph, static_cast<int>(box.h * 0.95), box.w - 1);
         m_text.DrawCentred(canvas, nFrame, box, glyph,
-                           {.nSize = nSize,
-                            .nWeight = 700,
-                            .colour = row.colour,
-                            .outline = WithAlpha(Shade(row.colour, -0.7), 0.9)});
+                           {.nSize = nSize, .nWeight = 700, .colour = row.colour, .outline = rim});
     }
 }
 

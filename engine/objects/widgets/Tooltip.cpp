@@ -47,6 +47,10 @@ void Tooltip::Attach(EngineNode* pOwner, std::string_view text, i32 nMaxWidth)
     // The owner travels by id: it may be gone by the time the posted event arrives.
     pOwner->AddEventBinding(EV_MOUSE_ENTER, MakeEngineEvent(GetId(), EV_SHOW, pOwner->GetId(), 0));
     pOwner->AddEventBinding(EV_MOUSE_LEAVE, MakeEngineEvent(GetId(), EV_HIDE, 0, 0));
+    // A press answers the tip: it goes, and comes back only when the mouse enters again, so that
+    // it never stands over what the press opens (a menu above its button).
+    for (const u32 nPress : {EV_LBUTTON_DOWN, EV_RBUTTON_DOWN})
+        pOwner->AddEventBinding(nPress, MakeEngineEvent(GetId(), EV_HIDE, 0, 0));
 }
 
 void Tooltip::SetText(std::string_view text, i32 nMaxWidth)

@@ -375,3 +375,56 @@ TEST_F(PpsCodecTest, SaveWritesTheWholeImageOnly)
     EXPECT_EQ(SavePpsFile(std::span<const u8>(file.data(), file.size() - 1), other), 0);
     EXPECT_FALSE(std::filesystem::exists(other));
 }
+
+namespace
+{
+
+// The file behind a deferred image, as the paint module hands over a resource's bytes.
+std::shared_ptr<const u8[]> SharedFile(const std::vector<u8>& file)
+{
+    auto pFile = std::make_unique_for_overwrite<u8[]>(file.size());
+    std::memcpy(pFile.get(), file.data(), file.size());
+    return std::shared_ptr<const u8[]>(std::move(pFile));
+}
+
+} // namespace
+
+TEST_F(PpsCodecTest, DeferredImagesDecodeTheirPixelsAtTheFirstRead)
+{
+    const ImageRecord image = MakeImage(9, 5, 3, IMG_ALPHA | IMG_HOTSPOT | IMG_DELAYS, 6);
+    for (u8 method : {PPS_RAW, PPS_EMPTY, PPS_RLE, PPS_ZLIB, PPS_BEST})
+    {
+        const std::vector<u8> file = EncodePps(image, ZERO_BLOCK, method);
+        ImageRecord eager;
+        ASSERT_NE(DecodePps(file, eager), 0u);
+        ImageRecord deferred;
+        ASSERT_EQ(DecodePpsDeferred(SharedFile(file), file.size(), deferred), eager.size) << int(method);
+        EXPECT_TRUE(deferred.pixels.IsDeferred());
+        EXPECT_EQ(deferred.width, eager.width);
+        EXPECT_EQ(deferred.height, eager.height);
+        EXPECT_EQ(deferred.frameCount, eager.frameCount);
+        EXPECT_EQ(deferred.hotX, eager.hotX);
+        EXPECT_EQ(deferred.delays[2], eager.delays[2]);
+        EXPECT_EQ(Pixels(deferred), Pixels(eager)) << int(method);
+        EXPECT_FALSE(deferred.pixels.IsDeferred());
+    }
+}
+
+TEST_F(PpsCodecTest, DeferredImagesRefuseBrokenFilesAtOnceAndDamagedFramesAtTheRead)
+{
+    const ImageRecord image = MakeImage(12, 7, 2, IMG_PALETTE | IMG_ALPHA, 4);
+    const std::vector<u8> good = EncodePps(image, ZERO_BLOCK, PPS_RLE);
+    ImageRecord cut;
+    cut.width = 77;
+    EXPECT_EQ(DecodePpsDeferred(SharedFile(good), good.size() - 1, cut), 0u);
+    EXPECT_EQ(cut.width, 77);
+
+    // A run past its plane is seen only when the frame is decoded: the image stands, without pixels.
+    std::vector<u8> damaged = good;
+    damaged[sizeof(PpsHeader) + 256 * 3 + 20] = 0xFE;
+    ImageRecord decoded;
+    ASSERT_NE(DecodePpsDeferred(SharedFile(damaged), damaged.size(), decoded), 0u);
+    EXPECT_EQ(decoded.width, 12);
+    EXPECT_EQ(decoded.pixels, nullptr);
+    EXPECT_FALSE(decoded.pixels);
+}

@@ -197,7 +197,7 @@ TEST(PixelMemoryTest, BlocksOfAnySizeComeZeroed)
 {
     for (const std::size_t nBytes : {std::size_t{16}, std::size_t{3} << 20, (std::size_t{8} << 20) + 12})
     {
-        const std::unique_ptr<u8[]> pPixels = AllocatePixels(nBytes);
+        const PixelMemory pPixels = AllocatePixels(nBytes);
         ASSERT_NE(pPixels, nullptr);
         std::size_t nSet = 0;
         for (std::size_t i = 0; i < nBytes; ++i)

@@ -5,6 +5,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "tests/engine/objects/widgets/WidgetFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -176,6 +177,37 @@ TEST_F(TooltipTest, ATipOnAButtonShowsAsTheButtonTakesTheMouse)
     MouseTo(20, 20);
     EXPECT_EQ(pButton->GetFrame(), Button::FRAME_NORMAL);
     EXPECT_FALSE(m_pTip->IsShown());
+}
+
+TEST_F(TooltipTest, APressTakesTheTipAwayUntilTheMouseEntersAgainAndTheButtonStillClicks)
+{
+    auto* pRecorder = Add(std::make_unique<OwnerRecorder>());
+    auto* pButton = Add(std::make_unique<Button>());
+    const ResourceRecord record = Record("btn");
+    const EngineEvent click = MakeEngineEvent(pRecorder->GetId(), 4242);
+    pButton->Create(&record, &click, 0, 0);
+    pButton->MoveTo(200, 150);
+    pButton->Show();
+    m_pTip->Attach(pButton, TEN_CHARS, MAX_WIDTH);
+    Pass();
+    for (const bool bRight : {false, true})
+    {
+        MouseTo(200, 150);
+        ASSERT_TRUE(m_pTip->IsShown());
+        if (bRight)
+        {
+            PressRight(200, 150);
+            ReleaseRight(200, 150);
+        }
+        else
+            Click(200, 150);
+        EXPECT_FALSE(m_pTip->IsShown()) << bRight;
+        MouseTo(201, 151);
+        EXPECT_FALSE(m_pTip->IsShown()) << "moving on the button brings it back " << bRight;
+        MouseTo(20, 20);
+    }
+    const std::vector<u32> codes = pRecorder->Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4242u), 1) << "the click still arrives";
 }
 
 TEST_F(TooltipTest, AGoneOwnerOrNoneShowsNothing)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -493,7 +494,12 @@ TEST_F(GameCoreTest, InitSetsDefaultPropertiesAndStartsTheRunLog)
     const std::string log(bytes.begin(), bytes.end());
     EXPECT_NE(log.find("     GameCore Start\r\n"), std::string::npos);
     EXPECT_NE(log.find("     QuarvelVesion:1.000000\r\n"), std::string::npos);
-    EXPECT_NE(log.find(std::string("     QuarvelLastBulid:<") + __DATE__ + ">,<"), std::string::npos);
+    // The engine's build date and time as the compiler wrote them ("Dec 17 2026", "00:37:52"); not
+    // compared with this file's, which may have been compiled on another day.
+    EXPECT_TRUE(std::regex_search(
+        log,
+        std::regex(
+            "     QuarvelLastBulid:<[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}>,<[0-9]{2}:[0-9]{2}:[0-9]{2}>\r\n")));
 }
 
 TEST_F(GameCoreTest, FrameLockIsHeldUntilTheOutermostUnlock)

@@ -152,14 +152,14 @@ const Kind KINDS[] = {
     {"format block", IMG_FORMAT_BLOCK | IMG_COLORKEY},
 };
 
+} // namespace
+
 // Refusals go to the engine's daily log: keep it in a scratch program folder.
 class PpsCodecTest : public ::testing::Test
 {
 protected:
     ProgramFolderScope m_folder;
 };
-
-} // namespace
 
 TEST_F(PpsCodecTest, EveryMethodRoundTripsEveryKindOfImage)
 {

@@ -130,8 +130,10 @@ TEST(WholeGlyphTest, TheDefaultFacesLettersFitTheHalfAdvance)
             for (int y = 0; y < SECTION; ++y)
                 for (int x = 0; x < SECTION; ++x)
                     if ((pixels[static_cast<std::size_t>(y) * SECTION + x] & 0xFF) != 0)
+                    {
                         EXPECT_TRUE(x >= CELL_AT && x < CELL_AT + nAdvance)
                             << "'" << c << "' at " << nSize << " px reaches column " << x - CELL_AT;
+                    }
         }
     }
 }

@@ -59,6 +59,12 @@ void TestFrameServer::SetHandler(Handler handler)
     m_handler = std::move(handler);
 }
 
+void TestFrameServer::SetHandledRequests(HandledRequests handled)
+{
+    const std::lock_guard lock(m_lock);
+    m_handledRequests = handled;
+}
+
 bool TestFrameServer::Start()
 {
     m_hListen = host::ListenOnLoopback(m_nPort);
@@ -216,8 +222,9 @@ void TestFrameServer::HandleFrame(const FrameHeader& header, std::span<const u8>
     Handler handler;
     {
         const std::lock_guard lock(m_lock);
-        m_requests.push_back(m_partial);
         handler = m_handler;
+        if (!handler || m_handledRequests == HandledRequests::Queued)
+            m_requests.push_back(m_partial);
     }
     m_changed.notify_all();
     if (handler)

@@ -73,6 +73,15 @@ public:
     // 10 and the request's own data.
     void SetHandler(Handler handler);
 
+    // Whether the requests a handler takes are queued for WaitRequest too; they are unless a
+    // caller that keeps them itself says not.
+    enum class HandledRequests
+    {
+        Queued,
+        Dropped
+    };
+    void SetHandledRequests(HandledRequests handled);
+
     // Waits for the client's greeting / the next request.
     [[nodiscard]] bool WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs);
     [[nodiscard]] bool WaitRequest(Request& out, u32 nTimeoutMs);
@@ -116,6 +125,7 @@ private:
     std::condition_variable m_changed;
     std::deque<std::vector<u8>> m_greetings;
     std::deque<Request> m_requests;
+    HandledRequests m_handledRequests = HandledRequests::Queued;
     bool m_bClientGone = false;
     std::atomic<u32> m_nProtocolErrors{0};
 };

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 // What a test peer received, kept twice: everything in the order it came, and what a test has not
-// taken yet. Added to on the peer's threads, waited on by the test's.
+// taken yet; a long run keeps only the latest of both, while the count stays whole. Added to on the
+// peer's threads, waited on by the test's.
 template <typename T>
 class ArrivalLog
 {
@@ -20,10 +22,20 @@ public:
     {
         {
             const std::lock_guard lock(m_lock);
+            ++m_nCount;
             m_all.push_back(item);
             m_pending.push_back(std::move(item));
+            Trim();
         }
         m_changed.notify_all();
+    }
+
+    // From now on only the last so many are kept, in the order and among those not taken alike.
+    void KeepLast(std::size_t nLimit)
+    {
+        const std::lock_guard lock(m_lock);
+        m_nLimit = nLimit;
+        Trim();
     }
 
     // The next one not yet taken; false when none came within the time.
@@ -55,7 +67,7 @@ public:
     [[nodiscard]] std::size_t GetCount() const
     {
         const std::lock_guard lock(m_lock);
-        return m_all.size();
+        return m_nCount;
     }
 
     [[nodiscard]] std::vector<T> GetAll() const
@@ -65,8 +77,18 @@ public:
     }
 
 private:
+    void Trim()
+    {
+        if (m_all.size() > m_nLimit)
+            m_all.erase(m_all.begin(), m_all.end() - static_cast<std::ptrdiff_t>(m_nLimit));
+        while (m_pending.size() > m_nLimit)
+            m_pending.pop_front();
+    }
+
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<T> m_all;
     std::deque<T> m_pending;
+    std::size_t m_nCount = 0;
+    std::size_t m_nLimit = SIZE_MAX;
 };

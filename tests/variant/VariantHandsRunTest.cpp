@@ -145,7 +145,10 @@ protected:
     // The shuffled hands of the seeds from the first on.
     static constexpr std::size_t HANDS = 3;
 
-    VariantHandsRunTest() : ClockedRunFixture(ChooseFirstSeed()) {}
+    // Enough of the last requests for a stopped hand's account; many hands would pile up the rest.
+    static constexpr std::size_t REQUESTS_KEPT = 64;
+
+    VariantHandsRunTest() : ClockedRunFixture(ChooseFirstSeed()) { server.KeepLastRequests(REQUESTS_KEPT); }
 
     // QV_SOAK_FIRST_SEED starts the hands at another seed, to play again a soak's stopped hand.
     [[nodiscard]] static u32 ChooseFirstSeed()
@@ -450,12 +453,7 @@ protected:
         ASSERT_TRUE(host::WriteProfileString("PROXY", "pwd", c.pszPassword, ini));
     }
 
-    [[nodiscard]] std::size_t CountThrows()
-    {
-        const std::vector<TestGameServer::Request> requests = server.GetRequests();
-        return static_cast<std::size_t>(std::count_if(
-            requests.begin(), requests.end(), [](const auto& r) { return r.nCode == mahjong_wire::THROW; }));
-    }
+    [[nodiscard]] std::size_t CountThrows() { return server.GetRequestCount(mahjong_wire::THROW); }
 };
 
 // Through each kind of proxy the client sits, deals, passes the tian-jiao question and throws its

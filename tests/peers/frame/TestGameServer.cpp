@@ -72,6 +72,8 @@ const std::vector<RecordLength>& RecordLengths()
 
 TestGameServer::TestGameServer(const CryptKey& key) : m_frames(key)
 {
+    // The requests are kept here, in their log: the frame server need not keep them as well.
+    m_frames.SetHandledRequests(TestFrameServer::HandledRequests::Dropped);
     m_frames.SetHandler([this](TestFrameServer& server, const TestFrameServer::Request& request)
                         { HandleRequest(server, request); });
 }
@@ -331,6 +333,7 @@ void TestGameServer::HandleRequest(TestFrameServer& server, const TestFrameServe
         const std::lock_guard lock(m_lock);
         if (!request.bKnownLength)
             ++m_nMalformed;
+        ++m_requestCounts[request.nCode];
     }
     m_requests.Add(request);
     if (bGame)
@@ -397,6 +400,13 @@ bool TestGameServer::WaitRequest(Request& out, u32 nTimeoutMs)
 std::vector<TestGameServer::Request> TestGameServer::GetRequests()
 {
     return m_requests.GetAll();
+}
+
+std::size_t TestGameServer::GetRequestCount(u32 nCode)
+{
+    const std::lock_guard lock(m_lock);
+    const auto found = m_requestCounts.find(nCode);
+    return found != m_requestCounts.end() ? found->second : 0;
 }
 
 u32 TestGameServer::GetMalformedCount()

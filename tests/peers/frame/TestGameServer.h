@@ -148,9 +148,14 @@ public:
     [[nodiscard]] bool WaitGreeting(std::vector<u8>& out, u32 nTimeoutMs);
     // The next request in the order they came.
     [[nodiscard]] bool WaitRequest(Request& out, u32 nTimeoutMs);
-    // Every request so far, and how many, each counted once the table or the server took it.
+    // Every request so far, and how many (of one code, too), each counted once the table or the
+    // server took it.
     [[nodiscard]] std::vector<Request> GetRequests();
     [[nodiscard]] std::size_t GetRequestCount() const { return m_requests.GetCount(); }
+    [[nodiscard]] std::size_t GetRequestCount(u32 nCode);
+    // For a long run: only the last requests of so many are kept for GetRequests and WaitRequest;
+    // the counts stay whole.
+    void KeepLastRequests(std::size_t nLimit) { m_requests.KeepLast(nLimit); }
     // Requests whose code the server does not know or whose record has a wrong length.
     [[nodiscard]] u32 GetMalformedCount();
 
@@ -179,6 +184,7 @@ private:
     std::map<u32, std::deque<Answer>> m_queuedAnswers;
     std::map<u32, SafeBoxAccount> m_safeBoxes;
     ArrivalLog<Request> m_requests;
+    std::map<u32, std::size_t> m_requestCounts;
     u32 m_nMalformed = 0;
     MatchFollowUps m_matchFollowUps = MatchFollowUps::Off;
     u32 m_nChatRelayCode = 0;

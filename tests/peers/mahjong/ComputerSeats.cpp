@@ -4,7 +4,6 @@
 #include "platform/frame/RequestCodes.h"
 #include "tests/peers/frame/TestHall.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -69,19 +68,13 @@ void ComputerSeats::SetReplayFolder(std::string folder)
     m_replayFolder = std::move(folder);
 }
 
-std::size_t ComputerSeats::CountRequests(u32 nCode) const
-{
-    const std::vector<TestGameServer::Request> requests = m_server.GetRequests();
-    return static_cast<std::size_t>(
-        std::count_if(requests.begin(), requests.end(), [nCode](const auto& r) { return r.nCode == nCode; }));
-}
-
 // Each ready of the player deals a hand; a table dealing on entry deals the first once he sat.
 bool ComputerSeats::IsHandWanted() const
 {
-    if (m_bDealOnEntry && m_nHandsDealt == 0 && CountRequests(REQ_ENTER_TABLE_GAME) > 0)
+    if (m_bDealOnEntry && m_nHandsDealt == 0 && m_server.GetRequestCount(REQ_ENTER_TABLE_GAME) > 0)
         return true;
-    return CountRequests(REQ_READY) > m_nHandsDealt - (m_bDealOnEntry && m_nHandsDealt > 0 ? 1 : 0);
+    return m_server.GetRequestCount(REQ_READY) >
+           m_nHandsDealt - (m_bDealOnEntry && m_nHandsDealt > 0 ? 1 : 0);
 }
 
 void ComputerSeats::Deal()

@@ -77,7 +77,6 @@ public:
 
 private:
     void Run();
-    [[nodiscard]] std::size_t CountRequests(u32 nCode) const;
     [[nodiscard]] bool IsHandWanted() const;
     void Deal();
 

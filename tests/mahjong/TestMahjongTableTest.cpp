@@ -222,8 +222,6 @@ TEST(TestMahjongTableHeadless, TheHuNoticeNamesEachWinnerAndTheNextDrawer)
     EXPECT_GT(nTurns, 0u);
 }
 
-// Claiming seats that kong the fourth tile onto a pung offer it first to the chairs it would
-// complete; a chair that robs it wins on the offered action, paid by the kong's owner.
 // A replay's times are the process clock's since the deal; a table the client only looks on at
 // records nothing.
 TEST(TestMahjongTableHeadless, AReplaysTimesRunFromTheDealOnTheClock)
@@ -262,6 +260,8 @@ TEST(TestMahjongTableHeadless, AReplaysTimesRunFromTheDealOnTheClock)
     EXPECT_TRUE(FindSavedReplays(onlookerFolder.GetPath()).empty());
 }
 
+// Claiming seats that kong the fourth tile onto a pung offer it first to the chairs it would
+// complete; a chair that robs it wins on the offered action, paid by the kong's owner.
 TEST(TestMahjongTableHeadless, AnAddedKongIsOfferedToItsRobbers)
 {
     std::size_t nRobbed = 0;

@@ -145,11 +145,20 @@ protected:
             Pass();
     }
 
-    [[nodiscard]] std::size_t CountRequests(u32 nCode)
+    // The requests of a code the server has taken, once it has taken at least nAtLeast or the wait
+    // has run out: what the client sends crosses a socket to the server's thread.
+    [[nodiscard]] std::size_t CountRequests(u32 nCode, std::size_t nAtLeast = 0)
     {
-        const std::vector<TestGameServer::Request> requests = server.GetRequests();
-        return static_cast<std::size_t>(std::ranges::count_if(requests, [&](const TestGameServer::Request& r)
-                                                              { return r.nCode == nCode; }));
+        std::size_t nCount = 0;
+        const auto count = [&]
+        {
+            const std::vector<TestGameServer::Request> requests = server.GetRequests();
+            nCount = static_cast<std::size_t>(std::ranges::count_if(
+                requests, [&](const TestGameServer::Request& r) { return r.nCode == nCode; }));
+            return nCount >= nAtLeast;
+        };
+        static_cast<void>(WaitUntil(count));
+        return nCount;
     }
 
     [[nodiscard]] std::size_t CountExitReports() const
@@ -218,7 +227,7 @@ TEST_F(VariantTableChangeWindowTest, AnIdleSeatIsWarnedTwiceThenLeavesAndTellsTh
     RunTo(nStart + 60000 - STEP_MARGIN_MS);
     EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE), 0u);
     RunTo(nStart + 60000 + STEP_MARGIN_MS);
-    EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE), 1u);
+    EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE, 1), 1u);
     TestHall::Received report;
     ASSERT_TRUE(hall.WaitFor(host::WM_COPYDATA, COPYDATA_EXIT_REPORT, report, CONDITION_WAIT_MS));
     HallExitReport fields;
@@ -231,7 +240,7 @@ TEST_F(VariantTableChangeWindowTest, AnIdleSeatIsWarnedTwiceThenLeavesAndTellsTh
     EXPECT_EQ(GetWindow().nCloseRequests, 1);
     EXPECT_FALSE(m_pView->IsAutoCloseRunning());
     RunTo(Now() + 10000);
-    EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE), 1u);
+    EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE, 1), 1u);
     EXPECT_EQ(CountExitReports(), 1u);
 }
 
@@ -243,7 +252,7 @@ TEST_F(VariantTableChangeWindowTest, ARefusedLeaveShowsTheServersTextAndTheSeatS
     server.SetAnswer(REQ_LEAVE_TABLE, {ERR_LEAVE_WAIT_RANDOM_TABLE, LittleWords({12}), 0, false});
     const u32 nStart = EnterIdleTable();
     RunTo(nStart + 61000);
-    EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE), 1u);
+    EXPECT_EQ(CountRequests(REQ_LEAVE_TABLE, 1), 1u);
     ASSERT_EQ(m_pStage->boxes.size(), 1u);
     EXPECT_EQ(m_pStage->boxes[0].nStyle, 5u);
     EXPECT_EQ(m_pStage->boxes[0].text, "系统已经为您分配了随机桌位，\r\n\r\n必须再等 12 秒钟才能离开。");
@@ -262,7 +271,7 @@ TEST_F(VariantTableChangeWindowTest, StartingAfterTheFirstWarningEndsTheCountdow
     RunTo(nStart + 52000);
     ASSERT_EQ(m_pChat->lines, std::vector<std::string>{WARN_10S});
     ClickCentre(*m_pView->GetButton(CMahjongView::BTN_START));
-    EXPECT_EQ(CountRequests(REQ_READY), 1u);
+    EXPECT_EQ(CountRequests(REQ_READY, 1), 1u);
     EXPECT_FALSE(m_pView->IsAutoCloseRunning());
     RunTo(nStart + 70000);
     EXPECT_EQ(m_pChat->lines, std::vector<std::string>{WARN_10S});
@@ -331,12 +340,12 @@ TEST_F(VariantTableChangeWindowTest, TheButtonAsksOnceInThreeSecondsAndTheNewTab
 
     ClickCentre(*pButton);
     const u32 nPressed = Now();
-    EXPECT_EQ(CountRequests(REQ_CHANGE_TABLE), 1u);
+    EXPECT_EQ(CountRequests(REQ_CHANGE_TABLE, 1), 1u);
     EXPECT_FALSE(pButton->IsInteractive());
     EXPECT_FALSE(m_pView->IsAutoCloseRunning());
     DeliverNext(NTF_TABLE_CHANGED);
     ClickCentre(*pButton);
-    EXPECT_EQ(CountRequests(REQ_CHANGE_TABLE), 1u);
+    EXPECT_EQ(CountRequests(REQ_CHANGE_TABLE, 1), 1u);
 
     EXPECT_EQ(app.GetTableNo(), TABLE + 1);
     const CVariantGameData& data = app.GetVariantData();
@@ -359,7 +368,7 @@ TEST_F(VariantTableChangeWindowTest, TheButtonAsksOnceInThreeSecondsAndTheNewTab
 
     app.SetGamePlaying();
     ClickCentre(*pButton);
-    EXPECT_EQ(CountRequests(REQ_CHANGE_TABLE), 1u);
+    EXPECT_EQ(CountRequests(REQ_CHANGE_TABLE, 1), 1u);
 }
 
 // A damaged table change: a count of 9 in a record that holds two entries, one of them naming

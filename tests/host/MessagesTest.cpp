@@ -14,6 +14,18 @@ namespace host
 namespace
 {
 
+// A handle that keeps the id of each timer that fires on it.
+MessageHandle CreateTimerRecorder(std::vector<u32>& timerIds)
+{
+    return CreateMessageHandle(
+        [&timerIds](u32 message, std::uintptr_t wParam, std::intptr_t)
+        {
+            if (message == WM_TIMER)
+                timerIds.push_back(static_cast<u32>(wParam));
+            return 0;
+        });
+}
+
 // Heap blocks for posted messages, counted so that a test sees every one freed.
 std::atomic<int> g_nLiveBlocks{0};
 
@@ -83,13 +95,7 @@ TEST(MessagesTest, SendFromAnotherThreadWaitsForTheOwnerAndTimesOut)
 TEST(MessagesTest, TimersFireByIdUntilKilledAndThreadQueuesCarryMessages)
 {
     std::vector<u32> timerIds;
-    const MessageHandle handle = CreateMessageHandle(
-        [&timerIds](u32 message, std::uintptr_t wParam, std::intptr_t)
-        {
-            if (message == WM_TIMER)
-                timerIds.push_back(static_cast<u32>(wParam));
-            return 0;
-        });
+    const MessageHandle handle = CreateTimerRecorder(timerIds);
     ASSERT_EQ(SetTimer(handle, 7, 1), 7u);
     ASSERT_TRUE(WaitUntil(
         [&]
@@ -200,13 +206,7 @@ TEST(MessagesTest, TimersFireAsTheTestClockPassesThem)
 {
     TestClock clock;
     std::vector<u32> timerIds;
-    const MessageHandle handle = CreateMessageHandle(
-        [&timerIds](u32 message, std::uintptr_t wParam, std::intptr_t)
-        {
-            if (message == WM_TIMER)
-                timerIds.push_back(static_cast<u32>(wParam));
-            return 0;
-        });
+    const MessageHandle handle = CreateTimerRecorder(timerIds);
     ASSERT_EQ(SetTimer(handle, 1, 1000), 1u);
     ASSERT_EQ(SetTimer(handle, 2, 250), 2u);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -171,7 +171,9 @@ TEST(HttpClientTest, ABodyPastItsCapIsRefusedWithOrWithoutALength)
             << c.head;
         EXPECT_LE(nTaken, CAPPED.nMaxBodyBytes) << c.head;
         if (c.expected == HttpResult::Complete)
+        {
             EXPECT_EQ(nTaken, c.nBodyBytes) << c.head;
+        }
     }
 }
 

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace
-{
-
 class PathsTest : public ::testing::Test
 {
 protected:
     ProgramFolderScope m_folder;
 };
+
+namespace
+{
 
 TEST_F(PathsTest, BackslashPathsLieUnderTheProgramFolder)
 {

@@ -1,4 +1,5 @@
 #include "engine/core/Rect.h"
+#include "engine/objects/ObjectModule.h"
 #include "engine/objects/TextPrimitive.h"
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/stage/GameFrameView.h"
@@ -95,7 +96,9 @@ void CMahjongView::Layout()
         ShowGameInfo();
     LayoutHuMark();
     LayoutSkillPanel(area);
-    InvalidateScreen();
+    // Everything may have moved: the whole screen is drawn again, once, by the frame that follows.
+    if (engine::ObjectModule* pObjects = GetObjectModule())
+        pObjects->AddDirtyRect(pObjects->GetScreenRect());
 }
 
 void CMahjongView::LayoutTableControls(const engine::Rect& area)

@@ -120,6 +120,7 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     m_uncommitted.clear();
     m_bCommitWhole = true;
     m_bBackgroundOpaque = false;
+    m_bBackgroundClear = true;
     m_pRecipe.reset();
 }
 
@@ -376,6 +377,7 @@ void GdiPaintModule::Clear(u32 nColour)
     for (std::size_t i = 0; i < nPixels; ++i, pOut += 4)
         std::memcpy(pOut, pixel, 4);
     m_bBackgroundOpaque = true;
+    m_bBackgroundClear = false;
 }
 
 namespace
@@ -407,6 +409,7 @@ void GdiPaintModule::DrawImageScaled(const ResourceRecord& record, i32 x, i32 y,
     if (record.image == nullptr || !m_pBackground)
         return;
     ApplyRecipe();
+    m_bBackgroundClear = false;
     const SurfaceInfo surface{m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(),
                               GetScreenDepth() / 8, DRAW_NO_MATTE};
     DrawRecord(surface, PlaceOf(x, y, nWidth, nHeight, fAngle), record);
@@ -442,7 +445,8 @@ bool GdiPaintModule::TileDraw::CoversClear() const
 }
 
 std::optional<GdiPaintModule::TileCopies> GdiPaintModule::TiledCopies(const ResourceRecord& record,
-                                                                      const Rect& area, bool& bOpaque) const
+                                                                      const Rect& area, ClearGround clear,
+                                                                      bool& bOpaque) const
 {
     const Rect target = ClipToSurface(WholeTilesOver(record, area));
     // An odd size lands a pixel left of and above its corner (its centre rounds down), which
@@ -458,18 +462,23 @@ std::optional<GdiPaintModule::TileCopies> GdiPaintModule::TiledCopies(const Reso
     // The blend copies a picture onto a clear pixel and mixes it into any other: over a ground
     // of both kinds the copies would not be the draws.
     const bool bGroundFree = draw->onClear == draw->onOpaque;
-    const bool bCopies = bGroundFree || bOpaque;
+    // Over a ground that is clear everywhere each copy lands on clear pixels, as the draw alone did.
+    const bool bOverClear = clear == ClearGround::Yes && !bOpaque;
+    const bool bCopies = bGroundFree || bOpaque || bOverClear;
     if (target == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()} && draw->CoversClear())
         bOpaque = true;
     if (!bCopies)
         return std::nullopt;
-    return TileCopies{bGroundFree ? std::move(draw->onClear) : std::move(draw->onOpaque), target};
+    return TileCopies{bGroundFree || bOverClear ? std::move(draw->onClear) : std::move(draw->onOpaque),
+                      target};
 }
 
 void GdiPaintModule::DrawImageTiled(const ResourceRecord& record, const Rect& area)
 {
     ApplyRecipe();
-    const std::optional<TileCopies> copies = TiledCopies(record, area, m_bBackgroundOpaque);
+    const ClearGround clear = m_bBackgroundClear ? ClearGround::Yes : ClearGround::No;
+    m_bBackgroundClear = false;
+    const std::optional<TileCopies> copies = TiledCopies(record, area, clear, m_bBackgroundOpaque);
     if (copies)
         CopyTiles(copies->tile, record, area, copies->target);
     else
@@ -489,7 +498,9 @@ std::unique_ptr<BackgroundRecipe> GdiPaintModule::MakeRecipe(std::span<const Bac
     {
         if (!draw.bTiled)
             continue;
-        std::optional<TileCopies> copies = TiledCopies(draw.record, draw.place, bOpaque);
+        // Only the first lands on the ground as it was; it covers all of it.
+        const ClearGround clear = tiles.empty() && m_bBackgroundClear ? ClearGround::Yes : ClearGround::No;
+        std::optional<TileCopies> copies = TiledCopies(draw.record, draw.place, clear, bOpaque);
         if (!copies || (tiles.empty() && copies->target != surface))
             return nullptr;
         tiles.push_back(std::move(*copies));
@@ -527,6 +538,7 @@ void GdiPaintModule::DrawBackground(std::span<const BackgroundDraw> draws)
     m_pRecipe = std::move(pRecipe);
     m_nRecipeArea = 0;
     m_bBackgroundOpaque = bOpaque;
+    m_bBackgroundClear = false;
 }
 
 void GdiPaintModule::RenderWholeRecipe(u8* pTarget)
@@ -590,6 +602,7 @@ void GdiPaintModule::GetSurfaceInfo(SurfaceInfo& out)
 {
     // Whoever asks reads or draws the background's own pixels.
     ApplyRecipe();
+    m_bBackgroundClear = false;
     out = {m_pBackground.get(), GetSurfaceWidth(), GetSurfaceHeight(), GetScreenDepth(), DRAW_NO_MATTE};
 }
 

@@ -102,8 +102,14 @@ private:
         std::vector<u32> tile;
         Rect target;
     };
+    // Whether every pixel of the ground a draw lands on is clear.
+    enum class ClearGround
+    {
+        No,
+        Yes,
+    };
     [[nodiscard]] std::optional<TileCopies> TiledCopies(const ResourceRecord& record, const Rect& area,
-                                                        bool& bOpaque) const;
+                                                        ClearGround clear, bool& bOpaque) const;
     // The draws kept, with the background's opaqueness after them; none when they do not begin
     // with tiles over the whole surface or one of them cannot be kept.
     [[nodiscard]] std::unique_ptr<BackgroundRecipe> MakeRecipe(std::span<const BackgroundDraw> draws,
@@ -132,6 +138,9 @@ private:
     // No pixel of the background is clear: a clear surface is made, and a draw only ever adds
     // to a pixel's alpha.
     bool m_bBackgroundOpaque = false;
+    // Nothing has been drawn into the background since the surface was made (its memory comes
+    // zeroed): a first tiled draw over it is the picture drawn over clear, whatever its alpha.
+    bool m_bBackgroundClear = false;
     // The background as the draws that made it; the background's own pixels are then not kept.
     std::unique_ptr<BackgroundRecipe> m_pRecipe;
     // The areas frames have drawn from it.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,9 @@ void TextPrimitive::Init(i32 nWidth, i32 nHeight, u32 nBackColor, TextRenderer* 
     m_font.m_nAlpha = 255;
     nWidth = std::clamp(nWidth, 0, MAX_CANVAS_SIDE);
     nHeight = std::clamp(nHeight, 0, MAX_CANVAS_SIDE);
-    SetCanvas(std::make_unique<u8[]>(static_cast<std::size_t>(nWidth) * nHeight * 4), nWidth, nHeight);
+    // Clear() below writes every byte of the new canvas.
+    SetCanvas(std::make_unique_for_overwrite<u8[]>(static_cast<std::size_t>(nWidth) * nHeight * 4), nWidth,
+              nHeight);
     SetOwnSize(nWidth, nHeight);
     Clear();
     Invalidate();
@@ -222,6 +225,9 @@ void TextPrimitive::Clear()
         return;
     }
     ReportReset(*this);
+    // Every byte is written below: a resampling not made yet is not needed.
+    if (m_pCanvas->pixels.IsDeferred())
+        m_pCanvas->pixels = std::make_unique_for_overwrite<u8[]>(m_pCanvas->size);
     if (m_nBackColor == GetImageColorKey())
     {
         std::fill_n(m_pCanvas->pixels.get(), m_pCanvas->size, u8{0});
@@ -562,8 +568,24 @@ void TextPrimitive::ResizeCanvas(i32 nWidth, i32 nHeight)
     else if (m_pCanvas && m_pCanvas->width > 0 && m_pCanvas->height > 0)
     {
         ReportReset(*this);
-        pPixels = ResampleImage32(m_pCanvas->pixels.get(), m_pCanvas->width, m_pCanvas->height, 0, 0,
-                                  m_pCanvas->width, m_pCanvas->height, nWidth, nHeight);
+        // Resampled only when the pixels are read: most canvases are cleared or drawn anew first,
+        // which needs none of the old ones.
+        auto pOld = std::make_shared<ImagePixels>(std::move(m_pCanvas->pixels));
+        const i32 nOldWidth = m_pCanvas->width;
+        const i32 nOldHeight = m_pCanvas->height;
+        SetCanvas(nullptr, nWidth, nHeight);
+        m_pCanvas->pixels.Defer(
+            [pOld, nOldWidth, nOldHeight, nWidth, nHeight]
+            {
+                const u8* pFrom = pOld->get();
+                return pFrom != nullptr
+                           ? ResampleImage32(pFrom, nOldWidth, nOldHeight, 0, 0, nOldWidth, nOldHeight,
+                                             nWidth, nHeight)
+                           : std::make_unique<u8[]>(static_cast<std::size_t>(nWidth) * nHeight * 4);
+            });
+        m_picture.MarkImageChanged();
+        Invalidate();
+        return;
     }
     if (!pPixels)
     {

@@ -282,10 +282,6 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
         return nullptr;
     pWindow->m_pWindow = pSdlWindow;
     pWindow->SetX11Names(title);
-    // The engine composes in memory; the window system only shows the finished frame.
-    pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (pWindow->m_pRenderer == nullptr)
-        pWindow->m_pRenderer = SDL_CreateRenderer(pSdlWindow, -1, 0);
     pWindow->m_nClassStyle = params.classStyle;
     pWindow->m_hHandle = CreateMessageHandle(std::move(handler));
     Windows()[SDL_GetWindowID(pSdlWindow)] = pWindow.get();
@@ -305,10 +301,6 @@ HostWindow::~HostWindow()
     DestroyMessageHandle(m_hHandle);
     if (m_hAfterFrame != 0)
         DestroyMessageHandle(m_hAfterFrame);
-    if (m_pTexture != nullptr)
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(m_pTexture));
-    if (m_pRenderer != nullptr)
-        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(m_pRenderer));
     if (m_pWindow != nullptr)
         SDL_DestroyWindow(static_cast<SDL_Window*>(m_pWindow));
 }
@@ -471,57 +463,102 @@ void HostWindow::Validate()
     m_bPaintPending = false;
 }
 
+namespace
+{
+
+// Pixels of some format, from their first row at a pitch.
+template <typename Byte>
+struct PixelRows
+{
+    u32 nFormat = 0;
+    Byte* pFirst = nullptr;
+    i32 nPitch = 0;
+};
+
+PixelRows<u8> SurfacePixelsAt(SDL_Surface& surface, i32 x, i32 y)
+{
+    return {surface.format->format,
+            static_cast<u8*>(surface.pixels) + static_cast<std::size_t>(y) * surface.pitch +
+                static_cast<std::size_t>(x) * surface.format->BytesPerPixel,
+            surface.pitch};
+}
+
+// The window system's 32-bit buffers lay pixels out as the engine does (B, G, R, then a byte the
+// screen ignores), so rows are copied as they are, the engine's fourth byte with them; another
+// format is converted.
+bool CopyPixels(i32 nWidth, i32 nHeight, const PixelRows<const u8>& from, const PixelRows<u8>& to)
+{
+    const auto isEngineLayout = [](u32 nFormat)
+    { return nFormat == SDL_PIXELFORMAT_ARGB8888 || nFormat == SDL_PIXELFORMAT_RGB888; };
+    if (!isEngineLayout(from.nFormat) || !isEngineLayout(to.nFormat))
+        return SDL_ConvertPixels(nWidth, nHeight, from.nFormat, from.pFirst, from.nPitch, to.nFormat,
+                                 to.pFirst, to.nPitch) == 0;
+    const std::size_t nRowBytes = static_cast<std::size_t>(nWidth) * 4;
+    for (i32 y = 0; y < nHeight; ++y)
+        std::memcpy(to.pFirst + static_cast<std::size_t>(y) * to.nPitch,
+                    from.pFirst + static_cast<std::size_t>(y) * from.nPitch, nRowBytes);
+    return true;
+}
+
+// Black where the buffer reaches past a section of this size.
+void FillOutside(SDL_Surface& surface, i32 nWidth, i32 nHeight)
+{
+    const u32 nBlack = SDL_MapRGB(surface.format, 0, 0, 0);
+    const SDL_Rect right{nWidth, 0, surface.w - nWidth, surface.h};
+    const SDL_Rect below{0, nHeight, std::min(nWidth, surface.w), surface.h - nHeight};
+    for (const SDL_Rect& rect : {right, below})
+    {
+        if (rect.w > 0 && rect.h > 0)
+            SDL_FillRect(&surface, &rect, nBlack);
+    }
+}
+
+} // namespace
+
+// The engine composes in memory, so the finished frame goes straight into the window system's
+// own buffer for the window (shared memory on X11) and only the changed rectangle is sent: no
+// texture, no clearing and no second copy of the screen. That buffer keeps what was presented
+// until the window's size changes, which is how the frame is read back.
 void HostWindow::Present(PixelSection& section)
 {
-    auto* pRenderer = static_cast<SDL_Renderer*>(m_pRenderer);
     const u8* pPixels = std::as_const(section).GetPixels();
-    if (pRenderer == nullptr || pPixels == nullptr)
+    if (pPixels == nullptr)
         return;
     NoteStartupMark("window-present");
+    auto* pWindow = static_cast<SDL_Window*>(m_pWindow);
+    SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+    if (pSurface == nullptr || SDL_MUSTLOCK(pSurface))
+        return;
     const i32 nWidth = section.GetWidth();
     const i32 nHeight = section.GetHeight();
-    // The texture and the copy of the client area hold this section as it was last
-    // presented: only what changed since goes to them, unless they are new or held another.
     HostRect area = section.TakeChangedArea();
-    if (m_pTexture == nullptr || m_nTextureWidth != nWidth || m_nTextureHeight != nHeight)
+    // A new buffer, or one that showed another section, takes the whole section, black around it.
+    const bool bWhole = pSurface != m_pShownSurface || m_pShownSection != &section ||
+                        m_nShownWidth != nWidth || m_nShownHeight != nHeight;
+    if (bWhole)
     {
-        if (m_pTexture != nullptr)
-            SDL_DestroyTexture(static_cast<SDL_Texture*>(m_pTexture));
-        m_pTexture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       nWidth, nHeight);
-        m_nTextureWidth = nWidth;
-        m_nTextureHeight = nHeight;
-        m_pShownSection = nullptr;
-        if (m_pTexture == nullptr)
-            return;
-    }
-    if (!m_pPresented)
-        m_pPresented = std::make_unique<PixelSection>();
-    if (m_pPresented->GetWidth() != nWidth || m_pPresented->GetHeight() != nHeight)
-    {
-        static_cast<void>(m_pPresented->Resize(nWidth, nHeight));
-        m_pShownSection = nullptr;
-    }
-    if (m_pShownSection != &section)
+        FillOutside(*pSurface, nWidth, nHeight);
         area = {0, 0, nWidth, nHeight};
-    m_pShownSection = &section;
-    auto* pTexture = static_cast<SDL_Texture*>(m_pTexture);
-    if (!area.IsEmpty())
-    {
-        const std::size_t nFirst = (static_cast<std::size_t>(area.top) * nWidth + area.left) * 4;
-        const SDL_Rect changed{area.left, area.top, area.right - area.left, area.bottom - area.top};
-        SDL_UpdateTexture(pTexture, &changed, pPixels + nFirst, nWidth * 4);
-        const std::size_t nRowBytes = static_cast<std::size_t>(changed.w) * 4;
-        for (i32 y = 0; y < changed.h; ++y)
-        {
-            const std::size_t nOffset = nFirst + static_cast<std::size_t>(y) * nWidth * 4;
-            std::memcpy(m_pPresented->GetPixels() + nOffset, pPixels + nOffset, nRowBytes);
-        }
     }
-    SDL_RenderClear(pRenderer);
-    const SDL_Rect target{0, 0, nWidth, nHeight};
-    SDL_RenderCopy(pRenderer, pTexture, nullptr, &target);
-    SDL_RenderPresent(pRenderer);
+    m_pShownSurface = pSurface;
+    m_pShownSection = &section;
+    m_nShownWidth = nWidth;
+    m_nShownHeight = nHeight;
+    area = {std::max(area.left, 0), std::max(area.top, 0), std::min({area.right, nWidth, pSurface->w}),
+            std::min({area.bottom, nHeight, pSurface->h})};
+    SDL_Rect changed{0, 0, 0, 0};
+    if (area.right > area.left && area.bottom > area.top)
+    {
+        changed = {area.left, area.top, area.right - area.left, area.bottom - area.top};
+        const std::size_t nFirst = (static_cast<std::size_t>(area.top) * nWidth + area.left) * 4;
+        static_cast<void>(CopyPixels(changed.w, changed.h,
+                                     {SDL_PIXELFORMAT_ARGB8888, pPixels + nFirst, nWidth * 4},
+                                     SurfacePixelsAt(*pSurface, area.left, area.top)));
+    }
+    if (bWhole)
+        SDL_UpdateWindowSurface(pWindow);
+    else if (changed.w > 0)
+        SDL_UpdateWindowSurfaceRects(pWindow, &changed, 1);
     NoteStartupMark("window-frame");
     std::move(m_beforeFrame.begin(), m_beforeFrame.end(), std::back_inserter(m_afterFrame));
     m_beforeFrame.clear();
@@ -551,28 +588,20 @@ void HostWindow::PostAfterFrame()
         m_bAfterFramePosted = PostMessage(m_hAfterFrame, WM_NULL);
 }
 
-void HostWindow::PresentStretched(const PixelSection& section)
-{
-    auto* pRenderer = static_cast<SDL_Renderer*>(m_pRenderer);
-    if (pRenderer == nullptr || section.GetPixels() == nullptr)
-        return;
-    SDL_Texture* pTexture =
-        SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          section.GetWidth(), section.GetHeight());
-    if (pTexture == nullptr)
-        return;
-    SDL_UpdateTexture(pTexture, nullptr, section.GetPixels(), section.GetWidth() * 4);
-    SDL_RenderClear(pRenderer);
-    SDL_RenderCopy(pRenderer, pTexture, nullptr, nullptr);
-    SDL_RenderPresent(pRenderer);
-    SDL_DestroyTexture(pTexture);
-}
-
 bool HostWindow::ReadPresented(PixelSection& out) const
 {
+    SDL_Surface* pSurface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow));
+    if (pSurface == nullptr || pSurface != m_pShownSurface || SDL_MUSTLOCK(pSurface))
+        return false;
+    const i32 nWidth = std::min(m_nShownWidth, pSurface->w);
+    const i32 nHeight = std::min(m_nShownHeight, pSurface->h);
     // A section of the same size keeps its pixels' memory: a screenshot taken again copies
     // into it rather than into memory the system has to hand out anew.
-    return m_pPresented && out.CopyFrom(*m_pPresented);
+    if ((out.GetWidth() != nWidth || out.GetHeight() != nHeight) && !out.Resize(nWidth, nHeight))
+        return false;
+    const PixelRows<u8> shown = SurfacePixelsAt(*pSurface, 0, 0);
+    return CopyPixels(nWidth, nHeight, {shown.nFormat, shown.pFirst, shown.nPitch},
+                      {SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), nWidth * 4});
 }
 
 void HostWindow::SetInputMethodRect(const HostRect& rect)
@@ -632,6 +661,8 @@ void HostWindow::HandleWindowEvent(const void* pEvent)
     switch (window.event)
     {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The window system's buffer for the window is made anew: the next frame goes whole.
+        m_pShownSurface = nullptr;
         SendMessage(m_hHandle, WM_SIZE, SIZE_RESTORED, MakePointParam(window.data1, window.data2));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:

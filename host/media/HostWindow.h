@@ -91,12 +91,11 @@ public:
     // Marks the window painted (the default processing of WM_PAINT).
     void Validate();
 
-    // Shows a section in the client area at its size, or stretched to the whole client area.
-    // Present sends the window only the area of the section that changed since this
-    // window last presented it.
+    // Shows a section in the client area at its size, black around it; sends the window only the
+    // area of the section that changed since this window last presented it.
     void Present(PixelSection& section);
-    void PresentStretched(const PixelSection& section);
-    // The client area's pixels as last presented, BGRA top row first (for screenshots).
+    // The client area's pixels as last presented, BGRA top row first (for screenshots): the
+    // section's size, cut to the client area; false before a frame or after a size change.
     [[nodiscard]] bool ReadPresented(PixelSection& out) const;
     // Runs the task on the window's thread once the window has shown the next frame from now: in
     // the loop's round after that Present. What need not be there for a frame starts so after it,
@@ -130,11 +129,13 @@ private:
     // Asks for the round that runs the tasks waiting for the first frame, once it is shown.
     void PostAfterFrame();
 
-    void* m_pWindow = nullptr;   // SDL_Window
-    void* m_pRenderer = nullptr; // SDL_Renderer
-    void* m_pTexture = nullptr;  // SDL_Texture, streaming
-    i32 m_nTextureWidth = 0;
-    i32 m_nTextureHeight = 0;
+    void* m_pWindow = nullptr; // SDL_Window
+    // The window system's buffer that holds the last frame, and the section shown in it (only
+    // compared), at the size it had.
+    const void* m_pShownSurface = nullptr; // SDL_Surface
+    const PixelSection* m_pShownSection = nullptr;
+    i32 m_nShownWidth = 0;
+    i32 m_nShownHeight = 0;
     MessageHandle m_hHandle = 0;
     u32 m_nClassStyle = 0;
     i32 m_nMouseX = 0; // the pointer's last client position the window was told
@@ -143,8 +144,6 @@ private:
     bool m_bPaintPending = false;
     HostRect m_invalid;
     HostRect m_inputMethodRect;
-    std::unique_ptr<PixelSection> m_pPresented;
-    const PixelSection* m_pShownSection = nullptr; // what the texture holds; only compared
     // The receiver of the round after a frame, while tasks wait for it: those given since the
     // last Present wait for the next, those behind a Present for the round after it.
     MessageHandle m_hAfterFrame = 0;

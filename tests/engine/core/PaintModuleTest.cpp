@@ -343,7 +343,11 @@ TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
     m_pPaint->GetResourceRecord(keyed, "dots", 0);
     Picture item;
     item.SetRecord(keyed);
-    const ResourceRecord tile = picture("tile", 6, 4, 0);
+    // A tile without alpha, and one with a full alpha channel, which the blend copies onto a clear
+    // pixel and mixes a shade darker into an opaque one: on a new surface its first draw differs
+    // from one over an opaque ground.
+    const ResourceRecord tiles[] = {picture("tile", 6, 4, 0), AddPicture("full-alpha tile", 6, 4, IMG_ALPHA,
+                                                                         [](u32) { return u8{255}; })};
     const ResourceRecord halo = picture("halo", 9, 7, IMG_ALPHA);
     const ResourceRecord corner = picture("corner", 5, 5, IMG_ALPHA);
     struct Size
@@ -351,67 +355,72 @@ TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
         i32 w;
         i32 h;
     };
-    for (const Size size : {Size{40, 30}, Size{1600, 1400}})
+    for (const ResourceRecord& tile : tiles)
     {
-        const i32 w = size.w;
-        const i32 h = size.h;
-        const std::vector<BackgroundDraw> first = {{tile, {0, 0, w, h}, true},
-                                                   {halo, {w / 4, 2, w / 4 + h - 4, h - 2}},
-                                                   {halo, {-3, h / 2, w / 2, h / 2 + 7}},
-                                                   {corner, {w - 3, -2, w + 2, 3}},
-                                                   {keyed, {7, 9, 7 + keyed.width, 9 + keyed.height}},
-                                                   {tile, {w / 2, h / 3, w / 2 + 13, h / 3 + 9}, true}};
-        const std::vector<BackgroundDraw> second = {
-            {tile, {0, 0, w, h}, true}, {halo, {1, 1, w - 1, h - 1}}, {corner, {2, h - 4, 7, h + 1}}};
-        const std::vector<std::vector<Rect>> frames = {{{0, 0, w, h}},
-                                                       {{3, 2, 17, 11}, {w - 9, h - 6, w + 4, h + 8}},
-                                                       {{0, 5, w, 9}},
-                                                       {{-2, -2, 6, h}},
-                                                       {{0, 1, w, h - 2}}};
-        // Each mode's frames and backgrounds as the screen and the background show them.
-        const auto run = [&](bool bKept)
+        for (const Size size : {Size{40, 30}, Size{1600, 1400}})
         {
-            std::vector<std::vector<u8>> shown;
-            const std::size_t nBytes = static_cast<std::size_t>(w) * h * 4;
-            const auto background = [&](const std::vector<BackgroundDraw>& draws)
+            const bool bFullAlpha = &tile != &tiles[0];
+            const i32 w = size.w;
+            const i32 h = size.h;
+            const std::vector<BackgroundDraw> first = {{tile, {0, 0, w, h}, true},
+                                                       {halo, {w / 4, 2, w / 4 + h - 4, h - 2}},
+                                                       {halo, {-3, h / 2, w / 2, h / 2 + 7}},
+                                                       {corner, {w - 3, -2, w + 2, 3}},
+                                                       {keyed, {7, 9, 7 + keyed.width, 9 + keyed.height}},
+                                                       {tile, {w / 2, h / 3, w / 2 + 13, h / 3 + 9}, true}};
+            const std::vector<BackgroundDraw> second = {
+                {tile, {0, 0, w, h}, true}, {halo, {1, 1, w - 1, h - 1}}, {corner, {2, h - 4, 7, h + 1}}};
+            const std::vector<std::vector<Rect>> frames = {{{0, 0, w, h}},
+                                                           {{3, 2, 17, 11}, {w - 9, h - 6, w + 4, h + 8}},
+                                                           {{0, 5, w, 9}},
+                                                           {{-2, -2, 6, h}},
+                                                           {{0, 1, w, h - 2}}};
+            // Each mode's frames and backgrounds as the screen and the background show them.
+            const auto run = [&](bool bKept)
             {
-                if (bKept)
-                    m_pPaint->DrawBackground(draws);
-                else
-                    m_pPaint->PaintModule::DrawBackground(draws);
+                std::vector<std::vector<u8>> shown;
+                const std::size_t nBytes = static_cast<std::size_t>(w) * h * 4;
+                const auto background = [&](const std::vector<BackgroundDraw>& draws)
+                {
+                    if (bKept)
+                        m_pPaint->DrawBackground(draws);
+                    else
+                        m_pPaint->PaintModule::DrawBackground(draws);
+                };
+                const auto show = [&](std::size_t nFrame)
+                {
+                    RenderPicture(item, 4.0 + static_cast<double>(nFrame), 6.0, frames[nFrame]);
+                    const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+                    shown.emplace_back(pShown, pShown + nBytes);
+                };
+                m_pPaint->CreateSurface(0, 0);
+                m_pPaint->CreateSurface(w, h);
+                background(first);
+                for (std::size_t k = 0; k < frames.size(); ++k)
+                    show(k);
+                background(second);
+                show(1);
+                show(0);
+                // Frames of large areas, until the background's pixels are made from its draws.
+                for (std::size_t k = 0; k < 3; ++k)
+                    show(4);
+                // Drawn into again, the background is its own pixels from there on.
+                m_pPaint->DrawImageScaled(corner, 3, 3, 11, 4, 0.0);
+                show(1);
+                background(first);
+                SurfaceInfo surface;
+                m_pPaint->GetSurfaceInfo(surface);
+                shown.emplace_back(surface.pixels, surface.pixels + nBytes);
+                show(0);
+                return shown;
             };
-            const auto show = [&](std::size_t nFrame)
-            {
-                RenderPicture(item, 4.0 + static_cast<double>(nFrame), 6.0, frames[nFrame]);
-                const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
-                shown.emplace_back(pShown, pShown + nBytes);
-            };
-            m_pPaint->CreateSurface(0, 0);
-            m_pPaint->CreateSurface(w, h);
-            background(first);
-            for (std::size_t k = 0; k < frames.size(); ++k)
-                show(k);
-            background(second);
-            show(1);
-            show(0);
-            // Frames of large areas, until the background's pixels are made from its draws.
-            for (std::size_t k = 0; k < 3; ++k)
-                show(4);
-            // Drawn into again, the background is its own pixels from there on.
-            m_pPaint->DrawImageScaled(corner, 3, 3, 11, 4, 0.0);
-            show(1);
-            background(first);
-            SurfaceInfo surface;
-            m_pPaint->GetSurfaceInfo(surface);
-            shown.emplace_back(surface.pixels, surface.pixels + nBytes);
-            show(0);
-            return shown;
-        };
-        const std::vector<std::vector<u8>> reference = run(false);
-        const std::vector<std::vector<u8>> kept = run(true);
-        ASSERT_EQ(kept.size(), reference.size());
-        for (std::size_t k = 0; k < kept.size(); ++k)
-            EXPECT_TRUE(kept[k] == reference[k]) << w << "x" << h << ", picture " << k;
+            const std::vector<std::vector<u8>> reference = run(false);
+            const std::vector<std::vector<u8>> kept = run(true);
+            ASSERT_EQ(kept.size(), reference.size());
+            for (std::size_t k = 0; k < kept.size(); ++k)
+                EXPECT_TRUE(kept[k] == reference[k])
+                    << (bFullAlpha ? "full-alpha tile, " : "") << w << "x" << h << ", picture " << k;
+        }
     }
 }
 

@@ -386,6 +386,28 @@ TEST_F(TextPrimitiveTest, ResizeCanvasResamplesAndRefusesEmptySizes)
     EXPECT_EQ(canvas.GetCanvasHeight(), 2);
 }
 
+// A resized canvas is resampled only when its pixels are read, so a canvas cleared after its
+// resize never is; two resizes before a read resample as two resizes one after the other do.
+TEST_F(TextPrimitiveTest, AResizedCanvasIsResampledWhenReadAndNotWhenClearedFirst)
+{
+    MakeCanvas(2, 1);
+    canvas.SetPixel(1, 0, RED);
+    canvas.ResizeCanvas(4, 2);
+    EXPECT_TRUE(canvas.GetPicture()->GetImage()->pixels.IsDeferred());
+    canvas.ResizeCanvas(8, 3);
+    EXPECT_EQ(canvas.GetPixelColor(7, 2), RED);
+    EXPECT_EQ(canvas.GetPixelAlpha(3, 1), 0u);
+    EXPECT_FALSE(canvas.GetPicture()->GetImage()->pixels.IsDeferred());
+
+    canvas.SetPixel(0, 0, RED);
+    canvas.ResizeCanvas(5, 5);
+    canvas.Clear();
+    EXPECT_FALSE(canvas.GetPicture()->GetImage()->pixels.IsDeferred());
+    for (i32 y = 0; y < 5; ++y)
+        for (i32 x = 0; x < 5; ++x)
+            EXPECT_EQ(canvas.GetPixelAlpha(x, y), 0u) << x << "," << y;
+}
+
 TEST_F(TextPrimitiveTest, ResizedCanvasTakesTheTransparentKeyAgain)
 {
     MakeCanvas(2, 1);

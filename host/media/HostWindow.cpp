@@ -4,6 +4,7 @@
 #include "host/GbkEncode.h"
 #include "host/GbkText.h"
 #include "host/MessageBox.h"
+#include "host/PagePrefault.h"
 #include "host/StartupMarks.h"
 #include "host/WindowAttention.h"
 #include "host/media/OverlayWindow.h"
@@ -282,6 +283,12 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
         return nullptr;
     pWindow->m_pWindow = pSdlWindow;
     pWindow->SetX11Names(title);
+    // The buffer the frames go into is made now and its pages brought in while the program
+    // builds its first frame: a new buffer of screen size is slow to touch for the first time.
+    if (SDL_Surface* pSurface = SDL_GetWindowSurface(pSdlWindow);
+        pSurface != nullptr && !SDL_MUSTLOCK(pSurface))
+        pWindow->m_surfacePrefault = PagePrefault(
+            {{static_cast<u8*>(pSurface->pixels), static_cast<std::size_t>(pSurface->pitch) * pSurface->h}});
     pWindow->m_nClassStyle = params.classStyle;
     pWindow->m_hHandle = CreateMessageHandle(std::move(handler));
     Windows()[SDL_GetWindowID(pSdlWindow)] = pWindow.get();
@@ -295,6 +302,7 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
 
 HostWindow::~HostWindow()
 {
+    m_surfacePrefault.Wait();
     SendMessage(m_hHandle, WM_DESTROY, 0, 0);
     SetWindowAttentionHandler(nullptr);
     Windows().erase(GetWindowSystemId());

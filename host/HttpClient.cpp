@@ -1,9 +1,9 @@
 #include "host/HttpClient.h"
 
+#include "host/CurlLibrary.h"
+
 #include <cstdio>
-#include <curl/curl.h>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace host
@@ -55,7 +55,8 @@ int OnProgress(void* pUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 struct EasyFree
 {
-    void operator()(CURL* pCurl) const { curl_easy_cleanup(pCurl); }
+    const CurlLibrary* pCurl = nullptr;
+    void operator()(CURL* pEasy) const { pCurl->pfnEasyCleanup(pEasy); }
 };
 
 struct FileClose
@@ -70,12 +71,14 @@ std::size_t OnUploadRead(char* pBuffer, std::size_t nSize, std::size_t nCount, v
 
 struct UrlFree
 {
-    void operator()(CURLU* pUrl) const { curl_url_cleanup(pUrl); }
+    const CurlLibrary* pCurl = nullptr;
+    void operator()(CURLU* pUrl) const { pCurl->pfnUrlCleanup(pUrl); }
 };
 
 struct TextFree
 {
-    void operator()(char* pText) const { curl_free(pText); }
+    const CurlLibrary* pCurl = nullptr;
+    void operator()(char* pText) const { pCurl->pfnFree(pText); }
 };
 
 bool IsUploadScheme(std::string_view scheme)
@@ -90,24 +93,18 @@ bool IsTlsScheme(std::string_view scheme)
 
 // The options every transfer of ours shares: the allowed schemes, no signals (our own threads
 // run transfers), the time-outs and the cancel flag through the progress callback.
-void SetCommonOptions(CURL* pEasy, const char* pProtocols, u32 nTransferSeconds, Transfer& transfer)
+void SetCommonOptions(const CurlLibrary& curl, CURL* pEasy, const char* pProtocols, u32 nTransferSeconds,
+                      Transfer& transfer)
 {
-    curl_easy_setopt(pEasy, CURLOPT_PROTOCOLS_STR, pProtocols);
-    curl_easy_setopt(pEasy, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(pEasy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(pEasy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(HTTP_CONNECT_TIMEOUT_SECONDS));
-    curl_easy_setopt(pEasy, CURLOPT_TIMEOUT, static_cast<long>(nTransferSeconds));
-    curl_easy_setopt(pEasy, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(pEasy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(pEasy, CURLOPT_NOPROGRESS, 0L);
-}
-
-bool StartCurl()
-{
-    static std::once_flag s_once;
-    static bool s_bStarted = false;
-    std::call_once(s_once, [] { s_bStarted = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return s_bStarted;
+    const auto setOption = curl.pfnEasySetopt;
+    setOption(pEasy, CURLOPT_PROTOCOLS_STR, pProtocols);
+    setOption(pEasy, CURLOPT_FAILONERROR, 1L);
+    setOption(pEasy, CURLOPT_NOSIGNAL, 1L);
+    setOption(pEasy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(HTTP_CONNECT_TIMEOUT_SECONDS));
+    setOption(pEasy, CURLOPT_TIMEOUT, static_cast<long>(nTransferSeconds));
+    setOption(pEasy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    setOption(pEasy, CURLOPT_XFERINFODATA, &transfer);
+    setOption(pEasy, CURLOPT_NOPROGRESS, 0L);
 }
 
 } // namespace
@@ -115,24 +112,27 @@ bool StartCurl()
 HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver, const HttpLimits& limits,
                    const std::atomic<bool>* pCancel)
 {
-    if (!StartCurl())
+    const CurlLibrary* pLibrary = GetCurlLibrary();
+    if (pLibrary == nullptr)
         return HttpResult::Failed;
-    const std::unique_ptr<CURL, EasyFree> pCurl(curl_easy_init());
+    const CurlLibrary& curl = *pLibrary;
+    const auto setOption = curl.pfnEasySetopt;
+    const std::unique_ptr<CURL, EasyFree> pCurl(curl.pfnEasyInit(), EasyFree{&curl});
     if (!pCurl)
         return HttpResult::Failed;
     const std::string address(url);
     Transfer transfer{&receiver, pCancel, false, limits.nMaxBodyBytes, false};
     CURL* pEasy = pCurl.get();
-    curl_easy_setopt(pEasy, CURLOPT_URL, address.c_str());
-    SetCommonOptions(pEasy, "http,https", limits.nTransferSeconds, transfer);
+    setOption(pEasy, CURLOPT_URL, address.c_str());
+    SetCommonOptions(curl, pEasy, "http,https", limits.nTransferSeconds, transfer);
     // A body that announces more is refused before any of it comes.
-    curl_easy_setopt(pEasy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.nMaxBodyBytes));
-    curl_easy_setopt(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(pEasy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(pEasy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &transfer);
-    const CURLcode result = curl_easy_perform(pEasy);
+    setOption(pEasy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.nMaxBodyBytes));
+    setOption(pEasy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setOption(pEasy, CURLOPT_FOLLOWLOCATION, 1L);
+    setOption(pEasy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    setOption(pEasy, CURLOPT_WRITEFUNCTION, OnBody);
+    setOption(pEasy, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode result = curl.pfnEasyPerform(pEasy);
     if (result == CURLE_OK)
         return HttpResult::Complete;
     if (transfer.bTooLarge || result == CURLE_FILESIZE_EXCEEDED)
@@ -143,23 +143,26 @@ HttpResult HttpGet(std::string_view url, const HttpBodyReceiver& receiver, const
 HttpResult UploadFile(std::string_view url, const std::string& localPath, const UploadLogin& login,
                       FtpMode mode, const std::atomic<bool>* pCancel)
 {
-    if (!StartCurl())
+    const CurlLibrary* pLibrary = GetCurlLibrary();
+    if (pLibrary == nullptr)
         return HttpResult::Failed;
-    const std::unique_ptr<CURLU, UrlFree> pUrl(curl_url());
+    const CurlLibrary& curl = *pLibrary;
+    const auto setOption = curl.pfnEasySetopt;
+    const std::unique_ptr<CURLU, UrlFree> pUrl(curl.pfnUrl(), UrlFree{&curl});
     const std::string address(url);
     char* pSchemeText = nullptr;
-    if (!pUrl || curl_url_set(pUrl.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(pUrl.get(), CURLUPART_SCHEME, &pSchemeText, 0) != CURLUE_OK)
+    if (!pUrl || curl.pfnUrlSet(pUrl.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK ||
+        curl.pfnUrlGet(pUrl.get(), CURLUPART_SCHEME, &pSchemeText, 0) != CURLUE_OK)
         return HttpResult::Failed;
-    const std::unique_ptr<char, TextFree> pScheme(pSchemeText);
+    const std::unique_ptr<char, TextFree> pScheme(pSchemeText, TextFree{&curl});
     const std::string_view scheme(pScheme.get());
     if (!IsUploadScheme(scheme))
         return HttpResult::Failed;
     // A login written into the address would go out in the clear as well.
     if (!IsTlsScheme(scheme))
     {
-        curl_url_set(pUrl.get(), CURLUPART_USER, nullptr, 0);
-        curl_url_set(pUrl.get(), CURLUPART_PASSWORD, nullptr, 0);
+        curl.pfnUrlSet(pUrl.get(), CURLUPART_USER, nullptr, 0);
+        curl.pfnUrlSet(pUrl.get(), CURLUPART_PASSWORD, nullptr, 0);
     }
     const std::unique_ptr<std::FILE, FileClose> pFile(std::fopen(localPath.c_str(), "rb"));
     if (!pFile || std::fseek(pFile.get(), 0, SEEK_END) != 0)
@@ -167,27 +170,27 @@ HttpResult UploadFile(std::string_view url, const std::string& localPath, const 
     const long nFileSize = std::ftell(pFile.get());
     if (nFileSize < 0 || std::fseek(pFile.get(), 0, SEEK_SET) != 0)
         return HttpResult::Failed;
-    const std::unique_ptr<CURL, EasyFree> pCurl(curl_easy_init());
+    const std::unique_ptr<CURL, EasyFree> pCurl(curl.pfnEasyInit(), EasyFree{&curl});
     if (!pCurl)
         return HttpResult::Failed;
     Transfer transfer{nullptr, pCancel, false, 0, false};
     CURL* pEasy = pCurl.get();
-    curl_easy_setopt(pEasy, CURLOPT_CURLU, pUrl.get());
-    SetCommonOptions(pEasy, "ftp,ftps,http,https", UPLOAD_TRANSFER_TIMEOUT_SECONDS, transfer);
-    curl_easy_setopt(pEasy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(pEasy, CURLOPT_READFUNCTION, OnUploadRead);
-    curl_easy_setopt(pEasy, CURLOPT_READDATA, pFile.get());
-    curl_easy_setopt(pEasy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(nFileSize));
+    setOption(pEasy, CURLOPT_CURLU, pUrl.get());
+    SetCommonOptions(curl, pEasy, "ftp,ftps,http,https", UPLOAD_TRANSFER_TIMEOUT_SECONDS, transfer);
+    setOption(pEasy, CURLOPT_UPLOAD, 1L);
+    setOption(pEasy, CURLOPT_READFUNCTION, OnUploadRead);
+    setOption(pEasy, CURLOPT_READDATA, pFile.get());
+    setOption(pEasy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(nFileSize));
     if (mode == FtpMode::Active)
-        curl_easy_setopt(pEasy, CURLOPT_FTPPORT, "-");
+        setOption(pEasy, CURLOPT_FTPPORT, "-");
     const std::string user(login.user);
     const std::string password(login.password);
     if (IsTlsScheme(scheme) && !user.empty())
     {
-        curl_easy_setopt(pEasy, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(pEasy, CURLOPT_PASSWORD, password.c_str());
+        setOption(pEasy, CURLOPT_USERNAME, user.c_str());
+        setOption(pEasy, CURLOPT_PASSWORD, password.c_str());
     }
-    const CURLcode result = curl_easy_perform(pEasy);
+    const CURLcode result = curl.pfnEasyPerform(pEasy);
     if (result == CURLE_OK)
         return HttpResult::Complete;
     return transfer.bStopped ? HttpResult::Stopped : HttpResult::Failed;

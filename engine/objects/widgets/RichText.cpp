@@ -244,7 +244,7 @@ void RichText::SetViewSize(i32 nWidth, i32 nHeight)
     }
     UpdateEmbeddedObjects();
     UpdateClipRects();
-    m_pixelBackup.assign(static_cast<std::size_t>(nWidth) * nHeight * 4, 0);
+    m_pixelBackup.clear();
     m_nPaintedScrollY = NO_PAINTED_SCROLL;
 
     if (m_pFirst == nullptr)

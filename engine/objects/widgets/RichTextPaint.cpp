@@ -437,14 +437,15 @@ void RichText::Repaint(PixelReuse reuse)
         PlaceCaret(m_pCaretElement);
     }
     const std::size_t nCanvasBytes = static_cast<std::size_t>(m_nViewWidth) * m_nViewHeight * 4;
-    if (reuse == PixelReuse::On &&
-        (std::abs(i64{m_nScrollY} - m_nPaintedScrollY) >= m_nViewHeight ||
-         m_pixelBackup.size() < nCanvasBytes || m_pTextCanvas->GetPixels() == nullptr))
+    if (reuse == PixelReuse::On && (std::abs(i64{m_nScrollY} - m_nPaintedScrollY) >= m_nViewHeight ||
+                                    m_pTextCanvas->GetPixels() == nullptr))
     {
         reuse = PixelReuse::Off;
     }
     if (reuse == PixelReuse::On)
     {
+        // Made at the first repaint that keeps pixels, not with every view size.
+        m_pixelBackup.resize(nCanvasBytes);
         std::memcpy(m_pixelBackup.data(), m_pTextCanvas->GetPixels(), nCanvasBytes);
     }
     ClearCanvasAndPlacedObjects();

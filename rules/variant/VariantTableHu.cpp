@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 namespace
@@ -481,6 +482,8 @@ i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vect
         return WinValue(0);
     const PlainWinSearch search({GetCounts(nSeat), m_nPatternWord, m_nFanMinimum, m_nFanCap, nContext});
     i32 nBest = 0;
+    // The best answer's result is written once, at the end, rather than at each better one.
+    std::optional<PlainWinSearch::Answer> best;
     for (std::size_t i = 0; i < CANDIDATES.size(); ++i)
     {
         if (!search.MayWin(CANDIDATE_FACES[i]))
@@ -489,20 +492,25 @@ i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vect
         if (const std::optional<PlainWinSearch::Answer> answer = search.Judge(CANDIDATE_FACES[i]))
         {
             nFan = answer->nFan;
-            if (nFan > nBest && pBest != nullptr)
-                search.WriteResult(*answer, *pBest);
+            if (nFan > nBest)
+                best = answer;
         }
         else
         {
             HuResult result;
             nFan = EvaluateHu(nSeat, CANDIDATES[i], &result, nContext);
             if (nFan > nBest && pBest != nullptr)
+            {
                 *pBest = result;
+                best.reset();
+            }
         }
         nBest = std::max(nBest, nFan);
         if (nFan > 0 && pTiles != nullptr)
             pTiles->push_back(CANDIDATES[i]);
     }
+    if (best.has_value() && pBest != nullptr)
+        search.WriteResult(*best, *pBest);
     return WinValue(nBest);
 }
 

@@ -209,11 +209,12 @@ std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
     return split.nFan > answer.nFan ? split : answer;
 }
 
-bool PlainWinSearch::MayWin(TileFace face) const
+u32 PlainWinSearch::MayWinFaces() const
 {
     // A fifth tile of a face is judged by the table, but the sizes rule it out as they rule out
     // any other tile: it makes no pair of seven either.
-    return CanSplitWith(face) || IsSevenPairs(face);
+    const bool bSevenPairs = IsSuitFace(static_cast<std::size_t>(m_oddFace)) && IsSevenPairs(m_oddFace);
+    return m_nSplitFaces | (bSevenPairs ? 1u << m_oddFace : 0);
 }
 
 bool PlainWinSearch::CanSplitWith(TileFace face) const

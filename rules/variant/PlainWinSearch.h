@@ -47,10 +47,10 @@ public:
     // The candidate of a suit face, judged as the table's evaluation judges it; none for a face
     // the hand holds four of.
     [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
-    // Whether a candidate may win at all: false only for one that wins no fan, the suits left
-    // sizes that split into no melds and one pair or its own suit no split, and no seven pairs;
-    // true for a face the hand holds four of whenever the sizes allow.
-    [[nodiscard]] bool MayWin(TileFace face) const;
+    // The suit faces whose candidates may win at all, bit f for face f: clear only for one that
+    // wins no fan, the suits left sizes that split into no melds and one pair or its own suit no
+    // split, and no seven pairs; set for a face the hand holds four of whenever the sizes allow.
+    [[nodiscard]] u32 MayWinFaces() const;
     // The evaluation's result for a winning answer.
     void WriteResult(const Answer& answer, HuResult& result) const;
 

@@ -9,6 +9,7 @@
 #include "rules/tiles/HuResultHelpers.h"
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <typeinfo>
@@ -484,10 +486,12 @@ i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vect
     i32 nBest = 0;
     // The best answer's result is written once, at the end, rather than at each better one.
     std::optional<PlainWinSearch::Answer> best;
-    for (std::size_t i = 0; i < CANDIDATES.size(); ++i)
+    for (u32 faces = search.MayWinFaces(); faces != 0; faces &= faces - 1)
     {
-        if (!search.MayWin(CANDIDATE_FACES[i]))
-            continue;
+        // The candidates in face order, SUIT_VALUES to a suit.
+        const auto face = static_cast<TileFace>(std::countr_zero(faces));
+        const auto i = static_cast<std::size_t>(face / FACE_SHAPE_MULTIPLIER * SUIT_VALUES +
+                                                face % FACE_SHAPE_MULTIPLIER - 1);
         i32 nFan = 0;
         if (const std::optional<PlainWinSearch::Answer> answer = search.Judge(CANDIDATE_FACES[i]))
         {

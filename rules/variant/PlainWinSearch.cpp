@@ -180,12 +180,12 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         if ((m_nSplitSuits & 1u << nSuit) == 0)
             continue;
         const u32 pattern = m_aPatterns[static_cast<std::size_t>(nSuit)];
+        const SuitSplitLookup& lookup = GetSuitSplitLookup();
         for (i32 nValue = 1; nValue <= SUIT_VALUES; ++nValue)
         {
             const TileFace face = nSuit * 10 + nValue;
             const bool bFour = m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES;
-            const u8 splits =
-                GetSuitSplitLookup().SplitsWithoutKongs(pattern + (bFour ? 0 : SuitUnit(nValue)));
+            const u8 splits = lookup.SplitsWithoutKongs(pattern + (bFour ? 0 : SuitUnit(nValue)));
             m_nSplitFaces |= bFour || splits != 0 ? 1u << face : 0;
         }
     }
@@ -505,14 +505,7 @@ void PlainWinSearch::WriteSplit(const Answer& split, HuResult& result) const
         const SuitDecomposition& part = *split.apParts[static_cast<std::size_t>(nSuit)];
         for (i32 i = 0; i < part.nMelds; ++i)
         {
-            const u32 kind = part.aKinds[i];
-            const TileFace face = nSuit * 10 + part.aValues[i];
-            if (kind == HU_MELD_RUN)
-                (void)AddMeldToHuResult(result, kind, face, face + 1, face + 2, FACE_NONE);
-            else if (kind == HU_MELD_PUNG)
-                (void)AddMeldToHuResult(result, kind, face, face, face, FACE_NONE);
-            else
-                (void)AddMeldToHuResult(result, kind, face, face, FACE_NONE, FACE_NONE);
+            (void)AddNaturalMeld(result, part.aKinds[i], nSuit * 10 + part.aValues[i]);
         }
     }
     // The search takes the honours last, in face order.
@@ -520,9 +513,9 @@ void PlainWinSearch::WriteSplit(const Answer& split, HuResult& result) const
     {
         const HonourMeld meld = HonourMeldOf(m_counts[static_cast<std::size_t>(face)]);
         if (meld == HonourMeld::Pung)
-            (void)AddMeldToHuResult(result, HU_MELD_PUNG, face, face, face, FACE_NONE);
+            (void)AddNaturalMeld(result, HU_MELD_PUNG, face);
         else if (meld == HonourMeld::Pair)
-            (void)AddMeldToHuResult(result, HU_MELD_PAIR, face, face, FACE_NONE, FACE_NONE);
+            (void)AddNaturalMeld(result, HU_MELD_PAIR, face);
     }
 }
 
@@ -533,11 +526,11 @@ void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
     for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
     {
         if (CountAfter(f, face) > 0)
-            (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
+            (void)AddNaturalMeld(result, HU_MELD_PAIR, f);
     }
     for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
     {
         if (CountAfter(f, face) == MAX_COPIES)
-            (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
+            (void)AddNaturalMeld(result, HU_MELD_PAIR, f);
     }
 }

@@ -7,6 +7,7 @@
 #include "rules/variant/FanTable.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -275,6 +276,8 @@ void PlainWinSearch::CountFace(TileFace face, i32 n)
     m_nFours += n == MAX_COPIES ? 1 : 0;
     m_nOddFaces += n % 2;
     m_oddFace = n % 2 != 0 ? face : m_oddFace;
+    m_nHeldFaces |= n != 0 ? u64{1} << face : 0;
+    m_nFourFaces |= n == MAX_COPIES ? u64{1} << face : 0;
 }
 
 i32 PlainWinSearch::CountAfter(TileFace face, TileFace added) const
@@ -343,6 +346,9 @@ u8 PlainWinSearch::ClassOf(const SuitDecomposition& part, i32 nWinValue)
 PlainWinSearch::SplitClasses PlainWinSearch::ClassesOf(std::span<const SuitDecomposition> splits,
                                                        i32 nWinValue)
 {
+    // Every class is a bit of seen and has a place in the lists.
+    static_assert((CLASS_PAIR | CLASS_RUNS | CLASS_OFF_258 | CLASS_OFF_TERMINALS |
+                   WAIT_PAIR_ROW << CLASS_WAIT_SHIFT) < SplitClasses::MOST);
     SplitClasses classes;
     u64 seen = 0;
     for (std::size_t i = 0; i < splits.size(); ++i)
@@ -523,14 +529,10 @@ void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
 {
     // A pair per face, in face order; a four of a kind as two, the second after all the others.
     result.dwShape |= HU_SEVEN_PAIRS;
-    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
-    {
-        if (CountAfter(f, face) > 0)
-            (void)AddNaturalMeld(result, HU_MELD_PAIR, f);
-    }
-    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
-    {
-        if (CountAfter(f, face) == MAX_COPIES)
-            (void)AddNaturalMeld(result, HU_MELD_PAIR, f);
-    }
+    const u64 added = u64{1} << face;
+    const u64 fours = (m_nFourFaces & ~added) | (CountAfter(face, face) == MAX_COPIES ? added : 0);
+    for (u64 held = m_nHeldFaces | added; held != 0; held &= held - 1)
+        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(held));
+    for (u64 four = fours; four != 0; four &= four - 1)
+        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(four));
 }

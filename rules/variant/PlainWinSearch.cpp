@@ -276,8 +276,6 @@ void PlainWinSearch::CountFace(TileFace face, i32 n)
     m_nFours += n == MAX_COPIES ? 1 : 0;
     m_nOddFaces += n % 2;
     m_oddFace = n % 2 != 0 ? face : m_oddFace;
-    m_nHeldFaces |= n != 0 ? u64{1} << face : 0;
-    m_nFourFaces |= n == MAX_COPIES ? u64{1} << face : 0;
 }
 
 i32 PlainWinSearch::CountAfter(TileFace face, TileFace added) const
@@ -529,10 +527,17 @@ void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
 {
     // A pair per face, in face order; a four of a kind as two, the second after all the others.
     result.dwShape |= HU_SEVEN_PAIRS;
-    const u64 added = u64{1} << face;
-    const u64 fours = (m_nFourFaces & ~added) | (CountAfter(face, face) == MAX_COPIES ? added : 0);
-    for (u64 held = m_nHeldFaces | added; held != 0; held &= held - 1)
+    // The faces held, and held four times, gathered without a branch first: most are empty.
+    u64 held = 0;
+    u64 fours = 0;
+    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
+    {
+        const i32 n = CountAfter(f, face);
+        held |= n > 0 ? u64{1} << f : 0;
+        fours |= n == MAX_COPIES ? u64{1} << f : 0;
+    }
+    for (; held != 0; held &= held - 1)
         (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(held));
-    for (u64 four = fours; four != 0; four &= four - 1)
-        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(four));
+    for (; fours != 0; fours &= fours - 1)
+        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(fours));
 }

@@ -124,9 +124,6 @@ private:
     i32 m_nOddFaces = 0;
     TileFace m_oddFace = FACE_NONE;
     i32 m_nFours = 0;
-    // Bit f: the hand holds face f, holds four of it.
-    u64 m_nHeldFaces = 0;
-    u64 m_nFourFaces = 0;
     u32 m_nSuitsHeld = 0;  // bit s: the hand holds a tile of suit s
     u32 m_nSplitSuits = 0; // bit s: a tile of suit s leaves each suit a size that splits
     // Bit f: a tile of face f does that and leaves its suit a split (or is a fifth tile).

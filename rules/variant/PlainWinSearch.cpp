@@ -174,20 +174,25 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         m_nSplitSuits |= bSplits && nPairs == 1 ? 1u << nSuit : 0;
     }
     // Which tiles leave their suit a split, looked up for all at once and without a branch on
-    // each answer, so that the loads wait for memory together. A face held four times is left
-    // in: the table judges its fifth tile.
+    // each answer, so that the loads wait for memory together. A face held four times is left to
+    // the table's evaluation when its fifth tile may split: five of a value in at most fourteen
+    // tiles are a pung and the pair, a pung and two runs, or the pair and three runs, so the
+    // suit with two of it (a pung taken) or three (the pair taken) splits.
+    const SuitSplitLookup& lookup = GetSuitSplitLookup();
     for (int nSuit = 0; nSuit < SUITS; ++nSuit)
     {
         if ((m_nSplitSuits & 1u << nSuit) == 0)
             continue;
         const u32 pattern = m_aPatterns[static_cast<std::size_t>(nSuit)];
-        const SuitSplitLookup& lookup = GetSuitSplitLookup();
         for (i32 nValue = 1; nValue <= SUIT_VALUES; ++nValue)
         {
             const TileFace face = nSuit * 10 + nValue;
+            const u32 unit = SuitUnit(nValue);
             const bool bFour = m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES;
-            const u8 splits = lookup.SplitsWithoutKongs(pattern + (bFour ? 0 : SuitUnit(nValue)));
-            m_nSplitFaces |= bFour || splits != 0 ? 1u << face : 0;
+            const u8 splits = bFour ? lookup.SplitsWithoutKongs(pattern - 2 * unit) |
+                                          lookup.SplitsWithoutKongs(pattern - unit)
+                                    : lookup.SplitsWithoutKongs(pattern + unit);
+            m_nSplitFaces |= splits != 0 ? 1u << face : 0;
         }
     }
 }

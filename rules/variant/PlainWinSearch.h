@@ -49,7 +49,8 @@ public:
     [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
     // The suit faces whose candidates may win at all, bit f for face f: clear only for one that
     // wins no fan, the suits left sizes that split into no melds and one pair or its own suit no
-    // split, and no seven pairs; set for a face the hand holds four of whenever the sizes allow.
+    // split, and no seven pairs; set for a face the hand holds four of whenever the sizes allow
+    // and a fifth tile may split.
     [[nodiscard]] u32 MayWinFaces() const;
     // The evaluation's result for a winning answer.
     void WriteResult(const Answer& answer, HuResult& result) const;
@@ -126,7 +127,8 @@ private:
     i32 m_nFours = 0;
     u32 m_nSuitsHeld = 0;  // bit s: the hand holds a tile of suit s
     u32 m_nSplitSuits = 0; // bit s: a tile of suit s leaves each suit a size that splits
-    // Bit f: a tile of face f does that and leaves its suit a split (or is a fifth tile).
+    // Bit f: a tile of face f does that and leaves its suit a split (or is a fifth tile that
+    // may).
     u32 m_nSplitFaces = 0;
     mutable std::array<SplitClasses, SUITS> m_aClasses;
     mutable u32 m_nClassedSuits = 0; // bit s: m_aClasses[s] is worked out

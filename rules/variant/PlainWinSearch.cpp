@@ -7,6 +7,7 @@
 #include "rules/variant/FanTable.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -69,6 +70,17 @@ constexpr u32 RUN_FROM_SEVEN = 1u << 7;
 constexpr u32 TERMINAL_RUN_STARTS = RUN_FROM_ONE | RUN_FROM_SEVEN;
 constexpr u32 TERMINAL_VALUES = 1u << 1 | 1u << 9;
 constexpr u32 TWO_FIVE_EIGHT_VALUES = 1u << 2 | 1u << 5 | 1u << 8;
+
+// A split's class bits (PlainWinSearch::ClassOf), and the wait rows as numbers above them.
+constexpr u8 CLASS_PAIR = 0x1;
+constexpr u8 CLASS_RUNS = 0x2;
+constexpr u8 CLASS_OFF_258 = 0x4;
+constexpr u8 CLASS_OFF_TERMINALS = 0x8;
+constexpr u32 CLASS_WAIT_SHIFT = 4;
+constexpr u8 WAIT_NONE = 0;
+constexpr u8 WAIT_CLOSED_ROW = 1;
+constexpr u8 WAIT_EDGE_ROW = 2;
+constexpr u8 WAIT_PAIR_ROW = 3;
 
 } // namespace
 
@@ -161,6 +173,28 @@ PlainWinSearch::PlainWinSearch(const Question& question)
         }
         m_nSplitSuits |= bSplits && nPairs == 1 ? 1u << nSuit : 0;
     }
+    // Which tiles leave their suit a split, looked up for all at once and without a branch on
+    // each answer, so that the loads wait for memory together. A face held four times is left to
+    // the table's evaluation when its fifth tile may split: five of a value in at most fourteen
+    // tiles are a pung and the pair, a pung and two runs, or the pair and three runs, so the
+    // suit with two of it (a pung taken) or three (the pair taken) splits.
+    const SuitSplitLookup& lookup = GetSuitSplitLookup();
+    for (int nSuit = 0; nSuit < SUITS; ++nSuit)
+    {
+        if ((m_nSplitSuits & 1u << nSuit) == 0)
+            continue;
+        const u32 pattern = m_aPatterns[static_cast<std::size_t>(nSuit)];
+        for (i32 nValue = 1; nValue <= SUIT_VALUES; ++nValue)
+        {
+            const TileFace face = nSuit * 10 + nValue;
+            const u32 unit = SuitUnit(nValue);
+            const bool bFour = m_counts[static_cast<std::size_t>(face)] >= MAX_COPIES;
+            const u8 splits = bFour ? lookup.SplitsWithoutKongs(pattern - 2 * unit) |
+                                          lookup.SplitsWithoutKongs(pattern - unit)
+                                    : lookup.SplitsWithoutKongs(pattern + unit);
+            m_nSplitFaces |= splits != 0 ? 1u << face : 0;
+        }
+    }
 }
 
 std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
@@ -181,16 +215,17 @@ std::optional<PlainWinSearch::Answer> PlainWinSearch::Judge(TileFace face) const
     return split.nFan > answer.nFan ? split : answer;
 }
 
-bool PlainWinSearch::MayWin(TileFace face) const
+u32 PlainWinSearch::MayWinFaces() const
 {
     // A fifth tile of a face is judged by the table, but the sizes rule it out as they rule out
     // any other tile: it makes no pair of seven either.
-    return CanSplitWith(face) || IsSevenPairs(face);
+    const bool bSevenPairs = IsSuitFace(static_cast<std::size_t>(m_oddFace)) && IsSevenPairs(m_oddFace);
+    return m_nSplitFaces | (bSevenPairs ? 1u << m_oddFace : 0);
 }
 
 bool PlainWinSearch::CanSplitWith(TileFace face) const
 {
-    return (m_nSplitSuits & 1u << (face / 10)) != 0;
+    return (m_nSplitFaces & 1u << face) != 0;
 }
 
 void PlainWinSearch::WriteResult(const Answer& answer, HuResult& result) const
@@ -287,35 +322,86 @@ PlainWinSearch::CandidateRows PlainWinSearch::CandidateRowsOf(TileFace face, boo
     return rows;
 }
 
+u8 PlainWinSearch::ClassOf(const SuitDecomposition& part, i32 nWinValue)
+{
+    u8 bits = part.HasPair() ? CLASS_PAIR : 0;
+    bits |= part.runStarts != 0 ? CLASS_RUNS : 0;
+    bits |= (part.setValues & ~TWO_FIVE_EIGHT_VALUES) != 0 ? CLASS_OFF_258 : 0;
+    bits |= (part.runStarts & ~TERMINAL_RUN_STARTS) != 0 || (part.setValues & ~TERMINAL_VALUES) != 0
+                ? CLASS_OFF_TERMINALS
+                : 0;
+    if (nWinValue == 0)
+        return bits;
+    // Only the winning tile's suit holds its face: the wait rows read that part alone.
+    const bool bClosed = (part.runStarts & 1u << (nWinValue - 1)) != 0;
+    const bool bEdge = (nWinValue == 7 && (part.runStarts & RUN_FROM_SEVEN) != 0) ||
+                       (nWinValue == 3 && (part.runStarts & RUN_FROM_ONE) != 0);
+    u8 wait = WAIT_NONE;
+    if (bClosed)
+        wait = WAIT_CLOSED_ROW;
+    else if (bEdge)
+        wait = WAIT_EDGE_ROW;
+    else if (part.nPairValue == nWinValue)
+        wait = WAIT_PAIR_ROW;
+    return static_cast<u8>(bits | wait << CLASS_WAIT_SHIFT);
+}
+
+PlainWinSearch::SplitClasses PlainWinSearch::ClassesOf(std::span<const SuitDecomposition> splits,
+                                                       i32 nWinValue)
+{
+    // Every class is a bit of seen and has a place in the lists.
+    static_assert((CLASS_PAIR | CLASS_RUNS | CLASS_OFF_258 | CLASS_OFF_TERMINALS |
+                   WAIT_PAIR_ROW << CLASS_WAIT_SHIFT) < SplitClasses::MOST);
+    SplitClasses classes;
+    u64 seen = 0;
+    for (std::size_t i = 0; i < splits.size(); ++i)
+    {
+        const u8 bits = ClassOf(splits[i], nWinValue);
+        if ((seen & u64{1} << bits) != 0)
+            continue;
+        seen |= u64{1} << bits;
+        const auto n = static_cast<std::size_t>(classes.nClasses++);
+        classes.aClass[n] = bits;
+        classes.aFirst[n] = static_cast<u16>(i);
+    }
+    return classes;
+}
+
+const PlainWinSearch::SplitClasses& PlainWinSearch::ClassesOfSuit(std::size_t nSuit) const
+{
+    if ((m_nClassedSuits & 1u << nSuit) == 0)
+    {
+        m_aClasses[nSuit] = ClassesOf(m_aSplits[nSuit], 0);
+        m_nClassedSuits |= 1u << nSuit;
+    }
+    return m_aClasses[nSuit];
+}
+
+PlainWinSearch::ShapeRows PlainWinSearch::ClassRowsOf(u8 classes, u8 winningClass) const
+{
+    constexpr std::array<int, 4> WAIT_ROWS = {-1, FAN_ROW_CLOSED_WAIT, FAN_ROW_EDGE_WAIT, FAN_ROW_PAIR_WAIT};
+    ShapeRows rows;
+    rows.nWaitRow = WAIT_ROWS[static_cast<std::size_t>(winningClass >> CLASS_WAIT_SHIFT)];
+    // An honour's pung or pair is a set of neither 2, 5 or 8 nor a terminal.
+    if ((classes & CLASS_RUNS) == 0)
+        rows.nShapeRow =
+            (classes & CLASS_OFF_258) == 0 && !m_bHonoursHeld ? FAN_ROW_TWO_FIVE_EIGHT : FAN_ROW_ALL_PUNGS;
+    rows.bTerminals = !IsPlainCount() && !m_bHonoursHeld && (classes & CLASS_OFF_TERMINALS) == 0;
+    return rows;
+}
+
 PlainWinSearch::ShapeRows PlainWinSearch::SplitRowsOf(const Answer& split) const
 {
-    u32 runStarts = 0;
-    u32 setValues = 0;
-    for (const SuitDecomposition* pPart : split.apParts)
+    const auto nWinSuit = static_cast<std::size_t>(split.face / 10);
+    u8 classes = 0;
+    u8 winning = 0;
+    for (std::size_t nSuit = 0; nSuit < split.apParts.size(); ++nSuit)
     {
-        runStarts |= pPart->runStarts;
-        setValues |= pPart->setValues;
+        const u8 bits = ClassOf(*split.apParts[nSuit], nSuit == nWinSuit ? split.face % 10 : 0);
+        classes |= bits;
+        winning = nSuit == nWinSuit ? bits : winning;
     }
-    // Only the winning tile's suit holds its face: the wait rows read that part alone.
-    const SuitDecomposition& winning = *split.apParts[static_cast<std::size_t>(split.face / 10)];
-    const i32 nWinValue = split.face % 10;
-    const bool bClosed = (winning.runStarts & 1u << (nWinValue - 1)) != 0;
-    const bool bEdge = (nWinValue == 7 && (winning.runStarts & RUN_FROM_SEVEN) != 0) ||
-                       (nWinValue == 3 && (winning.runStarts & RUN_FROM_ONE) != 0);
-    ShapeRows rows;
-    if (bClosed)
-        rows.nWaitRow = FAN_ROW_CLOSED_WAIT;
-    else if (bEdge)
-        rows.nWaitRow = FAN_ROW_EDGE_WAIT;
-    else if (winning.nPairValue == nWinValue)
-        rows.nWaitRow = FAN_ROW_PAIR_WAIT;
-    // An honour's pung or pair is a set of neither 2, 5 or 8 nor a terminal.
-    if (runStarts == 0)
-        rows.nShapeRow = (setValues & ~TWO_FIVE_EIGHT_VALUES) == 0 && !m_bHonoursHeld ? FAN_ROW_TWO_FIVE_EIGHT
-                                                                                      : FAN_ROW_ALL_PUNGS;
-    rows.bTerminals = !IsPlainCount() && !m_bHonoursHeld && (runStarts & ~TERMINAL_RUN_STARTS) == 0 &&
-                      (setValues & ~TERMINAL_VALUES) == 0;
-    return rows;
+    return ClassRowsOf(classes, winning);
 }
 
 PlainWinSearch::ShapeRows PlainWinSearch::SevenPairsRowsOf(TileFace face) const
@@ -375,30 +461,48 @@ PlainWinSearch::Answer PlainWinSearch::BestSplit(TileFace face) const
     if (parts[nWinSuit].empty())
         return best;
     const CandidateRows rows = CandidateRowsOf(face, false);
-    Answer split = best;
     // The search takes the lowest tile first: each suit's splits in their order, the suits in
-    // theirs, and a split holds exactly one pair.
+    // theirs, and keeps the first with the highest fan of those that hold exactly one pair. The
+    // classes come in the order of their first splits, so walking them meets those first splits
+    // in the search's order, and every other split scores as the first of its class.
+    const SplitClasses winning = ClassesOf(parts[nWinSuit], face % 10);
+    std::array<const SplitClasses*, SUITS> apClasses{};
+    for (std::size_t nSuit = 0; nSuit < apClasses.size(); ++nSuit)
+        apClasses[nSuit] = nSuit == nWinSuit ? &winning : &ClassesOfSuit(nSuit);
+    const SplitClasses& firsts = *apClasses[0];
+    const SplitClasses& seconds = *apClasses[1];
+    const SplitClasses& thirds = *apClasses[2];
     const i32 nHonourPairs = m_bHonourPair ? 1 : 0;
-    for (const SuitDecomposition& first : parts[0])
+    std::array<u16, SUITS> bestFirst{};
+    for (int i = 0; i < firsts.nClasses; ++i)
     {
-        split.apParts[0] = &first;
-        for (const SuitDecomposition& second : parts[1])
+        const u8 first = firsts.aClass[static_cast<std::size_t>(i)];
+        for (int j = 0; j < seconds.nClasses; ++j)
         {
-            if (nHonourPairs + (first.HasPair() ? 1 : 0) + (second.HasPair() ? 1 : 0) > 1)
+            const u8 second = seconds.aClass[static_cast<std::size_t>(j)];
+            const i32 nPairs = nHonourPairs + (first & CLASS_PAIR) + (second & CLASS_PAIR);
+            if (nPairs > 1)
                 continue;
-            split.apParts[1] = &second;
-            for (const SuitDecomposition& third : parts[2])
+            for (int k = 0; k < thirds.nClasses; ++k)
             {
-                if (nHonourPairs + (first.HasPair() ? 1 : 0) + (second.HasPair() ? 1 : 0) +
-                        (third.HasPair() ? 1 : 0) !=
-                    1)
+                const u8 third = thirds.aClass[static_cast<std::size_t>(k)];
+                if (nPairs + (third & CLASS_PAIR) != 1)
                     continue;
-                split.apParts[2] = &third;
-                split.nFan = Capped(TotalOf(rows, SplitRowsOf(split)));
-                if (split.nFan > best.nFan)
-                    best = split;
+                const std::array<u8, SUITS> triple = {first, second, third};
+                const i32 nFan = Capped(TotalOf(rows, ClassRowsOf(first | second | third, triple[nWinSuit])));
+                if (nFan <= best.nFan)
+                    continue;
+                best.nFan = nFan;
+                bestFirst = {firsts.aFirst[static_cast<std::size_t>(i)],
+                             seconds.aFirst[static_cast<std::size_t>(j)],
+                             thirds.aFirst[static_cast<std::size_t>(k)]};
             }
         }
+    }
+    if (best.nFan > 0)
+    {
+        for (std::size_t nSuit = 0; nSuit < parts.size(); ++nSuit)
+            best.apParts[nSuit] = &parts[nSuit][bestFirst[nSuit]];
     }
     return best;
 }
@@ -410,14 +514,7 @@ void PlainWinSearch::WriteSplit(const Answer& split, HuResult& result) const
         const SuitDecomposition& part = *split.apParts[static_cast<std::size_t>(nSuit)];
         for (i32 i = 0; i < part.nMelds; ++i)
         {
-            const u32 kind = part.aKinds[i];
-            const TileFace face = nSuit * 10 + part.aValues[i];
-            if (kind == HU_MELD_RUN)
-                (void)AddMeldToHuResult(result, kind, face, face + 1, face + 2, FACE_NONE);
-            else if (kind == HU_MELD_PUNG)
-                (void)AddMeldToHuResult(result, kind, face, face, face, FACE_NONE);
-            else
-                (void)AddMeldToHuResult(result, kind, face, face, FACE_NONE, FACE_NONE);
+            (void)AddNaturalMeld(result, part.aKinds[i], nSuit * 10 + part.aValues[i]);
         }
     }
     // The search takes the honours last, in face order.
@@ -425,9 +522,9 @@ void PlainWinSearch::WriteSplit(const Answer& split, HuResult& result) const
     {
         const HonourMeld meld = HonourMeldOf(m_counts[static_cast<std::size_t>(face)]);
         if (meld == HonourMeld::Pung)
-            (void)AddMeldToHuResult(result, HU_MELD_PUNG, face, face, face, FACE_NONE);
+            (void)AddNaturalMeld(result, HU_MELD_PUNG, face);
         else if (meld == HonourMeld::Pair)
-            (void)AddMeldToHuResult(result, HU_MELD_PAIR, face, face, FACE_NONE, FACE_NONE);
+            (void)AddNaturalMeld(result, HU_MELD_PAIR, face);
     }
 }
 
@@ -435,14 +532,17 @@ void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
 {
     // A pair per face, in face order; a four of a kind as two, the second after all the others.
     result.dwShape |= HU_SEVEN_PAIRS;
+    // The faces held, and held four times, gathered without a branch first: most are empty.
+    u64 held = 0;
+    u64 fours = 0;
     for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
     {
-        if (CountAfter(f, face) > 0)
-            (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
+        const i32 n = CountAfter(f, face);
+        held |= n > 0 ? u64{1} << f : 0;
+        fours |= n == MAX_COPIES ? u64{1} << f : 0;
     }
-    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
-    {
-        if (CountAfter(f, face) == MAX_COPIES)
-            (void)AddMeldToHuResult(result, HU_MELD_PAIR, f, f, FACE_NONE, FACE_NONE);
-    }
+    for (; held != 0; held &= held - 1)
+        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(held));
+    for (; fours != 0; fours &= fours - 1)
+        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(fours));
 }

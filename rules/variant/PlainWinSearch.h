@@ -47,10 +47,11 @@ public:
     // The candidate of a suit face, judged as the table's evaluation judges it; none for a face
     // the hand holds four of.
     [[nodiscard]] std::optional<Answer> Judge(TileFace face) const;
-    // Whether a candidate may win at all: false only for one that wins no fan, its suit left a
-    // size that splits into no melds and one pair, and no seven pairs; a face the hand holds
-    // four of too.
-    [[nodiscard]] bool MayWin(TileFace face) const;
+    // The suit faces whose candidates may win at all, bit f for face f: clear only for one that
+    // wins no fan, the suits left sizes that split into no melds and one pair or its own suit no
+    // split, and no seven pairs; set for a face the hand holds four of whenever the sizes allow
+    // and a fifth tile may split.
+    [[nodiscard]] u32 MayWinFaces() const;
     // The evaluation's result for a winning answer.
     void WriteResult(const Answer& answer, HuResult& result) const;
 
@@ -83,6 +84,24 @@ private:
     [[nodiscard]] bool IsPlainCount() const;
     [[nodiscard]] i32 CountAfter(TileFace face, TileFace added) const;
     [[nodiscard]] CandidateRows CandidateRowsOf(TileFace face, bool bSevenPairs) const;
+    // What of one suit's split the rows read, as bits: the pair, a run, a set off 2-5-8, a meld
+    // off the terminals, and for the winning suit the wait row it gives. Splits of one class
+    // score alike, so of a suit's list only the first of each class can be the split kept.
+    struct SplitClasses
+    {
+        static constexpr int MOST = 64;
+        // Only the first nClasses are written and read: left uninitialised, as clearing them
+        // costs more than the walk.
+        std::array<u8, MOST> aClass;
+        std::array<u16, MOST> aFirst; // its first split's index in the list
+        int nClasses = 0;
+    };
+    [[nodiscard]] static u8 ClassOf(const SuitDecomposition& part, i32 nWinValue);
+    [[nodiscard]] static SplitClasses ClassesOf(std::span<const SuitDecomposition> splits, i32 nWinValue);
+    // The classes of a suit's splits as the hand holds it, worked out at the first candidate of
+    // another suit that needs them.
+    [[nodiscard]] const SplitClasses& ClassesOfSuit(std::size_t nSuit) const;
+    [[nodiscard]] ShapeRows ClassRowsOf(u8 classes, u8 winningClass) const;
     [[nodiscard]] ShapeRows SplitRowsOf(const Answer& split) const;
     [[nodiscard]] ShapeRows SevenPairsRowsOf(TileFace face) const;
     [[nodiscard]] static i32 TotalOf(const CandidateRows& candidate, const ShapeRows& shape);
@@ -108,6 +127,11 @@ private:
     i32 m_nFours = 0;
     u32 m_nSuitsHeld = 0;  // bit s: the hand holds a tile of suit s
     u32 m_nSplitSuits = 0; // bit s: a tile of suit s leaves each suit a size that splits
+    // Bit f: a tile of face f does that and leaves its suit a split (or is a fifth tile that
+    // may).
+    u32 m_nSplitFaces = 0;
+    mutable std::array<SplitClasses, SUITS> m_aClasses;
+    mutable u32 m_nClassedSuits = 0; // bit s: m_aClasses[s] is worked out
     bool m_bAllTerminals = true;
     bool m_bHonoursHeld = false;
     bool m_bHonourPair = false; // an honour's count is the split's pair

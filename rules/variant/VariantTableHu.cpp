@@ -9,6 +9,7 @@
 #include "rules/tiles/HuResultHelpers.h"
 #include "rules/tiles/JokerFunctions.h"
 #include "rules/tiles/RuleFlags.h"
+#include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplits.h"
 #include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 namespace
@@ -481,28 +484,37 @@ i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vect
         return WinValue(0);
     const PlainWinSearch search({GetCounts(nSeat), m_nPatternWord, m_nFanMinimum, m_nFanCap, nContext});
     i32 nBest = 0;
-    for (std::size_t i = 0; i < CANDIDATES.size(); ++i)
+    // The best answer's result is written once, at the end, rather than at each better one.
+    std::optional<PlainWinSearch::Answer> best;
+    for (u32 faces = search.MayWinFaces(); faces != 0; faces &= faces - 1)
     {
-        if (!search.MayWin(CANDIDATE_FACES[i]))
-            continue;
+        // The candidates in face order, SUIT_VALUES to a suit.
+        const auto face = static_cast<TileFace>(std::countr_zero(faces));
+        const auto i = static_cast<std::size_t>(face / FACE_SHAPE_MULTIPLIER * SUIT_VALUES +
+                                                face % FACE_SHAPE_MULTIPLIER - 1);
         i32 nFan = 0;
         if (const std::optional<PlainWinSearch::Answer> answer = search.Judge(CANDIDATE_FACES[i]))
         {
             nFan = answer->nFan;
-            if (nFan > nBest && pBest != nullptr)
-                search.WriteResult(*answer, *pBest);
+            if (nFan > nBest)
+                best = answer;
         }
         else
         {
             HuResult result;
             nFan = EvaluateHu(nSeat, CANDIDATES[i], &result, nContext);
             if (nFan > nBest && pBest != nullptr)
+            {
                 *pBest = result;
+                best.reset();
+            }
         }
         nBest = std::max(nBest, nFan);
         if (nFan > 0 && pTiles != nullptr)
             pTiles->push_back(CANDIDATES[i]);
     }
+    if (best.has_value() && pBest != nullptr)
+        search.WriteResult(*best, *pBest);
     return WinValue(nBest);
 }
 

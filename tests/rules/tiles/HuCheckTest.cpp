@@ -429,6 +429,28 @@ TEST(HuCheckExact, HandsOfNineTilesOfOneSuitWithEveryTileAsTheCheckersInTurn)
     EXPECT_GT(nWins, 1000);
 }
 
+TEST(HuCheckExact, EveryTileIdAsTheCheckersInTurn)
+{
+    // The winning tile's face read from its id: every suit, honour and flower id, those past
+    // the tiles and negative ones, on hands that win with a suit tile and with an honour.
+    const TileCounts hands[] = {
+        CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 12, 12, 25}),
+        CountsOf({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}),
+        CountsOf({31, 31, 35, 35, 35, 1, 2, 3, 14, 15, 16, 27, 27}),
+    };
+    for (const TileCounts& counts : hands)
+    {
+        for (TileId tile = -2; tile < TILE_ID_SCAN_END + 2; ++tile)
+        {
+            HuQuestion q;
+            q.counts = counts;
+            q.tile = tile;
+            q.context = HU_ON_DISCARD;
+            EXPECT_EQ(CheckDifference(q), "");
+        }
+    }
+}
+
 TEST(HuCheckExact, PlainHandsAtTheEdgesOfTheSuitTablesAsTheCheckersInTurn)
 {
     // A suit of thirteen and a tile of another; a whole suit of fourteen, beyond the first

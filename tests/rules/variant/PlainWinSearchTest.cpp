@@ -112,6 +112,7 @@ private:
 // the faces given, the tile taken out one of the first 18.
 TileCounts DrawPairsHand(HandSampler& sampler, std::span<const TileFace> faces)
 {
+    constexpr i32 TAKEN_FROM = 18;
     const i32 nFaces = static_cast<i32>(faces.size());
     for (;;)
     {
@@ -121,9 +122,14 @@ TileCounts DrawPairsHand(HandSampler& sampler, std::span<const TileFace> faces)
             counts[static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(nFaces))])] += 2;
         if (std::any_of(counts.begin(), counts.end(), [](i32 n) { return n > 4; }))
             continue;
+        // Pairs all beyond those faces leave no tile to take out: drawn again.
+        if (std::none_of(faces.begin(), faces.begin() + TAKEN_FROM,
+                         [&](TileFace f) { return counts[static_cast<std::size_t>(f)] > 0; }))
+            continue;
         for (;;)
         {
-            const auto face = static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(18))]);
+            const auto face =
+                static_cast<std::size_t>(faces[static_cast<std::size_t>(sampler.Pick(TAKEN_FROM))]);
             if (counts[face] > 0)
             {
                 --counts[face];

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-struct evp_cipher_ctx_st;
+class CAesBlockCipher;
 
 // Filter flags of the two steps; the low bits 1 (encode) and 2 (decode) are added to the word
 // handed to a primitive.
@@ -18,9 +18,9 @@ constexpr u32 FILTER_DECODE = 0x2;
 constexpr u32 AES_BLOCK_SIZE = 16;
 constexpr u32 AES_KEY_BYTES = 16;
 
-// AES-128 (FIPS-197) in ECB mode, one block at a time, over a zero-padded last block. The
-// cipher context of each direction is made at the first use and kept, keyed again only when
-// the key changes, so a helper serves one thread at a time.
+// AES-128 (FIPS-197) in ECB mode, one block at a time, over a zero-padded last block, on the
+// fastest AES engine the processor has. The cipher of each direction is made at the first use
+// and kept, keyed again only when the key changes, so a helper serves one thread at a time.
 class CAesHelper
 {
 public:
@@ -52,8 +52,8 @@ public:
 private:
     struct Cipher;
 
-    // The context of the flags' direction keyed with pKey, null when the cipher library fails.
-    [[nodiscard]] evp_cipher_ctx_st* KeyedContext(const u8* pKey, u32 nFlags) const;
+    // The cipher of the flags' direction keyed with pKey, null when the cipher library fails.
+    [[nodiscard]] const CAesBlockCipher* KeyedCipher(const u8* pKey, u32 nFlags) const;
     // Whole blocks from pIn to pOut (which may be the same) in the direction the flags name.
     [[nodiscard]] bool RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut, std::size_t nBytes,
                                  u32 nFlags) const;

@@ -42,6 +42,11 @@ bool IsSameKey(const u8* pA, const u8* pB)
 }
 static_assert(AES_KEY_BYTES == 2 * sizeof(u64));
 
+// A call of the cipher costs about what copying a few hundred bytes does, so joined pieces below
+// this are copied and enciphered together.
+constexpr std::size_t SMALL_PIECE = 256;
+static_assert(SMALL_PIECE >= 2 * AES_BLOCK_SIZE);
+
 // Whole blocks through a keyed cipher.
 bool Update(const CAesBlockCipher* pCipher, const u8* pIn, u8* pOut, std::size_t nBytes)
 {
@@ -125,37 +130,40 @@ bool CAesHelper::ProcessJoined(const u8* pKey, u32 nKeyBits, std::span<const std
     const CAesBlockCipher* pCipher = KeyedCipher(pKey, nFlags);
     if (pCipher == nullptr)
         return false;
-    u8 staged[AES_BLOCK_SIZE] = {};
-    std::size_t nStaged = 0;
+    // Small pieces are copied into the output and enciphered there with their neighbours in one
+    // call; a large one is read where it lies, with only its ragged ends copied.
+    u8* pWaiting = pOut;
+    u8* pEnd = pOut;
     for (std::span<const u8> piece : pieces)
     {
-        if (piece.empty())
-            continue;
-        if (nStaged > 0)
+        if (piece.size() < SMALL_PIECE)
         {
-            const std::size_t nTake = std::min(AES_BLOCK_SIZE - nStaged, piece.size());
-            std::memcpy(staged + nStaged, piece.data(), nTake);
-            nStaged += nTake;
-            piece = piece.subspan(nTake);
-            if (nStaged < AES_BLOCK_SIZE)
-                continue;
-            if (!Update(pCipher, staged, pOut, AES_BLOCK_SIZE))
-                return false;
-            pOut += AES_BLOCK_SIZE;
-            nStaged = 0;
+            if (!piece.empty())
+                std::memcpy(pEnd, piece.data(), piece.size());
+            pEnd += piece.size();
+            continue;
         }
+        const std::size_t nOpen = static_cast<std::size_t>(pEnd - pOut) % AES_BLOCK_SIZE;
+        const std::size_t nFill = nOpen == 0 ? 0 : AES_BLOCK_SIZE - nOpen;
+        std::memcpy(pEnd, piece.data(), nFill);
+        pEnd += nFill;
+        piece = piece.subspan(nFill);
         const std::size_t nWhole = piece.size() - piece.size() % AES_BLOCK_SIZE;
-        if (nWhole > 0 && !Update(pCipher, piece.data(), pOut, nWhole))
+        if (!Update(pCipher, pWaiting, pWaiting, static_cast<std::size_t>(pEnd - pWaiting)) ||
+            !Update(pCipher, piece.data(), pEnd, nWhole))
             return false;
-        pOut += nWhole;
-        nStaged = piece.size() - nWhole;
-        if (nStaged > 0)
-            std::memcpy(staged, piece.data() + nWhole, nStaged);
+        pEnd += nWhole;
+        pWaiting = pEnd;
+        std::memcpy(pEnd, piece.data() + nWhole, piece.size() - nWhole);
+        pEnd += piece.size() - nWhole;
     }
-    if (nStaged == 0)
-        return true;
-    std::memset(staged + nStaged, 0, AES_BLOCK_SIZE - nStaged);
-    return Update(pCipher, staged, pOut, AES_BLOCK_SIZE);
+    const std::size_t nOpen = static_cast<std::size_t>(pEnd - pOut) % AES_BLOCK_SIZE;
+    if (nOpen > 0)
+    {
+        std::memset(pEnd, 0, AES_BLOCK_SIZE - nOpen);
+        pEnd += AES_BLOCK_SIZE - nOpen;
+    }
+    return Update(pCipher, pWaiting, pWaiting, static_cast<std::size_t>(pEnd - pWaiting));
 }
 
 int CAesHelper::Process(const u8* pKey, u32 nKeyBits, const u8* pIn, u32 nBytes, u8* pOut, u32& nOutLength,

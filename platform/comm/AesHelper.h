@@ -43,9 +43,9 @@ public:
     [[nodiscard]] bool ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<const u8> blocks, u8* pOut,
                                      u32 nFlags) const;
     // The cipher over the pieces' bytes as if they lay joined, the last block filled with zeros,
-    // into pOut (the joined size rounded up to a block, apart from the pieces): whole blocks are
-    // read where they lie, and only a block that spans two pieces or ends the bytes is put
-    // together first. No block is added after a whole last one.
+    // into pOut (the joined size rounded up to a block, apart from the pieces): the whole blocks of
+    // a large piece are read where they lie, small pieces and the ragged ends of large ones are
+    // put together in pOut first. No block is added after a whole last one.
     [[nodiscard]] bool ProcessJoined(const u8* pKey, u32 nKeyBits,
                                      std::span<const std::span<const u8>> pieces, u8* pOut, u32 nFlags) const;
 

@@ -127,6 +127,19 @@ template <AesDirection DIRECTION, int COUNT>
                          LastRound<DIRECTION>(state[i], pKeys[10]));
 }
 
+// The tail of COUNT blocks or fewer in one pass as wide as it is.
+template <AesDirection DIRECTION, int COUNT>
+[[gnu::target("aes"), gnu::always_inline]] inline void AesNiTail(const __m128i* pKeys, const u8* pIn,
+                                                                 u8* pOut, std::size_t nBlocks)
+{
+    if constexpr (COUNT > 0)
+    {
+        if (nBlocks == COUNT)
+            return AesNiBlocks<DIRECTION, COUNT>(pKeys, pIn, pOut);
+        AesNiTail<DIRECTION, COUNT - 1>(pKeys, pIn, pOut, nBlocks);
+    }
+}
+
 template <AesDirection DIRECTION>
 [[gnu::target("aes")]] void RunAesNi(const std::array<u8, 16>* pRounds, const u8* pIn, u8* pOut,
                                      std::size_t nBlocks)
@@ -137,8 +150,7 @@ template <AesDirection DIRECTION>
         keys[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(pRounds[i].data()));
     for (; nBlocks >= WIDE; nBlocks -= WIDE, pIn += WIDE * BLOCK, pOut += WIDE * BLOCK)
         AesNiBlocks<DIRECTION, WIDE>(keys, pIn, pOut);
-    for (; nBlocks > 0; --nBlocks, pIn += BLOCK, pOut += BLOCK)
-        AesNiBlocks<DIRECTION, 1>(keys, pIn, pOut);
+    AesNiTail<DIRECTION, WIDE - 1>(keys, pIn, pOut, nBlocks);
 }
 
 template <AesDirection DIRECTION>
@@ -182,6 +194,19 @@ VaesBlocks(const __m512i* pKeys, const u8* pIn, u8* pOut, __mmask8 nLastLanes)
     _mm512_mask_storeu_epi64(pOut + WIDTH * (COUNT - 1), nLastLanes, state[COUNT - 1]);
 }
 
+// The tail of COUNT registers or fewer in one pass as wide as it is.
+template <AesDirection DIRECTION, int COUNT>
+[[gnu::target("aes,vaes,avx512f"), gnu::always_inline]] inline void
+VaesTail(const __m512i* pKeys, const u8* pIn, u8* pOut, std::size_t nRegisters, __mmask8 nLastLanes)
+{
+    if constexpr (COUNT > 0)
+    {
+        if (nRegisters == COUNT)
+            return VaesBlocks<DIRECTION, COUNT>(pKeys, pIn, pOut, nLastLanes);
+        VaesTail<DIRECTION, COUNT - 1>(pKeys, pIn, pOut, nRegisters, nLastLanes);
+    }
+}
+
 template <AesDirection DIRECTION>
 [[gnu::target("aes,vaes,avx512f")]] void RunVaes(const std::array<u8, 16>* pRounds, const u8* pIn, u8* pOut,
                                                  std::size_t nBlocks)
@@ -204,33 +229,7 @@ template <AesDirection DIRECTION>
         const std::size_t nRegisters = (nBlocks + PER_REGISTER - 1) / PER_REGISTER;
         const std::size_t nLastBlocks = nBlocks - PER_REGISTER * (nRegisters - 1);
         const auto nLastLanes = static_cast<__mmask8>((1u << (2 * nLastBlocks)) - 1);
-        switch (nRegisters)
-        {
-        case 1:
-            VaesBlocks<DIRECTION, 1>(keys, pIn, pOut, nLastLanes);
-            break;
-        case 2:
-            VaesBlocks<DIRECTION, 2>(keys, pIn, pOut, nLastLanes);
-            break;
-        case 3:
-            VaesBlocks<DIRECTION, 3>(keys, pIn, pOut, nLastLanes);
-            break;
-        case 4:
-            VaesBlocks<DIRECTION, 4>(keys, pIn, pOut, nLastLanes);
-            break;
-        case 5:
-            VaesBlocks<DIRECTION, 5>(keys, pIn, pOut, nLastLanes);
-            break;
-        case 6:
-            VaesBlocks<DIRECTION, 6>(keys, pIn, pOut, nLastLanes);
-            break;
-        case 7:
-            VaesBlocks<DIRECTION, 7>(keys, pIn, pOut, nLastLanes);
-            break;
-        default:
-            VaesBlocks<DIRECTION, 8>(keys, pIn, pOut, nLastLanes);
-            break;
-        }
+        VaesTail<DIRECTION, REGISTERS>(keys, pIn, pOut, nRegisters, nLastLanes);
     }
     // The caller's SSE code would run slower with the upper halves left in use.
     _mm256_zeroupper();

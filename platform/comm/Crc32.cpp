@@ -208,8 +208,8 @@ Fold(__m512i lanes, __m512i constants)
     __m128i x = _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
 
     // 128 bits to 64, to 32 with 32 zeros appended, and Barrett's reduction of the rest.
-    const __m128i fold64 = _mm_set_epi64x(static_cast<long long>(FOLD_128.nHigh), 0);
-    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(fold64, x, 0x01));
+    const __m128i fold128To64 = _mm_set_epi64x(static_cast<long long>(FOLD_128.nHigh), 0);
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(fold128To64, x, 0x01));
     const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
     x = _mm_xor_si128(_mm_srli_si128(x, 4),
                       _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, FOLD_64), 0x00));

@@ -307,7 +307,8 @@ void BM_Receive(benchmark::State& state)
 }
 
 // Our checksum beside ISA-L's on the same bytes, in alternating batches: the benchmark's time is
-// ours, isal_ratio ISA-L's time over it.
+// ours, isal_ratio ISA-L's time over it. 240 bytes is a 100-byte message's frame, which our own
+// short fold takes; 4056 a full one's, which goes to ISA-L.
 void BM_Crc32(benchmark::State& state)
 {
     const std::vector<u8> data(static_cast<std::size_t>(state.range(0)), 0x5A);
@@ -365,7 +366,7 @@ void BM_BuildMessage(benchmark::State& state)
 
 BENCHMARK(BM_Send)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
 BENCHMARK(BM_Receive)->Arg(100)->Arg(4000)->Arg(65536)->UseManualTime();
-BENCHMARK(BM_Crc32)->Arg(4056)->UseManualTime();
+BENCHMARK(BM_Crc32)->Arg(240)->Arg(4056)->UseManualTime();
 BENCHMARK(BM_BuildMessage)->Arg(65536)->UseManualTime();
 
 } // namespace

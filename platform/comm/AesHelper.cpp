@@ -1,8 +1,9 @@
 #include "platform/comm/AesHelper.h"
 
+#include "platform/comm/AesBlockCipher.h"
+
 #include <algorithm>
 #include <cstring>
-#include <openssl/evp.h>
 
 namespace
 {
@@ -41,48 +42,38 @@ bool IsSameKey(const u8* pA, const u8* pB)
 }
 static_assert(AES_KEY_BYTES == 2 * sizeof(u64));
 
-// Whole blocks through a keyed context.
-bool Update(EVP_CIPHER_CTX* pContext, const u8* pIn, u8* pOut, std::size_t nBytes)
+// A call of the cipher costs about what copying a few hundred bytes does, so joined pieces below
+// this are copied and enciphered together.
+constexpr std::size_t SMALL_PIECE = 256;
+static_assert(SMALL_PIECE >= 2 * AES_BLOCK_SIZE);
+
+// Whole blocks through a keyed cipher.
+bool Update(const CAesBlockCipher* pCipher, const u8* pIn, u8* pOut, std::size_t nBytes)
 {
-    int nDone = 0;
-    return EVP_CipherUpdate(pContext, pOut, &nDone, pIn, static_cast<int>(nBytes)) == 1;
+    return pCipher->Run(pIn, pOut, nBytes / AES_BLOCK_SIZE);
 }
 
 } // namespace
 
 struct CAesHelper::Cipher
 {
-    struct ContextFree
-    {
-        void operator()(EVP_CIPHER_CTX* pContext) const { EVP_CIPHER_CTX_free(pContext); }
-    };
+    explicit Cipher(AesDirection direction) : cipher(GetBestAesEngine(), direction) {}
 
-    std::unique_ptr<EVP_CIPHER_CTX, ContextFree> pContext;
+    CAesBlockCipher cipher;
     std::array<u8, AES_KEY_BYTES> key{};
+    bool bKeyed = false;
 
-    // The context keyed with pKey: expanding a key costs about as much as enciphering a few
+    // The cipher keyed with pKey: expanding a key costs about as much as enciphering a few
     // hundred bytes, so it is done again only for another key.
-    [[nodiscard]] EVP_CIPHER_CTX* Get(const u8* pKey, bool bEncode)
+    [[nodiscard]] const CAesBlockCipher* Get(const u8* pKey)
     {
-        if (!pContext)
-        {
-            pContext.reset(EVP_CIPHER_CTX_new());
-            if (!pContext || EVP_CipherInit_ex(pContext.get(), EVP_aes_128_ecb(), nullptr, pKey, nullptr,
-                                               bEncode ? 1 : 0) != 1)
-            {
-                pContext.reset();
-                return nullptr;
-            }
-            EVP_CIPHER_CTX_set_padding(pContext.get(), 0);
-        }
-        else if (!IsSameKey(key.data(), pKey) &&
-                 EVP_CipherInit_ex(pContext.get(), nullptr, nullptr, pKey, nullptr, bEncode ? 1 : 0) != 1)
-        {
-            pContext.reset();
+        if (bKeyed && IsSameKey(key.data(), pKey))
+            return &cipher;
+        bKeyed = cipher.SetKey(pKey);
+        if (!bKeyed)
             return nullptr;
-        }
         std::memcpy(key.data(), pKey, key.size());
-        return pContext.get();
+        return &cipher;
     }
 };
 
@@ -90,16 +81,13 @@ CAesHelper::CAesHelper() = default;
 
 CAesHelper::~CAesHelper() = default;
 
-EVP_CIPHER_CTX* CAesHelper::KeyedContext(const u8* pKey, u32 nFlags) const
+const CAesBlockCipher* CAesHelper::KeyedCipher(const u8* pKey, u32 nFlags) const
 {
     const bool bEncode = GetDirection(nFlags) == Direction::Encode;
     std::unique_ptr<Cipher>& pCipher = m_ciphers[bEncode ? 0 : 1];
-    // Every call but the first of a key finds its context ready.
-    if (pCipher && pCipher->pContext && IsSameKey(pCipher->key.data(), pKey))
-        return pCipher->pContext.get();
     if (!pCipher)
-        pCipher = std::make_unique<Cipher>();
-    return pCipher->Get(pKey, bEncode);
+        pCipher = std::make_unique<Cipher>(bEncode ? AesDirection::Encipher : AesDirection::Decipher);
+    return pCipher->Get(pKey);
 }
 
 bool CAesHelper::RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut, std::size_t nBytes,
@@ -110,8 +98,8 @@ bool CAesHelper::RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut
         return false;
     if (nBytes == 0)
         return true;
-    EVP_CIPHER_CTX* pContext = KeyedContext(pKey, nFlags);
-    return pContext != nullptr && Update(pContext, pIn, pOut, nBytes);
+    const CAesBlockCipher* pCipher = KeyedCipher(pKey, nFlags);
+    return pCipher != nullptr && Update(pCipher, pIn, pOut, nBytes);
 }
 
 bool CAesHelper::ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<u8> blocks, u32 nFlags) const
@@ -139,40 +127,43 @@ bool CAesHelper::ProcessJoined(const u8* pKey, u32 nKeyBits, std::span<const std
         return true;
     if (nTotal > static_cast<std::size_t>(INT32_MAX))
         return false;
-    EVP_CIPHER_CTX* pContext = KeyedContext(pKey, nFlags);
-    if (pContext == nullptr)
+    const CAesBlockCipher* pCipher = KeyedCipher(pKey, nFlags);
+    if (pCipher == nullptr)
         return false;
-    u8 staged[AES_BLOCK_SIZE] = {};
-    std::size_t nStaged = 0;
+    // Small pieces are copied into the output and enciphered there with their neighbours in one
+    // call; a large one is read where it lies, with only its ragged ends copied.
+    u8* pWaiting = pOut;
+    u8* pEnd = pOut;
     for (std::span<const u8> piece : pieces)
     {
-        if (piece.empty())
-            continue;
-        if (nStaged > 0)
+        if (piece.size() < SMALL_PIECE)
         {
-            const std::size_t nTake = std::min(AES_BLOCK_SIZE - nStaged, piece.size());
-            std::memcpy(staged + nStaged, piece.data(), nTake);
-            nStaged += nTake;
-            piece = piece.subspan(nTake);
-            if (nStaged < AES_BLOCK_SIZE)
-                continue;
-            if (!Update(pContext, staged, pOut, AES_BLOCK_SIZE))
-                return false;
-            pOut += AES_BLOCK_SIZE;
-            nStaged = 0;
+            if (!piece.empty())
+                std::memcpy(pEnd, piece.data(), piece.size());
+            pEnd += piece.size();
+            continue;
         }
+        const std::size_t nOpen = static_cast<std::size_t>(pEnd - pOut) % AES_BLOCK_SIZE;
+        const std::size_t nFill = nOpen == 0 ? 0 : AES_BLOCK_SIZE - nOpen;
+        std::memcpy(pEnd, piece.data(), nFill);
+        pEnd += nFill;
+        piece = piece.subspan(nFill);
         const std::size_t nWhole = piece.size() - piece.size() % AES_BLOCK_SIZE;
-        if (nWhole > 0 && !Update(pContext, piece.data(), pOut, nWhole))
+        if (!Update(pCipher, pWaiting, pWaiting, static_cast<std::size_t>(pEnd - pWaiting)) ||
+            !Update(pCipher, piece.data(), pEnd, nWhole))
             return false;
-        pOut += nWhole;
-        nStaged = piece.size() - nWhole;
-        if (nStaged > 0)
-            std::memcpy(staged, piece.data() + nWhole, nStaged);
+        pEnd += nWhole;
+        pWaiting = pEnd;
+        std::memcpy(pEnd, piece.data() + nWhole, piece.size() - nWhole);
+        pEnd += piece.size() - nWhole;
     }
-    if (nStaged == 0)
-        return true;
-    std::memset(staged + nStaged, 0, AES_BLOCK_SIZE - nStaged);
-    return Update(pContext, staged, pOut, AES_BLOCK_SIZE);
+    const std::size_t nOpen = static_cast<std::size_t>(pEnd - pOut) % AES_BLOCK_SIZE;
+    if (nOpen > 0)
+    {
+        std::memset(pEnd, 0, AES_BLOCK_SIZE - nOpen);
+        pEnd += AES_BLOCK_SIZE - nOpen;
+    }
+    return Update(pCipher, pWaiting, pWaiting, static_cast<std::size_t>(pEnd - pWaiting));
 }
 
 int CAesHelper::Process(const u8* pKey, u32 nKeyBits, const u8* pIn, u32 nBytes, u8* pOut, u32& nOutLength,

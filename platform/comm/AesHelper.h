@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-struct evp_cipher_ctx_st;
+class CAesBlockCipher;
 
 // Filter flags of the two steps; the low bits 1 (encode) and 2 (decode) are added to the word
 // handed to a primitive.
@@ -18,9 +18,9 @@ constexpr u32 FILTER_DECODE = 0x2;
 constexpr u32 AES_BLOCK_SIZE = 16;
 constexpr u32 AES_KEY_BYTES = 16;
 
-// AES-128 (FIPS-197) in ECB mode, one block at a time, over a zero-padded last block. The
-// cipher context of each direction is made at the first use and kept, keyed again only when
-// the key changes, so a helper serves one thread at a time.
+// AES-128 (FIPS-197) in ECB mode, one block at a time, over a zero-padded last block, on the
+// fastest AES engine the processor has. The cipher of each direction is made at the first use
+// and kept, keyed again only when the key changes, so a helper serves one thread at a time.
 class CAesHelper
 {
 public:
@@ -43,17 +43,17 @@ public:
     [[nodiscard]] bool ProcessBlocks(const u8* pKey, u32 nKeyBits, std::span<const u8> blocks, u8* pOut,
                                      u32 nFlags) const;
     // The cipher over the pieces' bytes as if they lay joined, the last block filled with zeros,
-    // into pOut (the joined size rounded up to a block, apart from the pieces): whole blocks are
-    // read where they lie, and only a block that spans two pieces or ends the bytes is put
-    // together first. No block is added after a whole last one.
+    // into pOut (the joined size rounded up to a block, apart from the pieces): the whole blocks of
+    // a large piece are read where they lie, small pieces and the ragged ends of large ones are
+    // put together in pOut first. No block is added after a whole last one.
     [[nodiscard]] bool ProcessJoined(const u8* pKey, u32 nKeyBits,
                                      std::span<const std::span<const u8>> pieces, u8* pOut, u32 nFlags) const;
 
 private:
     struct Cipher;
 
-    // The context of the flags' direction keyed with pKey, null when the cipher library fails.
-    [[nodiscard]] evp_cipher_ctx_st* KeyedContext(const u8* pKey, u32 nFlags) const;
+    // The cipher of the flags' direction keyed with pKey, null when the cipher library fails.
+    [[nodiscard]] const CAesBlockCipher* KeyedCipher(const u8* pKey, u32 nFlags) const;
     // Whole blocks from pIn to pOut (which may be the same) in the direction the flags name.
     [[nodiscard]] bool RunBlocks(const u8* pKey, u32 nKeyBits, const u8* pIn, u8* pOut, std::size_t nBytes,
                                  u32 nFlags) const;

@@ -106,12 +106,139 @@ namespace
 {
     _mm256_zeroupper();
 }
+
+// Below 256 bytes ISA-L folds one 16-byte block after the other, each waiting for the last, and
+// takes three times as long per byte as above; a frame of a small message is that short. This
+// fold runs such lengths as four blocks side by side on 512-bit carry-less multiplication.
+constexpr std::size_t SHORT_FOLD_MIN = 16;
+constexpr std::size_t SHORT_FOLD_END = 256;
+constexpr std::size_t CHUNK = 64;
+
+// x^n mod P for the CRC's polynomial, bit-reflected and shifted as the reflected fold wants it.
+constexpr u64 FoldConstant(u32 nPower)
+{
+    constexpr u64 FULL_POLYNOMIAL = (u64{1} << 32) | CCrc32::POLYNOMIAL;
+    u64 nRemainder = 1;
+    for (u32 i = 0; i < nPower; ++i)
+    {
+        nRemainder <<= 1;
+        if (nRemainder & (u64{1} << 32))
+            nRemainder ^= FULL_POLYNOMIAL;
+    }
+    u64 nReflected = 0;
+    for (int i = 0; i < 32; ++i)
+        if (nRemainder & (u64{1} << i))
+            nReflected |= u64{1} << (31 - i);
+    return nReflected << 1;
+}
+
+// The pair that moves a 128-bit lane past nBits more bits of the message.
+struct FoldPair
+{
+    u64 nLow;
+    u64 nHigh;
+};
+
+constexpr FoldPair FoldBy(u32 nBits)
+{
+    return {FoldConstant(nBits + 32), FoldConstant(nBits - 32)};
+}
+
+constexpr FoldPair FOLD_512 = FoldBy(512);
+constexpr FoldPair FOLD_384 = FoldBy(384);
+constexpr FoldPair FOLD_256 = FoldBy(256);
+constexpr FoldPair FOLD_128 = FoldBy(128);
+constexpr u64 FOLD_64 = FoldConstant(64);
+// The reflected polynomial and the Barrett quotient x^64 / P, both with their 33rd bit.
+constexpr u64 POLYNOMIAL_REFLECTED = 0x1DB710641;
+constexpr u64 BARRETT_QUOTIENT = 0x1F7011641;
+// The published constants of the reflected CRC-32 fold.
+static_assert(FOLD_512.nLow == 0x154442bd4 && FOLD_512.nHigh == 0x1c6e41596);
+static_assert(FOLD_128.nLow == 0x1751997d0 && FOLD_128.nHigh == 0x0ccaa009e);
+static_assert(FOLD_64 == 0x163cd6124);
+
+// The initial value's 0xFFFFFFFF at [64, 68): read from 64 - pad it lands on the message's first
+// four bytes behind pad bytes of zeros.
+constexpr std::array<u8, 3 * CHUNK> MakeInitialWindow()
+{
+    std::array<u8, 3 * CHUNK> window{};
+    for (std::size_t i = CHUNK; i < CHUNK + 4; ++i)
+        window[i] = 0xFF;
+    return window;
+}
+constexpr std::array<u8, 3 * CHUNK> INITIAL_WINDOW = MakeInitialWindow();
+
+[[gnu::target("avx512f,avx512bw,vpclmulqdq,pclmul"), gnu::always_inline]] inline __m512i
+Fold(__m512i lanes, __m512i constants)
+{
+    return _mm512_xor_si512(_mm512_clmulepi64_epi128(lanes, constants, 0x00),
+                            _mm512_clmulepi64_epi128(lanes, constants, 0x11));
+}
+
+// The CRC of 16 to 255 bytes. Zeros in front of the message leave a CRC whose register is zero
+// unchanged, so the message is read as zeros and bytes filling whole 64-byte chunks, the
+// initial value xored into its first four bytes; the zeros come from the load's mask, which
+// reads nothing in front of the message.
+[[gnu::target("avx512f,avx512bw,vpclmulqdq,pclmul")]] u32 FoldShort(const u8* pData, std::size_t nBytes)
+{
+    const std::size_t nPad = (CHUNK - nBytes % CHUNK) % CHUNK;
+    const std::size_t nChunks = (nBytes + nPad) / CHUNK;
+    const uintptr_t nFirst = reinterpret_cast<uintptr_t>(pData) - nPad;
+    const u8* pWindow = INITIAL_WINDOW.data() + CHUNK - nPad;
+    __m512i lanes = _mm512_maskz_loadu_epi8(~u64{0} << nPad, reinterpret_cast<const void*>(nFirst));
+    lanes = _mm512_xor_si512(lanes, _mm512_loadu_si512(pWindow));
+    const __m512i fold512 = _mm512_set_epi64(FOLD_512.nHigh, FOLD_512.nLow, FOLD_512.nHigh, FOLD_512.nLow,
+                                             FOLD_512.nHigh, FOLD_512.nLow, FOLD_512.nHigh, FOLD_512.nLow);
+    for (std::size_t nChunk = 1; nChunk < nChunks; ++nChunk)
+    {
+        __m512i next = _mm512_loadu_si512(reinterpret_cast<const void*>(nFirst + nChunk * CHUNK));
+        if (nChunk == 1)
+            next = _mm512_xor_si512(next, _mm512_loadu_si512(pWindow + CHUNK));
+        lanes = _mm512_xor_si512(Fold(lanes, fold512), next);
+    }
+    // The four lanes moved past the ones behind them, the last as it is, and added up.
+    const __m512i tail = _mm512_set_epi64(0, 0, FOLD_128.nHigh, FOLD_128.nLow, FOLD_256.nHigh, FOLD_256.nLow,
+                                          FOLD_384.nHigh, FOLD_384.nLow);
+    constexpr __mmask8 LAST_LANE = 0xC0;
+    const __m512i moved = _mm512_mask_mov_epi64(Fold(lanes, tail), LAST_LANE, lanes);
+    // The zero-masking extracts: the plain ones leave GCC warning of their undefined merge source.
+    constexpr __mmask8 HALF = 0xF;
+    const __m256i halves = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(HALF, moved, 0),
+                                            _mm512_maskz_extracti64x4_epi64(HALF, moved, 1));
+    __m128i x = _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+
+    // 128 bits to 64, to 32 with 32 zeros appended, and Barrett's reduction of the rest.
+    const __m128i fold128To64 = _mm_set_epi64x(static_cast<long long>(FOLD_128.nHigh), 0);
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(fold128To64, x, 0x01));
+    const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
+    x = _mm_xor_si128(_mm_srli_si128(x, 4),
+                      _mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, FOLD_64), 0x00));
+    const __m128i barrett = _mm_set_epi64x(static_cast<long long>(BARRETT_QUOTIENT),
+                                           static_cast<long long>(POLYNOMIAL_REFLECTED));
+    __m128i t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10), low32);
+    t = _mm_clmulepi64_si128(t, barrett, 0x00);
+    x = _mm_xor_si128(x, t);
+    const u32 nRegister = static_cast<u32>(_mm_extract_epi32(x, 1));
+    _mm256_zeroupper();
+    return ~nRegister;
+}
+
+bool HasShortFold()
+{
+    static const bool s_bHas = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("vpclmulqdq") &&
+                               __builtin_cpu_supports("pclmul");
+    return s_bHas;
+}
 #endif
 
 } // namespace
 
 u32 ComputeCrc32(const u8* pData, std::size_t nBytes)
 {
+#if defined(__x86_64__)
+    if (nBytes >= SHORT_FOLD_MIN && nBytes < SHORT_FOLD_END && HasShortFold())
+        return FoldShort(pData, nBytes);
+#endif
     // Of ISA-L's CRC-32s the reflected gzip one is the frame's (crc32_ieee is the unreflected
     // variant): started from 0 it gives what zlib's crc32 gives.
     const u32 nCrc = crc32_gzip_refl(0, pData, nBytes);

@@ -35,6 +35,7 @@ private:
     std::array<u32, 256> m_table{};
 };
 
-// The CRC-32 at once, folded by ISA-L with the widest carry-less multiplication the processor
-// has; the same sum as the table's.
+// The CRC-32 at once, folded with the widest carry-less multiplication the processor has: by
+// ISA-L, or below 256 bytes four blocks side by side where 512-bit VPCLMULQDQ is there; the same
+// sum as the table's.
 [[nodiscard]] u32 ComputeCrc32(const u8* pData, std::size_t nBytes);

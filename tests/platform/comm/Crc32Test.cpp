@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -34,16 +36,16 @@ TEST(Crc32Test, ComputeAndUpdateGiveTheCheckValue)
     EXPECT_EQ(crc.Compute(check, 0), 0u);
 }
 
-// The frames' CRC (ISA-L's reflected gzip CRC) against zlib's crc32 on every length a frame's
-// tail and blocks can leave, at every alignment, and on lengths around and past its 256-byte
-// folds up to a megabyte.
+// The frames' CRC (the short fold below 256 bytes, ISA-L's reflected gzip CRC from there) against
+// zlib's crc32 on every length a frame's tail and blocks can leave, at every alignment within a
+// 64-byte load, and on lengths around and past ISA-L's 256-byte folds up to a megabyte.
 TEST(Crc32Test, ComputeMatchesZlibAtEveryLengthAndAlignment)
 {
     std::mt19937 random(23);
     std::vector<u8> data((1u << 20) + 64);
     for (u8& byte : data)
         byte = static_cast<u8>(random());
-    for (std::size_t nOffset = 0; nOffset < 16; ++nOffset)
+    for (std::size_t nOffset = 0; nOffset < 64; ++nOffset)
         for (std::size_t nBytes = 0; nBytes <= 600; ++nBytes)
             ASSERT_EQ(ComputeCrc32(data.data() + nOffset, nBytes),
                       crc32(0, data.data() + nOffset, static_cast<uInt>(nBytes)))
@@ -53,6 +55,22 @@ TEST(Crc32Test, ComputeMatchesZlibAtEveryLengthAndAlignment)
             << nBytes;
     const std::vector<u8> ones(4096, 0xFF);
     EXPECT_EQ(ComputeCrc32(ones.data(), ones.size()), crc32(0, ones.data(), static_cast<uInt>(ones.size())));
+}
+
+// The short fold reads 64-byte chunks ending at the message's end, its first masked to the
+// message: bytes that begin right behind a page no one may read are checksummed all the same.
+TEST(Crc32Test, ShortMessagesRightBehindAnUnreadablePage)
+{
+    const auto nPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* pMap = mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pMap, MAP_FAILED);
+    ASSERT_EQ(mprotect(pMap, nPage, PROT_NONE), 0);
+    u8* pData = static_cast<u8*>(pMap) + nPage;
+    for (std::size_t i = 0; i < 300; ++i)
+        pData[i] = static_cast<u8>(i * 31 + 7);
+    for (std::size_t nBytes = 0; nBytes <= 300; ++nBytes)
+        EXPECT_EQ(ComputeCrc32(pData, nBytes), crc32(0, pData, static_cast<uInt>(nBytes))) << nBytes;
+    munmap(pMap, 2 * nPage);
 }
 
 TEST(Crc32Test, ReflectReversesTheLowBits)

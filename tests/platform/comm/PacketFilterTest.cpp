@@ -84,9 +84,22 @@ TEST(AesHelperTest, KeptContextsFollowKeyAndDirectionAndMayWorkInPlace)
 // Pieces read where they lie give what the same bytes give joined, wherever the pieces end.
 TEST(AesHelperTest, JoinedPiecesGiveWhatTheirJoinedBytesGive)
 {
-    const std::vector<std::vector<std::size_t>> splits = {
-        {},         {0}, {1}, {16}, {17}, {48, 4000}, {20, 28, 100}, {3, 5, 8, 0, 16, 31}, {15, 1, 15, 1},
-        {100, 0, 0}};
+    const std::vector<std::vector<std::size_t>> splits = {{},
+                                                          {0},
+                                                          {1},
+                                                          {16},
+                                                          {17},
+                                                          {48, 4000},
+                                                          {20, 28, 100},
+                                                          {3, 5, 8, 0, 16, 31},
+                                                          {15, 1, 15, 1},
+                                                          {100, 0, 0},
+                                                          {255, 256, 257},
+                                                          {300, 5, 300},
+                                                          {17, 300},
+                                                          {40, 600, 7, 1000, 3},
+                                                          {256},
+                                                          {0, 512, 0}};
     const CAesHelper joined;
     const CAesHelper whole;
     for (const u32 nDirection : {FILTER_ENCODE, FILTER_DECODE})

@@ -82,9 +82,6 @@ void CVariantMainView::CreateSloganAndSortHand()
     m_pSetDialog = AddObject(std::make_unique<CGameSetDialog>());
     if (m_pSetDialog != nullptr)
         m_pSetDialog->Hide();
-    m_pResultDialog = AddObject(std::make_unique<CResultDialog>());
-    if (m_pResultDialog != nullptr)
-        m_pResultDialog->Hide();
     CreateScorePictures();
     CreateDepositPanels();
     m_pWindImage = MakePicture(*this, "wind", KONG_EFFECT_DEPTH);

@@ -500,7 +500,9 @@ protected:
     // The tian-jiao offer's delayed "too late", while it may still go.
     u64 m_nTianJiaoDelay = 0;
     i32 m_nLotteryRecheckDelay = 3;
-    CResultDialog* m_pResultDialog = nullptr; // owned by the object module
+    CResultDialog* m_pResultDialog = nullptr; // owned by the object module; none before a result
+    // The result dialog, made when first asked for.
+    [[nodiscard]] CResultDialog* ResultDialog();
 
     // The play flow's helpers.
     [[nodiscard]] CVariantGameData* GetVariantData() const;
@@ -624,6 +626,7 @@ private:
     void CreateScorePictures();
     void CreateDepositPanels();
     void LayoutPlayArea(const engine::Rect& area);
+    static void CentreInPlayArea(engine::EngineNode& dialog, const engine::Rect& area);
     // The round history the server sent with the login, into the application.
     void RestoreRoundHistory();
     // The voice set of this game: chosen at its first voice.

@@ -63,6 +63,11 @@ void CVariantMainView::Layout()
             pBoard->Layout();
 }
 
+void CVariantMainView::CentreInPlayArea(engine::EngineNode& dialog, const engine::Rect& area)
+{
+    dialog.MoveTo(area.left + (area.right - area.left) / 2, area.top + (area.bottom - area.top) / 2);
+}
+
 void CVariantMainView::LayoutPlayArea(const engine::Rect& area)
 {
     const i32 L = area.left;
@@ -72,7 +77,7 @@ void CVariantMainView::LayoutPlayArea(const engine::Rect& area)
     for (engine::EngineNode* pDialog :
          {static_cast<engine::EngineNode*>(m_pSetDialog), static_cast<engine::EngineNode*>(m_pResultDialog)})
         if (pDialog != nullptr)
-            pDialog->MoveTo(L + W / 2, T + H / 2);
+            CentreInPlayArea(*pDialog, area);
     for (i32 nSeat = 0; nSeat < SEAT_COUNT; ++nSeat)
     {
         engine::EngineNode* pMark = m_pSeatMarks[static_cast<std::size_t>(nSeat)];

@@ -7,7 +7,7 @@
 
 CDeferredWebView::CDeferredWebView(engine::EngineObject& owner, host::HostWindow& window,
                                    WebViewEvents events)
-    : m_owner(owner), m_window(window), m_events(events),
+    : m_window(window), m_events(events),
       m_pCurrent(std::make_unique<CPlaceholderWebView>(owner, std::move(events))),
       m_pSelf(std::make_shared<CDeferredWebView*>(this))
 {
@@ -26,7 +26,9 @@ void CDeferredWebView::MakeBrowserAfterNextFrame()
             if (const std::shared_ptr<CDeferredWebView*> pView = self.lock())
                 (*pView)->MakeBrowser();
         });
-    m_owner.InvalidateScreen();
+    // A present of what is drawn is enough to bring that frame: drawing the whole screen again
+    // for it cost a second full repaint and copy as the table was entered.
+    m_window.Invalidate(m_window.GetClientRect());
 }
 
 void CDeferredWebView::MakeBrowser()

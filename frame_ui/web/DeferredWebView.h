@@ -51,12 +51,11 @@ private:
         std::string headers;
     };
 
-    // The browser after the window's next frame; a screen drawn anew makes sure one comes.
+    // The browser after the window's next frame, which a present asked of the window makes sure comes.
     void MakeBrowserAfterNextFrame();
     // The browser in the placeholder's place, or the placeholder for good.
     void MakeBrowser();
 
-    engine::EngineObject& m_owner;
     host::HostWindow& m_window;
     WebViewEvents m_events;
     std::unique_ptr<IWebView> m_pCurrent;

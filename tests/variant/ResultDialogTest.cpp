@@ -151,7 +151,8 @@ protected:
         pView->SetName(FRAME_NAME_MAIN_GAME);
         m_pView = AddScreen(std::move(pView));
         ASSERT_NE(m_pView, nullptr);
-        ASSERT_NE(m_pView->Dialog(), nullptr);
+        // The dialog waits for the first result: a table opens long before its first hand ends.
+        ASSERT_EQ(m_pView->Dialog(), nullptr);
         stage.SetMainGame(m_pView);
         app.pMainGame = m_pView;
         app.pSidePanel = &chat;
@@ -501,24 +502,28 @@ TEST_F(ResultDialogTest, PressingAPlayerRowShowsThatSeat)
     EXPECT_TRUE(FanRows().empty());
 }
 
-// Built hidden as the play area is built, centred by its layout, one row a line; Enter presses OK,
-// which tells the play area.
-TEST_F(ResultDialogTest, HiddenCentredAndEnterPressesOk)
+// Made at the first result, centred in the play area as it is laid out then and at each layout
+// after, one row a line; Enter presses OK, which tells the play area.
+TEST_F(ResultDialogTest, CentredFromTheFirstResultAndEnterPressesOk)
 {
-    EXPECT_FALSE(Dialog().IsShown());
-    EXPECT_EQ(GetRoot().FindObjectByName(CResultDialog::OBJECT_NAME), &Dialog());
     View().SetRect({0, 0, 700, 560});
     View().Layout();
+    EndRecord record;
+    Show(record);
+    Pass();
+    EXPECT_TRUE(Dialog().IsShown());
+    EXPECT_EQ(GetRoot().FindObjectByName(CResultDialog::OBJECT_NAME), &Dialog());
     EXPECT_EQ(Dialog().GetX(), 350);
     EXPECT_EQ(Dialog().GetY(), 280);
     EXPECT_EQ(Dialog().GetUserList()->GetX(), 343);
     EXPECT_EQ(Dialog().GetUserList()->GetY(), Dialog().GetBack()->GetTop() + 277);
     for (i32 nSeat = 0; nSeat < 4; ++nSeat)
         EXPECT_EQ(Dialog().GetUserList()->GetElementAt(nSeat)->nLineTop, 28 * nSeat) << nSeat;
+    View().SetRect({0, 0, 900, 600});
+    View().Layout();
+    EXPECT_EQ(Dialog().GetX(), 450);
+    EXPECT_EQ(Dialog().GetY(), 300);
 
-    EndRecord record;
-    Show(record);
-    Pass();
     engine::EngineNode* pOk = Dialog().GetOkButton();
     ASSERT_NE(pOk, nullptr);
     EXPECT_TRUE(pOk->IsShown());

@@ -458,7 +458,12 @@ protected:
     void EndHand()
     {
         m_pTable->EndHandNow();
-        ASSERT_TRUE(PassUntil([&] { return View().GetResultDialog()->IsShown(); }));
+        ASSERT_TRUE(PassUntil(
+            [&]
+            {
+                const CResultDialog* pResult = View().GetResultDialog();
+                return pResult != nullptr && pResult->IsShown();
+            }));
         ClickCentre(*View().GetResultDialog()->GetOkButton());
         ASSERT_TRUE(PassUntil([&] { return !View().GetResultDialog()->IsShown(); }));
     }

@@ -68,7 +68,7 @@ public:
         m_nChairHuState.at(static_cast<std::size_t>(nChair)) = nKind;
         m_nChairHuTile.at(static_cast<std::size_t>(nChair)) = nTile;
     }
-    [[nodiscard]] engine::Control* GetResultDialog() const { return m_pResultDialog; }
+    [[nodiscard]] engine::Control* GetResultDialog() { return ResultDialog(); }
     // A stand-in for the settings dialog the view has not made.
     void GiveSetDialog(engine::Control* pDialog) { m_pSetDialog = pDialog; }
     void SetLotteryOn() { m_bLotteryEnabled = 1; }

@@ -397,9 +397,13 @@ TEST_F(VariantKongsWindowTest, OnAutoPlayTheClientPlaysWholeHands)
         EXPECT_EQ(scores[0] + scores[1] + scores[2] + scores[3], 0);
         ASSERT_TRUE(PassUntil([&] { return m_nDelivered == m_pTable->GetSentCount(); }));
         // The result's OK prepares the next hand.
-        const CResultDialog* pDialog = m_pView->GetResultDialog();
-        ASSERT_NE(pDialog, nullptr);
-        ASSERT_TRUE(PassUntil([&] { return pDialog->IsShown(); }));
+        const CResultDialog* pDialog = nullptr;
+        ASSERT_TRUE(PassUntil(
+            [&]
+            {
+                pDialog = m_pView->GetResultDialog();
+                return pDialog != nullptr && pDialog->IsShown();
+            }));
         ClickCentre(*pDialog->GetOkButton());
         ASSERT_TRUE(PassUntil([&] { return !pDialog->IsShown(); })) << "OK did not close";
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <emmintrin.h>
 
 namespace
 {
@@ -105,6 +106,24 @@ SuitWaitShapeSets SetsOfPart(const SuitSplitFirsts::Split& split, i32 nWinValue)
     if (nWinValue == 0)
         return set * WAIT_LANES;
     return set << (WAIT_SHIFT * split.WaitOf(nWinValue));
+}
+
+// The faces counts hold at least n of, bit f for face f, sixteen faces at a time: most faces are
+// empty, and which ones is different in every hand.
+u64 FacesHolding(const TileCounts& counts, i32 n)
+{
+    static_assert(TILE_FACE_SLOTS == 64);
+    const __m128i below = _mm_set1_epi16(static_cast<i16>(n - 1));
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    u64 faces = 0;
+    for (std::size_t face = 0; face < counts.size(); face += 16)
+    {
+        const __m128i low = _mm_cmpgt_epi16(_mm_packs_epi32(load(face), load(face + 4)), below);
+        const __m128i high = _mm_cmpgt_epi16(_mm_packs_epi32(load(face + 8), load(face + 12)), below);
+        faces |= u64{static_cast<u16>(_mm_movemask_epi8(_mm_packs_epi16(low, high)))} << face;
+    }
+    return faces;
 }
 
 // Bit 0 the honours held, bit 1 the plain count: what the shape rows of a split also read.
@@ -259,12 +278,10 @@ PlainWinSearch::PlainWinSearch(const Question& question)
 void PlainWinSearch::ScoreSuit(const SuitWinTable::Entry& entry, std::size_t nSuit, SuitWaitShapeSets others)
 {
     const SuitWinTable& table = GetSuitWinTable();
-    for (std::size_t v = 0; v < SuitWinTable::VALUES; ++v)
+    for (u32 values = entry.AddedValues(); values != 0; values &= values - 1)
     {
-        const SuitWaitShapeSets added = table.Added(entry.aAdded[v]);
-        if (added == 0)
-            continue;
-        const i32 nBest = BestRowsOf(Joined(added, others));
+        const auto v = static_cast<std::size_t>(std::countr_zero(values));
+        const i32 nBest = BestRowsOf(Joined(table.Added(entry.aAdded[v]), others));
         if (nBest < 0)
             continue;
         const auto face = static_cast<TileFace>(nSuit * 10 + v + 1);
@@ -573,18 +590,24 @@ void PlainWinSearch::WriteSplit(const SplitParts& parts, HuResult& result) const
 void PlainWinSearch::WriteSevenPairs(TileFace face, HuResult& result) const
 {
     // A pair per face, in face order; a four of a kind as two, the second after all the others.
+    // The tile makes its face's count even: 2, or 4 from 3.
     result.dwShape |= HU_SEVEN_PAIRS;
-    // The faces held, and held four times, gathered without a branch first: most are empty.
-    u64 held = 0;
-    u64 fours = 0;
-    for (TileFace f = 1; f <= FACE_DRAGON_LAST; ++f)
+    const u64 bit = u64{1} << face;
+    const u64 held = FacesHolding(m_counts, 1) | bit;
+    const u64 fours = FacesHolding(m_counts, MAX_COPIES) | (CountAfter(face, face) == MAX_COPIES ? bit : 0);
+    // The record was cleared: only the kinds and the faces a pair fills are written.
+    i32 nMelds = 0;
+    const auto add = [&](u64 faces)
     {
-        const i32 n = CountAfter(f, face);
-        held |= n > 0 ? u64{1} << f : 0;
-        fours |= n == MAX_COPIES ? u64{1} << f : 0;
-    }
-    for (; held != 0; held &= held - 1)
-        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(held));
-    for (; fours != 0; fours &= fours - 1)
-        (void)AddNaturalMeld(result, HU_MELD_PAIR, std::countr_zero(fours));
+        for (; faces != 0; faces &= faces - 1)
+        {
+            HuMeld& meld = result.melds[nMelds++];
+            meld.dwKind = HU_MELD_PAIR;
+            meld.nFace[0] = std::countr_zero(faces);
+            meld.nFace[1] = meld.nFace[0];
+        }
+    };
+    add(held);
+    add(fours);
+    result.nMeldCount = nMelds;
 }

@@ -174,14 +174,16 @@ SuitWinTable::SuitWinTable()
     m_nMask = nSlots - 1;
     m_nShift = 32 - static_cast<u32>(std::countr_zero(nSlots));
     m_entries.assign(nSlots, Entry{EMPTY_SLOT, 0, {}});
+    static_assert(SUIT_PATTERNS <= PATTERN_MASK);
     m_nEntries = gathered.size();
-    m_empty.pattern = EMPTY_SLOT;
+    // No pattern is all ones, and the empty entry wins with no value.
+    m_empty.key = PATTERN_MASK;
     // The winning sets shared, index 0 the empty one.
     m_added.push_back(0);
     for (const Gathered& sets : gathered)
     {
         Entry entry;
-        entry.pattern = sets.pattern;
+        entry.key = sets.pattern;
         entry.own = static_cast<SuitShapeSets>(UpClosed(sets.own));
         for (std::size_t v = 0; v < VALUES; ++v)
         {
@@ -190,9 +192,10 @@ SuitWinTable::SuitWinTable()
             if (it == m_added.end())
                 it = m_added.insert(it, added);
             entry.aAdded[v] = static_cast<u8>(it - m_added.begin());
+            entry.key |= added != 0 ? 1u << (PATTERN_BITS + v) : 0;
         }
         std::size_t slot = SlotOf(sets.pattern);
-        while (m_entries[slot].pattern != EMPTY_SLOT)
+        while (m_entries[slot].key != EMPTY_SLOT)
             slot = (slot + 1) & m_nMask;
         m_entries[slot] = entry;
     }

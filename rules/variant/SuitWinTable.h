@@ -77,9 +77,12 @@ public:
     // entries share a cache line.
     struct alignas(16) Entry
     {
-        u32 pattern = 0;
+        // The pattern, and above it a bit per value whose winning sets are not empty.
+        u32 key = 0;
         SuitShapeSets own = 0;
         std::array<u8, VALUES> aAdded{};
+
+        [[nodiscard]] u32 AddedValues() const { return key >> PATTERN_BITS; }
     };
 
     SuitWinTable();
@@ -91,9 +94,9 @@ public:
         for (std::size_t slot = SlotOf(pattern);; slot = (slot + 1) & m_nMask)
         {
             const Entry& entry = m_entries[slot];
-            if (entry.pattern == pattern)
+            if ((entry.key & PATTERN_MASK) == pattern)
                 return entry;
-            if (entry.pattern == EMPTY_SLOT)
+            if (entry.key == EMPTY_SLOT)
                 return m_empty;
         }
     }
@@ -109,6 +112,8 @@ public:
     [[nodiscard]] std::size_t GetAddedCount() const { return m_added.size(); }
 
 private:
+    static constexpr u32 PATTERN_BITS = 21;
+    static constexpr u32 PATTERN_MASK = (1u << PATTERN_BITS) - 1;
     static constexpr u32 EMPTY_SLOT = 0xFFFFFFFF;
 
     [[nodiscard]] std::size_t SlotOf(u32 pattern) const

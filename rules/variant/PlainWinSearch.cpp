@@ -126,6 +126,27 @@ u64 FacesHolding(const TileCounts& counts, i32 n)
     return faces;
 }
 
+// A meld's kind and the faces it fills, as the record holds them.
+using MeldFaces = std::array<u32, 4>;
+constexpr std::size_t MELD_CODES = SPLIT_MELD_MASK + 1;
+
+// The meld of each code of a split word (SuitSplitLookup.h), per suit.
+constexpr std::array<std::array<MeldFaces, MELD_CODES>, 3> SUIT_MELDS = []
+{
+    std::array<std::array<MeldFaces, MELD_CODES>, 3> melds{};
+    for (u32 suit = 0; suit < melds.size(); ++suit)
+    {
+        for (u32 code = 0; code < MELD_CODES; ++code)
+        {
+            const u32 kind = KIND_OF_SPLIT_MELD[code >> SPLIT_VALUE_BITS];
+            const u32 face = suit * 10 + (code & ((1u << SPLIT_VALUE_BITS) - 1));
+            const u32 step = kind == HU_MELD_RUN ? 1 : 0;
+            melds[suit][code] = {kind, face, face + step, kind == HU_MELD_PAIR ? 0 : face + 2 * step};
+        }
+    }
+    return melds;
+}();
+
 // Bit 0 the honours held, bit 1 the plain count: what the shape rows of a split also read.
 constexpr std::size_t SHAPE_SETTINGS = 4;
 constexpr std::size_t SHAPE_SETS = 256;
@@ -520,27 +541,38 @@ bool PlainWinSearch::IsSevenPairs(TileFace face) const
 
 PlainWinSearch::SplitParts PlainWinSearch::FirstSplit(const Answer& answer) const
 {
+    const auto nWinSuit = static_cast<std::size_t>(answer.face / 10);
+    const i32 nWinValue = answer.face % 10;
+    const SuitSplitFirsts& firsts = GetSuitSplitFirsts();
+    std::array<std::span<const SuitSplitFirsts::Split>, SUITS> splits{};
+    SplitParts parts{};
+    bool bOnly = true;
+    for (std::size_t nSuit = 0; nSuit < splits.size(); ++nSuit)
+    {
+        splits[nSuit] = firsts.Find(m_aPatterns[nSuit] + (nSuit == nWinSuit ? SuitUnit(nWinValue) : 0));
+        parts[nSuit] = splits[nSuit].data();
+        bOnly = bOnly && splits[nSuit].size() == 1;
+    }
+    // A suit with one kind of split has it in every split of the hand, the best too.
+    if (bOnly)
+        return parts;
     // The search takes the lowest tile first: each suit's splits in their order, the suits in
     // theirs, and keeps the first with the highest fan. So each suit in turn takes the first of
     // its splits with which the suits after it can still reach the answer's fan.
-    const auto nWinSuit = static_cast<std::size_t>(answer.face / 10);
-    const i32 nWinValue = answer.face % 10;
     std::array<SuitWaitShapeSets, SUITS> aSets = m_aOwnSets;
     aSets[nWinSuit] =
         GetSuitWinTable().Added(m_apEntries[nWinSuit]->aAdded[static_cast<std::size_t>(nWinValue - 1)]);
     const i32 nRows = SplitCandidateRows(answer.face);
-    SplitParts parts{};
     SuitWaitShapeSets chosen = m_honourSets;
     for (std::size_t nSuit = 0; nSuit < parts.size(); ++nSuit)
     {
         SuitWaitShapeSets after = NO_PART;
         for (std::size_t nLater = nSuit + 1; nLater < aSets.size(); ++nLater)
             after = Joined(after, aSets[nLater]);
-        const bool bWinning = nSuit == nWinSuit;
-        const u32 pattern = m_aPatterns[nSuit] + (bWinning ? SuitUnit(nWinValue) : 0);
-        for (const SuitSplitFirsts::Split& part : GetSuitSplitFirsts().Find(pattern))
+        const i32 nValue = nSuit == nWinSuit ? nWinValue : 0;
+        for (const SuitSplitFirsts::Split& part : splits[nSuit])
         {
-            const SuitWaitShapeSets with = Joined(chosen, SetsOfPart(part, bWinning ? nWinValue : 0));
+            const SuitWaitShapeSets with = Joined(chosen, SetsOfPart(part, nValue));
             const i32 nBest = BestRowsOf(Joined(with, after));
             if (nBest >= 0 && Capped(nRows + nBest) == answer.nFan)
             {
@@ -555,34 +587,33 @@ PlainWinSearch::SplitParts PlainWinSearch::FirstSplit(const Answer& answer) cons
 
 void PlainWinSearch::WriteSplit(const SplitParts& parts, HuResult& result) const
 {
-    // The record was cleared: only the kinds and the faces a meld fills are written.
+    // The record was cleared: only the kinds and the faces a meld fills are written, a suit
+    // meld's copied whole from its pattern.
     i32 nMelds = 0;
-    const auto add = [&](u32 kind, TileFace face)
-    {
-        HuMeld& meld = result.melds[nMelds++];
-        meld.dwKind = kind;
-        const TileFace step = kind == HU_MELD_RUN ? 1 : 0;
-        meld.nFace[0] = face;
-        meld.nFace[1] = face + step;
-        meld.nFace[2] = kind == HU_MELD_PAIR ? 0 : face + 2 * step;
-    };
     for (std::size_t nSuit = 0; nSuit < parts.size(); ++nSuit)
     {
+        const std::array<MeldFaces, MELD_CODES>& melds = SUIT_MELDS[nSuit];
         for (u32 word = parts[nSuit]->melds; word != 0; word >>= SPLIT_MELD_BITS)
         {
-            const u32 meld = word & SPLIT_MELD_MASK;
-            add(KIND_OF_SPLIT_MELD[meld >> SPLIT_VALUE_BITS],
-                static_cast<TileFace>(nSuit * 10 + (meld & ((1u << SPLIT_VALUE_BITS) - 1))));
+            const MeldFaces& from = melds[word & SPLIT_MELD_MASK];
+            HuMeld& meld = result.melds[nMelds++];
+            meld.dwKind = from[0];
+            meld.nFace[0] = static_cast<TileFace>(from[1]);
+            meld.nFace[1] = static_cast<TileFace>(from[2]);
+            meld.nFace[2] = static_cast<TileFace>(from[3]);
         }
     }
     // The search takes the honours last, in face order.
     for (TileFace face = FACE_WIND_FIRST; face <= FACE_DRAGON_LAST && m_bHonoursHeld; ++face)
     {
         const HonourMeld meld = HonourMeldOf(m_counts[static_cast<std::size_t>(face)]);
-        if (meld == HonourMeld::Pung)
-            add(HU_MELD_PUNG, face);
-        else if (meld == HonourMeld::Pair)
-            add(HU_MELD_PAIR, face);
+        if (meld == HonourMeld::None)
+            continue;
+        HuMeld& entry = result.melds[nMelds++];
+        entry.dwKind = meld == HonourMeld::Pung ? HU_MELD_PUNG : HU_MELD_PAIR;
+        entry.nFace[0] = face;
+        entry.nFace[1] = face;
+        entry.nFace[2] = meld == HonourMeld::Pung ? face : 0;
     }
     result.nMeldCount = nMelds;
 }

@@ -191,6 +191,13 @@ const ShapeValues& GetShapeValues()
 
 } // namespace
 
+void PlainWinSearch::BuildTables()
+{
+    (void)GetSuitWinTable();
+    (void)GetSuitSplitFirsts();
+    (void)GetShapeValues();
+}
+
 bool PlainWinSearch::IsPlainHand(const TileCounts& counts)
 {
     // The most a hand may hold of each face.

@@ -40,6 +40,10 @@ public:
         bool bSevenPairs = false;
     };
 
+    // Builds the search's tables now (once per process, safely from any thread) rather than at
+    // the first search.
+    static void BuildTables();
+
     // Whether a hand is one the search judges.
     [[nodiscard]] static bool IsPlainHand(const TileCounts& counts);
 

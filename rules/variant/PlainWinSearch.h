@@ -5,7 +5,6 @@
 #include "rules/variant/SuitWinTable.h"
 
 #include <array>
-#include <span>
 
 // The winning-tile search of a seat judged by its concealed hand alone, as the views' and the
 // ready test's temporary tables are: no laid-out melds, flowers, declarations, fixed ready
@@ -13,11 +12,12 @@
 // at most 13 of them. Which candidates split, and the best fan of their splits, come from one
 // look-up per suit in the table of what each suit makes with each tile added (SuitWinTable.h);
 // the honours, which no candidate is, are each one meld as their counts stand. Only the best
-// candidate's split is then looked for in the per-suit lists, in the hu search's order. The
-// splits are scored with the few fan rows such a hand can earn, worked out as the fan counting
-// works them out, so that the value, the winning tiles and the best result are the table's
-// own. A fifth tile of a face is scored from the table too, but its split is left to the
-// table's evaluation: the lists know no fifth tile.
+// candidate's split is then looked for, among each suit's first splits of each kind in the hu
+// search's order (SuitSplitFirsts.h). The splits are scored with the few fan rows such a hand
+// can earn, worked out as the fan counting works them out, so that the value, the winning
+// tiles and the best result are the table's own. A fifth tile of a face is scored from the
+// table too, but its split is left to the table's evaluation: the splits listed know no fifth
+// tile.
 class PlainWinSearch
 {
 public:

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <bit>
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -113,16 +116,21 @@ SuitWaitShapeSets SetsOfPart(const SuitSplitFirsts::Split& split, i32 nWinValue)
 u64 FacesHolding(const TileCounts& counts, i32 n)
 {
     static_assert(TILE_FACE_SLOTS == 64);
+    u64 faces = 0;
+#if defined(__SSE2__)
     const __m128i below = _mm_set1_epi16(static_cast<i16>(n - 1));
     const auto load = [&](std::size_t face)
     { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
-    u64 faces = 0;
     for (std::size_t face = 0; face < counts.size(); face += 16)
     {
         const __m128i low = _mm_cmpgt_epi16(_mm_packs_epi32(load(face), load(face + 4)), below);
         const __m128i high = _mm_cmpgt_epi16(_mm_packs_epi32(load(face + 8), load(face + 12)), below);
         faces |= u64{static_cast<u16>(_mm_movemask_epi8(_mm_packs_epi16(low, high)))} << face;
     }
+#else
+    for (std::size_t face = 0; face < counts.size(); ++face)
+        faces |= counts[face] >= n ? u64{1} << face : 0;
+#endif
     return faces;
 }
 

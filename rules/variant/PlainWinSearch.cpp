@@ -306,7 +306,7 @@ PlainWinSearch::PlainWinSearch(const Question& question)
             others = nOther == nSuit ? others : Joined(others, m_aOwnSets[nOther]);
         if (others == 0)
             continue;
-        m_anSuitRows[nSuit] = CandidateRowsOf(static_cast<TileFace>(nSuit * 10 + 1), true).nTotal;
+        m_anSuitRows[nSuit] = SuitRowsOf(nSuit);
         ScoreSuit(*m_apEntries[nSuit], nSuit, others);
     }
 }
@@ -455,6 +455,24 @@ i32 PlainWinSearch::SplitCandidateRows(TileFace face) const
     return m_anSuitRows[static_cast<std::size_t>(face / 10)] + RowValue(FAN_ROW_CONCEALED_RETURN) * nReturns;
 }
 
+int PlainWinSearch::KindsWith(std::size_t nSuit) const
+{
+    // The honours are a kind of their own beside the three suits.
+    const u32 suits = m_nSuitsHeld | 1u << nSuit;
+    return static_cast<int>((suits & 1) + (suits >> 1 & 1) + (suits >> 2 & 1)) + (m_bHonoursHeld ? 1 : 0);
+}
+
+i32 PlainWinSearch::SuitRowsOf(std::size_t nSuit) const
+{
+    const i32 nRows =
+        RowValue(FAN_ROW_PLAIN) + ((m_nContext & HU_ROB_KONG) != 0 ? RowValue(FAN_ROW_ROB_KONG) : 0);
+    if (IsPlainCount())
+        return nRows;
+    const int nKinds = KindsWith(nSuit);
+    return nRows + (nKinds == 1 ? RowValue(FAN_ROW_ONE_SUIT) : 0) +
+           (nKinds < SUITS ? RowValue(FAN_ROW_MISSING_SUIT) : 0);
+}
+
 PlainWinSearch::CandidateRows PlainWinSearch::CandidateRowsOf(TileFace face, bool bSevenPairs) const
 {
     CandidateRows rows;
@@ -466,10 +484,7 @@ PlainWinSearch::CandidateRows PlainWinSearch::CandidateRowsOf(TileFace face, boo
     }
     if (IsPlainCount())
         return rows;
-    // The honours are a kind of their own beside the three suits.
-    const u32 suits = m_nSuitsHeld | 1u << (face / 10);
-    const int nKinds =
-        static_cast<int>((suits & 1) + (suits >> 1 & 1) + (suits >> 2 & 1)) + (m_bHonoursHeld ? 1 : 0);
+    const int nKinds = KindsWith(static_cast<std::size_t>(face / 10));
     rows.bOneSuit = nKinds == 1;
     rows.bMissingSuit = nKinds < SUITS;
     if (rows.bOneSuit)

@@ -92,6 +92,10 @@ private:
     [[nodiscard]] i32 BestRowsOf(SuitWaitShapeSets sets) const;
     [[nodiscard]] bool IsPlainCount() const;
     [[nodiscard]] i32 CountAfter(TileFace face, TileFace added) const;
+    // The kinds the hand holds with a tile of the suit: the suits and the honours.
+    [[nodiscard]] int KindsWith(std::size_t nSuit) const;
+    // CandidateRowsOf(face, true).nTotal for a face of the suit: the rows of seven pairs.
+    [[nodiscard]] i32 SuitRowsOf(std::size_t nSuit) const;
     [[nodiscard]] CandidateRows CandidateRowsOf(TileFace face, bool bSevenPairs) const;
     // CandidateRowsOf(face, false).nTotal, from the suit's rows worked out once.
     [[nodiscard]] i32 SplitCandidateRows(TileFace face) const;

@@ -209,23 +209,43 @@ void PlainWinSearch::BuildTables()
 bool PlainWinSearch::IsPlainHand(const TileCounts& counts)
 {
     // The most a hand may hold of each face.
-    static constexpr std::array<u32, TILE_FACE_SLOTS> MAXIMA = []
+    static constexpr std::array<i16, TILE_FACE_SLOTS> MAXIMA = []
     {
-        std::array<u32, TILE_FACE_SLOTS> maxima{};
+        std::array<i16, TILE_FACE_SLOTS> maxima{};
         for (std::size_t face = 0; face < maxima.size(); ++face)
             maxima[face] = IsSuitFace(face) || IsHonour(face) ? MAX_COPIES : 0;
         return maxima;
     }();
-    // Without a branch per face, so that the loop runs on vectors; a negative count compares as
-    // a large one.
+    // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
+    // count above it.
+#if defined(__SSE2__)
+    // Eight faces to a vector, the counts narrowed to 16 bits (a count out of range stays out of
+    // range, and the sum matters only when none is).
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    __m128i outside = _mm_setzero_si128();
+    __m128i tiles = _mm_setzero_si128();
+    for (std::size_t face = 0; face < counts.size(); face += 8)
+    {
+        const __m128i n = _mm_packs_epi32(load(face), load(face + 4));
+        const __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MAXIMA.data() + face));
+        outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
+        tiles = _mm_add_epi16(tiles, n);
+    }
+    const __m128i words = _mm_madd_epi16(tiles, _mm_set1_epi16(1));
+    const __m128i halves = _mm_add_epi32(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i sum = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+    return (_mm_movemask_epi8(outside) & 0xAAAA) == 0 && _mm_cvtsi128_si32(sum) <= MAX_HAND_TILES;
+#else
     u32 nOutside = 0;
     i32 nTiles = 0;
     for (std::size_t face = 0; face < counts.size(); ++face)
     {
-        nOutside += static_cast<u32>(counts[face]) > MAXIMA[face] ? 1 : 0;
+        nOutside |= static_cast<u32>(counts[face] | (MAXIMA[face] - counts[face]));
         nTiles += counts[face];
     }
-    return nOutside == 0 && nTiles <= MAX_HAND_TILES;
+    return (nOutside & 0x80000000u) == 0 && nTiles <= MAX_HAND_TILES;
+#endif
 }
 
 PlainWinSearch::PlainWinSearch(const Question& question)

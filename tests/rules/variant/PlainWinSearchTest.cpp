@@ -14,6 +14,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -262,6 +263,37 @@ TEST_P(PlainWinSearchExact, FifthTilesAsTheTableEvaluatesThem)
     }
     EXPECT_EQ(first, "");
     EXPECT_GT(check.GetFifthTiles(), HANDS_PER_SETTING / 20);
+}
+
+TEST(PlainWinSearch, PlainHandsOnly)
+{
+    // Suit and honour faces, at most four of each and 13 in all; anything else is the table's.
+    struct Case
+    {
+        const char* pszName;
+        std::vector<std::pair<TileFace, i32>> counts;
+        bool bPlain = false;
+    };
+    const Case cases[] = {
+        {"no tile", {}, true},
+        {"13 tiles", {{1, 4}, {19, 4}, {21, 3}, {37, 2}}, true},
+        {"14 tiles", {{1, 4}, {19, 4}, {21, 3}, {37, 3}}, false},
+        {"five of a face", {{5, 5}}, false},
+        {"a count below 0", {{5, 2}, {6, -1}}, false},
+        {"a count far out", {{5, 70000}}, false},
+        {"the slot between two suits", {{10, 1}}, false},
+        {"the slot before the honours", {{30, 1}}, false},
+        {"a face past the honours", {{38, 1}}, false},
+        {"the last slot", {{TILE_FACE_SLOTS - 1, 1}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        TileCounts counts{};
+        for (const auto& [face, n] : c.counts)
+            counts[static_cast<std::size_t>(face)] = n;
+        EXPECT_EQ(PlainWinSearch::IsPlainHand(counts), c.bPlain);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PlainWinSearchExact, testing::ValuesIn(SETTINGS),

@@ -1,6 +1,8 @@
 #include "bench/rules/HuAnchors.h"
 #include "bench/rules/HuBenchSets.h"
 #include "bench/rules/PathRatios.h"
+#include "rules/tiles/SuitSplits.h"
+#include "rules/variant/PlainWinSearch.h"
 #include "rules/variant/VariantTable.h"
 #include "tests/rules/tiles/HandSamples.h"
 
@@ -137,7 +139,10 @@ void FindOnFreshTable(benchmark::State& state, const TileCounts& counts, Path pa
 
 void RegisterSets()
 {
+    // Every path's tables built before any is timed.
     (void)hu_anchor::Table();
+    BuildSuitSplitTables();
+    PlainWinSearch::BuildTables();
     static const std::vector<std::pair<std::string, std::vector<TileCounts>>> sets = []
     {
         std::vector<std::pair<std::string, std::vector<TileCounts>>> all = {

@@ -39,7 +39,7 @@ public:
     static constexpr i32 HANDS_LOG_CODE = 229700;
 
     // How the hu search reaches its answer. The fast path takes the splits of a hand judged
-    // alone from the per-suit lists and counts their fans itself (PlainWinSearch.h), and for
+    // alone from per-suit tables and counts their fans itself (PlainWinSearch.h), and for
     // other hands leaves out, by the suit tables, every candidate and every branch that cannot
     // end in a split; the reference searches them all, as the search is written, and gives the
     // same answers.
@@ -278,7 +278,7 @@ protected:
                                        const std::optional<CandidateBase>& base);
     [[nodiscard]] bool IsSevenPairsShape(const TileCounts& counts) const;
     i32 SearchWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext);
-    // Whether the winning-tile search of the seat may take the per-suit lists (PlainWinSearch.h):
+    // Whether the winning-tile search of the seat may take the per-suit tables (PlainWinSearch.h):
     // a hand judged alone, and this class's own operations, which a derived table may replace.
     [[nodiscard]] bool IsPlainWinSearch(i32 nSeat, u32 nContext);
     i32 SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles, u32 nContext);

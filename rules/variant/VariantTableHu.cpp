@@ -31,14 +31,26 @@ constexpr i32 MAX_OPEN_FRAMES = 10000;
 // One tile of every suit face, in face order.
 constexpr std::array<TileId, CVariantTable::CANDIDATE_TILES> CANDIDATES = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 36, 37, 38, 39, 40, 41, 42, 43, 44, 72, 73, 74, 75, 76, 77, 78, 79, 80};
-// Their faces, under the variant's own shape and value functions.
-constexpr std::array<TileFace, CVariantTable::CANDIDATE_TILES> CANDIDATE_FACES = {
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 constexpr i32 FACE_SHAPE_MULTIPLIER = 10;
 
 // The honour runs allowed under RULE_HONOUR_RUNS: three of the four winds, and the dragons.
 constexpr std::array<std::array<TileFace, 3>, 5> HONOUR_RUNS = {
     {{31, 32, 33}, {31, 32, 34}, {32, 33, 34}, {31, 33, 34}, {35, 36, 37}}};
+
+// The index of a suit face's candidate: SUIT_VALUES to a suit, in face order.
+constexpr std::size_t CandidateIndex(TileFace face)
+{
+    return static_cast<std::size_t>(face / FACE_SHAPE_MULTIPLIER * SUIT_VALUES +
+                                    face % FACE_SHAPE_MULTIPLIER - 1);
+}
+
+// Whether counts hold nothing, compared whole: counts that are most often empty, where a loop
+// that stops at the first tile reads them one by one.
+bool HoldsNone(const TileCounts& counts)
+{
+    static constexpr TileCounts NONE{};
+    return counts == NONE;
+}
 
 bool AllZero(const TileCounts& counts)
 {
@@ -473,7 +485,7 @@ bool CVariantTable::IsPlainWinSearch(i32 nSeat, u32 nContext)
     // in play earns.
     return !HasAnyMeld(nSeat) && m_aFlowers[nSeat].empty() && m_aTianJiao[nSeat] == 0 &&
            m_aSing[nSeat] == 0 && m_aDance[nSeat] == 0 && m_nAfterKong == 0 && !HasStatus(TS_PLAYING) &&
-           AllZero(m_aReadyCounts[nSeat]) && PlainWinSearch::IsPlainHand(GetCounts(nSeat));
+           HoldsNone(m_aReadyCounts[nSeat]) && PlainWinSearch::IsPlainHand(GetCounts(nSeat));
 }
 
 i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vector<TileId>* pTiles,
@@ -483,39 +495,19 @@ i32 CVariantTable::SearchPlainWinningTiles(i32 nSeat, HuResult* pBest, std::vect
     if (HasOption(RULE_SELF_DRAWN_ONLY) || (HasOption(RULE_NO_ROB_KONG) && (nContext & HU_ROB_KONG) != 0))
         return WinValue(0);
     const PlainWinSearch search({GetCounts(nSeat), m_nPatternWord, m_nFanMinimum, m_nFanCap, nContext});
-    i32 nBest = 0;
     // The best answer's result is written once, at the end, rather than at each better one.
-    std::optional<PlainWinSearch::Answer> best;
-    for (u32 faces = search.MayWinFaces(); faces != 0; faces &= faces - 1)
+    PlainWinSearch::Answer best;
+    const u32 winning = search.WinningFaces(best);
+    for (u32 faces = winning; faces != 0 && pTiles != nullptr; faces &= faces - 1)
+        pTiles->push_back(CANDIDATES[CandidateIndex(static_cast<TileFace>(std::countr_zero(faces)))]);
+    // A fifth tile's split is the evaluation's to find.
+    if (best.nFan > 0 && pBest != nullptr && !search.WriteResult(best, *pBest))
     {
-        // The candidates in face order, SUIT_VALUES to a suit.
-        const auto face = static_cast<TileFace>(std::countr_zero(faces));
-        const auto i = static_cast<std::size_t>(face / FACE_SHAPE_MULTIPLIER * SUIT_VALUES +
-                                                face % FACE_SHAPE_MULTIPLIER - 1);
-        i32 nFan = 0;
-        if (const std::optional<PlainWinSearch::Answer> answer = search.Judge(CANDIDATE_FACES[i]))
-        {
-            nFan = answer->nFan;
-            if (nFan > nBest)
-                best = answer;
-        }
-        else
-        {
-            HuResult result;
-            nFan = EvaluateHu(nSeat, CANDIDATES[i], &result, nContext);
-            if (nFan > nBest && pBest != nullptr)
-            {
-                *pBest = result;
-                best.reset();
-            }
-        }
-        nBest = std::max(nBest, nFan);
-        if (nFan > 0 && pTiles != nullptr)
-            pTiles->push_back(CANDIDATES[i]);
+        HuResult result;
+        (void)EvaluateHu(nSeat, CANDIDATES[CandidateIndex(best.face)], &result, nContext);
+        *pBest = result;
     }
-    if (best.has_value() && pBest != nullptr)
-        search.WriteResult(*best, *pBest);
-    return WinValue(nBest);
+    return WinValue(best.nFan);
 }
 
 std::optional<CVariantTable::CandidateBase> CVariantTable::GetCandidateBase(i32 nSeat, u32 nContext) const

@@ -3,6 +3,7 @@
 #include "host/Messages.h"
 #include "host/StartupMarks.h"
 #include "rules/tiles/SuitSplits.h"
+#include "rules/variant/PlainWinSearch.h"
 #include "rules/variant/VariantRuleObjects.h"
 #include "variant/VariantApp.h"
 
@@ -36,7 +37,12 @@ int main(int argc, char** argv)
     host::NoteStartupMark("client-main");
     // The suit tables of the judgements are built beside the start, which does not need them:
     // by the first hint they are there, and what asks for them sooner waits for them.
-    const std::jthread suitTables([] { BuildSuitSplitTables(); });
+    const std::jthread suitTables(
+        []
+        {
+            BuildSuitSplitTables();
+            PlainWinSearch::BuildTables();
+        });
     // The two process-wide rule tables are the rules' library's: naming them links them into the
     // program, and, built before main, they come before the application.
     const CVariantTable* volatile ruleTables[] = {&g_ruleTableFirst, &g_ruleTableSecond};

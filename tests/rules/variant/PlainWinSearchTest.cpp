@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -75,21 +75,26 @@ public:
             const TileId tile = FindTileOfFace(face, 0);
             HuResult reference;
             const i32 nReference = m_table->EvaluateHu(0, tile, &reference, nSearch);
-            const std::optional<PlainWinSearch::Answer> answer = search.Judge(face);
+            const PlainWinSearch::Answer answer = search.Judge(face);
             const std::string where = " on " + std::to_string(face) + ", context " +
                                       std::to_string(nContext) + ", hand" + FacesText(counts);
-            if (!answer.has_value())
-            {
-                if (counts[static_cast<std::size_t>(face)] != 4)
-                    return "no answer" + where;
-                continue;
-            }
-            if (answer->nFan != nReference)
-                return "fan " + std::to_string(answer->nFan) + " for " + std::to_string(nReference) + where;
+            const bool bMayWin = (search.MayWinFaces() & 1u << face) != 0;
+            if (answer.nFan != nReference)
+                return "fan " + std::to_string(answer.nFan) + " for " + std::to_string(nReference) + where;
             if (nReference == 0)
                 continue;
+            if (!bMayWin)
+                return "a win left out" + where;
+            // A fifth tile's split is left to the evaluation, and only that.
+            const bool bFifthTile = counts[static_cast<std::size_t>(face)] == 4;
             HuResult fast;
-            search.WriteResult(*answer, fast);
+            if (search.WriteResult(answer, fast) == bFifthTile)
+                return bFifthTile ? "a fifth tile's split written" + where : "no result written" + where;
+            if (bFifthTile)
+            {
+                ++m_nFifthTiles;
+                continue;
+            }
             if (WordsOf(fast) != WordsOf(reference))
                 return "another result" + where;
             ++m_nWins;
@@ -100,12 +105,14 @@ public:
 
     [[nodiscard]] i32 GetWins() const { return m_nWins; }
     [[nodiscard]] i32 GetSevenPairs() const { return m_nSevenPairs; }
+    [[nodiscard]] i32 GetFifthTiles() const { return m_nFifthTiles; }
 
 private:
     Setting m_setting;
     std::unique_ptr<CVariantTable> m_table;
     i32 m_nWins = 0;
     i32 m_nSevenPairs = 0;
+    i32 m_nFifthTiles = 0;
 };
 
 // Seven pairs with a tile taken out, four of a kind now and then, or six pairs less a tile; of
@@ -209,6 +216,83 @@ TEST_P(PlainWinSearchExact, EveryCandidateAsTheTableEvaluatesIt)
     if ((GetParam().nPatternWord & HU_SEVEN_PAIRS) != 0 && GetParam().nFanMinimum == 0)
     {
         EXPECT_GT(check.GetSevenPairs(), HANDS_PER_SETTING / 20);
+    }
+}
+
+TEST_P(PlainWinSearchExact, FifthTilesAsTheTableEvaluatesThem)
+{
+    // Hands with four of a face, of one suit or more, with honours and shorter: the fifth tile
+    // wins as a pung and the pair, or beside runs, and is scored like any other.
+    CCandidateCheck check(GetParam());
+    HandSampler sampler(static_cast<u32>(GetParam().nFanCap * 10 + GetParam().nFanMinimum + 7));
+    const std::vector<TileFace> twoSuits = FacesOf(TWO_SUITS);
+    const std::vector<TileFace> oneSuit(twoSuits.begin(), twoSuits.begin() + SUIT_SIZE);
+    const std::vector<TileFace> threeSuitsAndHonours = FacesOf(SUIT_BASES, HONOURS);
+    const std::vector<TileFace>* const kinds[] = {&oneSuit, &twoSuits, &threeSuitsAndHonours};
+    constexpr u32 CONTEXTS[] = {0, HU_ROB_KONG, HU_PLAIN_COUNT};
+    std::string first;
+    for (i32 i = 0; i < HANDS_PER_SETTING / 4 && first.empty(); ++i)
+    {
+        TileCounts counts{};
+        if (i % 2 == 0)
+        {
+            // A won hand of up to three melds and the pair, with two more of a face it holds
+            // twice: the fifth of it wins as a pung beside the two.
+            const HandSampler::ReadyHand ready = sampler.DrawReadyHand(
+                i % 4 == 0 ? std::span<const TileFace>(SUIT_BASES) : std::span<const TileFace>(TWO_SUITS),
+                1 + sampler.Pick(3), i % 8 == 0 ? HONOURS : std::span<const TileFace>());
+            counts = ready.counts;
+            ++counts[static_cast<std::size_t>(ready.winning)];
+            const auto twice = std::find(counts.begin(), counts.end(), 2);
+            if (twice == counts.end() || twice - counts.begin() >= FACE_HONOUR_FIRST)
+                continue;
+            *twice += 2;
+        }
+        else
+        {
+            const std::vector<TileFace>& faces = *kinds[static_cast<std::size_t>(i / 2 % 3)];
+            const TileFace four =
+                faces[static_cast<std::size_t>(sampler.Pick(static_cast<i32>(faces.size())))];
+            do
+            {
+                counts = sampler.DrawHand(9 - 3 * sampler.Pick(3), faces);
+            } while (counts[static_cast<std::size_t>(four)] != 0);
+            counts[static_cast<std::size_t>(four)] = 4;
+        }
+        first = check.Differences(counts, CONTEXTS[static_cast<std::size_t>(i / 6 % 3)]);
+    }
+    EXPECT_EQ(first, "");
+    EXPECT_GT(check.GetFifthTiles(), HANDS_PER_SETTING / 20);
+}
+
+TEST(PlainWinSearch, PlainHandsOnly)
+{
+    // Suit and honour faces, at most four of each and 13 in all; anything else is the table's.
+    struct Case
+    {
+        const char* pszName;
+        std::vector<std::pair<TileFace, i32>> counts;
+        bool bPlain = false;
+    };
+    const Case cases[] = {
+        {"no tile", {}, true},
+        {"13 tiles", {{1, 4}, {19, 4}, {21, 3}, {37, 2}}, true},
+        {"14 tiles", {{1, 4}, {19, 4}, {21, 3}, {37, 3}}, false},
+        {"five of a face", {{5, 5}}, false},
+        {"a count below 0", {{5, 2}, {6, -1}}, false},
+        {"a count far out", {{5, 70000}}, false},
+        {"the slot between two suits", {{10, 1}}, false},
+        {"the slot before the honours", {{30, 1}}, false},
+        {"a face past the honours", {{38, 1}}, false},
+        {"the last slot", {{TILE_FACE_SLOTS - 1, 1}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        TileCounts counts{};
+        for (const auto& [face, n] : c.counts)
+            counts[static_cast<std::size_t>(face)] = n;
+        EXPECT_EQ(PlainWinSearch::IsPlainHand(counts), c.bPlain);
     }
 }
 

@@ -4,7 +4,9 @@
 #include "tests/rules/tiles/HuTestSupport.h"
 #include "tests/support/rules/VariantTableFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 
 namespace
@@ -39,6 +41,7 @@ public:
     {
         Answer fast = Ask(*m_fast, counts, nContext);
         Answer reference = Ask(*m_reference, counts, nContext);
+        m_referenceBest = reference.best;
         m_nWins += reference.tiles.empty() ? 0 : 1;
         if (fast.nValue != reference.nValue)
             return "value " + std::to_string(fast.nValue) + " for " + std::to_string(reference.nValue);
@@ -50,12 +53,15 @@ public:
     }
 
     [[nodiscard]] i32 GetWins() const { return m_nWins; }
+    // The reference's best result for the last hand.
+    [[nodiscard]] const HuResult& GetReferenceBest() const { return m_referenceBest; }
 
 private:
     struct Answer
     {
         i32 nValue = 0;
         std::vector<TileId> tiles;
+        HuResult best;
         HuResultWords words{};
     };
 
@@ -74,14 +80,14 @@ private:
     {
         table.SetSeatCounts(0, counts);
         Answer answer;
-        HuResult best;
-        answer.nValue = table.FindWinningTiles(0, &best, &answer.tiles, nContext);
-        answer.words = WordsOf(best);
+        answer.nValue = table.FindWinningTiles(0, &answer.best, &answer.tiles, nContext);
+        answer.words = WordsOf(answer.best);
         return answer;
     }
 
     std::unique_ptr<CVariantTable> m_fast;
     std::unique_ptr<CVariantTable> m_reference;
+    HuResult m_referenceBest;
     i32 m_nWins = 0;
 };
 
@@ -200,6 +206,44 @@ TEST(VariantWinningTiles, AFaceHeldFourTimesIsStillTried)
     EXPECT_GT(table.FindWinningTiles(0, &best, &tiles, 0), 0);
     ASSERT_FALSE(tiles.empty());
     EXPECT_EQ(tiles.front(), 0);
+}
+
+TEST(VariantWinningTilesExact, AFifthTileThatWinsBest)
+{
+    // Won hands of up to three melds and the pair with two more of a face held twice: the fifth
+    // tile of it wins as a pung beside the two, often as the best candidate, whose result the
+    // fast path leaves to the evaluation.
+    CWinningTilesPair pair;
+    HandSampler sampler(5);
+    constexpr u32 CONTEXTS[] = {0, HU_PLAIN_COUNT};
+    i32 nFifthBest = 0;
+    ExpectSameAnswers(pair,
+                      [&](auto judge)
+                      {
+                          for (i32 i = 0; i < RANDOM_HANDS / 20; ++i)
+                          {
+                              const HandSampler::ReadyHand ready =
+                                  sampler.DrawReadyHand(i % 2 == 0 ? std::span<const TileFace>(HU_SUIT_BASES)
+                                                                   : std::span<const TileFace>(HU_TWO_SUITS),
+                                                        1 + sampler.Pick(3));
+                              TileCounts counts = ready.counts;
+                              ++counts[static_cast<std::size_t>(ready.winning)];
+                              const auto twice = std::find(counts.begin(), counts.end(), 2);
+                              if (twice == counts.end())
+                                  continue;
+                              *twice += 2;
+                              judge(counts, CONTEXTS[static_cast<std::size_t>(i / 2 % 2)]);
+                              // Five of the face among the best result's melds.
+                              const HuResult& best = pair.GetReferenceBest();
+                              const auto face = static_cast<TileFace>(twice - counts.begin());
+                              i32 nOfFace = 0;
+                              for (i32 m = 0; m < best.nMeldCount; ++m)
+                                  nOfFace += static_cast<i32>(std::count(
+                                      std::begin(best.melds[m].nFace), std::end(best.melds[m].nFace), face));
+                              nFifthBest += nOfFace == 5 ? 1 : 0;
+                          }
+                      });
+    EXPECT_GT(nFifthBest, RANDOM_HANDS / 200);
 }
 
 // Counts the frames of the hu search.

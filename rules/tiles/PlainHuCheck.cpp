@@ -2,13 +2,13 @@
 
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HuFlags.h"
+#include "rules/tiles/PlainHuTable.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplitLookup.h"
 #include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -48,10 +48,6 @@ constexpr std::array<i16, PLAIN_FACES_END> PLAIN_FACE_MAXIMA = []
     return maxima;
 }();
 
-// What an honour's count makes with kongs: nothing, a pung, a kong, or only the pair.
-constexpr std::array<u8, PLAIN_FACE_COPIES + 1> HONOUR_COUNT_SPLITS = {
-    SUIT_SPLITS_NO_PAIR, 0, SUIT_SPLITS_ONE_PAIR, SUIT_SPLITS_NO_PAIR, SUIT_SPLITS_NO_PAIR};
-
 // Two parts together: melds alone when both split so, exactly one pair when one of them gives it
 // and the other splits without. Worked out rather than looked up: the parts are merged one after
 // another, and a load in that chain would wait for the one before.
@@ -75,6 +71,19 @@ bool IsRefused(u32 ruleFlags, u32 context)
            ((ruleFlags & RULE_NO_ROB_KONG) != 0 && (context & HU_ROB_KONG) != 0);
 }
 
+// The face of every suit and honour id as the library's own shape and value functions read it.
+constexpr std::array<TileFace, TILE_ID_HONOURS_END> PLAIN_FACE_OF_ID = []
+{
+    std::array<TileFace, TILE_ID_HONOURS_END> faces{};
+    for (TileId id = 0; id < TILE_ID_HONOURS_END; ++id)
+    {
+        faces[static_cast<std::size_t>(id)] =
+            id < TILE_ID_SUITS_END ? id / (4 * SUIT_VALUES) * 10 + id % SUIT_VALUES + 1
+                                   : FACE_WIND_FIRST + (id - TILE_ID_SUITS_END) % HONOUR_VALUES;
+    }
+    return faces;
+}();
+
 // The winning tile's face when it is a suit or honour tile, as the tile functions in force read it;
 // FACE_NONE for another tile.
 TileFace PlainTileFace(TileId tile, u32 ruleFlags)
@@ -83,6 +92,12 @@ TileFace PlainTileFace(TileId tile, u32 ruleFlags)
     if (callbacks.pfnIsFlowerFace != IsFlowerFace || callbacks.pfnIsHonourFace != IsHonourFace)
     {
         return FACE_NONE;
+    }
+    if (callbacks.pfnGetTileShape == GetTileShape && callbacks.pfnGetTileValue == GetTileValue)
+    {
+        return static_cast<u32>(tile) < PLAIN_FACE_OF_ID.size()
+                   ? PLAIN_FACE_OF_ID[static_cast<std::size_t>(tile)]
+                   : FACE_NONE;
     }
     const TileShape shape = callbacks.pfnGetTileShape(tile, ruleFlags);
     const i32 nValue = callbacks.pfnGetTileValue(tile, ruleFlags);
@@ -215,79 +230,6 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
-// The plain hand as parts: each suit's pattern and splits, the honours' splits together; and its
-// size and faces held an odd number of times, for seven pairs.
-class PlainParts
-{
-public:
-    // The splits of every suit but nChangedPart's, which every judgement changes. A suit of more
-    // tiles than are listed does not split, or it is one of thirteen, which no tile of another
-    // suit completes: either way the hand does not split.
-    PlainParts(const TileCounts& counts, const PlainHandSize& size, std::size_t nChangedPart)
-        : m_counts(counts), m_lookup(GetSuitSplitLookup()), m_nTiles(size.nTiles), m_nOddFaces(size.nOddFaces)
-    {
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            m_aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
-            if (nSuit != nChangedPart)
-            {
-                m_aSplits[nSuit] = m_lookup.SplitsWithKongs(m_aPattern[nSuit]);
-                m_lookup.PrefetchFind(m_aPattern[nSuit]);
-            }
-        }
-        for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
-        {
-            m_honoursHeld |= Count(f) != 0 ? 1u << (f - FACE_WIND_FIRST) : 0;
-        }
-        m_honourSplits = m_honoursHeld != 0 ? HonourSplitsWith(FACE_NONE, 0) : EMPTY_PART_SPLITS;
-    }
-
-    [[nodiscard]] const TileCounts& Counts() const { return m_counts; }
-    [[nodiscard]] i32 Count(TileFace face) const { return m_counts[static_cast<std::size_t>(face)]; }
-    [[nodiscard]] i32 Tiles() const { return m_nTiles; }
-    [[nodiscard]] i32 OddFaces() const { return m_nOddFaces; }
-    [[nodiscard]] u32 Pattern(std::size_t nSuit) const { return m_aPattern[nSuit]; }
-    [[nodiscard]] u8 SuitSplits(std::size_t nSuit) const { return m_aSplits[nSuit]; }
-    [[nodiscard]] u8 HonourSplits() const { return m_honourSplits; }
-    // Bit f - FACE_WIND_FIRST for an honour face the hand holds.
-    [[nodiscard]] u32 HonoursHeld() const { return m_honoursHeld; }
-    [[nodiscard]] const SuitSplitLookup& Lookup() const { return m_lookup; }
-
-    // The honours' splits with nDelta tiles more of one honour face.
-    [[nodiscard]] u8 HonourSplitsWith(TileFace face, i32 nDelta) const
-    {
-        u8 splits = EMPTY_PART_SPLITS;
-        for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
-        {
-            const i32 n = Count(f) + (f == face ? nDelta : 0);
-            splits = MergeSplits(splits, HONOUR_COUNT_SPLITS[static_cast<std::size_t>(n)]);
-        }
-        return splits;
-    }
-
-    // The splits of the parts but one together: the suits but nPart and the honours, or the
-    // suits alone.
-    [[nodiscard]] u8 OtherSplits(std::size_t nPart) const
-    {
-        u8 splits = nPart == HONOUR_PART ? EMPTY_PART_SPLITS : m_honourSplits;
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            splits = nSuit != nPart ? MergeSplits(splits, m_aSplits[nSuit]) : splits;
-        }
-        return splits;
-    }
-
-private:
-    const TileCounts& m_counts;
-    const SuitSplitLookup& m_lookup;
-    std::array<u32, SUIT_PARTS> m_aPattern{};
-    std::array<u8, SUIT_PARTS> m_aSplits{};
-    u8 m_honourSplits = EMPTY_PART_SPLITS;
-    u32 m_honoursHeld = 0;
-    i32 m_nTiles = 0;
-    i32 m_nOddFaces = 0;
-};
-
 // A wait sets at most this many tiles aside.
 constexpr std::size_t MOST_ASIDE = 2;
 
@@ -368,19 +310,6 @@ bool IsSevenPairsLeft(const TileCounts& counts, const PlainHandSize& size, std::
     return nOdd == 0;
 }
 
-// One suit's split, the last meld taken first, as the search records it.
-void AppendSuitSplitReversed(MeldAppender& appender, u32 split, TileFace base)
-{
-    const u32 melds = split & SPLIT_MELDS;
-    const auto nMelds = static_cast<u32>(std::bit_width(melds) + SPLIT_MELD_BITS - 1) / SPLIT_MELD_BITS;
-    for (u32 k = nMelds; k-- > 0;)
-    {
-        const u32 meld = melds >> (k * SPLIT_MELD_BITS) & SPLIT_MELD_MASK;
-        appender.Append(meld >> SPLIT_VALUE_BITS,
-                        base + static_cast<TileFace>(meld & ((1u << SPLIT_VALUE_BITS) - 1)));
-    }
-}
-
 // The kinds of wait in CheckHu's order: the tiles each sets aside (offsets from the winning
 // tile's face), the meld it records and the face that meld starts from.
 struct WaitShape
@@ -430,177 +359,244 @@ constexpr std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> ASIDE
     return weights;
 }();
 
-// A wait's rest: the hand with its tiles set aside, the part they leave judged.
-struct WaitRest
+// The hand as the plain check reads it, gathered before any table is read: its size, each
+// suit's pattern, the faces it holds, and how many honour faces it holds once and twice.
+struct HonourTally
 {
-    std::array<TileFace, MOST_ASIDE> aside{};
-    std::size_t nAside = 0;
-    u32 pattern = 0; // the suit's pattern as left, when a suit's
-    u8 splits = 0;   // the part's splits as left
-
-    [[nodiscard]] std::span<const TileFace> Aside() const { return std::span(aside).first(nAside); }
+    i32 nOnes = 0;
+    i32 nTwos = 0;
 };
 
-class PlainWaits
+struct PlainHand
+{
+    PlainHandSize size;
+    std::array<u32, SUIT_PARTS> aPattern{};
+    u64 held = 0;
+    HonourTally honours;
+};
+
+// False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
+bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
+{
+    if (!MeasurePlainHand(counts, hand.size))
+    {
+        return false;
+    }
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
+    }
+    hand.held = HeldFaces(counts);
+    for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
+    {
+        const i32 n = counts[static_cast<std::size_t>(f)];
+        hand.honours.nOnes += n == 1 ? 1 : 0;
+        hand.honours.nTwos += n == 2 ? 1 : 0;
+    }
+    return true;
+}
+
+// What the honours split into: nothing with a single tile, the pair with one face held twice,
+// melds alone with none.
+u8 HonourSplitsOf(const HonourTally& tally)
+{
+    const bool bNoSingle = tally.nOnes == 0;
+    return static_cast<u8>((bNoSingle && tally.nTwos == 0 ? SUIT_SPLITS_NO_PAIR : 0) |
+                           (bNoSingle && tally.nTwos == 1 ? SUIT_SPLITS_ONE_PAIR : 0));
+}
+
+// The honours' splits with one face held nTo times instead of nFrom.
+u8 HonourSplitsChanged(HonourTally tally, i32 nFrom, i32 nTo)
+{
+    tally.nOnes += (nTo == 1 ? 1 : 0) - (nFrom == 1 ? 1 : 0);
+    tally.nTwos += (nTo == 2 ? 1 : 0) - (nFrom == 2 ? 1 : 0);
+    return HonourSplitsOf(tally);
+}
+
+// A record's melds as codes (PlainHuTable.h), in the record's order, gathered in a register and
+// written at once without a branch per meld. A hand of fourteen tiles makes five melds at most.
+class RecordCodes
 {
 public:
-    // The wait checkers in CheckHu's order whose tiles the hand holds: an honour waits only as a
-    // pair or a pung, a suit tile also in a run; and the whole hand's part with the tile.
-    PlainWaits(const PlainParts& hand, TileFace face, u32 patternFlags)
-        : m_hand(hand), m_face(face), m_nPart(static_cast<std::size_t>(face / 10)),
-          m_bSevenPairs((patternFlags & HU_SEVEN_PAIRS) != 0)
+    void Append(u64 codes, u32 nCodes)
     {
-        const auto held = [&](TileFace g) { return hand.Count(g) > 0; };
-        const TileFace f = face;
-        m_waits |= held(f) ? 1u << PAIR_WAIT : 0;
-        m_waits |= hand.Count(f) >= 2 ? 1u << PUNG_WAIT : 0;
-        if (m_nPart == HONOUR_PART)
-        {
-            m_whole = hand.HonourSplitsWith(f, 1);
-            for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
-            {
-                WaitRest& rest = RestAt(static_cast<std::size_t>(std::countr_zero(waits)));
-                rest.splits = hand.HonourSplitsWith(f, -static_cast<i32>(rest.nAside));
-            }
-            m_others = hand.OtherSplits(m_nPart);
-            return;
-        }
-        const i32 v = f % 10;
-        const bool bBelow = v > 1 && held(f - 1);
-        const bool bAbove = v < SUIT_VALUES && held(f + 1);
-        const bool bTwoBelow = bBelow && v >= 3 && held(f - 2);
-        const bool bTwoAbove = bAbove && v <= SUIT_VALUES - 2 && held(f + 2);
-        m_waits |= bBelow && bAbove ? 1u << CLOSED_WAIT : 0;
-        m_waits |= v == 3 && bTwoBelow ? 1u << LOW_EDGE_WAIT : 0;
-        m_waits |= v == 7 && bTwoAbove ? 1u << HIGH_EDGE_WAIT : 0;
-        m_waits |= v >= 4 && bTwoBelow ? 1u << TWO_SIDED_BELOW_WAIT : 0;
-        m_waits |= v <= 6 && bTwoAbove ? 1u << TWO_SIDED_ABOVE_WAIT : 0;
-        const u32 pattern = hand.Pattern(m_nPart);
-        m_whole = hand.Lookup().SplitsWithKongs(pattern + SuitUnit(v));
-        m_others = hand.OtherSplits(m_nPart);
+        m_codes |= codes << (m_nCodes * PLAIN_CODE_BITS);
+        m_nCodes += nCodes;
     }
 
-    // Whether the hand with the winning tile splits into melds with one pair at most.
-    [[nodiscard]] bool WholeSplits() const { return MergeSplits(m_whole, m_others) != 0; }
-
-    // The first wait that holds, its record written: the rest with the wait's tiles set aside
-    // decomposes, seven pairs first, and the wait's meld follows.
-    [[nodiscard]] bool AnyWins(HuResult& result)
+    // A suit's split from the table, its values made faces of the suit that follows base.
+    void AppendSplit(u64 split, TileFace base)
     {
-        LookUpSuitRests();
-        for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
+        const auto nCodes = static_cast<u32>(split >> PLAIN_SPLIT_COUNT_SHIFT & 0xF);
+        const u64 bases =
+            static_cast<u64>(base) * 0x0101010101010101u & ((u64{1} << (nCodes * PLAIN_CODE_BITS)) - 1);
+        Append((split & PLAIN_SPLIT_CODES) + bases, nCodes);
+    }
+
+    // Into a record cleared since.
+    void Write(HuResult& result) const
+    {
+        for (std::size_t i = 0; i < MOST_RECORDED; ++i)
         {
-            const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
-            const WaitRest& rest = m_aRests[nWait];
-            if (IsRestSevenPairs(rest.Aside()))
+            const auto code = static_cast<u32>(m_codes >> (i * PLAIN_CODE_BITS)) & 0xFF;
+            const u32 kindIndex = code >> PLAIN_CODE_FACE_BITS;
+            const auto face = static_cast<TileFace>(code & ((1u << PLAIN_CODE_FACE_BITS) - 1));
+            const TileFace valid = i < m_nCodes ? -1 : 0;
+            const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
+            const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
+            std::array<TileFace, HU_MELD_FACES> faces{};
+            for (std::size_t j = 0; j < faces.size(); ++j)
             {
-                WriteSevenPairs(m_hand.Counts(), rest.Aside(), 0, FACE_NONE, result);
+                faces[j] = (face + offsets[j]) & slots[j] & valid;
             }
-            else if (MergeSplits(rest.splits, m_others) == 0 || !WriteFirstSplit(rest, result))
-            {
-                continue;
-            }
-            const WaitShape& shape = WAIT_SHAPES[nWait];
-            AppendMeld(result, shape.kindIndex, m_face + shape.from);
-            result.dwWait |= shape.wait;
-            return true;
+            HuMeld& meld = result.melds[i];
+            meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex] & static_cast<u32>(valid);
+            std::memcpy(meld.nFace, faces.data(), sizeof(meld.nFace));
         }
-        return false;
+        result.nMeldCount = static_cast<i32>(m_nCodes);
     }
 
 private:
-    // A suit tile's rests, all judged at once, so that the look-ups wait for memory together; only
-    // once the whole hand splits, which most hands asked about do not.
-    void LookUpSuitRests()
-    {
-        if (m_nPart == HONOUR_PART)
-        {
-            return;
-        }
-        const u32 pattern = m_hand.Pattern(m_nPart);
-        const i32 v = m_face % 10;
-        for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
-        {
-            const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
-            WaitRest& rest = RestAt(nWait);
-            rest.pattern = pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)];
-            rest.splits = m_hand.Lookup().SplitsWithKongs(rest.pattern);
-        }
-    }
+    static constexpr std::size_t MOST_RECORDED = 5;
 
-    WaitRest& RestAt(std::size_t nWait)
-    {
-        const WaitShape& shape = WAIT_SHAPES[nWait];
-        WaitRest& rest = m_aRests[nWait];
-        rest.aside = {m_face + shape.aside[0], m_face + shape.aside[1]};
-        rest.nAside = shape.nAside;
-        return rest;
-    }
-
-    [[nodiscard]] bool IsRestSevenPairs(std::span<const TileFace> aside) const
-    {
-        return m_bSevenPairs && IsSevenPairsLeft(m_hand.Counts(), {m_hand.Tiles(), m_hand.OddFaces()}, aside);
-    }
-
-    // The split a search with kongs finds first, written as it records it: each suit in turn
-    // takes its first split that leaves the parts after it a split, with the pair where it may
-    // still go; each honour's count is one meld, the pair for two.
-    bool WriteFirstSplit(const WaitRest& rest, HuResult& result) const
-    {
-        std::array<const SuitFirstSplits*, SUIT_PARTS> apSuits{};
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            apSuits[nSuit] = m_hand.Lookup().Find(nSuit == m_nPart ? rest.pattern : m_hand.Pattern(nSuit));
-        }
-        // Every suit of a hand that splits is listed: none holds more than twelve tiles, as a
-        // suit of thirteen leaves the winning tile alone in another.
-        if (std::find(apSuits.begin(), apSuits.end(), nullptr) != apSuits.end())
-        {
-            return false;
-        }
-        const u8 honours = m_nPart == HONOUR_PART ? rest.splits : m_hand.HonourSplits();
-        const u8 last = MergeSplits(apSuits[2]->Splits(), honours);
-        const std::array<u8, SUIT_PARTS> after = {MergeSplits(apSuits[1]->Splits(), last), last, honours};
-        std::array<u32, SUIT_PARTS> splits{};
-        bool bPairOpen = true;
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            const SuitFirstSplits& first = *apSuits[nSuit];
-            splits[nSuit] = bPairOpen && (after[nSuit] & SUIT_SPLITS_NO_PAIR) != 0 ? first.any : first.noPair;
-            bPairOpen = bPairOpen && (splits[nSuit] & SPLIT_HAS_PAIR) == 0;
-        }
-        ClearHuResult(result);
-        MeldAppender appender(result);
-        // The honours come last in the search.
-        for (u32 held = m_hand.HonoursHeld(); held != 0;)
-        {
-            const int nBit = std::bit_width(held) - 1;
-            held &= ~(1u << nBit);
-            const TileFace f = FACE_WIND_FIRST + nBit;
-            const i32 n = CountLeft(m_hand.Counts(), rest.Aside(), f);
-            if (n > 0)
-            {
-                appender.Append(n == 2 ? PAIR_INDEX : (n == 3 ? PUNG_INDEX : KONG_INDEX), f);
-            }
-        }
-        for (std::size_t nSuit = SUIT_PARTS; nSuit-- > 0;)
-        {
-            AppendSuitSplitReversed(appender, splits[nSuit], static_cast<TileFace>(nSuit * 10));
-        }
-        return true;
-    }
-
-    const PlainParts& m_hand;
-    TileFace m_face = FACE_NONE;
-    std::size_t m_nPart = 0;
-    bool m_bSevenPairs = false;
-    u8 m_whole = 0;
-    // The parts the winning tile leaves as they are, together.
-    u8 m_others = 0;
-    // Bit k for the k-th kind of WAIT_SHAPES whose tiles the hand holds.
-    u32 m_waits = 0;
-    std::array<WaitRest, WAIT_SHAPES.size()> m_aRests;
+    u64 m_codes = 0;
+    u32 m_nCodes = 0;
 };
+
+constexpr u64 MeldCode(u32 kindIndex, TileFace face)
+{
+    return u64{kindIndex} << PLAIN_CODE_FACE_BITS | static_cast<u64>(face);
+}
+
+// The honours' melds, the highest face first as the search records them: each count one meld,
+// less nAside tiles of face.
+void AppendHonours(RecordCodes& codes, const TileCounts& counts, TileFace face, i32 nAside)
+{
+    constexpr std::array<u32, PLAIN_FACE_COPIES + 1> KIND_OF_COUNT = {0, 0, PAIR_INDEX, PUNG_INDEX,
+                                                                      KONG_INDEX};
+    for (TileFace f = FACE_DRAGON_LAST; f >= FACE_WIND_FIRST; --f)
+    {
+        const i32 n = counts[static_cast<std::size_t>(f)] - (f == face ? nAside : 0);
+        const bool bHeld = n > 0;
+        codes.Append(bHeld ? MeldCode(KIND_OF_COUNT[static_cast<std::size_t>(n)], f) : 0, bHeld ? 1 : 0);
+    }
+}
+
+constexpr std::size_t NO_WAIT = WAIT_SHAPES.size();
+
+// The judgement of the hand with the winning tile: whether it splits, the first wait in CheckHu's
+// order whose rest splits, and the rest's suits and honours.
+struct PlainJudgement
+{
+    u8 whole = 0;
+    std::size_t nWait = NO_WAIT;
+    std::array<u16, SUIT_PARTS> aRest{};
+    u8 restHonours = 0;
+};
+
+// Merged, the splits of every part but nPart (HONOUR_PART for the honours).
+u8 OtherSplits(const std::array<u16, SUIT_PARTS>& entries, u8 honours, std::size_t nPart)
+{
+    u8 splits = nPart == HONOUR_PART ? EMPTY_PART_SPLITS : honours;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        splits =
+            MergeSplits(splits, nSuit == nPart ? EMPTY_PART_SPLITS : PlainHuTable::SplitsOf(entries[nSuit]));
+    }
+    return splits;
+}
+
+// An honour tile waits as a pair or a pung.
+void JudgeHonourTile(const PlainHand& hand, i32 nHeld, PlainJudgement& judgement)
+{
+    const u8 others = OtherSplits(judgement.aRest, 0, HONOUR_PART);
+    judgement.whole = MergeSplits(HonourSplitsChanged(hand.honours, nHeld, nHeld + 1), others);
+    const u8 pairRest = HonourSplitsChanged(hand.honours, nHeld, nHeld - 1);
+    const u8 pungRest = HonourSplitsChanged(hand.honours, nHeld, nHeld - 2);
+    const bool bPair = nHeld >= 1 && MergeSplits(pairRest, others) != 0;
+    const bool bPung = nHeld >= 2 && MergeSplits(pungRest, others) != 0;
+    judgement.nWait = bPair ? PAIR_WAIT : (bPung ? PUNG_WAIT : NO_WAIT);
+    judgement.restHonours = bPair ? pairRest : pungRest;
+}
+
+// A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
+// memory together, and the first that splits is found without a branch per wait.
+void JudgeSuitTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudgement& judgement)
+{
+    const PlainHuTable& table = GetPlainHuTable();
+    const auto nSuit = static_cast<std::size_t>(face / 10);
+    const i32 v = face % 10;
+    const u8 others = OtherSplits(judgement.aRest, judgement.restHonours, nSuit);
+    const u32 pattern = hand.aPattern[nSuit];
+    judgement.whole = MergeSplits(PlainHuTable::SplitsOf(table.Entry(pattern + SuitUnit(v))), others);
+    if (judgement.whole == 0)
+    {
+        return;
+    }
+    // Bit f + 2 for a face f held, so that the faces below a suit's 1 read as the empty face.
+    const u64 held = hand.held << 2;
+    const auto has = [&](i32 nOffset) { return (held >> (face + 2 + nOffset) & 1) != 0; };
+    const std::array<bool, WAIT_SHAPES.size()> available = {
+        nHeld >= 1,
+        nHeld >= 2,
+        has(-1) && has(1),
+        v == 3 && has(-2) && has(-1),
+        v == 7 && has(1) && has(2),
+        v >= 4 && has(-2) && has(-1),
+        v <= 6 && has(1) && has(2),
+    };
+    std::array<u16, WAIT_SHAPES.size()> rests{};
+    u32 holding = 1u << NO_WAIT;
+    for (std::size_t nWait = 0; nWait < WAIT_SHAPES.size(); ++nWait)
+    {
+        const u32 rest = available[nWait] ? pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)] : 0;
+        rests[nWait] = table.Entry(rest);
+        const bool bHolds =
+            available[nWait] && MergeSplits(PlainHuTable::SplitsOf(rests[nWait]), others) != 0;
+        holding |= bHolds ? 1u << nWait : 0;
+    }
+    judgement.nWait = static_cast<std::size_t>(std::countr_zero(holding));
+    judgement.aRest[nSuit] = rests[judgement.nWait < NO_WAIT ? judgement.nWait : 0];
+}
+
+// The record of the first wait that holds: the split a search with kongs finds first of its rest
+// (each suit in turn takes its first split that leaves the parts after it a split, with the pair
+// where it may still go; each honour's count is one meld, the pair for two), then the wait's
+// meld. False when a suit is one the table does not record, which no winning plain hand holds.
+bool WriteWait(const TileCounts& counts, TileFace face, const PlainJudgement& judgement, HuResult& result)
+{
+    const PlainHuTable& table = GetPlainHuTable();
+    const std::array<u16, SUIT_PARTS>& rest = judgement.aRest;
+    if (!PlainHuTable::IsRecorded(rest[0]) || !PlainHuTable::IsRecorded(rest[1]) ||
+        !PlainHuTable::IsRecorded(rest[2]))
+    {
+        return false;
+    }
+    const u8 after2 = judgement.restHonours;
+    const u8 after1 = MergeSplits(PlainHuTable::SplitsOf(rest[2]), after2);
+    const u8 after0 = MergeSplits(PlainHuTable::SplitsOf(rest[1]), after1);
+    const std::array<u8, SUIT_PARTS> after = {after0, after1, after2};
+    std::array<u64, SUIT_PARTS> splits{};
+    bool bPairOpen = true;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        const PlainSuitSplits& first = table.SplitsFor(rest[nSuit]);
+        splits[nSuit] = bPairOpen && (after[nSuit] & SUIT_SPLITS_NO_PAIR) != 0 ? first.any : first.noPair;
+        bPairOpen = bPairOpen && (splits[nSuit] & PLAIN_SPLIT_HAS_PAIR) == 0;
+    }
+    const WaitShape& shape = WAIT_SHAPES[judgement.nWait];
+    RecordCodes codes;
+    AppendHonours(codes, counts, face, static_cast<i32>(shape.nAside));
+    for (std::size_t nSuit = SUIT_PARTS; nSuit-- > 0;)
+    {
+        codes.AppendSplit(splits[nSuit], static_cast<TileFace>(nSuit * 10));
+    }
+    codes.Append(MeldCode(shape.kindIndex, face + shape.from), 1);
+    ClearHuResult(result);
+    codes.Write(result);
+    result.dwWait = shape.wait;
+    return true;
+}
 
 } // namespace
 
@@ -617,42 +613,49 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
         return 0;
     }
     const TileFace face = PlainTileFace(tile, ruleFlags);
-    PlainHandSize size;
-    if (face == FACE_NONE || !MeasurePlainHand(counts, size) ||
+    PlainHand hand;
+    if (face == FACE_NONE || !ReadPlainHand(counts, hand) ||
         counts[static_cast<std::size_t>(face)] >= PLAIN_FACE_COPIES)
     {
         return PLAIN_HU_UNJUDGED;
     }
+    const i32 nHeld = counts[static_cast<std::size_t>(face)];
     // The pair wait comes first, and its rest is judged as seven pairs first: a hand of six
-    // pairs and the winning tile's mate needs no split.
+    // pairs and the winning tile's mate needs no split. No other wait's rest is of that size.
     const std::array<TileFace, 1> pairAside = {face};
-    if ((patternFlags & HU_SEVEN_PAIRS) != 0 && counts[static_cast<std::size_t>(face)] > 0 &&
-        IsSevenPairsLeft(counts, size, pairAside))
+    const bool bSevenPairsAllowed = (patternFlags & HU_SEVEN_PAIRS) != 0;
+    if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand.size, pairAside))
     {
         WriteSevenPairs(counts, pairAside, 0, FACE_NONE, result);
         AppendMeld(result, PAIR_INDEX, face);
         result.dwWait |= WAIT_PAIR;
         return MJ_HU;
     }
-    const PlainParts hand(counts, size, static_cast<std::size_t>(face / 10));
-    const i32 nWhole = hand.Tiles() + 1;
-    const i32 nWholeOdd = hand.OddFaces() + (counts[static_cast<std::size_t>(face)] % 2 != 0 ? -1 : 1);
-    const bool bSevenPairs = (patternFlags & HU_SEVEN_PAIRS) != 0 &&
-                             (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0;
-    PlainWaits waits(hand, face, patternFlags);
-    // A hand that is no shape: of the shape checkers only the last is made, and it decomposes
-    // into a shape the pattern word does not allow, leaving the record cleared.
-    if (!bSevenPairs && !waits.WholeSplits())
+    const PlainHuTable& table = GetPlainHuTable();
+    PlainJudgement judgement;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        ClearHuResult(result);
-        return 0;
+        judgement.aRest[nSuit] = table.Entry(hand.aPattern[nSuit]);
     }
-    if (waits.AnyWins(result))
+    judgement.restHonours = HonourSplitsOf(hand.honours);
+    if (face >= FACE_WIND_FIRST)
     {
-        return MJ_HU;
+        JudgeHonourTile(hand, nHeld, judgement);
+    }
+    else
+    {
+        JudgeSuitTile(hand, face, nHeld, judgement);
+    }
+    const i32 nWhole = hand.size.nTiles + 1;
+    const i32 nWholeOdd = hand.size.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
+    const bool bSevenPairs =
+        bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0;
+    if (judgement.whole != 0 && judgement.nWait != NO_WAIT)
+    {
+        return WriteWait(counts, face, judgement, result) ? MJ_HU : PLAIN_HU_UNJUDGED;
     }
     // No wait holds: the seven-pairs checker, when it may, then the last shape checker, which
-    // clears the record.
+    // decomposes into a shape the pattern word does not allow, leaving the record cleared.
     if (bSevenPairs)
     {
         WriteSevenPairs(counts, {}, 1, face, result);

@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #if defined(__SSE2__)
@@ -121,56 +122,113 @@ constexpr std::array<std::array<TileFace, HU_MELD_FACES>, 4> MELD_FACE_OFFSETS =
 constexpr std::array<std::array<TileFace, HU_MELD_FACES>, 4> MELD_FACE_SLOTS = {
     {{-1, -1, -1, 0}, {-1, -1, -1, 0}, {-1, -1, 0, 0}, {-1, -1, -1, -1}}};
 
-// AddNaturalMeld into a record cleared since: the entry is 0 already, so only its kind and faces
-// are written, without a branch on the kind. The count lives in a register while the entries are
-// written and goes into the record when the appender goes: read back from the record after
-// every entry it would hold each store up behind the one before.
-class MeldAppender
+// A meld as a code of 8 bits: its kind index above PLAIN_CODE_FACE_BITS bits of the face it starts
+// from (PlainHuTable.h). Code 0, a run from face 0, is no meld.
+constexpr u64 MeldCode(u32 kindIndex, TileFace face)
+{
+    return u64{kindIndex} << PLAIN_CODE_FACE_BITS | static_cast<u64>(face);
+}
+
+// The head of a record's entry, its kind and faces, as AddNaturalMeld writes it, per code; all 0
+// for code 0.
+struct MeldHead
+{
+    u32 dwKind = 0;
+    std::array<TileFace, HU_MELD_FACES> faces{};
+};
+
+constexpr std::size_t MELD_CODES = std::size_t{1} << PLAIN_CODE_BITS;
+constexpr std::array<MeldHead, MELD_CODES> MELD_HEADS = []
+{
+    std::array<MeldHead, MELD_CODES> heads{};
+    for (std::size_t code = 1; code < MELD_CODES; ++code)
+    {
+        const auto kindIndex = static_cast<u32>(code >> PLAIN_CODE_FACE_BITS);
+        const auto face = static_cast<TileFace>(code & ((1u << PLAIN_CODE_FACE_BITS) - 1));
+        heads[code].dwKind = KIND_OF_SPLIT_MELD[kindIndex];
+        for (std::size_t i = 0; i < HU_MELD_FACES; ++i)
+        {
+            heads[code].faces[i] = (face + MELD_FACE_OFFSETS[kindIndex][i]) & MELD_FACE_SLOTS[kindIndex][i];
+        }
+    }
+    return heads;
+}();
+
+// A record's melds as codes in the record's order, gathered in a register and written at once,
+// every entry from the table of heads, without a branch per meld or per kind. A record holds
+// HU_MAX_MELDS entries, one code a byte of the word.
+class RecordCodes
 {
 public:
-    explicit MeldAppender(HuResult& result) : m_result(result), m_nCount(result.nMeldCount) {}
-    MeldAppender(const MeldAppender&) = delete;
-    MeldAppender& operator=(const MeldAppender&) = delete;
-    ~MeldAppender() { m_result.nMeldCount = m_nCount; }
+    void Append(u64 code) { AppendCodes(code, code != 0 ? 1 : 0); }
 
-    void Append(u32 kindIndex, TileFace face)
+    void AppendCodes(u64 codes, u32 nCodes)
     {
-        if (m_nCount >= HU_MAX_MELDS)
+        m_codes |= codes << (m_nCodes * PLAIN_CODE_BITS);
+        m_nCodes += nCodes;
+    }
+
+    // A suit's split from the table, its values made faces of the suit that follows base: no
+    // value and base carry into a code's kind.
+    void AppendSplit(u64 split, TileFace base)
+    {
+        const auto nCodes = static_cast<u32>(split >> PLAIN_SPLIT_COUNT_SHIFT & 0xF);
+        const u64 bases =
+            static_cast<u64>(base) * 0x0101010101010101u & ((u64{1} << (nCodes * PLAIN_CODE_BITS)) - 1);
+        AppendCodes((split & PLAIN_SPLIT_CODES) + bases, nCodes);
+    }
+
+    // Into a record cleared since.
+    void Write(HuResult& result) const
+    {
+        for (std::size_t i = 0; i < HU_MAX_MELDS; ++i)
         {
-            return;
+            const MeldHead& head = MELD_HEADS[m_codes >> (i * PLAIN_CODE_BITS) & (MELD_CODES - 1)];
+            HuMeld& meld = result.melds[i];
+            meld.dwKind = head.dwKind;
+            std::memcpy(meld.nFace, head.faces.data(), sizeof(meld.nFace));
         }
-        HuMeld& meld = m_result.melds[m_nCount++];
-        const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
-        const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
-        // Worked out apart and stored at once, which the compiler does with one vector each.
-        std::array<TileFace, HU_MELD_FACES> faces{};
-        for (std::size_t i = 0; i < faces.size(); ++i)
-        {
-            faces[i] = (face + offsets[i]) & slots[i];
-        }
-        meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex];
-        std::memcpy(meld.nFace, faces.data(), sizeof(meld.nFace));
+        result.nMeldCount = static_cast<i32>(m_nCodes);
     }
 
 private:
-    HuResult& m_result;
-    i32 m_nCount = 0;
+    u64 m_codes = 0;
+    u32 m_nCodes = 0;
 };
 
-void AppendMeld(HuResult& result, u32 kindIndex, TileFace face)
-{
-    MeldAppender(result).Append(kindIndex, face);
-}
-
-// A plain hand's size and its faces held an odd number of times.
-struct PlainHandSize
+// The hand as the plain check reads it, in one pass over the counts before any table is read:
+// its size and faces held an odd number of times, each suit's pattern, and as bits the faces
+// held, held once and held twice.
+struct PlainHand
 {
     i32 nTiles = 0;
     i32 nOddFaces = 0;
+    std::array<u32, SUIT_PARTS> aPattern{};
+    u64 held = 0;
+    u64 ones = 0;
+    u64 twos = 0;
 };
 
+#if defined(__SSE2__)
+// Per face below the honours what its count weighs in its suit's pattern, split so that each
+// weight fits 16 bits: values 1-3 weigh 1, 5, 25 and values 4-9 1 to 3125, 125 times less than
+// they do in the pattern.
+constexpr std::size_t PATTERN_LANES = 32;
+constexpr std::array<i16, PATTERN_LANES> PATTERN_LANE_WEIGHTS = []
+{
+    std::array<i16, PATTERN_LANES> weights{};
+    for (std::size_t face = 0; face < FACE_HONOUR_FIRST; ++face)
+    {
+        const auto v = static_cast<i32>(face % 10);
+        weights[face] = v == 0 ? 0 : static_cast<i16>(SuitUnit(v <= 3 ? v : v - 3));
+    }
+    return weights;
+}();
+constexpr u32 HIGH_VALUES_WEIGHT = 125;
+#endif
+
 // False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
-bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
+bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
 {
     // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
     // count above it, so one OR of both tells them all.
@@ -179,21 +237,25 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     // of range); the sums stay far below 16 bits in a hand whose counts are in range.
     const auto load = [&](std::size_t face)
     { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
-    __m128i outside = _mm_setzero_si128();
-    __m128i tiles = _mm_setzero_si128();
-    __m128i odd = _mm_setzero_si128();
-    for (std::size_t face = 0; face < PLAIN_FACES_END; face += 8)
+    // Plain arrays: std::array would drop the vector type's alignment attribute.
+    __m128i narrow[PLAIN_FACES_END / 8] = {};
+    __m128i outside = zero;
+    __m128i tiles = zero;
+    __m128i odd = zero;
+    for (std::size_t j = 0; j < std::size(narrow); ++j)
     {
-        const __m128i n = _mm_packs_epi32(load(face), load(face + 4));
+        const __m128i n = _mm_packs_epi32(load(8 * j), load(8 * j + 4));
         const __m128i most =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + face));
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + 8 * j));
         outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
         tiles = _mm_add_epi16(tiles, n);
         odd = _mm_add_epi16(odd, _mm_and_si128(n, one));
+        narrow[j] = n;
     }
     // Past the honours nothing may be held.
-    __m128i beyond = _mm_setzero_si128();
+    __m128i beyond = zero;
     for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 4)
     {
         beyond = _mm_or_si128(beyond, load(face));
@@ -205,7 +267,38 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     const auto nTiles = static_cast<u32>(_mm_cvtsi128_si32(folded));
     const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(folded, _MM_SHUFFLE(3, 2, 3, 2))));
     const bool bInRange = (_mm_movemask_epi8(outside) & 0xAAAA) == 0 &&
-                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) == 0xFFFF;
+                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, zero)) == 0xFFFF;
+    // Each pair of faces weighed at once: the sums of faces 2k and 2k + 1 are q[k], so that a
+    // suit's pattern is five of them.
+    alignas(16) std::array<i32, PATTERN_LANES / 2> q{};
+    for (std::size_t j = 0; j < PATTERN_LANES / 8; ++j)
+    {
+        const __m128i weights =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PATTERN_LANE_WEIGHTS.data() + 8 * j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(q.data() + 4 * j), _mm_madd_epi16(narrow[j], weights));
+    }
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        const std::size_t k = 5 * nSuit;
+        hand.aPattern[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
+                               HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
+    }
+    // The counts, 0 to 4, narrowed to bytes and compared sixteen at once.
+    const __m128i bytes[] = {_mm_packs_epi16(narrow[0], narrow[1]), _mm_packs_epi16(narrow[2], narrow[3]),
+                             _mm_packs_epi16(narrow[4], zero)};
+    const auto facesOf = [&](i32 n)
+    {
+        const __m128i count = _mm_set1_epi8(static_cast<char>(n));
+        u64 faces = 0;
+        for (std::size_t j = 0; j < std::size(bytes); ++j)
+        {
+            faces |= u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[j], count)))} << (16 * j);
+        }
+        return faces;
+    };
+    hand.held = ~facesOf(0) & ((u64{1} << PLAIN_FACES_END) - 1);
+    hand.ones = facesOf(1);
+    hand.twos = facesOf(2);
 #else
     constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
@@ -217,6 +310,9 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
         nOutside |= n | (static_cast<u32>(PLAIN_FACE_MAXIMA[face]) - n);
         nTiles += n;
         nOdd += n & 1;
+        hand.held |= n != 0 ? u64{1} << face : 0;
+        hand.ones |= n == 1 ? u64{1} << face : 0;
+        hand.twos |= n == 2 ? u64{1} << face : 0;
     }
     // Past the honours nothing may be held.
     u32 nBeyond = 0;
@@ -225,8 +321,13 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
         nBeyond |= static_cast<u32>(counts[face]);
     }
     const bool bInRange = (nOutside & TOP_BIT) == 0 && nBeyond == 0;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
+    }
 #endif
-    size = PlainHandSize{static_cast<i32>(nTiles), static_cast<i32>(nOdd)};
+    hand.nTiles = static_cast<i32>(nTiles);
+    hand.nOddFaces = static_cast<i32>(nOdd);
     return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
@@ -244,64 +345,34 @@ i32 CountLeft(const TileCounts& counts, std::span<const TileFace> aside, TileFac
     return n;
 }
 
-// The faces below PLAIN_FACES_END that hold a tile, as bits, gathered without a branch (most
-// faces are empty): the counts, 0 to 4, narrowed to bytes and compared with 0 sixteen at once.
-u64 HeldFaces(const TileCounts& counts)
-{
-#if defined(__SSE2__)
-    const auto load = [&](std::size_t face)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
-    const auto bytesOf = [&](std::size_t face)
-    {
-        return _mm_packs_epi16(_mm_packs_epi32(load(face), load(face + 4)),
-                               _mm_packs_epi32(load(face + 8), load(face + 12)));
-    };
-    const __m128i zero = _mm_setzero_si128();
-    const auto emptyOf = [&](__m128i bytes)
-    { return static_cast<u64>(static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))); };
-    const __m128i last = _mm_packs_epi16(_mm_packs_epi32(load(32), load(36)), zero);
-    const u64 empty = emptyOf(bytesOf(0)) | emptyOf(bytesOf(16)) << 16 | emptyOf(last) << 32;
-    return ~empty & ((u64{1} << PLAIN_FACES_END) - 1);
-#else
-    u64 held = 0;
-    for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
-    {
-        held |= counts[face] != 0 ? u64{1} << face : 0;
-    }
-    return held;
-#endif
-}
-
 // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong for four,
-// in face order; the hand less the tiles set aside, with nAdded more of added.
-void WriteSevenPairs(const TileCounts& counts, std::span<const TileFace> aside, i32 nAdded, TileFace added,
-                     HuResult& result)
+// in face order; the hand less the tiles set aside, with nAdded more of added; then extra, a
+// code or 0.
+void WriteSevenPairs(const TileCounts& counts, const PlainHand& hand, std::span<const TileFace> aside,
+                     i32 nAdded, TileFace added, u64 extra, HuResult& result)
 {
-    u64 held = HeldFaces(counts) | (nAdded > 0 ? u64{1} << added : 0);
-    const auto countOf = [&](TileFace f) { return CountLeft(counts, aside, f) + (f == added ? nAdded : 0); };
-    ClearHuResult(result);
-    MeldAppender melds(result);
-    for (; held != 0; held &= held - 1)
+    RecordCodes codes;
+    for (u64 held = hand.held | (nAdded > 0 ? u64{1} << added : 0); held != 0; held &= held - 1)
     {
         const auto f = static_cast<TileFace>(std::countr_zero(held));
-        const i32 n = countOf(f);
-        if (n > 0)
-        {
-            melds.Append(n <= 2 ? PAIR_INDEX : KONG_INDEX, f);
-        }
+        const i32 n = CountLeft(counts, aside, f) + (f == added ? nAdded : 0);
+        codes.Append(n > 0 ? MeldCode(n <= 2 ? PAIR_INDEX : KONG_INDEX, f) : 0);
     }
+    codes.Append(extra);
+    ClearHuResult(result);
+    codes.Write(result);
 }
 
 // Whether the hand less the tiles set aside makes seven pairs (or six): its size, and no face
 // held an odd number of times.
-bool IsSevenPairsLeft(const TileCounts& counts, const PlainHandSize& size, std::span<const TileFace> aside)
+bool IsSevenPairsLeft(const TileCounts& counts, const PlainHand& hand, std::span<const TileFace> aside)
 {
-    const i32 nRest = size.nTiles - static_cast<i32>(aside.size());
+    const i32 nRest = hand.nTiles - static_cast<i32>(aside.size());
     if (nRest != SEVEN_PAIRS_TILES && nRest != SIX_PAIRS_TILES)
     {
         return false;
     }
-    i32 nOdd = size.nOddFaces;
+    i32 nOdd = hand.nOddFaces;
     for (std::size_t i = 0; i < aside.size(); ++i)
     {
         const i32 nLeft = CountLeft(counts, aside.first(i), aside[i]);
@@ -359,133 +430,46 @@ constexpr std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> ASIDE
     return weights;
 }();
 
-// The hand as the plain check reads it, gathered before any table is read: its size, each
-// suit's pattern, the faces it holds, and how many honour faces it holds once and twice.
-struct HonourTally
-{
-    i32 nOnes = 0;
-    i32 nTwos = 0;
-};
-
-struct PlainHand
-{
-    PlainHandSize size;
-    std::array<u32, SUIT_PARTS> aPattern{};
-    u64 held = 0;
-    HonourTally honours;
-};
-
-// False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
-bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
-{
-    if (!MeasurePlainHand(counts, hand.size))
-    {
-        return false;
-    }
-    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-    {
-        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
-    }
-    hand.held = HeldFaces(counts);
-    for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
-    {
-        const i32 n = counts[static_cast<std::size_t>(f)];
-        hand.honours.nOnes += n == 1 ? 1 : 0;
-        hand.honours.nTwos += n == 2 ? 1 : 0;
-    }
-    return true;
-}
+constexpr u64 HONOUR_FACES = ((u64{1} << HONOUR_VALUES) - 1) << FACE_WIND_FIRST;
 
 // What the honours split into: nothing with a single tile, the pair with one face held twice,
 // melds alone with none.
-u8 HonourSplitsOf(const HonourTally& tally)
+u8 HonourSplitsOf(u64 ones, u64 twos)
 {
-    const bool bNoSingle = tally.nOnes == 0;
-    return static_cast<u8>((bNoSingle && tally.nTwos == 0 ? SUIT_SPLITS_NO_PAIR : 0) |
-                           (bNoSingle && tally.nTwos == 1 ? SUIT_SPLITS_ONE_PAIR : 0));
+    const u64 singles = ones & HONOUR_FACES;
+    const u64 pairs = twos & HONOUR_FACES;
+    const bool bOnePair = pairs != 0 && (pairs & (pairs - 1)) == 0;
+    return static_cast<u8>((singles == 0 && pairs == 0 ? SUIT_SPLITS_NO_PAIR : 0) |
+                           (singles == 0 && bOnePair ? SUIT_SPLITS_ONE_PAIR : 0));
 }
 
-// The honours' splits with one face held nTo times instead of nFrom.
-u8 HonourSplitsChanged(HonourTally tally, i32 nFrom, i32 nTo)
+// The honours' splits with an honour face held n times.
+u8 HonourSplitsWith(const PlainHand& hand, TileFace face, i32 n)
 {
-    tally.nOnes += (nTo == 1 ? 1 : 0) - (nFrom == 1 ? 1 : 0);
-    tally.nTwos += (nTo == 2 ? 1 : 0) - (nFrom == 2 ? 1 : 0);
-    return HonourSplitsOf(tally);
-}
-
-// A record's melds as codes (PlainHuTable.h), in the record's order, gathered in a register and
-// written at once without a branch per meld. A hand of fourteen tiles makes five melds at most.
-class RecordCodes
-{
-public:
-    void Append(u64 codes, u32 nCodes)
-    {
-        m_codes |= codes << (m_nCodes * PLAIN_CODE_BITS);
-        m_nCodes += nCodes;
-    }
-
-    // A suit's split from the table, its values made faces of the suit that follows base.
-    void AppendSplit(u64 split, TileFace base)
-    {
-        const auto nCodes = static_cast<u32>(split >> PLAIN_SPLIT_COUNT_SHIFT & 0xF);
-        const u64 bases =
-            static_cast<u64>(base) * 0x0101010101010101u & ((u64{1} << (nCodes * PLAIN_CODE_BITS)) - 1);
-        Append((split & PLAIN_SPLIT_CODES) + bases, nCodes);
-    }
-
-    // Into a record cleared since.
-    void Write(HuResult& result) const
-    {
-        for (std::size_t i = 0; i < MOST_RECORDED; ++i)
-        {
-            const auto code = static_cast<u32>(m_codes >> (i * PLAIN_CODE_BITS)) & 0xFF;
-            const u32 kindIndex = code >> PLAIN_CODE_FACE_BITS;
-            const auto face = static_cast<TileFace>(code & ((1u << PLAIN_CODE_FACE_BITS) - 1));
-            const TileFace valid = i < m_nCodes ? -1 : 0;
-            const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
-            const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
-            std::array<TileFace, HU_MELD_FACES> faces{};
-            for (std::size_t j = 0; j < faces.size(); ++j)
-            {
-                faces[j] = (face + offsets[j]) & slots[j] & valid;
-            }
-            HuMeld& meld = result.melds[i];
-            meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex] & static_cast<u32>(valid);
-            std::memcpy(meld.nFace, faces.data(), sizeof(meld.nFace));
-        }
-        result.nMeldCount = static_cast<i32>(m_nCodes);
-    }
-
-private:
-    static constexpr std::size_t MOST_RECORDED = 5;
-
-    u64 m_codes = 0;
-    u32 m_nCodes = 0;
-};
-
-constexpr u64 MeldCode(u32 kindIndex, TileFace face)
-{
-    return u64{kindIndex} << PLAIN_CODE_FACE_BITS | static_cast<u64>(face);
+    const u64 bit = u64{1} << face;
+    return HonourSplitsOf((hand.ones & ~bit) | (n == 1 ? bit : 0), (hand.twos & ~bit) | (n == 2 ? bit : 0));
 }
 
 // The honours' melds, the highest face first as the search records them: each count one meld,
 // less nAside tiles of face.
-void AppendHonours(RecordCodes& codes, const TileCounts& counts, TileFace face, i32 nAside)
+void AppendHonours(RecordCodes& codes, const TileCounts& counts, const PlainHand& hand, TileFace face,
+                   i32 nAside)
 {
     constexpr std::array<u32, PLAIN_FACE_COPIES + 1> KIND_OF_COUNT = {0, 0, PAIR_INDEX, PUNG_INDEX,
                                                                       KONG_INDEX};
-    for (TileFace f = FACE_DRAGON_LAST; f >= FACE_WIND_FIRST; --f)
+    for (u64 held = hand.held & HONOUR_FACES; held != 0;)
     {
+        const auto f = static_cast<TileFace>(std::bit_width(held) - 1);
+        held &= ~(u64{1} << f);
         const i32 n = counts[static_cast<std::size_t>(f)] - (f == face ? nAside : 0);
-        const bool bHeld = n > 0;
-        codes.Append(bHeld ? MeldCode(KIND_OF_COUNT[static_cast<std::size_t>(n)], f) : 0, bHeld ? 1 : 0);
+        codes.Append(n > 0 ? MeldCode(KIND_OF_COUNT[static_cast<std::size_t>(n)], f) : 0);
     }
 }
 
 constexpr std::size_t NO_WAIT = WAIT_SHAPES.size();
 
 // The judgement of the hand with the winning tile: whether it splits, the first wait in CheckHu's
-// order whose rest splits, and the rest's suits and honours.
+// order whose rest splits, and the rest's suits (their table entries) and honours.
 struct PlainJudgement
 {
     u8 whole = 0;
@@ -494,10 +478,10 @@ struct PlainJudgement
     u8 restHonours = 0;
 };
 
-// Merged, the splits of every part but nPart (HONOUR_PART for the honours).
+// Merged, the splits of every suit but nPart (any other part for none) and of honours.
 u8 OtherSplits(const std::array<u16, SUIT_PARTS>& entries, u8 honours, std::size_t nPart)
 {
-    u8 splits = nPart == HONOUR_PART ? EMPTY_PART_SPLITS : honours;
+    u8 splits = honours;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
         splits =
@@ -506,13 +490,24 @@ u8 OtherSplits(const std::array<u16, SUIT_PARTS>& entries, u8 honours, std::size
     return splits;
 }
 
-// An honour tile waits as a pair or a pung.
-void JudgeHonourTile(const PlainHand& hand, i32 nHeld, PlainJudgement& judgement)
+// Per splits of the other parts together, the splits of a part that complete them: any with
+// melds alone, or the pair with them only.
+u32 CompletingSplits(u8 others)
 {
-    const u8 others = OtherSplits(judgement.aRest, 0, HONOUR_PART);
-    judgement.whole = MergeSplits(HonourSplitsChanged(hand.honours, nHeld, nHeld + 1), others);
-    const u8 pairRest = HonourSplitsChanged(hand.honours, nHeld, nHeld - 1);
-    const u8 pungRest = HonourSplitsChanged(hand.honours, nHeld, nHeld - 2);
+    constexpr u32 ANY_SPLIT = 1u << 1 | 1u << 2 | 1u << 3;
+    constexpr u32 SPLIT_WITHOUT_PAIR = 1u << 1 | 1u << 3;
+    return (others & SUIT_SPLITS_NO_PAIR) != 0
+               ? ANY_SPLIT
+               : ((others & SUIT_SPLITS_ONE_PAIR) != 0 ? SPLIT_WITHOUT_PAIR : 0);
+}
+
+// An honour tile waits as a pair or a pung.
+void JudgeHonourTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudgement& judgement)
+{
+    const u8 others = OtherSplits(judgement.aRest, EMPTY_PART_SPLITS, SUIT_PARTS);
+    judgement.whole = MergeSplits(HonourSplitsWith(hand, face, nHeld + 1), others);
+    const u8 pairRest = HonourSplitsWith(hand, face, nHeld - 1);
+    const u8 pungRest = HonourSplitsWith(hand, face, nHeld - 2);
     const bool bPair = nHeld >= 1 && MergeSplits(pairRest, others) != 0;
     const bool bPung = nHeld >= 2 && MergeSplits(pungRest, others) != 0;
     judgement.nWait = bPair ? PAIR_WAIT : (bPung ? PUNG_WAIT : NO_WAIT);
@@ -521,9 +516,9 @@ void JudgeHonourTile(const PlainHand& hand, i32 nHeld, PlainJudgement& judgement
 
 // A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
 // memory together, and the first that splits is found without a branch per wait.
-void JudgeSuitTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudgement& judgement)
+void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, TileFace face, i32 nHeld,
+                   PlainJudgement& judgement)
 {
-    const PlainHuTable& table = GetPlainHuTable();
     const auto nSuit = static_cast<std::size_t>(face / 10);
     const i32 v = face % 10;
     const u8 others = OtherSplits(judgement.aRest, judgement.restHonours, nSuit);
@@ -535,25 +530,27 @@ void JudgeSuitTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudgeme
     }
     // Bit f + 2 for a face f held, so that the faces below a suit's 1 read as the empty face.
     const u64 held = hand.held << 2;
-    const auto has = [&](i32 nOffset) { return (held >> (face + 2 + nOffset) & 1) != 0; };
-    const std::array<bool, WAIT_SHAPES.size()> available = {
-        nHeld >= 1,
-        nHeld >= 2,
-        has(-1) && has(1),
-        v == 3 && has(-2) && has(-1),
-        v == 7 && has(1) && has(2),
-        v >= 4 && has(-2) && has(-1),
-        v <= 6 && has(1) && has(2),
+    const auto has = [&](i32 nOffset) { return static_cast<u32>(held >> (face + 2 + nOffset) & 1); };
+    const std::array<u32, WAIT_SHAPES.size()> available = {
+        static_cast<u32>(nHeld >= 1),
+        static_cast<u32>(nHeld >= 2),
+        has(-1) & has(1),
+        static_cast<u32>(v == 3) & has(-2) & has(-1),
+        static_cast<u32>(v == 7) & has(1) & has(2),
+        static_cast<u32>(v >= 4) & has(-2) & has(-1),
+        static_cast<u32>(v <= 6) & has(1) & has(2),
     };
+    const u32 completing = CompletingSplits(others);
     std::array<u16, WAIT_SHAPES.size()> rests{};
     u32 holding = 1u << NO_WAIT;
     for (std::size_t nWait = 0; nWait < WAIT_SHAPES.size(); ++nWait)
     {
-        const u32 rest = available[nWait] ? pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)] : 0;
+        const u32 rest =
+            available[nWait] != 0 ? pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)] : 0;
         rests[nWait] = table.Entry(rest);
-        const bool bHolds =
-            available[nWait] && MergeSplits(PlainHuTable::SplitsOf(rests[nWait]), others) != 0;
-        holding |= bHolds ? 1u << nWait : 0;
+        const u32 bHolds =
+            static_cast<u32>(available[nWait]) & completing >> PlainHuTable::SplitsOf(rests[nWait]);
+        holding |= (bHolds & 1) << nWait;
     }
     judgement.nWait = static_cast<std::size_t>(std::countr_zero(holding));
     judgement.aRest[nSuit] = rests[judgement.nWait < NO_WAIT ? judgement.nWait : 0];
@@ -563,9 +560,9 @@ void JudgeSuitTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudgeme
 // (each suit in turn takes its first split that leaves the parts after it a split, with the pair
 // where it may still go; each honour's count is one meld, the pair for two), then the wait's
 // meld. False when a suit is one the table does not record, which no winning plain hand holds.
-bool WriteWait(const TileCounts& counts, TileFace face, const PlainJudgement& judgement, HuResult& result)
+bool WriteWait(const PlainHuTable& table, const TileCounts& counts, const PlainHand& hand, TileFace face,
+               const PlainJudgement& judgement, HuResult& result)
 {
-    const PlainHuTable& table = GetPlainHuTable();
     const std::array<u16, SUIT_PARTS>& rest = judgement.aRest;
     if (!PlainHuTable::IsRecorded(rest[0]) || !PlainHuTable::IsRecorded(rest[1]) ||
         !PlainHuTable::IsRecorded(rest[2]))
@@ -586,12 +583,12 @@ bool WriteWait(const TileCounts& counts, TileFace face, const PlainJudgement& ju
     }
     const WaitShape& shape = WAIT_SHAPES[judgement.nWait];
     RecordCodes codes;
-    AppendHonours(codes, counts, face, static_cast<i32>(shape.nAside));
+    AppendHonours(codes, counts, hand, face, static_cast<i32>(shape.nAside));
     for (std::size_t nSuit = SUIT_PARTS; nSuit-- > 0;)
     {
         codes.AppendSplit(splits[nSuit], static_cast<TileFace>(nSuit * 10));
     }
-    codes.Append(MeldCode(shape.kindIndex, face + shape.from), 1);
+    codes.Append(MeldCode(shape.kindIndex, face + shape.from));
     ClearHuResult(result);
     codes.Write(result);
     result.dwWait = shape.wait;
@@ -624,11 +621,10 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     // pairs and the winning tile's mate needs no split. No other wait's rest is of that size.
     const std::array<TileFace, 1> pairAside = {face};
     const bool bSevenPairsAllowed = (patternFlags & HU_SEVEN_PAIRS) != 0;
-    if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand.size, pairAside))
+    if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand, pairAside))
     {
-        WriteSevenPairs(counts, pairAside, 0, FACE_NONE, result);
-        AppendMeld(result, PAIR_INDEX, face);
-        result.dwWait |= WAIT_PAIR;
+        WriteSevenPairs(counts, hand, pairAside, 0, FACE_NONE, MeldCode(PAIR_INDEX, face), result);
+        result.dwWait = WAIT_PAIR;
         return MJ_HU;
     }
     const PlainHuTable& table = GetPlainHuTable();
@@ -637,29 +633,27 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     {
         judgement.aRest[nSuit] = table.Entry(hand.aPattern[nSuit]);
     }
-    judgement.restHonours = HonourSplitsOf(hand.honours);
+    judgement.restHonours = HonourSplitsOf(hand.ones, hand.twos);
     if (face >= FACE_WIND_FIRST)
     {
-        JudgeHonourTile(hand, nHeld, judgement);
+        JudgeHonourTile(hand, face, nHeld, judgement);
     }
     else
     {
-        JudgeSuitTile(hand, face, nHeld, judgement);
+        JudgeSuitTile(table, hand, face, nHeld, judgement);
     }
-    const i32 nWhole = hand.size.nTiles + 1;
-    const i32 nWholeOdd = hand.size.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
-    const bool bSevenPairs =
-        bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0;
     if (judgement.whole != 0 && judgement.nWait != NO_WAIT)
     {
-        return WriteWait(counts, face, judgement, result) ? MJ_HU : PLAIN_HU_UNJUDGED;
+        return WriteWait(table, counts, hand, face, judgement, result) ? MJ_HU : PLAIN_HU_UNJUDGED;
     }
     // No wait holds: the seven-pairs checker, when it may, then the last shape checker, which
     // decomposes into a shape the pattern word does not allow, leaving the record cleared.
-    if (bSevenPairs)
+    const i32 nWhole = hand.nTiles + 1;
+    const i32 nWholeOdd = hand.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
+    if (bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0)
     {
-        WriteSevenPairs(counts, {}, 1, face, result);
-        result.dwShape |= HU_SEVEN_PAIRS;
+        WriteSevenPairs(counts, hand, {}, 1, face, 0, result);
+        result.dwShape = HU_SEVEN_PAIRS;
         return MJ_HU;
     }
     ClearHuResult(result);

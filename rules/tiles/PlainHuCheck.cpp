@@ -9,8 +9,10 @@
 #include "rules/tiles/TileCallbacks.h"
 #include "rules/tiles/TileFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -129,29 +131,22 @@ constexpr u64 MeldCode(u32 kindIndex, TileFace face)
     return u64{kindIndex} << PLAIN_CODE_FACE_BITS | static_cast<u64>(face);
 }
 
-// The head of a record's entry, its kind and faces, as AddNaturalMeld writes it, per code; all 0
-// for code 0.
-struct MeldHead
-{
-    u32 dwKind = 0;
-    std::array<TileFace, HU_MELD_FACES> faces{};
-};
-
+// A record's entry as AddNaturalMeld writes it, per code; all 0 for code 0.
 constexpr std::size_t MELD_CODES = std::size_t{1} << PLAIN_CODE_BITS;
-constexpr std::array<MeldHead, MELD_CODES> MELD_HEADS = []
+constexpr std::array<HuMeld, MELD_CODES> MELD_ENTRIES = []
 {
-    std::array<MeldHead, MELD_CODES> heads{};
+    std::array<HuMeld, MELD_CODES> entries{};
     for (std::size_t code = 1; code < MELD_CODES; ++code)
     {
         const auto kindIndex = static_cast<u32>(code >> PLAIN_CODE_FACE_BITS);
         const auto face = static_cast<TileFace>(code & ((1u << PLAIN_CODE_FACE_BITS) - 1));
-        heads[code].dwKind = KIND_OF_SPLIT_MELD[kindIndex];
+        entries[code].dwKind = KIND_OF_SPLIT_MELD[kindIndex];
         for (std::size_t i = 0; i < HU_MELD_FACES; ++i)
         {
-            heads[code].faces[i] = (face + MELD_FACE_OFFSETS[kindIndex][i]) & MELD_FACE_SLOTS[kindIndex][i];
+            entries[code].nFace[i] = (face + MELD_FACE_OFFSETS[kindIndex][i]) & MELD_FACE_SLOTS[kindIndex][i];
         }
     }
-    return heads;
+    return entries;
 }();
 
 // A record's melds as codes in the record's order, gathered in a register and written at once,
@@ -178,17 +173,21 @@ public:
         AppendCodes((split & PLAIN_SPLIT_CODES) + bases, nCodes);
     }
 
-    // Into a record cleared since.
-    void Write(HuResult& result) const
+    // The whole record: every word 0 but the shape, the wait, the meld count and the entries
+    // the codes name. The entries are copied whole, so that only the words before and after
+    // them are cleared: the record is stored about once over.
+    void Write(HuResult& result, u32 shape, u32 wait) const
     {
+        std::memset(static_cast<void*>(&result), 0, offsetof(HuResult, melds));
+        result.dwShape = shape;
+        result.dwWait = wait;
+        result.nMeldCount = static_cast<i32>(m_nCodes);
         for (std::size_t i = 0; i < HU_MAX_MELDS; ++i)
         {
-            const MeldHead& head = MELD_HEADS[m_codes >> (i * PLAIN_CODE_BITS) & (MELD_CODES - 1)];
-            HuMeld& meld = result.melds[i];
-            meld.dwKind = head.dwKind;
-            std::memcpy(meld.nFace, head.faces.data(), sizeof(meld.nFace));
+            std::memcpy(&result.melds[i], &MELD_ENTRIES[m_codes >> (i * PLAIN_CODE_BITS) & (MELD_CODES - 1)],
+                        sizeof(HuMeld));
         }
-        result.nMeldCount = static_cast<i32>(m_nCodes);
+        std::memset(result.dwMeldSpare, 0, sizeof(result.dwMeldSpare));
     }
 
 private:
@@ -196,15 +195,19 @@ private:
     u32 m_nCodes = 0;
 };
 
+constexpr u64 HONOUR_FACES = ((u64{1} << HONOUR_VALUES) - 1) << FACE_WIND_FIRST;
+// The first face of the vector lanes the honours' counts are compared in.
+constexpr u32 HONOUR_LANES_FIRST = 24;
+
 // The hand as the plain check reads it, in one pass over the counts before any table is read:
-// its size and faces held an odd number of times, each suit's pattern, and as bits the faces
-// held, held once and held twice.
+// its size and faces held an odd number of times, each suit's pattern, and as bits the honour
+// faces held, held once and held twice.
 struct PlainHand
 {
     i32 nTiles = 0;
     i32 nOddFaces = 0;
     std::array<u32, SUIT_PARTS> aPattern{};
-    u64 held = 0;
+    u64 honours = 0;
     u64 ones = 0;
     u64 twos = 0;
 };
@@ -283,22 +286,16 @@ bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
         hand.aPattern[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
                                HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
     }
-    // The counts, 0 to 4, narrowed to bytes and compared sixteen at once.
-    const __m128i bytes[] = {_mm_packs_epi16(narrow[0], narrow[1]), _mm_packs_epi16(narrow[2], narrow[3]),
-                             _mm_packs_epi16(narrow[4], zero)};
+    // The counts of faces 24 to 39, 0 to 4, narrowed to bytes and compared at once.
+    const __m128i bytes = _mm_packs_epi16(narrow[3], narrow[4]);
     const auto facesOf = [&](i32 n)
     {
         const __m128i count = _mm_set1_epi8(static_cast<char>(n));
-        u64 faces = 0;
-        for (std::size_t j = 0; j < std::size(bytes); ++j)
-        {
-            faces |= u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[j], count)))} << (16 * j);
-        }
-        return faces;
+        return u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, count)))} << HONOUR_LANES_FIRST;
     };
-    hand.held = ~facesOf(0) & ((u64{1} << PLAIN_FACES_END) - 1);
-    hand.ones = facesOf(1);
-    hand.twos = facesOf(2);
+    hand.honours = ~facesOf(0) & HONOUR_FACES;
+    hand.ones = facesOf(1) & HONOUR_FACES;
+    hand.twos = facesOf(2) & HONOUR_FACES;
 #else
     constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
@@ -310,9 +307,10 @@ bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
         nOutside |= n | (static_cast<u32>(PLAIN_FACE_MAXIMA[face]) - n);
         nTiles += n;
         nOdd += n & 1;
-        hand.held |= n != 0 ? u64{1} << face : 0;
-        hand.ones |= n == 1 ? u64{1} << face : 0;
-        hand.twos |= n == 2 ? u64{1} << face : 0;
+        const u64 bit = face >= FACE_WIND_FIRST ? u64{1} << face : 0;
+        hand.honours |= n != 0 ? bit : 0;
+        hand.ones |= n == 1 ? bit : 0;
+        hand.twos |= n == 2 ? bit : 0;
     }
     // Past the honours nothing may be held.
     u32 nBeyond = 0;
@@ -345,22 +343,49 @@ i32 CountLeft(const TileCounts& counts, std::span<const TileFace> aside, TileFac
     return n;
 }
 
+// The faces below PLAIN_FACES_END that hold a tile, as bits, gathered without a branch (most
+// faces are empty): the counts, 0 to 4, narrowed to bytes and compared with 0 sixteen at once.
+u64 HeldFaces(const TileCounts& counts)
+{
+#if defined(__SSE2__)
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    const auto bytesOf = [&](std::size_t face)
+    {
+        return _mm_packs_epi16(_mm_packs_epi32(load(face), load(face + 4)),
+                               _mm_packs_epi32(load(face + 8), load(face + 12)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const auto emptyOf = [&](__m128i bytes)
+    { return static_cast<u64>(static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))); };
+    const __m128i last = _mm_packs_epi16(_mm_packs_epi32(load(32), load(36)), zero);
+    const u64 empty = emptyOf(bytesOf(0)) | emptyOf(bytesOf(16)) << 16 | emptyOf(last) << 32;
+    return ~empty & ((u64{1} << PLAIN_FACES_END) - 1);
+#else
+    u64 held = 0;
+    for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
+    {
+        held |= counts[face] != 0 ? u64{1} << face : 0;
+    }
+    return held;
+#endif
+}
+
 // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong for four,
 // in face order; the hand less the tiles set aside, with nAdded more of added; then extra, a
 // code or 0.
-void WriteSevenPairs(const TileCounts& counts, const PlainHand& hand, std::span<const TileFace> aside,
-                     i32 nAdded, TileFace added, u64 extra, HuResult& result)
+void WriteSevenPairs(const TileCounts& counts, std::span<const TileFace> aside, i32 nAdded, TileFace added,
+                     u64 extra, u32 shape, u32 wait, HuResult& result)
 {
     RecordCodes codes;
-    for (u64 held = hand.held | (nAdded > 0 ? u64{1} << added : 0); held != 0; held &= held - 1)
+    for (u64 held = HeldFaces(counts) | (nAdded > 0 ? u64{1} << added : 0); held != 0; held &= held - 1)
     {
         const auto f = static_cast<TileFace>(std::countr_zero(held));
         const i32 n = CountLeft(counts, aside, f) + (f == added ? nAdded : 0);
         codes.Append(n > 0 ? MeldCode(n <= 2 ? PAIR_INDEX : KONG_INDEX, f) : 0);
     }
     codes.Append(extra);
-    ClearHuResult(result);
-    codes.Write(result);
+    codes.Write(result, shape, wait);
 }
 
 // Whether the hand less the tiles set aside makes seven pairs (or six): its size, and no face
@@ -430,8 +455,6 @@ constexpr std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> ASIDE
     return weights;
 }();
 
-constexpr u64 HONOUR_FACES = ((u64{1} << HONOUR_VALUES) - 1) << FACE_WIND_FIRST;
-
 // What the honours split into: nothing with a single tile, the pair with one face held twice,
 // melds alone with none.
 u8 HonourSplitsOf(u64 ones, u64 twos)
@@ -457,7 +480,7 @@ void AppendHonours(RecordCodes& codes, const TileCounts& counts, const PlainHand
 {
     constexpr std::array<u32, PLAIN_FACE_COPIES + 1> KIND_OF_COUNT = {0, 0, PAIR_INDEX, PUNG_INDEX,
                                                                       KONG_INDEX};
-    for (u64 held = hand.held & HONOUR_FACES; held != 0;)
+    for (u64 held = hand.honours; held != 0;)
     {
         const auto f = static_cast<TileFace>(std::bit_width(held) - 1);
         held &= ~(u64{1} << f);
@@ -516,8 +539,8 @@ void JudgeHonourTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudge
 
 // A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
 // memory together, and the first that splits is found without a branch per wait.
-void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, TileFace face, i32 nHeld,
-                   PlainJudgement& judgement)
+void JudgeSuitTile(const PlainHuTable& table, const TileCounts& counts, const PlainHand& hand, TileFace face,
+                   i32 nHeld, PlainJudgement& judgement)
 {
     const auto nSuit = static_cast<std::size_t>(face / 10);
     const i32 v = face % 10;
@@ -528,9 +551,9 @@ void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, TileFace fa
     {
         return;
     }
-    // Bit f + 2 for a face f held, so that the faces below a suit's 1 read as the empty face.
-    const u64 held = hand.held << 2;
-    const auto has = [&](i32 nOffset) { return static_cast<u32>(held >> (face + 2 + nOffset) & 1); };
+    // Below a suit's 1 lies the empty face before it (face 0 for the first suit).
+    const auto has = [&](i32 nOffset)
+    { return static_cast<u32>(counts[static_cast<std::size_t>(std::max(face + nOffset, 0))] > 0); };
     const std::array<u32, WAIT_SHAPES.size()> available = {
         static_cast<u32>(nHeld >= 1),
         static_cast<u32>(nHeld >= 2),
@@ -589,9 +612,7 @@ bool WriteWait(const PlainHuTable& table, const TileCounts& counts, const PlainH
         codes.AppendSplit(splits[nSuit], static_cast<TileFace>(nSuit * 10));
     }
     codes.Append(MeldCode(shape.kindIndex, face + shape.from));
-    ClearHuResult(result);
-    codes.Write(result);
-    result.dwWait = shape.wait;
+    codes.Write(result, 0, shape.wait);
     return true;
 }
 
@@ -623,8 +644,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     const bool bSevenPairsAllowed = (patternFlags & HU_SEVEN_PAIRS) != 0;
     if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand, pairAside))
     {
-        WriteSevenPairs(counts, hand, pairAside, 0, FACE_NONE, MeldCode(PAIR_INDEX, face), result);
-        result.dwWait = WAIT_PAIR;
+        WriteSevenPairs(counts, pairAside, 0, FACE_NONE, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
         return MJ_HU;
     }
     const PlainHuTable& table = GetPlainHuTable();
@@ -640,7 +660,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     }
     else
     {
-        JudgeSuitTile(table, hand, face, nHeld, judgement);
+        JudgeSuitTile(table, counts, hand, face, nHeld, judgement);
     }
     if (judgement.whole != 0 && judgement.nWait != NO_WAIT)
     {
@@ -652,8 +672,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     const i32 nWholeOdd = hand.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
     if (bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0)
     {
-        WriteSevenPairs(counts, hand, {}, 1, face, 0, result);
-        result.dwShape = HU_SEVEN_PAIRS;
+        WriteSevenPairs(counts, {}, 1, face, 0, HU_SEVEN_PAIRS, 0, result);
         return MJ_HU;
     }
     ClearHuResult(result);

@@ -372,20 +372,31 @@ u64 HeldFaces(const TileCounts& counts)
 }
 
 // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong for four,
-// in face order; the hand less the tiles set aside, with nAdded more of added; then extra, a
-// code or 0.
-void WriteSevenPairs(const TileCounts& counts, std::span<const TileFace> aside, i32 nAdded, TileFace added,
-                     u64 extra, u32 shape, u32 wait, HuResult& result)
+// in face order; the hand with nDelta more of face, every count even; then extra, a code or 0.
+// A face past the last held reads as face 63, which no hand holds, and adds no code.
+void WriteSevenPairs(const TileCounts& counts, TileFace face, i32 nDelta, u64 extra, u32 shape, u32 wait,
+                     HuResult& result)
 {
-    RecordCodes codes;
-    for (u64 held = HeldFaces(counts) | (nAdded > 0 ? u64{1} << added : 0); held != 0; held &= held - 1)
+    constexpr TileFace PAST_THE_FACES = TILE_FACE_SLOTS - 1;
+    constexpr std::size_t MOST_PAIRS = SEVEN_PAIRS_TILES / 2;
+    u64 held = HeldFaces(counts) | u64{1} << face;
+    held &= counts[static_cast<std::size_t>(face)] + nDelta == 0 ? ~(u64{1} << face) : ~u64{0};
+    u64 codes = 0;
+    u32 nCodes = 0;
+    for (std::size_t i = 0; i < MOST_PAIRS; ++i)
     {
-        const auto f = static_cast<TileFace>(std::countr_zero(held));
-        const i32 n = CountLeft(counts, aside, f) + (f == added ? nAdded : 0);
-        codes.Append(n > 0 ? MeldCode(n <= 2 ? PAIR_INDEX : KONG_INDEX, f) : 0);
+        const bool bHeld = held != 0;
+        const auto f = static_cast<TileFace>(std::countr_zero(held | u64{1} << PAST_THE_FACES));
+        held &= held - 1;
+        const i32 n = counts[static_cast<std::size_t>(f)] + (f == face ? nDelta : 0);
+        codes |= (bHeld ? MeldCode(n == PLAIN_FACE_COPIES ? KONG_INDEX : PAIR_INDEX, f) : 0)
+                 << (i * PLAIN_CODE_BITS);
+        nCodes += bHeld ? 1 : 0;
     }
-    codes.Append(extra);
-    codes.Write(result, shape, wait);
+    RecordCodes record;
+    record.AppendCodes(codes, nCodes);
+    record.Append(extra);
+    record.Write(result, shape, wait);
 }
 
 // Whether the hand less the tiles set aside makes seven pairs (or six): its size, and no face
@@ -644,7 +655,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     const bool bSevenPairsAllowed = (patternFlags & HU_SEVEN_PAIRS) != 0;
     if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand, pairAside))
     {
-        WriteSevenPairs(counts, pairAside, 0, FACE_NONE, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
+        WriteSevenPairs(counts, face, -1, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
         return MJ_HU;
     }
     const PlainHuTable& table = GetPlainHuTable();
@@ -672,7 +683,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     const i32 nWholeOdd = hand.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
     if (bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0)
     {
-        WriteSevenPairs(counts, {}, 1, face, 0, HU_SEVEN_PAIRS, 0, result);
+        WriteSevenPairs(counts, face, 1, 0, HU_SEVEN_PAIRS, 0, result);
         return MJ_HU;
     }
     ClearHuResult(result);

@@ -565,26 +565,35 @@ void JudgeSuitTile(const PlainHuTable& table, const TileCounts& counts, const Pl
     // Below a suit's 1 lies the empty face before it (face 0 for the first suit).
     const auto has = [&](i32 nOffset)
     { return static_cast<u32>(counts[static_cast<std::size_t>(std::max(face + nOffset, 0))] > 0); };
-    const std::array<u32, WAIT_SHAPES.size()> available = {
-        static_cast<u32>(nHeld >= 1),
-        static_cast<u32>(nHeld >= 2),
-        has(-1) & has(1),
-        static_cast<u32>(v == 3) & has(-2) & has(-1),
-        static_cast<u32>(v == 7) & has(1) & has(2),
-        static_cast<u32>(v >= 4) & has(-2) & has(-1),
-        static_cast<u32>(v <= 6) & has(1) & has(2),
+    // A run below the tile is the low edge wait on a 3, the two-sided one above; a run above it
+    // the high edge wait on a 7, the two-sided one below: five rests, each kept at its wait's
+    // place in CheckHu's order.
+    const std::size_t nBelow = v == 3 ? LOW_EDGE_WAIT : TWO_SIDED_BELOW_WAIT;
+    const std::size_t nAbove = v == 7 ? HIGH_EDGE_WAIT : TWO_SIDED_ABOVE_WAIT;
+    struct Rest
+    {
+        std::size_t nWait;
+        u32 available;
     };
+    const std::array<Rest, 5> candidates = {{
+        {PAIR_WAIT, static_cast<u32>(nHeld >= 1)},
+        {PUNG_WAIT, static_cast<u32>(nHeld >= 2)},
+        {CLOSED_WAIT, has(-1) & has(1)},
+        {nBelow, static_cast<u32>(v >= 3) & has(-2) & has(-1)},
+        {nAbove, static_cast<u32>(v <= 7) & has(1) & has(2)},
+    }};
     const u32 completing = CompletingSplits(others);
     std::array<u16, WAIT_SHAPES.size()> rests{};
     u32 holding = 1u << NO_WAIT;
-    for (std::size_t nWait = 0; nWait < WAIT_SHAPES.size(); ++nWait)
+    for (const Rest& candidate : candidates)
     {
-        const u32 rest =
-            available[nWait] != 0 ? pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)] : 0;
-        rests[nWait] = table.Entry(rest);
-        const u32 bHolds =
-            static_cast<u32>(available[nWait]) & completing >> PlainHuTable::SplitsOf(rests[nWait]);
-        holding |= (bHolds & 1) << nWait;
+        const u32 rest = candidate.available != 0
+                             ? pattern - ASIDE_WEIGHTS[candidate.nWait][static_cast<std::size_t>(v)]
+                             : 0;
+        const u16 entry = table.Entry(rest);
+        rests[candidate.nWait] = entry;
+        const u32 bHolds = candidate.available & completing >> PlainHuTable::SplitsOf(entry);
+        holding |= (bHolds & 1) << candidate.nWait;
     }
     judgement.nWait = static_cast<std::size_t>(std::countr_zero(holding));
     judgement.aRest[nSuit] = rests[judgement.nWait < NO_WAIT ? judgement.nWait : 0];

@@ -150,7 +150,7 @@ constexpr std::array<HuMeld, MELD_CODES> MELD_ENTRIES = []
 }();
 
 // A record's melds as codes in the record's order, gathered in a register and written at once,
-// every entry from the table of heads, without a branch per meld or per kind. A record holds
+// every entry from the table of entries, without a branch per meld or per kind. A record holds
 // HU_MAX_MELDS entries, one code a byte of the word.
 class RecordCodes
 {

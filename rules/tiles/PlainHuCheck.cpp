@@ -199,9 +199,9 @@ constexpr u64 HONOUR_FACES = ((u64{1} << HONOUR_VALUES) - 1) << FACE_WIND_FIRST;
 // The first face of the vector lanes the honours' counts are compared in.
 constexpr u32 HONOUR_LANES_FIRST = 24;
 
-// The hand as the plain check reads it, in one pass over the counts before any table is read:
-// its size and faces held an odd number of times, each suit's pattern, and as bits the honour
-// faces held, held once and held twice.
+// The hand as the plain check reads it, before any table is read: its size and faces held an
+// odd number of times, each suit's pattern, and as bits the honour faces held, held once and
+// held twice.
 struct PlainHand
 {
     i32 nTiles = 0;
@@ -230,38 +230,45 @@ constexpr std::array<i16, PATTERN_LANES> PATTERN_LANE_WEIGHTS = []
 constexpr u32 HIGH_VALUES_WEIGHT = 125;
 #endif
 
-// False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
-bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
+#if defined(__SSE2__)
+// Eight faces to a vector, faces 8j to 8j + 7, the counts narrowed to 16 bits: a count out of
+// range stays out of range.
+__m128i NarrowCounts(const TileCounts& counts, std::size_t j)
+{
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    return _mm_packs_epi32(load(8 * j), load(8 * j + 4));
+}
+#endif
+
+// The hand's size and faces held an odd number of times; false for a hand that is not plain or
+// holds more than PLAIN_HAND_MOST_TILES tiles.
+bool MeasurePlainHand(const TileCounts& counts, PlainHand& hand)
 {
     // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
     // count above it, so one OR of both tells them all.
 #if defined(__SSE2__)
-    // Eight faces to a vector, the counts narrowed to 16 bits (a count out of range stays out
-    // of range); the sums stay far below 16 bits in a hand whose counts are in range.
-    const auto load = [&](std::size_t face)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    // The sums stay far below 16 bits in a hand whose counts are in range.
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
-    // Plain arrays: std::array would drop the vector type's alignment attribute.
-    __m128i narrow[PLAIN_FACES_END / 8] = {};
     __m128i outside = zero;
     __m128i tiles = zero;
     __m128i odd = zero;
-    for (std::size_t j = 0; j < std::size(narrow); ++j)
+    for (std::size_t j = 0; j < PLAIN_FACES_END / 8; ++j)
     {
-        const __m128i n = _mm_packs_epi32(load(8 * j), load(8 * j + 4));
+        const __m128i n = NarrowCounts(counts, j);
         const __m128i most =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + 8 * j));
         outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
         tiles = _mm_add_epi16(tiles, n);
         odd = _mm_add_epi16(odd, _mm_and_si128(n, one));
-        narrow[j] = n;
     }
     // Past the honours nothing may be held.
     __m128i beyond = zero;
     for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 4)
     {
-        beyond = _mm_or_si128(beyond, load(face));
+        beyond =
+            _mm_or_si128(beyond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)));
     }
     // The lanes summed: the tiles' in word 0, the odd faces' in word 2.
     const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi64(tiles, odd), _mm_unpackhi_epi64(tiles, odd));
@@ -271,31 +278,6 @@ bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
     const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(folded, _MM_SHUFFLE(3, 2, 3, 2))));
     const bool bInRange = (_mm_movemask_epi8(outside) & 0xAAAA) == 0 &&
                           _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, zero)) == 0xFFFF;
-    // Each pair of faces weighed at once: the sums of faces 2k and 2k + 1 are q[k], so that a
-    // suit's pattern is five of them.
-    alignas(16) std::array<i32, PATTERN_LANES / 2> q{};
-    for (std::size_t j = 0; j < PATTERN_LANES / 8; ++j)
-    {
-        const __m128i weights =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PATTERN_LANE_WEIGHTS.data() + 8 * j));
-        _mm_store_si128(reinterpret_cast<__m128i*>(q.data() + 4 * j), _mm_madd_epi16(narrow[j], weights));
-    }
-    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-    {
-        const std::size_t k = 5 * nSuit;
-        hand.aPattern[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
-                               HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
-    }
-    // The counts of faces 24 to 39, 0 to 4, narrowed to bytes and compared at once.
-    const __m128i bytes = _mm_packs_epi16(narrow[3], narrow[4]);
-    const auto facesOf = [&](i32 n)
-    {
-        const __m128i count = _mm_set1_epi8(static_cast<char>(n));
-        return u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, count)))} << HONOUR_LANES_FIRST;
-    };
-    hand.honours = ~facesOf(0) & HONOUR_FACES;
-    hand.ones = facesOf(1) & HONOUR_FACES;
-    hand.twos = facesOf(2) & HONOUR_FACES;
 #else
     constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
@@ -307,10 +289,6 @@ bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
         nOutside |= n | (static_cast<u32>(PLAIN_FACE_MAXIMA[face]) - n);
         nTiles += n;
         nOdd += n & 1;
-        const u64 bit = face >= FACE_WIND_FIRST ? u64{1} << face : 0;
-        hand.honours |= n != 0 ? bit : 0;
-        hand.ones |= n == 1 ? bit : 0;
-        hand.twos |= n == 2 ? bit : 0;
     }
     // Past the honours nothing may be held.
     u32 nBeyond = 0;
@@ -319,14 +297,57 @@ bool ReadPlainHand(const TileCounts& counts, PlainHand& hand)
         nBeyond |= static_cast<u32>(counts[face]);
     }
     const bool bInRange = (nOutside & TOP_BIT) == 0 && nBeyond == 0;
-    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-    {
-        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
-    }
 #endif
     hand.nTiles = static_cast<i32>(nTiles);
     hand.nOddFaces = static_cast<i32>(nOdd);
     return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
+}
+
+// The suits' patterns and the honour faces held, held once and held twice, of a plain hand:
+// read after the seven pairs a pair wait may make, which need none of them.
+void ReadPlainParts(const TileCounts& counts, PlainHand& hand)
+{
+#if defined(__SSE2__)
+    // Each pair of faces weighed at once: the sums of faces 2k and 2k + 1 are q[k], so that a
+    // suit's pattern is five of them.
+    alignas(16) std::array<i32, PATTERN_LANES / 2> q{};
+    for (std::size_t j = 0; j < PATTERN_LANES / 8; ++j)
+    {
+        const __m128i weights =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PATTERN_LANE_WEIGHTS.data() + 8 * j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(q.data() + 4 * j),
+                        _mm_madd_epi16(NarrowCounts(counts, j), weights));
+    }
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        const std::size_t k = 5 * nSuit;
+        hand.aPattern[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
+                               HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
+    }
+    // The counts of faces 24 to 39, 0 to 4, narrowed to bytes and compared at once.
+    const __m128i bytes = _mm_packs_epi16(NarrowCounts(counts, 3), NarrowCounts(counts, 4));
+    const auto facesOf = [&](i32 n)
+    {
+        const __m128i count = _mm_set1_epi8(static_cast<char>(n));
+        return u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, count)))} << HONOUR_LANES_FIRST;
+    };
+    hand.honours = ~facesOf(0) & HONOUR_FACES;
+    hand.ones = facesOf(1) & HONOUR_FACES;
+    hand.twos = facesOf(2) & HONOUR_FACES;
+#else
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
+    }
+    for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
+    {
+        const i32 n = counts[static_cast<std::size_t>(f)];
+        const u64 bit = u64{1} << f;
+        hand.honours |= n != 0 ? bit : 0;
+        hand.ones |= n == 1 ? bit : 0;
+        hand.twos |= n == 2 ? bit : 0;
+    }
+#endif
 }
 
 // A wait sets at most this many tiles aside.
@@ -652,7 +673,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     }
     const TileFace face = PlainTileFace(tile, ruleFlags);
     PlainHand hand;
-    if (face == FACE_NONE || !ReadPlainHand(counts, hand) ||
+    if (face == FACE_NONE || !MeasurePlainHand(counts, hand) ||
         counts[static_cast<std::size_t>(face)] >= PLAIN_FACE_COPIES)
     {
         return PLAIN_HU_UNJUDGED;
@@ -667,6 +688,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
         WriteSevenPairs(counts, face, -1, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
         return MJ_HU;
     }
+    ReadPlainParts(counts, hand);
     const PlainHuTable& table = GetPlainHuTable();
     PlainJudgement judgement;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)

@@ -2,6 +2,7 @@
 
 #include "rules/tiles/ClaimBits.h"
 #include "rules/tiles/HuFlags.h"
+#include "rules/tiles/PlainHuTable.h"
 #include "rules/tiles/RuleFlags.h"
 #include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplitLookup.h"
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #if defined(__SSE2__)
@@ -48,10 +51,6 @@ constexpr std::array<i16, PLAIN_FACES_END> PLAIN_FACE_MAXIMA = []
     return maxima;
 }();
 
-// What an honour's count makes with kongs: nothing, a pung, a kong, or only the pair.
-constexpr std::array<u8, PLAIN_FACE_COPIES + 1> HONOUR_COUNT_SPLITS = {
-    SUIT_SPLITS_NO_PAIR, 0, SUIT_SPLITS_ONE_PAIR, SUIT_SPLITS_NO_PAIR, SUIT_SPLITS_NO_PAIR};
-
 // Two parts together: melds alone when both split so, exactly one pair when one of them gives it
 // and the other splits without. Worked out rather than looked up: the parts are merged one after
 // another, and a load in that chain would wait for the one before.
@@ -75,6 +74,19 @@ bool IsRefused(u32 ruleFlags, u32 context)
            ((ruleFlags & RULE_NO_ROB_KONG) != 0 && (context & HU_ROB_KONG) != 0);
 }
 
+// The face of every suit and honour id as the library's own shape and value functions read it.
+constexpr std::array<TileFace, TILE_ID_HONOURS_END> PLAIN_FACE_OF_ID = []
+{
+    std::array<TileFace, TILE_ID_HONOURS_END> faces{};
+    for (TileId id = 0; id < TILE_ID_HONOURS_END; ++id)
+    {
+        faces[static_cast<std::size_t>(id)] =
+            id < TILE_ID_SUITS_END ? id / (4 * SUIT_VALUES) * 10 + id % SUIT_VALUES + 1
+                                   : FACE_WIND_FIRST + (id - TILE_ID_SUITS_END) % HONOUR_VALUES;
+    }
+    return faces;
+}();
+
 // The winning tile's face when it is a suit or honour tile, as the tile functions in force read it;
 // FACE_NONE for another tile.
 TileFace PlainTileFace(TileId tile, u32 ruleFlags)
@@ -83,6 +95,12 @@ TileFace PlainTileFace(TileId tile, u32 ruleFlags)
     if (callbacks.pfnIsFlowerFace != IsFlowerFace || callbacks.pfnIsHonourFace != IsHonourFace)
     {
         return FACE_NONE;
+    }
+    if (callbacks.pfnGetTileShape == GetTileShape && callbacks.pfnGetTileValue == GetTileValue)
+    {
+        return static_cast<u32>(tile) < PLAIN_FACE_OF_ID.size()
+                   ? PLAIN_FACE_OF_ID[static_cast<std::size_t>(tile)]
+                   : FACE_NONE;
     }
     const TileShape shape = callbacks.pfnGetTileShape(tile, ruleFlags);
     const i32 nValue = callbacks.pfnGetTileValue(tile, ruleFlags);
@@ -106,82 +124,151 @@ constexpr std::array<std::array<TileFace, HU_MELD_FACES>, 4> MELD_FACE_OFFSETS =
 constexpr std::array<std::array<TileFace, HU_MELD_FACES>, 4> MELD_FACE_SLOTS = {
     {{-1, -1, -1, 0}, {-1, -1, -1, 0}, {-1, -1, 0, 0}, {-1, -1, -1, -1}}};
 
-// AddNaturalMeld into a record cleared since: the entry is 0 already, so only its kind and faces
-// are written, without a branch on the kind. The count lives in a register while the entries are
-// written and goes into the record when the appender goes: read back from the record after
-// every entry it would hold each store up behind the one before.
-class MeldAppender
+// A meld as a code of 8 bits: its kind index above PLAIN_CODE_FACE_BITS bits of the face it starts
+// from (PlainHuTable.h). Code 0, a run from face 0, is no meld.
+constexpr u64 MeldCode(u32 kindIndex, TileFace face)
+{
+    return u64{kindIndex} << PLAIN_CODE_FACE_BITS | static_cast<u64>(face);
+}
+
+// A record's entry as AddNaturalMeld writes it, per code; all 0 for code 0.
+constexpr std::size_t MELD_CODES = std::size_t{1} << PLAIN_CODE_BITS;
+constexpr std::array<HuMeld, MELD_CODES> MELD_ENTRIES = []
+{
+    std::array<HuMeld, MELD_CODES> entries{};
+    for (std::size_t code = 1; code < MELD_CODES; ++code)
+    {
+        const auto kindIndex = static_cast<u32>(code >> PLAIN_CODE_FACE_BITS);
+        const auto face = static_cast<TileFace>(code & ((1u << PLAIN_CODE_FACE_BITS) - 1));
+        entries[code].dwKind = KIND_OF_SPLIT_MELD[kindIndex];
+        for (std::size_t i = 0; i < HU_MELD_FACES; ++i)
+        {
+            entries[code].nFace[i] = (face + MELD_FACE_OFFSETS[kindIndex][i]) & MELD_FACE_SLOTS[kindIndex][i];
+        }
+    }
+    return entries;
+}();
+
+// A record's melds as codes in the record's order, gathered in a register and written at once,
+// every entry from the table of entries, without a branch per meld or per kind. A record holds
+// HU_MAX_MELDS entries, one code a byte of the word.
+class RecordCodes
 {
 public:
-    explicit MeldAppender(HuResult& result) : m_result(result), m_nCount(result.nMeldCount) {}
-    MeldAppender(const MeldAppender&) = delete;
-    MeldAppender& operator=(const MeldAppender&) = delete;
-    ~MeldAppender() { m_result.nMeldCount = m_nCount; }
+    void Append(u64 code) { AppendCodes(code, code != 0 ? 1 : 0); }
 
-    void Append(u32 kindIndex, TileFace face)
+    void AppendCodes(u64 codes, u32 nCodes)
     {
-        if (m_nCount >= HU_MAX_MELDS)
+        m_codes |= codes << (m_nCodes * PLAIN_CODE_BITS);
+        m_nCodes += nCodes;
+    }
+
+    // A suit's split from the table, its values made faces of the suit that follows base: no
+    // value and base carry into a code's kind.
+    void AppendSplit(u64 split, TileFace base)
+    {
+        const auto nCodes = static_cast<u32>(split >> PLAIN_SPLIT_COUNT_SHIFT & 0xF);
+        const u64 bases =
+            static_cast<u64>(base) * 0x0101010101010101u & ((u64{1} << (nCodes * PLAIN_CODE_BITS)) - 1);
+        AppendCodes((split & PLAIN_SPLIT_CODES) + bases, nCodes);
+    }
+
+    // The whole record: every word 0 but the shape, the wait, the meld count and the entries
+    // the codes name. The entries are copied whole, so that only the words before and after
+    // them are cleared: the record is stored about once over.
+    void Write(HuResult& result, u32 shape, u32 wait) const
+    {
+        std::memset(static_cast<void*>(&result), 0, offsetof(HuResult, melds));
+        result.dwShape = shape;
+        result.dwWait = wait;
+        result.nMeldCount = static_cast<i32>(m_nCodes);
+        for (std::size_t i = 0; i < HU_MAX_MELDS; ++i)
         {
-            return;
+            std::memcpy(&result.melds[i], &MELD_ENTRIES[m_codes >> (i * PLAIN_CODE_BITS) & (MELD_CODES - 1)],
+                        sizeof(HuMeld));
         }
-        HuMeld& meld = m_result.melds[m_nCount++];
-        const std::array<TileFace, HU_MELD_FACES>& offsets = MELD_FACE_OFFSETS[kindIndex];
-        const std::array<TileFace, HU_MELD_FACES>& slots = MELD_FACE_SLOTS[kindIndex];
-        // Worked out apart and stored at once, which the compiler does with one vector each.
-        std::array<TileFace, HU_MELD_FACES> faces{};
-        for (std::size_t i = 0; i < faces.size(); ++i)
-        {
-            faces[i] = (face + offsets[i]) & slots[i];
-        }
-        meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex];
-        std::memcpy(meld.nFace, faces.data(), sizeof(meld.nFace));
+        std::memset(result.dwMeldSpare, 0, sizeof(result.dwMeldSpare));
     }
 
 private:
-    HuResult& m_result;
-    i32 m_nCount = 0;
+    u64 m_codes = 0;
+    u32 m_nCodes = 0;
 };
 
-void AppendMeld(HuResult& result, u32 kindIndex, TileFace face)
-{
-    MeldAppender(result).Append(kindIndex, face);
-}
+constexpr u64 HONOUR_FACES = ((u64{1} << HONOUR_VALUES) - 1) << FACE_WIND_FIRST;
+// The first face of the vector lanes the honours' counts are compared in.
+constexpr u32 HONOUR_LANES_FIRST = 24;
 
-// A plain hand's size and its faces held an odd number of times.
-struct PlainHandSize
+// The hand as the plain check reads it, before any table is read: its size and faces held an
+// odd number of times, each suit's pattern, and as bits the honour faces held, held once and
+// held twice.
+struct PlainHand
 {
     i32 nTiles = 0;
     i32 nOddFaces = 0;
+    std::array<u32, SUIT_PARTS> aPattern{};
+    u64 honours = 0;
+    u64 ones = 0;
+    u64 twos = 0;
 };
 
-// False for a hand that is not plain or holds more than PLAIN_HAND_MOST_TILES tiles.
-bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
+#if defined(__SSE2__)
+// Per face below the honours what its count weighs in its suit's pattern, split so that each
+// weight fits 16 bits: values 1-3 weigh 1, 5, 25 and values 4-9 1 to 3125, 125 times less than
+// they do in the pattern.
+constexpr std::size_t PATTERN_LANES = 32;
+constexpr std::array<i16, PATTERN_LANES> PATTERN_LANE_WEIGHTS = []
+{
+    std::array<i16, PATTERN_LANES> weights{};
+    for (std::size_t face = 0; face < FACE_HONOUR_FIRST; ++face)
+    {
+        const auto v = static_cast<i32>(face % 10);
+        weights[face] = v == 0 ? 0 : static_cast<i16>(SuitUnit(v <= 3 ? v : v - 3));
+    }
+    return weights;
+}();
+constexpr u32 HIGH_VALUES_WEIGHT = 125;
+#endif
+
+#if defined(__SSE2__)
+// Eight faces to a vector, faces 8j to 8j + 7, the counts narrowed to 16 bits: a count out of
+// range stays out of range.
+__m128i NarrowCounts(const TileCounts& counts, std::size_t j)
+{
+    const auto load = [&](std::size_t face)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    return _mm_packs_epi32(load(8 * j), load(8 * j + 4));
+}
+#endif
+
+// The hand's size and faces held an odd number of times; false for a hand that is not plain or
+// holds more than PLAIN_HAND_MOST_TILES tiles.
+bool MeasurePlainHand(const TileCounts& counts, PlainHand& hand)
 {
     // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
     // count above it, so one OR of both tells them all.
 #if defined(__SSE2__)
-    // Eight faces to a vector, the counts narrowed to 16 bits (a count out of range stays out
-    // of range); the sums stay far below 16 bits in a hand whose counts are in range.
-    const auto load = [&](std::size_t face)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
+    // The sums stay far below 16 bits in a hand whose counts are in range.
+    const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
-    __m128i outside = _mm_setzero_si128();
-    __m128i tiles = _mm_setzero_si128();
-    __m128i odd = _mm_setzero_si128();
-    for (std::size_t face = 0; face < PLAIN_FACES_END; face += 8)
+    __m128i outside = zero;
+    __m128i tiles = zero;
+    __m128i odd = zero;
+    for (std::size_t j = 0; j < PLAIN_FACES_END / 8; ++j)
     {
-        const __m128i n = _mm_packs_epi32(load(face), load(face + 4));
+        const __m128i n = NarrowCounts(counts, j);
         const __m128i most =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + face));
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + 8 * j));
         outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
         tiles = _mm_add_epi16(tiles, n);
         odd = _mm_add_epi16(odd, _mm_and_si128(n, one));
     }
     // Past the honours nothing may be held.
-    __m128i beyond = _mm_setzero_si128();
+    __m128i beyond = zero;
     for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 4)
     {
-        beyond = _mm_or_si128(beyond, load(face));
+        beyond =
+            _mm_or_si128(beyond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)));
     }
     // The lanes summed: the tiles' in word 0, the odd faces' in word 2.
     const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi64(tiles, odd), _mm_unpackhi_epi64(tiles, odd));
@@ -190,7 +277,7 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     const auto nTiles = static_cast<u32>(_mm_cvtsi128_si32(folded));
     const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(folded, _MM_SHUFFLE(3, 2, 3, 2))));
     const bool bInRange = (_mm_movemask_epi8(outside) & 0xAAAA) == 0 &&
-                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) == 0xFFFF;
+                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, zero)) == 0xFFFF;
 #else
     constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
@@ -211,82 +298,57 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHandSize& size)
     }
     const bool bInRange = (nOutside & TOP_BIT) == 0 && nBeyond == 0;
 #endif
-    size = PlainHandSize{static_cast<i32>(nTiles), static_cast<i32>(nOdd)};
+    hand.nTiles = static_cast<i32>(nTiles);
+    hand.nOddFaces = static_cast<i32>(nOdd);
     return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
-// The plain hand as parts: each suit's pattern and splits, the honours' splits together; and its
-// size and faces held an odd number of times, for seven pairs.
-class PlainParts
+// The suits' patterns and the honour faces held, held once and held twice, of a plain hand:
+// read after the seven pairs a pair wait may make, which need none of them.
+void ReadPlainParts(const TileCounts& counts, PlainHand& hand)
 {
-public:
-    // The splits of every suit but nChangedPart's, which every judgement changes. A suit of more
-    // tiles than are listed does not split, or it is one of thirteen, which no tile of another
-    // suit completes: either way the hand does not split.
-    PlainParts(const TileCounts& counts, const PlainHandSize& size, std::size_t nChangedPart)
-        : m_counts(counts), m_lookup(GetSuitSplitLookup()), m_nTiles(size.nTiles), m_nOddFaces(size.nOddFaces)
+#if defined(__SSE2__)
+    // Each pair of faces weighed at once: the sums of faces 2k and 2k + 1 are q[k], so that a
+    // suit's pattern is five of them.
+    alignas(16) std::array<i32, PATTERN_LANES / 2> q{};
+    for (std::size_t j = 0; j < PATTERN_LANES / 8; ++j)
     {
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            m_aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
-            if (nSuit != nChangedPart)
-            {
-                m_aSplits[nSuit] = m_lookup.SplitsWithKongs(m_aPattern[nSuit]);
-                m_lookup.PrefetchFind(m_aPattern[nSuit]);
-            }
-        }
-        for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
-        {
-            m_honoursHeld |= Count(f) != 0 ? 1u << (f - FACE_WIND_FIRST) : 0;
-        }
-        m_honourSplits = m_honoursHeld != 0 ? HonourSplitsWith(FACE_NONE, 0) : EMPTY_PART_SPLITS;
+        const __m128i weights =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PATTERN_LANE_WEIGHTS.data() + 8 * j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(q.data() + 4 * j),
+                        _mm_madd_epi16(NarrowCounts(counts, j), weights));
     }
-
-    [[nodiscard]] const TileCounts& Counts() const { return m_counts; }
-    [[nodiscard]] i32 Count(TileFace face) const { return m_counts[static_cast<std::size_t>(face)]; }
-    [[nodiscard]] i32 Tiles() const { return m_nTiles; }
-    [[nodiscard]] i32 OddFaces() const { return m_nOddFaces; }
-    [[nodiscard]] u32 Pattern(std::size_t nSuit) const { return m_aPattern[nSuit]; }
-    [[nodiscard]] u8 SuitSplits(std::size_t nSuit) const { return m_aSplits[nSuit]; }
-    [[nodiscard]] u8 HonourSplits() const { return m_honourSplits; }
-    // Bit f - FACE_WIND_FIRST for an honour face the hand holds.
-    [[nodiscard]] u32 HonoursHeld() const { return m_honoursHeld; }
-    [[nodiscard]] const SuitSplitLookup& Lookup() const { return m_lookup; }
-
-    // The honours' splits with nDelta tiles more of one honour face.
-    [[nodiscard]] u8 HonourSplitsWith(TileFace face, i32 nDelta) const
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        u8 splits = EMPTY_PART_SPLITS;
-        for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
-        {
-            const i32 n = Count(f) + (f == face ? nDelta : 0);
-            splits = MergeSplits(splits, HONOUR_COUNT_SPLITS[static_cast<std::size_t>(n)]);
-        }
-        return splits;
+        const std::size_t k = 5 * nSuit;
+        hand.aPattern[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
+                               HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
     }
-
-    // The splits of the parts but one together: the suits but nPart and the honours, or the
-    // suits alone.
-    [[nodiscard]] u8 OtherSplits(std::size_t nPart) const
+    // The counts of faces 24 to 39, 0 to 4, narrowed to bytes and compared at once.
+    const __m128i bytes = _mm_packs_epi16(NarrowCounts(counts, 3), NarrowCounts(counts, 4));
+    const auto facesOf = [&](i32 n)
     {
-        u8 splits = nPart == HONOUR_PART ? EMPTY_PART_SPLITS : m_honourSplits;
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            splits = nSuit != nPart ? MergeSplits(splits, m_aSplits[nSuit]) : splits;
-        }
-        return splits;
+        const __m128i count = _mm_set1_epi8(static_cast<char>(n));
+        return u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, count)))} << HONOUR_LANES_FIRST;
+    };
+    hand.honours = ~facesOf(0) & HONOUR_FACES;
+    hand.ones = facesOf(1) & HONOUR_FACES;
+    hand.twos = facesOf(2) & HONOUR_FACES;
+#else
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
+    {
+        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
     }
-
-private:
-    const TileCounts& m_counts;
-    const SuitSplitLookup& m_lookup;
-    std::array<u32, SUIT_PARTS> m_aPattern{};
-    std::array<u8, SUIT_PARTS> m_aSplits{};
-    u8 m_honourSplits = EMPTY_PART_SPLITS;
-    u32 m_honoursHeld = 0;
-    i32 m_nTiles = 0;
-    i32 m_nOddFaces = 0;
-};
+    for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
+    {
+        const i32 n = counts[static_cast<std::size_t>(f)];
+        const u64 bit = u64{1} << f;
+        hand.honours |= n != 0 ? bit : 0;
+        hand.ones |= n == 1 ? bit : 0;
+        hand.twos |= n == 2 ? bit : 0;
+    }
+#endif
+}
 
 // A wait sets at most this many tiles aside.
 constexpr std::size_t MOST_ASIDE = 2;
@@ -331,54 +393,49 @@ u64 HeldFaces(const TileCounts& counts)
 }
 
 // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong for four,
-// in face order; the hand less the tiles set aside, with nAdded more of added.
-void WriteSevenPairs(const TileCounts& counts, std::span<const TileFace> aside, i32 nAdded, TileFace added,
+// in face order; the hand with nDelta more of face, every count even; then extra, a code or 0.
+// A face past the last held reads as face 63, which no hand holds, and adds no code.
+void WriteSevenPairs(const TileCounts& counts, TileFace face, i32 nDelta, u64 extra, u32 shape, u32 wait,
                      HuResult& result)
 {
-    u64 held = HeldFaces(counts) | (nAdded > 0 ? u64{1} << added : 0);
-    const auto countOf = [&](TileFace f) { return CountLeft(counts, aside, f) + (f == added ? nAdded : 0); };
-    ClearHuResult(result);
-    MeldAppender melds(result);
-    for (; held != 0; held &= held - 1)
+    constexpr TileFace PAST_THE_FACES = TILE_FACE_SLOTS - 1;
+    constexpr std::size_t MOST_PAIRS = SEVEN_PAIRS_TILES / 2;
+    u64 held = HeldFaces(counts) | u64{1} << face;
+    held &= counts[static_cast<std::size_t>(face)] + nDelta == 0 ? ~(u64{1} << face) : ~u64{0};
+    u64 codes = 0;
+    u32 nCodes = 0;
+    for (std::size_t i = 0; i < MOST_PAIRS; ++i)
     {
-        const auto f = static_cast<TileFace>(std::countr_zero(held));
-        const i32 n = countOf(f);
-        if (n > 0)
-        {
-            melds.Append(n <= 2 ? PAIR_INDEX : KONG_INDEX, f);
-        }
+        const bool bHeld = held != 0;
+        const auto f = static_cast<TileFace>(std::countr_zero(held | u64{1} << PAST_THE_FACES));
+        held &= held - 1;
+        const i32 n = counts[static_cast<std::size_t>(f)] + (f == face ? nDelta : 0);
+        codes |= (bHeld ? MeldCode(n == PLAIN_FACE_COPIES ? KONG_INDEX : PAIR_INDEX, f) : 0)
+                 << (i * PLAIN_CODE_BITS);
+        nCodes += bHeld ? 1 : 0;
     }
+    RecordCodes record;
+    record.AppendCodes(codes, nCodes);
+    record.Append(extra);
+    record.Write(result, shape, wait);
 }
 
 // Whether the hand less the tiles set aside makes seven pairs (or six): its size, and no face
 // held an odd number of times.
-bool IsSevenPairsLeft(const TileCounts& counts, const PlainHandSize& size, std::span<const TileFace> aside)
+bool IsSevenPairsLeft(const TileCounts& counts, const PlainHand& hand, std::span<const TileFace> aside)
 {
-    const i32 nRest = size.nTiles - static_cast<i32>(aside.size());
+    const i32 nRest = hand.nTiles - static_cast<i32>(aside.size());
     if (nRest != SEVEN_PAIRS_TILES && nRest != SIX_PAIRS_TILES)
     {
         return false;
     }
-    i32 nOdd = size.nOddFaces;
+    i32 nOdd = hand.nOddFaces;
     for (std::size_t i = 0; i < aside.size(); ++i)
     {
         const i32 nLeft = CountLeft(counts, aside.first(i), aside[i]);
         nOdd += nLeft % 2 != 0 ? -1 : 1;
     }
     return nOdd == 0;
-}
-
-// One suit's split, the last meld taken first, as the search records it.
-void AppendSuitSplitReversed(MeldAppender& appender, u32 split, TileFace base)
-{
-    const u32 melds = split & SPLIT_MELDS;
-    const auto nMelds = static_cast<u32>(std::bit_width(melds) + SPLIT_MELD_BITS - 1) / SPLIT_MELD_BITS;
-    for (u32 k = nMelds; k-- > 0;)
-    {
-        const u32 meld = melds >> (k * SPLIT_MELD_BITS) & SPLIT_MELD_MASK;
-        appender.Append(meld >> SPLIT_VALUE_BITS,
-                        base + static_cast<TileFace>(meld & ((1u << SPLIT_VALUE_BITS) - 1)));
-    }
 }
 
 // The kinds of wait in CheckHu's order: the tiles each sets aside (offsets from the winning
@@ -430,177 +487,175 @@ constexpr std::array<std::array<u32, SUIT_VALUES + 1>, WAIT_SHAPES.size()> ASIDE
     return weights;
 }();
 
-// A wait's rest: the hand with its tiles set aside, the part they leave judged.
-struct WaitRest
+// What the honours split into: nothing with a single tile, the pair with one face held twice,
+// melds alone with none.
+u8 HonourSplitsOf(u64 ones, u64 twos)
 {
-    std::array<TileFace, MOST_ASIDE> aside{};
-    std::size_t nAside = 0;
-    u32 pattern = 0; // the suit's pattern as left, when a suit's
-    u8 splits = 0;   // the part's splits as left
+    const u64 singles = ones & HONOUR_FACES;
+    const u64 pairs = twos & HONOUR_FACES;
+    const bool bOnePair = pairs != 0 && (pairs & (pairs - 1)) == 0;
+    return static_cast<u8>((singles == 0 && pairs == 0 ? SUIT_SPLITS_NO_PAIR : 0) |
+                           (singles == 0 && bOnePair ? SUIT_SPLITS_ONE_PAIR : 0));
+}
 
-    [[nodiscard]] std::span<const TileFace> Aside() const { return std::span(aside).first(nAside); }
+// The honours' splits with an honour face held n times.
+u8 HonourSplitsWith(const PlainHand& hand, TileFace face, i32 n)
+{
+    const u64 bit = u64{1} << face;
+    return HonourSplitsOf((hand.ones & ~bit) | (n == 1 ? bit : 0), (hand.twos & ~bit) | (n == 2 ? bit : 0));
+}
+
+// The honours' melds, the highest face first as the search records them: each count one meld,
+// less nAside tiles of face.
+void AppendHonours(RecordCodes& codes, const TileCounts& counts, const PlainHand& hand, TileFace face,
+                   i32 nAside)
+{
+    constexpr std::array<u32, PLAIN_FACE_COPIES + 1> KIND_OF_COUNT = {0, 0, PAIR_INDEX, PUNG_INDEX,
+                                                                      KONG_INDEX};
+    for (u64 held = hand.honours; held != 0;)
+    {
+        const auto f = static_cast<TileFace>(std::bit_width(held) - 1);
+        held &= ~(u64{1} << f);
+        const i32 n = counts[static_cast<std::size_t>(f)] - (f == face ? nAside : 0);
+        codes.Append(n > 0 ? MeldCode(KIND_OF_COUNT[static_cast<std::size_t>(n)], f) : 0);
+    }
+}
+
+constexpr std::size_t NO_WAIT = WAIT_SHAPES.size();
+
+// The judgement of the hand with the winning tile: whether it splits, the first wait in CheckHu's
+// order whose rest splits, and the rest's suits (their table entries) and honours.
+struct PlainJudgement
+{
+    u8 whole = 0;
+    std::size_t nWait = NO_WAIT;
+    std::array<u16, SUIT_PARTS> aRest{};
+    u8 restHonours = 0;
 };
 
-class PlainWaits
+// Merged, the splits of every suit but nPart (any other part for none) and of honours.
+u8 OtherSplits(const std::array<u16, SUIT_PARTS>& entries, u8 honours, std::size_t nPart)
 {
-public:
-    // The wait checkers in CheckHu's order whose tiles the hand holds: an honour waits only as a
-    // pair or a pung, a suit tile also in a run; and the whole hand's part with the tile.
-    PlainWaits(const PlainParts& hand, TileFace face, u32 patternFlags)
-        : m_hand(hand), m_face(face), m_nPart(static_cast<std::size_t>(face / 10)),
-          m_bSevenPairs((patternFlags & HU_SEVEN_PAIRS) != 0)
+    u8 splits = honours;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        const auto held = [&](TileFace g) { return hand.Count(g) > 0; };
-        const TileFace f = face;
-        m_waits |= held(f) ? 1u << PAIR_WAIT : 0;
-        m_waits |= hand.Count(f) >= 2 ? 1u << PUNG_WAIT : 0;
-        if (m_nPart == HONOUR_PART)
-        {
-            m_whole = hand.HonourSplitsWith(f, 1);
-            for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
-            {
-                WaitRest& rest = RestAt(static_cast<std::size_t>(std::countr_zero(waits)));
-                rest.splits = hand.HonourSplitsWith(f, -static_cast<i32>(rest.nAside));
-            }
-            m_others = hand.OtherSplits(m_nPart);
-            return;
-        }
-        const i32 v = f % 10;
-        const bool bBelow = v > 1 && held(f - 1);
-        const bool bAbove = v < SUIT_VALUES && held(f + 1);
-        const bool bTwoBelow = bBelow && v >= 3 && held(f - 2);
-        const bool bTwoAbove = bAbove && v <= SUIT_VALUES - 2 && held(f + 2);
-        m_waits |= bBelow && bAbove ? 1u << CLOSED_WAIT : 0;
-        m_waits |= v == 3 && bTwoBelow ? 1u << LOW_EDGE_WAIT : 0;
-        m_waits |= v == 7 && bTwoAbove ? 1u << HIGH_EDGE_WAIT : 0;
-        m_waits |= v >= 4 && bTwoBelow ? 1u << TWO_SIDED_BELOW_WAIT : 0;
-        m_waits |= v <= 6 && bTwoAbove ? 1u << TWO_SIDED_ABOVE_WAIT : 0;
-        const u32 pattern = hand.Pattern(m_nPart);
-        m_whole = hand.Lookup().SplitsWithKongs(pattern + SuitUnit(v));
-        m_others = hand.OtherSplits(m_nPart);
+        splits =
+            MergeSplits(splits, nSuit == nPart ? EMPTY_PART_SPLITS : PlainHuTable::SplitsOf(entries[nSuit]));
     }
+    return splits;
+}
 
-    // Whether the hand with the winning tile splits into melds with one pair at most.
-    [[nodiscard]] bool WholeSplits() const { return MergeSplits(m_whole, m_others) != 0; }
+// Per splits of the other parts together, the splits of a part that complete them: any with
+// melds alone, or the pair with them only.
+u32 CompletingSplits(u8 others)
+{
+    constexpr u32 ANY_SPLIT = 1u << 1 | 1u << 2 | 1u << 3;
+    constexpr u32 SPLIT_WITHOUT_PAIR = 1u << 1 | 1u << 3;
+    return (others & SUIT_SPLITS_NO_PAIR) != 0
+               ? ANY_SPLIT
+               : ((others & SUIT_SPLITS_ONE_PAIR) != 0 ? SPLIT_WITHOUT_PAIR : 0);
+}
 
-    // The first wait that holds, its record written: the rest with the wait's tiles set aside
-    // decomposes, seven pairs first, and the wait's meld follows.
-    [[nodiscard]] bool AnyWins(HuResult& result)
+// An honour tile waits as a pair or a pung.
+void JudgeHonourTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudgement& judgement)
+{
+    const u8 others = OtherSplits(judgement.aRest, EMPTY_PART_SPLITS, SUIT_PARTS);
+    judgement.whole = MergeSplits(HonourSplitsWith(hand, face, nHeld + 1), others);
+    const u8 pairRest = HonourSplitsWith(hand, face, nHeld - 1);
+    const u8 pungRest = HonourSplitsWith(hand, face, nHeld - 2);
+    const bool bPair = nHeld >= 1 && MergeSplits(pairRest, others) != 0;
+    const bool bPung = nHeld >= 2 && MergeSplits(pungRest, others) != 0;
+    judgement.nWait = bPair ? PAIR_WAIT : (bPung ? PUNG_WAIT : NO_WAIT);
+    judgement.restHonours = bPair ? pairRest : pungRest;
+}
+
+// A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
+// memory together, and the first that splits is found without a branch per wait.
+void JudgeSuitTile(const PlainHuTable& table, const TileCounts& counts, const PlainHand& hand, TileFace face,
+                   i32 nHeld, PlainJudgement& judgement)
+{
+    const auto nSuit = static_cast<std::size_t>(face / 10);
+    const i32 v = face % 10;
+    const u8 others = OtherSplits(judgement.aRest, judgement.restHonours, nSuit);
+    const u32 pattern = hand.aPattern[nSuit];
+    judgement.whole = MergeSplits(PlainHuTable::SplitsOf(table.Entry(pattern + SuitUnit(v))), others);
+    if (judgement.whole == 0)
     {
-        LookUpSuitRests();
-        for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
-        {
-            const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
-            const WaitRest& rest = m_aRests[nWait];
-            if (IsRestSevenPairs(rest.Aside()))
-            {
-                WriteSevenPairs(m_hand.Counts(), rest.Aside(), 0, FACE_NONE, result);
-            }
-            else if (MergeSplits(rest.splits, m_others) == 0 || !WriteFirstSplit(rest, result))
-            {
-                continue;
-            }
-            const WaitShape& shape = WAIT_SHAPES[nWait];
-            AppendMeld(result, shape.kindIndex, m_face + shape.from);
-            result.dwWait |= shape.wait;
-            return true;
-        }
+        return;
+    }
+    // Below a suit's 1 lies the empty face before it (face 0 for the first suit).
+    const auto has = [&](i32 nOffset)
+    { return static_cast<u32>(counts[static_cast<std::size_t>(std::max(face + nOffset, 0))] > 0); };
+    // A run below the tile is the low edge wait on a 3, the two-sided one above; a run above it
+    // the high edge wait on a 7, the two-sided one below: five rests, each kept at its wait's
+    // place in CheckHu's order.
+    const std::size_t nBelow = v == 3 ? LOW_EDGE_WAIT : TWO_SIDED_BELOW_WAIT;
+    const std::size_t nAbove = v == 7 ? HIGH_EDGE_WAIT : TWO_SIDED_ABOVE_WAIT;
+    struct Rest
+    {
+        std::size_t nWait;
+        u32 available;
+    };
+    const std::array<Rest, 5> candidates = {{
+        {PAIR_WAIT, static_cast<u32>(nHeld >= 1)},
+        {PUNG_WAIT, static_cast<u32>(nHeld >= 2)},
+        {CLOSED_WAIT, has(-1) & has(1)},
+        {nBelow, static_cast<u32>(v >= 3) & has(-2) & has(-1)},
+        {nAbove, static_cast<u32>(v <= 7) & has(1) & has(2)},
+    }};
+    const u32 completing = CompletingSplits(others);
+    std::array<u16, WAIT_SHAPES.size()> rests{};
+    u32 holding = 1u << NO_WAIT;
+    for (const Rest& candidate : candidates)
+    {
+        const u32 rest = candidate.available != 0
+                             ? pattern - ASIDE_WEIGHTS[candidate.nWait][static_cast<std::size_t>(v)]
+                             : 0;
+        const u16 entry = table.Entry(rest);
+        rests[candidate.nWait] = entry;
+        const u32 bHolds = candidate.available & completing >> PlainHuTable::SplitsOf(entry);
+        holding |= (bHolds & 1) << candidate.nWait;
+    }
+    judgement.nWait = static_cast<std::size_t>(std::countr_zero(holding));
+    judgement.aRest[nSuit] = rests[judgement.nWait < NO_WAIT ? judgement.nWait : 0];
+}
+
+// The record of the first wait that holds: the split a search with kongs finds first of its rest
+// (each suit in turn takes its first split that leaves the parts after it a split, with the pair
+// where it may still go; each honour's count is one meld, the pair for two), then the wait's
+// meld. False when a suit is one the table does not record, which no winning plain hand holds.
+bool WriteWait(const PlainHuTable& table, const TileCounts& counts, const PlainHand& hand, TileFace face,
+               const PlainJudgement& judgement, HuResult& result)
+{
+    const std::array<u16, SUIT_PARTS>& rest = judgement.aRest;
+    if (!PlainHuTable::IsRecorded(rest[0]) || !PlainHuTable::IsRecorded(rest[1]) ||
+        !PlainHuTable::IsRecorded(rest[2]))
+    {
         return false;
     }
-
-private:
-    // A suit tile's rests, all judged at once, so that the look-ups wait for memory together; only
-    // once the whole hand splits, which most hands asked about do not.
-    void LookUpSuitRests()
+    const u8 after2 = judgement.restHonours;
+    const u8 after1 = MergeSplits(PlainHuTable::SplitsOf(rest[2]), after2);
+    const u8 after0 = MergeSplits(PlainHuTable::SplitsOf(rest[1]), after1);
+    const std::array<u8, SUIT_PARTS> after = {after0, after1, after2};
+    std::array<u64, SUIT_PARTS> splits{};
+    bool bPairOpen = true;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        if (m_nPart == HONOUR_PART)
-        {
-            return;
-        }
-        const u32 pattern = m_hand.Pattern(m_nPart);
-        const i32 v = m_face % 10;
-        for (u32 waits = m_waits; waits != 0; waits &= waits - 1)
-        {
-            const auto nWait = static_cast<std::size_t>(std::countr_zero(waits));
-            WaitRest& rest = RestAt(nWait);
-            rest.pattern = pattern - ASIDE_WEIGHTS[nWait][static_cast<std::size_t>(v)];
-            rest.splits = m_hand.Lookup().SplitsWithKongs(rest.pattern);
-        }
+        const PlainSuitSplits& first = table.SplitsFor(rest[nSuit]);
+        splits[nSuit] = bPairOpen && (after[nSuit] & SUIT_SPLITS_NO_PAIR) != 0 ? first.any : first.noPair;
+        bPairOpen = bPairOpen && (splits[nSuit] & PLAIN_SPLIT_HAS_PAIR) == 0;
     }
-
-    WaitRest& RestAt(std::size_t nWait)
+    const WaitShape& shape = WAIT_SHAPES[judgement.nWait];
+    RecordCodes codes;
+    AppendHonours(codes, counts, hand, face, static_cast<i32>(shape.nAside));
+    for (std::size_t nSuit = SUIT_PARTS; nSuit-- > 0;)
     {
-        const WaitShape& shape = WAIT_SHAPES[nWait];
-        WaitRest& rest = m_aRests[nWait];
-        rest.aside = {m_face + shape.aside[0], m_face + shape.aside[1]};
-        rest.nAside = shape.nAside;
-        return rest;
+        codes.AppendSplit(splits[nSuit], static_cast<TileFace>(nSuit * 10));
     }
-
-    [[nodiscard]] bool IsRestSevenPairs(std::span<const TileFace> aside) const
-    {
-        return m_bSevenPairs && IsSevenPairsLeft(m_hand.Counts(), {m_hand.Tiles(), m_hand.OddFaces()}, aside);
-    }
-
-    // The split a search with kongs finds first, written as it records it: each suit in turn
-    // takes its first split that leaves the parts after it a split, with the pair where it may
-    // still go; each honour's count is one meld, the pair for two.
-    bool WriteFirstSplit(const WaitRest& rest, HuResult& result) const
-    {
-        std::array<const SuitFirstSplits*, SUIT_PARTS> apSuits{};
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            apSuits[nSuit] = m_hand.Lookup().Find(nSuit == m_nPart ? rest.pattern : m_hand.Pattern(nSuit));
-        }
-        // Every suit of a hand that splits is listed: none holds more than twelve tiles, as a
-        // suit of thirteen leaves the winning tile alone in another.
-        if (std::find(apSuits.begin(), apSuits.end(), nullptr) != apSuits.end())
-        {
-            return false;
-        }
-        const u8 honours = m_nPart == HONOUR_PART ? rest.splits : m_hand.HonourSplits();
-        const u8 last = MergeSplits(apSuits[2]->Splits(), honours);
-        const std::array<u8, SUIT_PARTS> after = {MergeSplits(apSuits[1]->Splits(), last), last, honours};
-        std::array<u32, SUIT_PARTS> splits{};
-        bool bPairOpen = true;
-        for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-        {
-            const SuitFirstSplits& first = *apSuits[nSuit];
-            splits[nSuit] = bPairOpen && (after[nSuit] & SUIT_SPLITS_NO_PAIR) != 0 ? first.any : first.noPair;
-            bPairOpen = bPairOpen && (splits[nSuit] & SPLIT_HAS_PAIR) == 0;
-        }
-        ClearHuResult(result);
-        MeldAppender appender(result);
-        // The honours come last in the search.
-        for (u32 held = m_hand.HonoursHeld(); held != 0;)
-        {
-            const int nBit = std::bit_width(held) - 1;
-            held &= ~(1u << nBit);
-            const TileFace f = FACE_WIND_FIRST + nBit;
-            const i32 n = CountLeft(m_hand.Counts(), rest.Aside(), f);
-            if (n > 0)
-            {
-                appender.Append(n == 2 ? PAIR_INDEX : (n == 3 ? PUNG_INDEX : KONG_INDEX), f);
-            }
-        }
-        for (std::size_t nSuit = SUIT_PARTS; nSuit-- > 0;)
-        {
-            AppendSuitSplitReversed(appender, splits[nSuit], static_cast<TileFace>(nSuit * 10));
-        }
-        return true;
-    }
-
-    const PlainParts& m_hand;
-    TileFace m_face = FACE_NONE;
-    std::size_t m_nPart = 0;
-    bool m_bSevenPairs = false;
-    u8 m_whole = 0;
-    // The parts the winning tile leaves as they are, together.
-    u8 m_others = 0;
-    // Bit k for the k-th kind of WAIT_SHAPES whose tiles the hand holds.
-    u32 m_waits = 0;
-    std::array<WaitRest, WAIT_SHAPES.size()> m_aRests;
-};
+    codes.Append(MeldCode(shape.kindIndex, face + shape.from));
+    codes.Write(result, 0, shape.wait);
+    return true;
+}
 
 } // namespace
 
@@ -617,46 +672,49 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
         return 0;
     }
     const TileFace face = PlainTileFace(tile, ruleFlags);
-    PlainHandSize size;
-    if (face == FACE_NONE || !MeasurePlainHand(counts, size) ||
+    PlainHand hand;
+    if (face == FACE_NONE || !MeasurePlainHand(counts, hand) ||
         counts[static_cast<std::size_t>(face)] >= PLAIN_FACE_COPIES)
     {
         return PLAIN_HU_UNJUDGED;
     }
+    const i32 nHeld = counts[static_cast<std::size_t>(face)];
     // The pair wait comes first, and its rest is judged as seven pairs first: a hand of six
-    // pairs and the winning tile's mate needs no split.
+    // pairs and the winning tile's mate needs no split. No other wait's rest is of that size.
     const std::array<TileFace, 1> pairAside = {face};
-    if ((patternFlags & HU_SEVEN_PAIRS) != 0 && counts[static_cast<std::size_t>(face)] > 0 &&
-        IsSevenPairsLeft(counts, size, pairAside))
+    const bool bSevenPairsAllowed = (patternFlags & HU_SEVEN_PAIRS) != 0;
+    if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand, pairAside))
     {
-        WriteSevenPairs(counts, pairAside, 0, FACE_NONE, result);
-        AppendMeld(result, PAIR_INDEX, face);
-        result.dwWait |= WAIT_PAIR;
+        WriteSevenPairs(counts, face, -1, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
         return MJ_HU;
     }
-    const PlainParts hand(counts, size, static_cast<std::size_t>(face / 10));
-    const i32 nWhole = hand.Tiles() + 1;
-    const i32 nWholeOdd = hand.OddFaces() + (counts[static_cast<std::size_t>(face)] % 2 != 0 ? -1 : 1);
-    const bool bSevenPairs = (patternFlags & HU_SEVEN_PAIRS) != 0 &&
-                             (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0;
-    PlainWaits waits(hand, face, patternFlags);
-    // A hand that is no shape: of the shape checkers only the last is made, and it decomposes
-    // into a shape the pattern word does not allow, leaving the record cleared.
-    if (!bSevenPairs && !waits.WholeSplits())
+    ReadPlainParts(counts, hand);
+    const PlainHuTable& table = GetPlainHuTable();
+    PlainJudgement judgement;
+    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        ClearHuResult(result);
-        return 0;
+        judgement.aRest[nSuit] = table.Entry(hand.aPattern[nSuit]);
     }
-    if (waits.AnyWins(result))
+    judgement.restHonours = HonourSplitsOf(hand.ones, hand.twos);
+    if (face >= FACE_WIND_FIRST)
     {
-        return MJ_HU;
+        JudgeHonourTile(hand, face, nHeld, judgement);
+    }
+    else
+    {
+        JudgeSuitTile(table, counts, hand, face, nHeld, judgement);
+    }
+    if (judgement.whole != 0 && judgement.nWait != NO_WAIT)
+    {
+        return WriteWait(table, counts, hand, face, judgement, result) ? MJ_HU : PLAIN_HU_UNJUDGED;
     }
     // No wait holds: the seven-pairs checker, when it may, then the last shape checker, which
-    // clears the record.
-    if (bSevenPairs)
+    // decomposes into a shape the pattern word does not allow, leaving the record cleared.
+    const i32 nWhole = hand.nTiles + 1;
+    const i32 nWholeOdd = hand.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
+    if (bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0)
     {
-        WriteSevenPairs(counts, {}, 1, face, result);
-        result.dwShape |= HU_SEVEN_PAIRS;
+        WriteSevenPairs(counts, face, 1, 0, HU_SEVEN_PAIRS, 0, result);
         return MJ_HU;
     }
     ClearHuResult(result);

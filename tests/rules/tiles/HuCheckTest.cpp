@@ -8,6 +8,7 @@
 #include "tests/rules/tiles/HuTestSupport.h"
 #include "tests/rules/tiles/TestHands.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -486,6 +487,68 @@ TEST(HuCheckExact, PlainHandsAtTheEdgesOfTheSuitTablesAsTheCheckersInTurn)
     HuResult result;
     EXPECT_EQ(CheckHu(cases[2].counts, Tile(5), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), MJ_HU);
     EXPECT_EQ(CheckHu(cases[0].counts, Tile(15), -1, -1, RULES, PATTERNS, result, HU_SELF_DRAWN, 0), 0);
+}
+
+TEST(HuCheckExact, FoursOfAKindWithEveryTileIdAsTheCheckersInTurn)
+{
+    // A face held four times, of a suit or of the honours: one or two kongs added to a ready
+    // hand with melds laid out, so that the hand splits with them as melds, or two pairs of seven
+    // pairs made one face. Every id comes to each hand, suit, honour and flower ids, those past
+    // the tiles and negative ones; with and without seven pairs.
+    constexpr TileFace BASES[] = {0, 10, 20};
+    constexpr TileFace HONOURS[] = {31, 32, 33, 34, 35, 36, 37};
+    constexpr u32 CONTEXTS[] = {HU_ON_DISCARD, HU_SELF_DRAWN, HU_ROB_KONG};
+    const std::vector<TileFace> faces = FacesOf(BASES, HONOURS);
+    const auto anyFace = [&](HandSampler& sampler)
+    { return faces[static_cast<std::size_t>(sampler.Pick(static_cast<i32>(faces.size())))]; };
+    HandSampler sampler(61);
+    std::string first;
+    i32 nWins = 0;
+    for (i32 i = 0; i < 120 && first.empty(); ++i)
+    {
+        HandSampler::ReadyHand ready;
+        if (i % 3 == 2)
+        {
+            ready = sampler.DrawSevenPairsHand(faces);
+            std::vector<TileFace> pairs;
+            for (const TileFace f : faces)
+            {
+                if (ready.counts[static_cast<std::size_t>(f)] == 2 && f != ready.winning)
+                    pairs.push_back(f);
+            }
+            ready.counts[static_cast<std::size_t>(pairs[0])] = 4;
+            ready.counts[static_cast<std::size_t>(pairs[1])] = 0;
+        }
+        else
+        {
+            const i32 nKongs = 1 + i % 3;
+            ready = sampler.DrawReadyHand(BASES, 3 - nKongs, HONOURS);
+            for (i32 k = 0; k < nKongs;)
+            {
+                const TileFace f = anyFace(sampler);
+                if (ready.counts[static_cast<std::size_t>(f)] == 0 && f != ready.winning)
+                {
+                    ready.counts[static_cast<std::size_t>(f)] = 4;
+                    ++k;
+                }
+            }
+        }
+        const u32 patterns = i % 4 == 3 ? PATTERNS & ~HU_SEVEN_PAIRS : PATTERNS;
+        for (TileId tile = -2; tile < TILE_ID_SCAN_END + 2 && first.empty(); ++tile)
+        {
+            HuQuestion q;
+            q.counts = ready.counts;
+            q.tile = tile;
+            q.patternFlags = patterns;
+            q.context = CONTEXTS[static_cast<std::size_t>(tile + 2) % 3];
+            first = CheckDifference(q);
+            HuResult result;
+            nWins +=
+                CheckHu(q.counts, q.tile, -1, -1, q.ruleFlags, q.patternFlags, result, q.context, 0) != 0;
+        }
+    }
+    EXPECT_EQ(first, "");
+    EXPECT_GT(nWins, 300);
 }
 
 TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)

@@ -52,5 +52,5 @@ private:
     std::vector<PlainSuitSplits> m_splits;
 };
 
-// The table of this process, built on first use or by BuildSuitSplitTables.
+// The table of this process, built on first use (safely from any thread).
 [[nodiscard]] const PlainHuTable& GetPlainHuTable();

@@ -1,7 +1,6 @@
 #include "rules/tiles/SuitSplits.h"
 
 #include "rules/tiles/HuResult.h"
-#include "rules/tiles/PlainHuTable.h"
 #include "rules/tiles/SuitDecompositions.h"
 #include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplitLookup.h"
@@ -266,7 +265,6 @@ void BuildSuitSplitTables()
 {
     (void)Table();
     (void)GetSuitSplitLookup();
-    (void)GetPlainHuTable();
     (void)GetSuitDecompositions(0);
 }
 

@@ -1,7 +1,10 @@
 #include "engine/objects/NodeFlags.h"
+#include "engine/objects/QuarvelWnd.h"
 #include "frame_ui/replay/FtpUploadJob.h"
 #include "host/Messages.h"
 #include "host/StartupMarks.h"
+#include "host/media/HostWindow.h"
+#include "rules/tiles/PlainHuTable.h"
 #include "rules/tiles/SuitSplits.h"
 #include "rules/variant/PlainWinSearch.h"
 #include "rules/variant/VariantRuleObjects.h"
@@ -37,12 +40,10 @@ int main(int argc, char** argv)
     host::NoteStartupMark("client-main");
     // The suit tables of the judgements are built beside the start, which does not need them:
     // by the first hint they are there, and what asks for them sooner waits for them.
-    const std::jthread suitTables(
-        []
-        {
-            BuildSuitSplitTables();
-            PlainWinSearch::BuildTables();
-        });
+    const std::jthread suitTables([] { BuildSuitSplitTables(); });
+    // The plain judgements' tables, the largest, wait for the window's first frame: built beside
+    // the start, their memory and pages slowed it.
+    std::jthread plainTables;
     // The two process-wide rule tables are the rules' library's: naming them links them into the
     // program, and, built before main, they come before the application.
     const CVariantTable* volatile ruleTables[] = {&g_ruleTableFirst, &g_ruleTableSecond};
@@ -50,7 +51,20 @@ int main(int argc, char** argv)
     // Its constructor starts the window system: this thread is the UI thread.
     auto pApp = std::make_unique<CVariantApp>();
     ReadArguments(*pApp, argc, argv);
-    const int nLoopCode = pApp->InitInstance() ? host::RunMessageLoop() : 0;
+    const bool bStarted = pApp->InitInstance();
+    if (const engine::CQuarvelWnd* pMain = pApp->GetMainWindow(); bStarted && pMain != nullptr)
+        if (host::HostWindow* pWindow = pMain->GetWindow())
+            pWindow->RunAfterNextFrame(
+                [&plainTables]
+                {
+                    plainTables = std::jthread(
+                        []
+                        {
+                            (void)GetPlainHuTable();
+                            PlainWinSearch::BuildTables();
+                        });
+                });
+    const int nLoopCode = bStarted ? host::RunMessageLoop() : 0;
     // A replay still on its way to the server is given up, its thread waited for.
     StopFtpUploads();
     const int nExitCode = pApp->ExitInstance();

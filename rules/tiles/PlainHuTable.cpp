@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr u32 TABLE_MOST_COUNT = 4;
-
 // A split of the suit tables (SPLIT_MELD_BITS per meld, in the order taken) as the record lists
 // it: the last meld taken first.
 u64 RecordOrderOf(u32 split)
@@ -40,17 +38,7 @@ PlainHuTable::PlainHuTable() : m_entries(SUIT_PATTERNS)
     {
         if (pattern > 0)
         {
-            for (std::size_t v = 0;; ++v)
-            {
-                if (digits[v] < TABLE_MOST_COUNT)
-                {
-                    ++digits[v];
-                    ++nTiles;
-                    break;
-                }
-                digits[v] = 0;
-                nTiles -= TABLE_MOST_COUNT;
-            }
+            NextSuitPattern(digits, nTiles);
         }
         const u8 splits = lookup.SplitsWithKongs(pattern);
         u16 index = UNRECORDED;

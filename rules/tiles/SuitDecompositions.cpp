@@ -39,17 +39,7 @@ public:
         i32 nTiles = 0;
         for (u32 pattern = 1; pattern < SUIT_PATTERNS; ++pattern)
         {
-            for (std::size_t v = 0;; ++v)
-            {
-                if (digits[v] < MAX_DIGIT)
-                {
-                    ++digits[v];
-                    ++nTiles;
-                    break;
-                }
-                digits[v] = 0;
-                nTiles -= MAX_DIGIT;
-            }
+            NextSuitPattern(digits, nTiles);
             if (nTiles <= MAX_LISTED_SUIT_TILES &&
                 CanSuitPatternSplit(pattern, SplitMelds::WithoutKongs, SplitPair::AtMostOne))
             {

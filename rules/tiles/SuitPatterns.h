@@ -25,6 +25,25 @@ inline constexpr std::array<u32, SUIT_VALUES> SUIT_DIGIT_UNITS = {1,    5,     2
     return static_cast<i32>(pattern / SuitUnit(nValue) % SUIT_COUNT_BASE);
 }
 
+// Steps a pattern's counts (value v's at digits[v - 1]) on to the next pattern's, and nTiles,
+// their sum, with them: the tables' builders walk every pattern so, not dividing each index.
+template <typename Digit, typename Count>
+constexpr void NextSuitPattern(std::array<Digit, SUIT_VALUES>& digits, Count& nTiles)
+{
+    constexpr auto MOST = static_cast<Digit>(SUIT_COUNT_BASE - 1);
+    for (Digit& digit : digits)
+    {
+        if (digit < MOST)
+        {
+            ++digit;
+            ++nTiles;
+            return;
+        }
+        digit = 0;
+        nTiles -= static_cast<Count>(MOST);
+    }
+}
+
 // The lowest value (1-9) a pattern holds, 0 for the empty one.
 [[nodiscard]] constexpr i32 LowestSuitValue(u32 pattern)
 {

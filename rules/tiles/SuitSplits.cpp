@@ -107,17 +107,7 @@ public:
         i32 nTiles = 0;
         for (u32 pattern = 1; pattern < SUIT_PATTERNS; ++pattern)
         {
-            for (std::size_t v = 0;; ++v)
-            {
-                if (digits[v] < MAX_PLAIN_COUNT)
-                {
-                    ++digits[v];
-                    ++nTiles;
-                    break;
-                }
-                digits[v] = 0;
-                nTiles -= MAX_PLAIN_COUNT;
-            }
+            NextSuitPattern(digits, nTiles);
             if (nTiles <= SuitSplitLookup::LISTED_TILES &&
                 (table.Get(pattern) & (SETS_NO_PAIR | SETS_ONE_PAIR)) != 0)
             {

@@ -11,7 +11,6 @@ namespace
 {
 
 constexpr i32 MOST_LISTED_TILES = 14;
-constexpr i32 DIGIT_MOST = 4;
 
 // What tells a split apart for the rows, with the winning tile's value (0 for none): the pair,
 // the shape and the wait row; a bit per kind.
@@ -55,17 +54,7 @@ SuitSplitFirsts::SuitSplitFirsts() : m_slots(std::size_t{1} << SLOT_BITS, Slot{E
     {
         if (pattern != 0)
         {
-            for (std::size_t v = 0;; ++v)
-            {
-                if (digits[v] < DIGIT_MOST)
-                {
-                    ++digits[v];
-                    ++nTiles;
-                    break;
-                }
-                digits[v] = 0;
-                nTiles -= DIGIT_MOST;
-            }
+            NextSuitPattern(digits, nTiles);
         }
         if (nTiles > MOST_LISTED_TILES || lookup.SplitsWithoutKongs(pattern) == 0)
             continue;

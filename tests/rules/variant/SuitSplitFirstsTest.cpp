@@ -47,17 +47,7 @@ TEST(SuitSplitFirsts, TheFirstSplitOfEachKindInTheListsOrder)
     {
         if (pattern != 0)
         {
-            for (std::size_t v = 0;; ++v)
-            {
-                if (digits[v] < 4)
-                {
-                    ++digits[v];
-                    ++nTiles;
-                    break;
-                }
-                digits[v] = 0;
-                nTiles -= 4;
-            }
+            NextSuitPattern(digits, nTiles);
         }
         if (nTiles > 14)
             continue;

@@ -54,17 +54,7 @@ TEST(SuitWinTable, EveryPatternAsItsSplitsShowIt)
     {
         if (pattern != 0)
         {
-            for (std::size_t v = 0;; ++v)
-            {
-                if (digits[v] < 4)
-                {
-                    ++digits[v];
-                    ++nTiles;
-                    break;
-                }
-                digits[v] = 0;
-                nTiles -= 4;
-            }
+            NextSuitPattern(digits, nTiles);
         }
         if (nTiles > 13)
             continue;

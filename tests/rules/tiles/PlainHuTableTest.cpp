@@ -4,6 +4,7 @@
 #include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplitLookup.h"
 #include "rules/tiles/SuitSplits.h"
+#include "tests/rules/tiles/FirstSplits.h"
 #include "tests/rules/tiles/HandSamples.h"
 
 #include <algorithm>
@@ -18,14 +19,11 @@ namespace
 // The most tiles a suit of a plain hand holds with its winning tile.
 constexpr i32 PLAIN_SUIT_MOST_TILES = 14;
 
-// A split's melds as kinds and faces, in the order the search takes them.
-using SplitMeldList = std::vector<std::pair<u32, TileFace>>;
-
 // The melds of a split as the table gives them, the last taken first, put back in the order taken.
-SplitMeldList TableSplitMelds(u64 split, TileFace base)
+MeldList TableSplitMelds(u64 split, TileFace base)
 {
     const auto nCodes = static_cast<u32>(split >> PLAIN_SPLIT_COUNT_SHIFT & 0xF);
-    SplitMeldList melds;
+    MeldList melds;
     for (u32 i = 0; i < nCodes; ++i)
     {
         const auto code = static_cast<u32>(split >> (i * PLAIN_CODE_BITS) & 0xFF);
@@ -36,20 +34,10 @@ SplitMeldList TableSplitMelds(u64 split, TileFace base)
     return melds;
 }
 
-bool HoldsThePair(const SplitMeldList& melds)
+bool HoldsThePair(const MeldList& melds)
 {
     return std::any_of(melds.begin(), melds.end(),
                        [](const auto& meld) { return meld.first == HU_MELD_PAIR; });
-}
-
-SplitMeldList SearchFirstSplit(const TileCounts& counts)
-{
-    SplitMeld melds[HU_MAX_MELDS];
-    const i32 nMelds = PlainHandSplits::Of(counts, SplitMelds::WithKongs)->FirstSplit(melds);
-    SplitMeldList list;
-    for (i32 i = 0; i < nMelds; ++i)
-        list.emplace_back(melds[i].kind, melds[i].face);
-    return list;
 }
 
 // What the table says of one suit, held against the search: its splits, whether it is recorded,
@@ -68,15 +56,15 @@ std::string TableDifference(const PlainHuTable& table, const TileCounts& counts,
     if (!bRecorded)
         return {};
     const PlainSuitSplits& first = table.SplitsFor(entry);
-    const SplitMeldList any = TableSplitMelds(first.any, 10);
-    if (any != SearchFirstSplit(counts) || ((first.any & PLAIN_SPLIT_HAS_PAIR) != 0) != HoldsThePair(any))
+    const MeldList any = TableSplitMelds(first.any, 10);
+    if (any != FirstSplitOf(counts) || ((first.any & PLAIN_SPLIT_HAS_PAIR) != 0) != HoldsThePair(any))
         return "first split of" + FacesText(counts);
     // Without the pair: the search's first split when a pair of honours follows, less that pair.
     TileCounts withPair = counts;
     withPair[31] = 2;
-    SplitMeldList noPair = TableSplitMelds(first.noPair, 10);
+    MeldList noPair = TableSplitMelds(first.noPair, 10);
     noPair.emplace_back(HU_MELD_PAIR, 31);
-    if (bNoPair && (noPair != SearchFirstSplit(withPair) || (first.noPair & PLAIN_SPLIT_HAS_PAIR) != 0))
+    if (bNoPair && (noPair != FirstSplitOf(withPair) || (first.noPair & PLAIN_SPLIT_HAS_PAIR) != 0))
         return "first split without the pair of" + FacesText(counts);
     return {};
 }

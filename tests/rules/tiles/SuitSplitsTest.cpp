@@ -3,6 +3,7 @@
 #include "rules/tiles/HuResult.h"
 #include "rules/tiles/SuitPatterns.h"
 #include "rules/tiles/SuitSplitLookup.h"
+#include "tests/rules/tiles/FirstSplits.h"
 #include "tests/rules/tiles/HandSamples.h"
 #include "tests/rules/tiles/TestHands.h"
 
@@ -164,9 +165,6 @@ TEST(SuitSplits, TheFirstSplitOfTheSearch)
         -1);
 }
 
-// A split's melds as kinds and faces, in the order taken.
-using MeldList = std::vector<std::pair<u32, TileFace>>;
-
 // The melds of a split word, as the first split of the search gives them.
 MeldList MeldsOf(u32 split, TileFace base)
 {
@@ -178,16 +176,6 @@ MeldList MeldsOf(u32 split, TileFace base)
                          base + static_cast<TileFace>(meld & ((1u << SPLIT_VALUE_BITS) - 1))});
     }
     return melds;
-}
-
-MeldList FirstSplitOf(const TileCounts& counts)
-{
-    SplitMeld melds[HU_MAX_MELDS];
-    const i32 nMelds = PlainHandSplits::Of(counts, SplitMelds::WithKongs)->FirstSplit(melds);
-    MeldList list;
-    for (i32 i = 0; i < nMelds; ++i)
-        list.emplace_back(melds[i].kind, melds[i].face);
-    return list;
 }
 
 TEST(SuitSplits, TheLookupListsEverySuitOfTwelveTilesAsTheSearchSplitsIt)

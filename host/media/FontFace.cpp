@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -107,7 +112,7 @@ enum class Spacing
     Mono
 };
 
-bool MatchFace(const std::string& family, Spacing spacing, MatchedFile& out)
+bool AskFontconfig(const std::string& family, Spacing spacing, MatchedFile& out)
 {
     FcConfig* pConfig = FontConfig();
     FcPattern* pPattern = FcPatternCreate();
@@ -135,6 +140,26 @@ bool MatchFace(const std::string& family, Spacing spacing, MatchedFile& out)
     }
     FcPatternDestroy(pMatch);
     return bFound;
+}
+
+// The file fontconfig matches with a family and spacing, asked once: a match scores every
+// installed font, a millisecond or two each time, and the configuration never changes while
+// the program runs. Called under the library's lock.
+bool MatchFace(const std::string& family, Spacing spacing, MatchedFile& out)
+{
+    static std::map<std::pair<std::string, Spacing>, std::optional<MatchedFile>, std::less<>> matches;
+    auto found = matches.find(std::pair{family, spacing});
+    if (found == matches.end())
+    {
+        MatchedFile matched;
+        const bool bFound = AskFontconfig(family, spacing, matched);
+        found =
+            matches.emplace(std::pair{family, spacing}, bFound ? std::optional(matched) : std::nullopt).first;
+    }
+    if (!found->second)
+        return false;
+    out = *found->second;
+    return true;
 }
 
 void Plot(u32* pPixels, int nWidth, int nHeight, int nX, int nY, u32 nCoverage)
@@ -170,7 +195,8 @@ bool HasStrikeOf(FT_Face face, int nSize)
     return false;
 }
 
-// Opens the matched face at that size; an empty face when it cannot.
+// Opens the matched face at that size; an empty face when it cannot. Called under the library's
+// lock.
 SizedFace OpenFace(const MatchedFile& matched, int nSize)
 {
     SizedFace opened;
@@ -181,7 +207,14 @@ SizedFace OpenFace(const MatchedFile& matched, int nSize)
         FT_Done_Face(opened.face);
         return {};
     }
-    opened.nBaseline = CellBaseline(opened.face, nSize);
+    // Worked out once per file, face and size: it draws a glyph, and the same face at the same
+    // size is opened again for each weight and for each renderer.
+    static std::map<std::tuple<std::string, int, int>, int, std::less<>> baselines;
+    const std::tuple<std::string, int, int> key{matched.path, matched.nIndex, nSize};
+    auto found = baselines.find(key);
+    if (found == baselines.end())
+        found = baselines.emplace(key, CellBaseline(opened.face, nSize)).first;
+    opened.nBaseline = found->second;
     return opened;
 }
 

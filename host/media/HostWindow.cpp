@@ -68,10 +68,15 @@ void OnQuitRequest()
         PostMessage(pWindow->GetHandle(), WM_CLOSE);
 }
 
+// The window system's last answer for the work area, until the events are next pumped (UI
+// thread only).
+std::optional<HostRect> g_askedWorkArea;
+
 // Hands every waiting event of the window system to its window, then puts the overlay
 // windows' newest frames on the screen.
 void PumpWindowEvents()
 {
+    g_askedWorkArea.reset();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
@@ -247,10 +252,15 @@ HostRect GetWorkArea()
 {
     if (!g_workArea.IsEmpty())
         return g_workArea;
+    // Each answer is a round trip to the window system, and a layout asks many times: the answer
+    // holds until the next events are pumped, which is where a change of the screen would show.
+    if (g_askedWorkArea)
+        return *g_askedWorkArea;
     SDL_Rect bounds{0, 0, 0, 0};
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &bounds) != 0)
         return {};
-    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    g_askedWorkArea = HostRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return *g_askedWorkArea;
 }
 
 void GetCursorPos(i32& x, i32& y)

@@ -51,13 +51,15 @@ TEST(FontFaceTest, GameFacesMapOntoTheInstalledFonts)
         {"幼圆", "WenQuanYi Zen Hei"},
         {"Arial", "WenQuanYi Zen Hei"},
     };
-    for (const Case& item : cases)
-    {
-        const auto pFont =
-            host::FontFace::Create(item.pFace, 12, 400, host::FontItalic::No, host::FontUnderline::No);
-        ASSERT_NE(pFont, nullptr) << item.pFamily;
-        EXPECT_EQ(pFont->GetFamily(), item.pFamily);
-    }
+    // Twice round, at another size the second time: a face asked again maps as it did at first.
+    for (const int nSize : {12, 15})
+        for (const Case& item : cases)
+        {
+            const auto pFont =
+                host::FontFace::Create(item.pFace, nSize, 400, host::FontItalic::No, host::FontUnderline::No);
+            ASSERT_NE(pFont, nullptr) << item.pFamily;
+            EXPECT_EQ(pFont->GetFamily(), item.pFamily);
+        }
 }
 
 TEST(FontFaceTest, AGlyphHasInkInsideItsCell)

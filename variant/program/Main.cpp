@@ -9,7 +9,9 @@
 #include "rules/variant/PlainWinSearch.h"
 #include "rules/variant/VariantRuleObjects.h"
 #include "variant/VariantApp.h"
+#include "variant/program/HeapTunables.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -38,6 +40,11 @@ void ReadArguments(CVariantApp& app, int argc, char** argv)
 int main(int argc, char** argv)
 {
     host::NoteStartupMark("client-main");
+    // The launcher's tunables are the client's own: the programs it starts begin as the user's
+    // environment has them.
+    if (const char* pTunables = std::getenv("GLIBC_TUNABLES");
+        pTunables != nullptr && std::string_view(pTunables) == CLIENT_HEAP_TUNABLES)
+        unsetenv("GLIBC_TUNABLES");
     // The suit tables of the judgements are built beside the start, which does not need them:
     // by the first hint they are there, and what asks for them sooner waits for them.
     const std::jthread suitTables([] { BuildSuitSplitTables(); });

@@ -18,7 +18,7 @@ expect() {
     exit 1
   fi
 }
-expect "$(env -u GLIBC_TUNABLES "$work/vohq" 'a b' c)" "glibc.malloc.hugetlb=1|a b c"
+expect "$(env -u GLIBC_TUNABLES "$work/vohq" 'a b' c)" "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=4194304:glibc.malloc.trim_threshold=33554432|a b c"
 expect "$(GLIBC_TUNABLES=glibc.malloc.arena_max=2 "$work/vohq" --standalone)" "glibc.malloc.arena_max=2|--standalone"
 rm "$work/vohq-client"
 if "$work/vohq" 2>/dev/null; then

@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,22 +17,37 @@
 #include <utility>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 
 namespace host
 {
 
-// One opened face at the font's size, with the row of its cells' baseline. Outside the unnamed
-// namespace, as the font's state that holds it is.
+// A face of a font file, opened once in the process and shared by every font drawn from it,
+// each at a size of its own on it: opening a face of the game's collection reads its tables
+// anew, most of a millisecond each time. FreeType's face serves one thread at a time, so whoever
+// loads from it or changes its sizes holds its lock. Outside the unnamed namespace, as the
+// font's state that holds it is.
 namespace font_face_detail
 {
-struct SizedFace
+struct SharedFace
 {
     FT_Face face = nullptr;
+    std::mutex lock;
+};
+
+// A shared face at the font's size, with the row of its cells' baseline.
+struct SizedFace
+{
+    std::shared_ptr<SharedFace> shared;
+    FT_Size size = nullptr;
     int nBaseline = 0;
     // Drawn in two levels, as a bitmap strike beside it is.
     bool bTwoLevels = false;
+
+    [[nodiscard]] bool IsOpen() const { return shared != nullptr; }
 };
 } // namespace font_face_detail
+using font_face_detail::SharedFace;
 using font_face_detail::SizedFace;
 
 namespace
@@ -195,16 +211,36 @@ bool HasStrikeOf(FT_Face face, int nSize)
     return false;
 }
 
-// Opens the matched face at that size; an empty face when it cannot. Called under the library's
-// lock.
+// The matched face, opened when no font holds it open. Called under the library's lock, which
+// also closes it (CloseSizedFace).
+std::shared_ptr<SharedFace> ShareFace(const MatchedFile& matched)
+{
+    static std::map<std::pair<std::string, int>, std::weak_ptr<SharedFace>, std::less<>> faces;
+    std::weak_ptr<SharedFace>& kept = faces[std::pair{matched.path, matched.nIndex}];
+    if (std::shared_ptr<SharedFace> shared = kept.lock())
+        return shared;
+    auto shared = std::make_shared<SharedFace>();
+    if (FT_New_Face(Library(), matched.path.c_str(), matched.nIndex, &shared->face) != 0)
+        return nullptr;
+    kept = shared;
+    return shared;
+}
+
+// The matched face at that size; an empty face when it cannot be opened. Called under the
+// library's lock.
 SizedFace OpenFace(const MatchedFile& matched, int nSize)
 {
     SizedFace opened;
-    if (FT_New_Face(Library(), matched.path.c_str(), matched.nIndex, &opened.face) != 0)
+    opened.shared = ShareFace(matched);
+    if (!opened.shared)
         return {};
-    if (FT_Set_Pixel_Sizes(opened.face, 0, static_cast<FT_UInt>(nSize)) != 0)
+    const std::lock_guard faceGuard(opened.shared->lock);
+    FT_Face face = opened.shared->face;
+    if (FT_New_Size(face, &opened.size) != 0)
+        return {};
+    if (FT_Activate_Size(opened.size) != 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(nSize)) != 0)
     {
-        FT_Done_Face(opened.face);
+        FT_Done_Size(opened.size);
         return {};
     }
     // Worked out once per file, face and size: it draws a glyph, and the same face at the same
@@ -213,9 +249,24 @@ SizedFace OpenFace(const MatchedFile& matched, int nSize)
     const std::tuple<std::string, int, int> key{matched.path, matched.nIndex, nSize};
     auto found = baselines.find(key);
     if (found == baselines.end())
-        found = baselines.emplace(key, CellBaseline(opened.face, nSize)).first;
+        found = baselines.emplace(key, CellBaseline(face, nSize)).first;
     opened.nBaseline = found->second;
     return opened;
+}
+
+// Gives the size back, and the face with it when no other font holds it. Called under the
+// library's lock.
+void CloseSizedFace(SizedFace& sized)
+{
+    if (!sized.shared)
+        return;
+    {
+        const std::lock_guard faceGuard(sized.shared->lock);
+        FT_Done_Size(sized.size);
+    }
+    if (sized.shared.use_count() == 1)
+        FT_Done_Face(sized.shared->face);
+    sized.shared.reset();
 }
 
 } // namespace
@@ -235,14 +286,13 @@ struct FontFace::State
     ~State()
     {
         const std::lock_guard guard(LibraryLock());
-        for (FT_Face face : {main.face, halfWidth.face})
-            if (face != nullptr)
-                FT_Done_Face(face);
+        CloseSizedFace(halfWidth);
+        CloseSizedFace(main);
     }
 
     [[nodiscard]] const SizedFace& For(u32 nCode) const
     {
-        return nCode < 0x100 && halfWidth.face != nullptr ? halfWidth : main;
+        return nCode < 0x100 && halfWidth.IsOpen() ? halfWidth : main;
     }
 };
 
@@ -263,7 +313,7 @@ std::unique_ptr<FontFace> FontFace::Create(std::string_view faceName, int nSize,
         if (Library() == nullptr || !MatchFace(family, Spacing::Any, matched))
             return nullptr;
         pState->main = OpenFace(matched, nSize);
-        if (pState->main.face == nullptr)
+        if (!pState->main.IsOpen())
             return nullptr;
         pState->family = matched.family;
         MatchedFile halfWidth;
@@ -272,7 +322,7 @@ std::unique_ptr<FontFace> FontFace::Create(std::string_view faceName, int nSize,
             pState->halfWidth = OpenFace(halfWidth, nSize);
         // Letters beside the crisp strikes of the ideographs are drawn as crisply.
         pState->halfWidth.bTwoLevels =
-            pState->halfWidth.face != nullptr && HasStrikeOf(pState->main.face, nSize);
+            pState->halfWidth.IsOpen() && HasStrikeOf(pState->main.shared->face, nSize);
     }
     pState->nSize = nSize;
     pState->bBold = nWeight >= WEIGHT_BOLD_FROM;
@@ -292,7 +342,11 @@ bool FontFace::DrawGlyph(u32 nCode, int nCellWidth, u32* pPixels, int nWidth, in
     State& state = *m_pState;
     bool bDrawn = false;
     const SizedFace& sized = state.For(nCode);
-    FT_Face face = sized.face;
+    if (!sized.IsOpen())
+        return false;
+    const std::lock_guard faceGuard(sized.shared->lock);
+    FT_Face face = sized.shared->face;
+    FT_Activate_Size(sized.size);
     const u32 nCodePoint = GbkCodeToCodePoint(nCode);
     const FT_UInt nGlyph = nCodePoint != 0 ? FT_Get_Char_Index(face, nCodePoint) : 0;
     // Emboldening and slanting work on outlines, so those styles skip the bitmap strikes.

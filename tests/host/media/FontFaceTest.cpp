@@ -1,6 +1,10 @@
 #include "host/media/FontFace.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -95,4 +99,57 @@ TEST(FontFaceTest, WeightItalicAndUnderlineChangeTheGlyph)
     const Ink underline = DrawAndCount(*pUnderline, ' ', nSize, nSize / 2);
     EXPECT_GE(underline.nInside, nSize / 2);
     EXPECT_EQ(DrawAndCount(*pRegular, ' ', nSize, nSize / 2).nInside, 0);
+}
+
+namespace
+{
+
+std::vector<u32> DrawnPixels(host::FontFace& font, u32 nCode, int nCellWidth)
+{
+    std::vector<u32> pixels(SECTION_SIZE * SECTION_SIZE);
+    font.DrawGlyph(nCode, nCellWidth, pixels.data(), SECTION_SIZE, SECTION_SIZE);
+    return pixels;
+}
+
+} // namespace
+
+// Fonts of one face file share its opened face, each at a size of its own: drawn in turn, from two
+// threads at once, and with the other fonts gone, each draws what it drew with the face to itself.
+TEST(FontFaceTest, FontsOfOneFaceKeepTheirOwnSizes)
+{
+    struct Font
+    {
+        int nSize;
+        int nWeight;
+        std::unique_ptr<host::FontFace> pFace;
+        std::vector<u32> alone;
+    };
+    std::vector<Font> fonts;
+    for (const auto& [nSize, nWeight] : {std::pair{12, 400}, {16, 400}, {12, 700}, {24, 400}})
+    {
+        auto pAlone =
+            host::FontFace::Create("宋体", nSize, nWeight, host::FontItalic::No, host::FontUnderline::No);
+        ASSERT_NE(pAlone, nullptr);
+        fonts.push_back({nSize, nWeight, nullptr, DrawnPixels(*pAlone, CODE_SONG, nSize)});
+    }
+    for (Font& font : fonts)
+        font.pFace = host::FontFace::Create("宋体", font.nSize, font.nWeight, host::FontItalic::No,
+                                            host::FontUnderline::No);
+    for (int nRound = 0; nRound < 2; ++nRound)
+        for (Font& font : fonts)
+            EXPECT_EQ(DrawnPixels(*font.pFace, CODE_SONG, font.nSize), font.alone) << font.nSize;
+    std::vector<std::jthread> threads;
+    std::atomic<int> nDifferent{0};
+    for (Font& font : fonts)
+        threads.emplace_back(
+            [&font, &nDifferent]
+            {
+                for (int i = 0; i < 50; ++i)
+                    if (DrawnPixels(*font.pFace, CODE_SONG, font.nSize) != font.alone)
+                        ++nDifferent;
+            });
+    threads.clear();
+    EXPECT_EQ(nDifferent.load(), 0);
+    fonts.erase(fonts.begin(), fonts.begin() + 3);
+    EXPECT_EQ(DrawnPixels(*fonts.back().pFace, CODE_SONG, fonts.back().nSize), fonts.back().alone);
 }

@@ -630,6 +630,59 @@ void JudgeHonourTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudge
     judgement.restHonours = bPair ? pairRest : pungRest;
 }
 
+// A suit tile's rests, per winning value (1-9), in CheckHu's order of their waits: the pair and
+// pung waits, the closed one, and the two runs beside the tile (on a 3 the low edge wait comes
+// before the two-sided one above, on a 7 the high edge wait before the two-sided one below).
+// Each slot names its wait, what its rest leaves out of the suit's pattern, and the bits of the
+// hand's neighbourhood (HandAround) it needs.
+constexpr std::size_t SUIT_REST_SLOTS = 5;
+struct SuitRests
+{
+    std::array<u32, SUIT_REST_SLOTS> aside{};
+    std::array<u32, SUIT_REST_SLOTS> need{};
+    std::array<u8, SUIT_REST_SLOTS> wait{};
+};
+// The neighbourhood's bits: the faces from two below the tile to two above it, face - 2 + k at
+// bit k, then whether the hand holds the tile's face once and twice.
+constexpr u32 HELD_ONCE_BIT = 1u << 5;
+constexpr u32 HELD_TWICE_BIT = 1u << 6;
+constexpr std::array<SuitRests, SUIT_VALUES + 1> SUIT_RESTS = []
+{
+    constexpr u32 CLOSED_FACES = 0b01010;
+    constexpr u32 BELOW_FACES = 0b00011;
+    constexpr u32 ABOVE_FACES = 0b11000;
+    std::array<SuitRests, SUIT_VALUES + 1> rests{};
+    for (std::size_t v = 1; v <= static_cast<std::size_t>(SUIT_VALUES); ++v)
+    {
+        const std::size_t nBelow = v == 3 ? LOW_EDGE_WAIT : TWO_SIDED_BELOW_WAIT;
+        const std::size_t nAbove = v == 7 ? HIGH_EDGE_WAIT : TWO_SIDED_ABOVE_WAIT;
+        const bool bAboveFirst = nAbove < nBelow;
+        const std::array<std::pair<std::size_t, u32>, SUIT_REST_SLOTS> slots = {{
+            {PAIR_WAIT, HELD_ONCE_BIT},
+            {PUNG_WAIT, HELD_TWICE_BIT},
+            {CLOSED_WAIT, CLOSED_FACES},
+            bAboveFirst ? std::pair{nAbove, ABOVE_FACES} : std::pair{nBelow, BELOW_FACES},
+            bAboveFirst ? std::pair{nBelow, BELOW_FACES} : std::pair{nAbove, ABOVE_FACES},
+        }};
+        for (std::size_t k = 0; k < SUIT_REST_SLOTS; ++k)
+        {
+            rests[v].wait[k] = static_cast<u8>(slots[k].first);
+            rests[v].need[k] = slots[k].second;
+            rests[v].aside[k] = ASIDE_WEIGHTS[slots[k].first][v];
+        }
+    }
+    return rests;
+}();
+
+// The bits of SuitRests' needs for a suit tile. A suit's faces lie between two that no plain hand
+// holds (its 0 and the next suit's), so a run that would reach past the suit never finds both its
+// other faces.
+u32 HandAround(const PlainHand& hand, TileFace face, i32 nHeld)
+{
+    const auto near = static_cast<u32>(hand.held << 2 >> face) & 0b11111;
+    return near | (nHeld >= 1 ? HELD_ONCE_BIT : 0) | (nHeld >= 2 ? HELD_TWICE_BIT : 0);
+}
+
 // A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
 // memory together, and the first that splits is found without a branch per wait.
 void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, const SuitPatterns& patterns,
@@ -645,33 +698,21 @@ void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, const SuitP
     {
         return;
     }
-    // The faces from two below the tile to two above it as bits, face - 2 + k at bit k. A suit's
-    // faces lie between two that no plain hand holds (its 0 and the next suit's), so a run that
-    // would reach past the suit never finds both its other faces.
-    const auto near = static_cast<u32>(hand.held << 2 >> face);
-    const auto holdsBoth = [near](u32 faces) { return static_cast<u32>((near & faces) == faces); };
-    constexpr u32 CLOSED_FACES = 0b01010;
-    constexpr u32 BELOW_FACES = 0b00011;
-    constexpr u32 ABOVE_FACES = 0b11000;
+    const SuitRests& slots = SUIT_RESTS[v];
+    const u32 around = HandAround(hand, face, nHeld);
     const u16 completing = CompletingEntryBits(others);
-    std::array<u16, NO_WAIT> rests{};
-    u32 holding = 1u << NO_WAIT;
-    const auto judgeRest = [&](std::size_t nWait, u32 available)
+    std::array<u16, SUIT_REST_SLOTS> rests{};
+    u32 holding = 1u << SUIT_REST_SLOTS;
+    for (std::size_t k = 0; k < SUIT_REST_SLOTS; ++k)
     {
-        const u16 entry = table.Entry(available != 0 ? pattern - ASIDE_WEIGHTS[nWait][v] : 0);
-        rests[nWait] = entry;
-        holding |= (available & static_cast<u32>((entry & completing) != 0)) << nWait;
-    };
-    // A run below the tile is the low edge wait on a 3, the two-sided one above; a run above it
-    // the high edge wait on a 7, the two-sided one below: five rests, each kept at its wait's
-    // place in CheckHu's order.
-    judgeRest(PAIR_WAIT, static_cast<u32>(nHeld >= 1));
-    judgeRest(PUNG_WAIT, static_cast<u32>(nHeld >= 2));
-    judgeRest(CLOSED_WAIT, holdsBoth(CLOSED_FACES));
-    judgeRest(v == 3 ? LOW_EDGE_WAIT : TWO_SIDED_BELOW_WAIT, holdsBoth(BELOW_FACES));
-    judgeRest(v == 7 ? HIGH_EDGE_WAIT : TWO_SIDED_ABOVE_WAIT, holdsBoth(ABOVE_FACES));
-    judgement.nWait = static_cast<std::size_t>(std::countr_zero(holding));
-    judgement.aRest[nSuit] = rests[judgement.nWait < NO_WAIT ? judgement.nWait : 0];
+        const bool bThere = (around & slots.need[k]) == slots.need[k];
+        const u16 entry = table.Entry(bThere ? pattern - slots.aside[k] : 0);
+        rests[k] = entry;
+        holding |= static_cast<u32>(bThere && (entry & completing) != 0) << k;
+    }
+    const auto nFirst = static_cast<std::size_t>(std::countr_zero(holding));
+    judgement.nWait = nFirst < SUIT_REST_SLOTS ? slots.wait[nFirst] : NO_WAIT;
+    judgement.aRest[nSuit] = nFirst < SUIT_REST_SLOTS ? rests[nFirst] : rests[0];
 }
 
 // The record of the first wait that holds: the split a search with kongs finds first of its rest

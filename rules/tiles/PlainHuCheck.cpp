@@ -683,13 +683,33 @@ u32 HandAround(const PlainHand& hand, TileFace face, i32 nHeld)
     return near | (nHeld >= 1 ? HELD_ONCE_BIT : 0) | (nHeld >= 2 ? HELD_TWICE_BIT : 0);
 }
 
+// The suit and value of every suit face, looked up rather than divided out.
+constexpr std::array<u8, FACE_HONOUR_FIRST> SUIT_OF_FACE = []
+{
+    std::array<u8, FACE_HONOUR_FIRST> suits{};
+    for (std::size_t face = 0; face < suits.size(); ++face)
+    {
+        suits[face] = static_cast<u8>(face / 10);
+    }
+    return suits;
+}();
+constexpr std::array<u8, FACE_HONOUR_FIRST> VALUE_OF_FACE = []
+{
+    std::array<u8, FACE_HONOUR_FIRST> values{};
+    for (std::size_t face = 0; face < values.size(); ++face)
+    {
+        values[face] = static_cast<u8>(face % 10);
+    }
+    return values;
+}();
+
 // A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
 // memory together, and the first that splits is found without a branch per wait.
 void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, const SuitPatterns& patterns,
                    TileFace face, i32 nHeld, PlainJudgement& judgement)
 {
-    const auto nSuit = static_cast<std::size_t>(face / 10);
-    const auto v = static_cast<std::size_t>(face % 10);
+    const auto nSuit = static_cast<std::size_t>(SUIT_OF_FACE[static_cast<std::size_t>(face)]);
+    const auto v = static_cast<std::size_t>(VALUE_OF_FACE[static_cast<std::size_t>(face)]);
     const u8 others = OtherSplits(judgement.aRest, judgement.restHonours, nSuit);
     const u32 pattern = patterns[nSuit];
     judgement.whole =

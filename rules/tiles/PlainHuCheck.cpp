@@ -594,16 +594,35 @@ struct PlainJudgement
     u8 restHonours = 0;
 };
 
-// Merged, the splits of every suit but nPart (any other part for none) and of honours.
+// Every merge of the four parts, the honours and the three suits: their splits side by side, two
+// bits each, index it.
+constexpr std::size_t PLAIN_PARTS = SUIT_PARTS + 1;
+constexpr std::array<u8, std::size_t{1} << (2 * PLAIN_PARTS)> MERGED_PARTS = []
+{
+    std::array<u8, std::size_t{1} << (2 * PLAIN_PARTS)> merged{};
+    for (std::size_t index = 0; index < merged.size(); ++index)
+    {
+        u8 splits = EMPTY_PART_SPLITS;
+        for (std::size_t k = 0; k < PLAIN_PARTS; ++k)
+        {
+            splits = MergeSplits(splits, static_cast<u8>(index >> (2 * k) & (SPLITS_VALUES - 1)));
+        }
+        merged[index] = splits;
+    }
+    return merged;
+}();
+
+// Merged, the splits of every suit but nPart (any other part for none) and of honours, at one
+// look-up.
 u8 OtherSplits(const std::array<u16, SUIT_PARTS>& entries, u8 honours, std::size_t nPart)
 {
-    u8 splits = honours;
+    u32 index = honours;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        splits =
-            MergeSplits(splits, nSuit == nPart ? EMPTY_PART_SPLITS : PlainHuTable::SplitsOf(entries[nSuit]));
+        const u32 splits = nSuit == nPart ? EMPTY_PART_SPLITS : PlainHuTable::SplitsOf(entries[nSuit]);
+        index |= splits << (2 * (nSuit + 1));
     }
-    return splits;
+    return MERGED_PARTS[index];
 }
 
 // Per splits of the other parts together, the bits of a part's entry that complete them when

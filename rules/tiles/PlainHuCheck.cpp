@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,13 +53,27 @@ constexpr std::array<i16, PLAIN_FACES_END> PLAIN_FACE_MAXIMA = []
 }();
 
 // Two parts together: melds alone when both split so, exactly one pair when one of them gives it
-// and the other splits without. Worked out rather than looked up: the parts are merged one after
-// another, and a load in that chain would wait for the one before.
+// and the other splits without. Read from a word of every answer, two bits per pair of splits:
+// the parts are merged one after another, and a load in that chain would wait for the one before.
+constexpr u32 SPLITS_VALUES = 4;
+constexpr u32 MERGED_SPLITS = []
+{
+    u32 merged = 0;
+    for (u32 a = 0; a < SPLITS_VALUES; ++a)
+    {
+        for (u32 b = 0; b < SPLITS_VALUES; ++b)
+        {
+            const u32 noPair = a & b & SUIT_SPLITS_NO_PAIR;
+            const u32 onePair = ((a & (b >> 1)) | (b & (a >> 1))) & 1;
+            merged |= (noPair | onePair << 1) << ((a * SPLITS_VALUES + b) * 2);
+        }
+    }
+    return merged;
+}();
+
 constexpr u8 MergeSplits(u8 a, u8 b)
 {
-    const u32 noPair = a & b & SUIT_SPLITS_NO_PAIR;
-    const u32 onePair = ((a & (b >> 1)) | (b & (a >> 1))) & 1;
-    return static_cast<u8>(noPair | onePair << 1);
+    return static_cast<u8>(MERGED_SPLITS >> ((a * SPLITS_VALUES + b) * 2) & (SPLITS_VALUES - 1));
 }
 
 bool IsPlainQuestion(u32 ruleFlags, u32 patternFlags, u32 context)
@@ -131,35 +146,48 @@ constexpr u64 MeldCode(u32 kindIndex, TileFace face)
     return u64{kindIndex} << PLAIN_CODE_FACE_BITS | static_cast<u64>(face);
 }
 
-// A record's entry as AddNaturalMeld writes it, per code; all 0 for code 0.
-constexpr std::size_t MELD_CODES = std::size_t{1} << PLAIN_CODE_BITS;
-constexpr std::array<HuMeld, MELD_CODES> MELD_ENTRIES = []
+// A record's entry as AddNaturalMeld writes it, per code; all 0 for code 0. Each is padded to a
+// power of two, so that a code indexes it with a shift.
+struct alignas(32) MeldEntry
 {
-    std::array<HuMeld, MELD_CODES> entries{};
+    HuMeld meld;
+};
+static_assert(sizeof(MeldEntry) == 32);
+constexpr std::size_t MELD_CODES = std::size_t{1} << PLAIN_CODE_BITS;
+constexpr std::array<MeldEntry, MELD_CODES> MELD_ENTRIES = []
+{
+    std::array<MeldEntry, MELD_CODES> entries{};
     for (std::size_t code = 1; code < MELD_CODES; ++code)
     {
         const auto kindIndex = static_cast<u32>(code >> PLAIN_CODE_FACE_BITS);
         const auto face = static_cast<TileFace>(code & ((1u << PLAIN_CODE_FACE_BITS) - 1));
-        entries[code].dwKind = KIND_OF_SPLIT_MELD[kindIndex];
+        HuMeld& meld = entries[code].meld;
+        meld.dwKind = KIND_OF_SPLIT_MELD[kindIndex];
         for (std::size_t i = 0; i < HU_MELD_FACES; ++i)
         {
-            entries[code].nFace[i] = (face + MELD_FACE_OFFSETS[kindIndex][i]) & MELD_FACE_SLOTS[kindIndex][i];
+            meld.nFace[i] = (face + MELD_FACE_OFFSETS[kindIndex][i]) & MELD_FACE_SLOTS[kindIndex][i];
         }
     }
     return entries;
 }();
 
-// A record's melds as codes in the record's order, gathered in a register and written at once,
-// every entry from the table of entries, without a branch per meld or per kind. A record holds
-// HU_MAX_MELDS entries, one code a byte of the word.
+// A record's melds as codes in the record's order, a byte each, gathered on the stack and written
+// at once, every entry from the table of entries, without a branch per meld or per kind. A suit's
+// codes are stored as the word the table gives, at once; the bytes past the last code are cleared
+// before the record is written, so that every entry past the count is code 0's. A plain hand of
+// at most 14 tiles makes at most 7 melds, so that no word is stored past the bytes kept.
 class RecordCodes
 {
 public:
-    void Append(u64 code) { AppendCodes(code, code != 0 ? 1 : 0); }
+    void Append(u64 code)
+    {
+        m_codes[m_nCodes] = static_cast<u8>(code);
+        m_nCodes += code != 0 ? 1 : 0;
+    }
 
     void AppendCodes(u64 codes, u32 nCodes)
     {
-        m_codes |= codes << (m_nCodes * PLAIN_CODE_BITS);
+        std::memcpy(m_codes.data() + m_nCodes, &codes, sizeof(codes));
         m_nCodes += nCodes;
     }
 
@@ -168,49 +196,78 @@ public:
     void AppendSplit(u64 split, TileFace base)
     {
         const auto nCodes = static_cast<u32>(split >> PLAIN_SPLIT_COUNT_SHIFT & 0xF);
-        const u64 bases =
-            static_cast<u64>(base) * 0x0101010101010101u & ((u64{1} << (nCodes * PLAIN_CODE_BITS)) - 1);
-        AppendCodes((split & PLAIN_SPLIT_CODES) + bases, nCodes);
+        AppendCodes((split & PLAIN_SPLIT_CODES) + static_cast<u64>(base) * 0x0101010101010101u, nCodes);
     }
 
     // The whole record: every word 0 but the shape, the wait, the meld count and the entries
-    // the codes name. The entries are copied whole, so that only the words before and after
-    // them are cleared: the record is stored about once over.
-    void Write(HuResult& result, u32 shape, u32 wait) const
+    // the codes name. Every word is stored once, the words before the entries in whole vectors
+    // (the first holding the shape and the wait, the last the meld count) and each entry copied
+    // whole from the table of entries.
+    void Write(HuResult& result, u32 shape, u32 wait)
     {
-        std::memset(static_cast<void*>(&result), 0, offsetof(HuResult, melds));
-        result.dwShape = shape;
-        result.dwWait = wait;
-        result.nMeldCount = static_cast<i32>(m_nCodes);
-        for (std::size_t i = 0; i < HU_MAX_MELDS; ++i)
-        {
-            std::memcpy(&result.melds[i], &MELD_ENTRIES[m_codes >> (i * PLAIN_CODE_BITS) & (MELD_CODES - 1)],
-                        sizeof(HuMeld));
-        }
+        AppendCodes(0, 0);
+        WriteHead(result, shape, wait);
+        WriteMelds(result, std::make_index_sequence<HU_MAX_MELDS>{});
         std::memset(result.dwMeldSpare, 0, sizeof(result.dwMeldSpare));
     }
 
 private:
-    u64 m_codes = 0;
+    // Words 0 to 68. With vectors, in whole 16-byte stores, the first holding the shape and the
+    // wait, the last the meld count, the rest 0, unrolled: a loop costs a third more.
+    void WriteHead(HuResult& result, u32 shape, u32 wait) const
+    {
+#if defined(__SSE2__)
+        constexpr std::size_t VECTOR = sizeof(__m128i);
+        constexpr std::size_t COUNT_VECTOR = offsetof(HuResult, nMeldCount) + sizeof(i32) - VECTOR;
+        auto* const pBytes = reinterpret_cast<std::byte*>(&result);
+        const auto store = [pBytes](std::size_t offset, __m128i words)
+        { _mm_storeu_si128(reinterpret_cast<__m128i*>(pBytes + offset), words); };
+        store(0, _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<i32>(shape)),
+                                    _mm_cvtsi32_si128(static_cast<i32>(wait))));
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
+            (store(VECTOR * (I + 1), _mm_setzero_si128()), ...);
+        }
+        (std::make_index_sequence<COUNT_VECTOR / VECTOR>{});
+        store(COUNT_VECTOR,
+              _mm_slli_si128(_mm_cvtsi32_si128(static_cast<i32>(m_nCodes)), VECTOR - sizeof(i32)));
+#else
+        std::memset(static_cast<void*>(&result), 0, offsetof(HuResult, melds));
+        result.dwShape = shape;
+        result.dwWait = wait;
+        result.nMeldCount = static_cast<i32>(m_nCodes);
+#endif
+    }
+
+    // Every entry copied whole from the table of entries, the empty ones from code 0's.
+    template <std::size_t... I>
+    void WriteMelds(HuResult& result, std::index_sequence<I...>) const
+    {
+        (std::memcpy(&result.melds[I], &MELD_ENTRIES[m_codes[I]].meld, sizeof(HuMeld)), ...);
+    }
+
+    std::array<u8, HU_MAX_MELDS + sizeof(u64)> m_codes{};
     u32 m_nCodes = 0;
 };
 
 constexpr u64 HONOUR_FACES = ((u64{1} << HONOUR_VALUES) - 1) << FACE_WIND_FIRST;
-// The first face of the vector lanes the honours' counts are compared in.
-constexpr u32 HONOUR_LANES_FIRST = 24;
 
 // The hand as the plain check reads it, before any table is read: its size and faces held an
-// odd number of times, each suit's pattern, and as bits the honour faces held, held once and
-// held twice.
+// odd number of times, and as bits the faces held, and the honour faces held, held once and held
+// twice.
 struct PlainHand
 {
     i32 nTiles = 0;
     i32 nOddFaces = 0;
-    std::array<u32, SUIT_PARTS> aPattern{};
+    u64 held = 0;
     u64 honours = 0;
     u64 ones = 0;
     u64 twos = 0;
 };
+
+constexpr u64 PLAIN_FACES = (u64{1} << PLAIN_FACES_END) - 1;
+
+using SuitPatterns = std::array<u32, SUIT_PARTS>;
 
 #if defined(__SSE2__)
 // Per face below the honours what its count weighs in its suit's pattern, split so that each
@@ -228,67 +285,107 @@ constexpr std::array<i16, PATTERN_LANES> PATTERN_LANE_WEIGHTS = []
     return weights;
 }();
 constexpr u32 HIGH_VALUES_WEIGHT = 125;
-#endif
 
-#if defined(__SSE2__)
+// The hand's counts as bytes, sixteen faces to a vector: faces 0 to 39, then in the last eight
+// lanes the faces past the honours folded together.
+constexpr std::size_t BYTE_LANES = 16;
+constexpr std::size_t BYTE_VECTORS = 3;
+// The most of each byte lane: four of a suit or honour face, nothing in the others, the folded
+// faces past the honours included.
+constexpr std::array<u8, BYTE_LANES* BYTE_VECTORS> PLAIN_BYTE_MAXIMA = []
+{
+    std::array<u8, BYTE_LANES * BYTE_VECTORS> maxima{};
+    for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
+    {
+        maxima[face] = static_cast<u8>(PLAIN_FACE_MAXIMA[face]);
+    }
+    return maxima;
+}();
+
+__m128i LoadCounts(const TileCounts& counts, std::size_t face)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face));
+}
+
 // Eight faces to a vector, faces 8j to 8j + 7, the counts narrowed to 16 bits: a count out of
 // range stays out of range.
 __m128i NarrowCounts(const TileCounts& counts, std::size_t j)
 {
-    const auto load = [&](std::size_t face)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
-    return _mm_packs_epi32(load(8 * j), load(8 * j + 4));
+    return _mm_packs_epi32(LoadCounts(counts, 8 * j), LoadCounts(counts, 8 * j + 4));
 }
 #endif
 
-// The hand's size and faces held an odd number of times; false for a hand that is not plain or
-// holds more than PLAIN_HAND_MOST_TILES tiles.
+// The hand's size, faces held an odd number of times, and faces held; false for a hand that is not
+// plain or holds more than PLAIN_HAND_MOST_TILES tiles. Read from each count once, without a
+// branch per face.
 bool MeasurePlainHand(const TileCounts& counts, PlainHand& hand)
 {
-    // Without a branch per face: a count below 0 has its top bit set, and so has the most less a
-    // count above it, so one OR of both tells them all.
 #if defined(__SSE2__)
-    // The sums stay far below 16 bits in a hand whose counts are in range.
+    // The counts past the honours folded by OR stay non-zero through the narrowing when any is
+    // (the narrowing saturates), and their lanes may hold nothing.
+    static_assert((TILE_FACE_SLOTS - PLAIN_FACES_END) % 8 == 0);
+    __m128i beyondLow = _mm_setzero_si128();
+    __m128i beyondHigh = _mm_setzero_si128();
+    for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 8)
+    {
+        beyondLow = _mm_or_si128(beyondLow, LoadCounts(counts, face));
+        beyondHigh = _mm_or_si128(beyondHigh, LoadCounts(counts, face + 4));
+    }
+    const __m128i beyond = _mm_packs_epi32(beyondLow, beyondHigh);
+    const __m128i faces32 = NarrowCounts(counts, 4);
+    const __m128i faces24 = NarrowCounts(counts, 3);
+    // A count below 0 narrows to a byte of 0x80 or above, one above 127 to 127: as unsigned bytes
+    // both lie above every lane's most.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    __m128i outside = zero;
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i inRange = _mm_cmpeq_epi8(zero, zero);
     __m128i tiles = zero;
     __m128i odd = zero;
-    for (std::size_t j = 0; j < PLAIN_FACES_END / 8; ++j)
+    u64 empty = 0;
+    const auto measure = [&](__m128i bytes, std::size_t j)
     {
-        const __m128i n = NarrowCounts(counts, j);
         const __m128i most =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_FACE_MAXIMA.data() + 8 * j));
-        outside = _mm_or_si128(outside, _mm_or_si128(n, _mm_sub_epi16(most, n)));
-        tiles = _mm_add_epi16(tiles, n);
-        odd = _mm_add_epi16(odd, _mm_and_si128(n, one));
-    }
-    // Past the honours nothing may be held.
-    __m128i beyond = zero;
-    for (std::size_t face = PLAIN_FACES_END; face < counts.size(); face += 4)
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PLAIN_BYTE_MAXIMA.data() + BYTE_LANES * j));
+        inRange = _mm_and_si128(inRange, _mm_cmpeq_epi8(_mm_max_epu8(bytes, most), most));
+        tiles = _mm_add_epi64(tiles, _mm_sad_epu8(bytes, zero));
+        odd = _mm_add_epi64(odd, _mm_sad_epu8(_mm_and_si128(bytes, one), zero));
+        empty |= u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))} << (BYTE_LANES * j);
+    };
+    measure(_mm_packs_epi16(NarrowCounts(counts, 0), NarrowCounts(counts, 1)), 0);
+    measure(_mm_packs_epi16(NarrowCounts(counts, 2), faces24), 1);
+    measure(_mm_packs_epi16(faces32, beyond), 2);
+    // Both sums in one vector, the tiles' in the low half of each word and the odd faces' in the
+    // high half, then its two words added.
+    const __m128i sums = _mm_add_epi64(tiles, _mm_slli_epi64(odd, 32));
+    const __m128i total = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
+    const auto nTiles = static_cast<u32>(_mm_cvtsi128_si32(total));
+    const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_srli_epi64(total, 32)));
+    const bool bInRange = _mm_movemask_epi8(inRange) == 0xFFFF;
+    // The honours' counts (faces 24 to 39) compared at once.
+    const __m128i honourBytes = _mm_packs_epi16(faces24, faces32);
+    const auto facesOf = [&](i32 n)
     {
-        beyond =
-            _mm_or_si128(beyond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)));
-    }
-    // The lanes summed: the tiles' in word 0, the odd faces' in word 2.
-    const __m128i pairs = _mm_add_epi16(_mm_unpacklo_epi64(tiles, odd), _mm_unpackhi_epi64(tiles, odd));
-    const __m128i words = _mm_madd_epi16(pairs, one);
-    const __m128i folded = _mm_add_epi32(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(2, 3, 0, 1)));
-    const auto nTiles = static_cast<u32>(_mm_cvtsi128_si32(folded));
-    const auto nOdd = static_cast<u32>(_mm_cvtsi128_si32(_mm_shuffle_epi32(folded, _MM_SHUFFLE(3, 2, 3, 2))));
-    const bool bInRange = (_mm_movemask_epi8(outside) & 0xAAAA) == 0 &&
-                          _mm_movemask_epi8(_mm_cmpeq_epi32(beyond, zero)) == 0xFFFF;
+        const __m128i count = _mm_set1_epi8(static_cast<char>(n));
+        return u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(honourBytes, count)))} << 24;
+    };
+    hand.held = ~empty & PLAIN_FACES;
+    hand.ones = facesOf(1) & HONOUR_FACES;
+    hand.twos = facesOf(2) & HONOUR_FACES;
 #else
+    // A count below 0 has its top bit set, and so has the most less a count above it, so one OR
+    // of both tells them all.
     constexpr u32 TOP_BIT = 0x80000000u;
     u32 nOutside = 0;
     u32 nTiles = 0;
     u32 nOdd = 0;
+    u64 held = 0;
     for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
     {
         const auto n = static_cast<u32>(counts[face]);
         nOutside |= n | (static_cast<u32>(PLAIN_FACE_MAXIMA[face]) - n);
         nTiles += n;
         nOdd += n & 1;
+        held |= n != 0 ? u64{1} << face : 0;
     }
     // Past the honours nothing may be held.
     u32 nBeyond = 0;
@@ -297,16 +394,25 @@ bool MeasurePlainHand(const TileCounts& counts, PlainHand& hand)
         nBeyond |= static_cast<u32>(counts[face]);
     }
     const bool bInRange = (nOutside & TOP_BIT) == 0 && nBeyond == 0;
+    hand.held = held;
+    for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
+    {
+        const i32 n = counts[static_cast<std::size_t>(f)];
+        hand.ones |= n == 1 ? u64{1} << f : 0;
+        hand.twos |= n == 2 ? u64{1} << f : 0;
+    }
 #endif
+    hand.honours = hand.held & HONOUR_FACES;
     hand.nTiles = static_cast<i32>(nTiles);
     hand.nOddFaces = static_cast<i32>(nOdd);
     return bInRange && nTiles <= static_cast<u32>(PLAIN_HAND_MOST_TILES);
 }
 
-// The suits' patterns and the honour faces held, held once and held twice, of a plain hand:
-// read after the seven pairs a pair wait may make, which need none of them.
-void ReadPlainParts(const TileCounts& counts, PlainHand& hand)
+// Each suit's pattern of a plain hand: read after the seven pairs a pair wait may make, which need
+// none of them.
+SuitPatterns ReadSuitPatterns(const TileCounts& counts)
 {
+    SuitPatterns patterns{};
 #if defined(__SSE2__)
     // Each pair of faces weighed at once: the sums of faces 2k and 2k + 1 are q[k], so that a
     // suit's pattern is five of them.
@@ -321,33 +427,16 @@ void ReadPlainParts(const TileCounts& counts, PlainHand& hand)
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
         const std::size_t k = 5 * nSuit;
-        hand.aPattern[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
-                               HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
+        patterns[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
+                          HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
     }
-    // The counts of faces 24 to 39, 0 to 4, narrowed to bytes and compared at once.
-    const __m128i bytes = _mm_packs_epi16(NarrowCounts(counts, 3), NarrowCounts(counts, 4));
-    const auto facesOf = [&](i32 n)
-    {
-        const __m128i count = _mm_set1_epi8(static_cast<char>(n));
-        return u64{static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, count)))} << HONOUR_LANES_FIRST;
-    };
-    hand.honours = ~facesOf(0) & HONOUR_FACES;
-    hand.ones = facesOf(1) & HONOUR_FACES;
-    hand.twos = facesOf(2) & HONOUR_FACES;
 #else
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        hand.aPattern[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
-    }
-    for (TileFace f = FACE_WIND_FIRST; f <= FACE_DRAGON_LAST; ++f)
-    {
-        const i32 n = counts[static_cast<std::size_t>(f)];
-        const u64 bit = u64{1} << f;
-        hand.honours |= n != 0 ? bit : 0;
-        hand.ones |= n == 1 ? bit : 0;
-        hand.twos |= n == 2 ? bit : 0;
+        patterns[nSuit] = SuitPatternOf(counts, static_cast<TileFace>(nSuit * 10));
     }
 #endif
+    return patterns;
 }
 
 // A wait sets at most this many tiles aside.
@@ -364,43 +453,15 @@ i32 CountLeft(const TileCounts& counts, std::span<const TileFace> aside, TileFac
     return n;
 }
 
-// The faces below PLAIN_FACES_END that hold a tile, as bits, gathered without a branch (most
-// faces are empty): the counts, 0 to 4, narrowed to bytes and compared with 0 sixteen at once.
-u64 HeldFaces(const TileCounts& counts)
-{
-#if defined(__SSE2__)
-    const auto load = [&](std::size_t face)
-    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts.data() + face)); };
-    const auto bytesOf = [&](std::size_t face)
-    {
-        return _mm_packs_epi16(_mm_packs_epi32(load(face), load(face + 4)),
-                               _mm_packs_epi32(load(face + 8), load(face + 12)));
-    };
-    const __m128i zero = _mm_setzero_si128();
-    const auto emptyOf = [&](__m128i bytes)
-    { return static_cast<u64>(static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))); };
-    const __m128i last = _mm_packs_epi16(_mm_packs_epi32(load(32), load(36)), zero);
-    const u64 empty = emptyOf(bytesOf(0)) | emptyOf(bytesOf(16)) << 16 | emptyOf(last) << 32;
-    return ~empty & ((u64{1} << PLAIN_FACES_END) - 1);
-#else
-    u64 held = 0;
-    for (std::size_t face = 0; face < PLAIN_FACES_END; ++face)
-    {
-        held |= counts[face] != 0 ? u64{1} << face : 0;
-    }
-    return held;
-#endif
-}
-
 // As the seven-pairs shape records a hand without jokers: a pair per face held, a kong for four,
 // in face order; the hand with nDelta more of face, every count even; then extra, a code or 0.
 // A face past the last held reads as face 63, which no hand holds, and adds no code.
-void WriteSevenPairs(const TileCounts& counts, TileFace face, i32 nDelta, u64 extra, u32 shape, u32 wait,
-                     HuResult& result)
+void WriteSevenPairs(const TileCounts& counts, const PlainHand& hand, TileFace face, i32 nDelta, u64 extra,
+                     u32 shape, u32 wait, HuResult& result)
 {
     constexpr TileFace PAST_THE_FACES = TILE_FACE_SLOTS - 1;
     constexpr std::size_t MOST_PAIRS = SEVEN_PAIRS_TILES / 2;
-    u64 held = HeldFaces(counts) | u64{1} << face;
+    u64 held = hand.held | u64{1} << face;
     held &= counts[static_cast<std::size_t>(face)] + nDelta == 0 ? ~(u64{1} << face) : ~u64{0};
     u64 codes = 0;
     u32 nCodes = 0;
@@ -533,27 +594,46 @@ struct PlainJudgement
     u8 restHonours = 0;
 };
 
-// Merged, the splits of every suit but nPart (any other part for none) and of honours.
+// Every merge of the four parts, the honours and the three suits: their splits side by side, two
+// bits each, index it.
+constexpr std::size_t PLAIN_PARTS = SUIT_PARTS + 1;
+constexpr std::array<u8, std::size_t{1} << (2 * PLAIN_PARTS)> MERGED_PARTS = []
+{
+    std::array<u8, std::size_t{1} << (2 * PLAIN_PARTS)> merged{};
+    for (std::size_t index = 0; index < merged.size(); ++index)
+    {
+        u8 splits = EMPTY_PART_SPLITS;
+        for (std::size_t k = 0; k < PLAIN_PARTS; ++k)
+        {
+            splits = MergeSplits(splits, static_cast<u8>(index >> (2 * k) & (SPLITS_VALUES - 1)));
+        }
+        merged[index] = splits;
+    }
+    return merged;
+}();
+
+// Merged, the splits of every suit but nPart (any other part for none) and of honours, at one
+// look-up.
 u8 OtherSplits(const std::array<u16, SUIT_PARTS>& entries, u8 honours, std::size_t nPart)
 {
-    u8 splits = honours;
+    u32 index = honours;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        splits =
-            MergeSplits(splits, nSuit == nPart ? EMPTY_PART_SPLITS : PlainHuTable::SplitsOf(entries[nSuit]));
+        const u32 splits = nSuit == nPart ? EMPTY_PART_SPLITS : PlainHuTable::SplitsOf(entries[nSuit]);
+        index |= splits << (2 * (nSuit + 1));
     }
-    return splits;
+    return MERGED_PARTS[index];
 }
 
-// Per splits of the other parts together, the splits of a part that complete them: any with
-// melds alone, or the pair with them only.
-u32 CompletingSplits(u8 others)
+// Per splits of the other parts together, the bits of a part's entry that complete them when
+// either is set: its splits, melds alone or with the pair, beside melds alone; melds alone beside
+// the pair.
+u16 CompletingEntryBits(u8 others)
 {
-    constexpr u32 ANY_SPLIT = 1u << 1 | 1u << 2 | 1u << 3;
-    constexpr u32 SPLIT_WITHOUT_PAIR = 1u << 1 | 1u << 3;
-    return (others & SUIT_SPLITS_NO_PAIR) != 0
-               ? ANY_SPLIT
-               : ((others & SUIT_SPLITS_ONE_PAIR) != 0 ? SPLIT_WITHOUT_PAIR : 0);
+    const u32 splits = (others & SUIT_SPLITS_NO_PAIR) != 0
+                           ? SUIT_SPLITS_NO_PAIR | SUIT_SPLITS_ONE_PAIR
+                           : ((others & SUIT_SPLITS_ONE_PAIR) != 0 ? SUIT_SPLITS_NO_PAIR : 0);
+    return static_cast<u16>(splits << PlainHuTable::INDEX_BITS);
 }
 
 // An honour tile waits as a pair or a pung.
@@ -569,55 +649,109 @@ void JudgeHonourTile(const PlainHand& hand, TileFace face, i32 nHeld, PlainJudge
     judgement.restHonours = bPair ? pairRest : pungRest;
 }
 
+// A suit tile's rests, per winning value (1-9), in CheckHu's order of their waits: the pair and
+// pung waits, the closed one, and the two runs beside the tile (on a 3 the low edge wait comes
+// before the two-sided one above, on a 7 the high edge wait before the two-sided one below).
+// Each slot names its wait, what its rest leaves out of the suit's pattern, and the bits of the
+// hand's neighbourhood (HandAround) it needs.
+constexpr std::size_t SUIT_REST_SLOTS = 5;
+struct SuitRests
+{
+    std::array<u32, SUIT_REST_SLOTS> aside{};
+    std::array<u32, SUIT_REST_SLOTS> need{};
+    std::array<u8, SUIT_REST_SLOTS> wait{};
+};
+// The neighbourhood's bits: the faces from two below the tile to two above it, face - 2 + k at
+// bit k, then whether the hand holds the tile's face once and twice.
+constexpr u32 HELD_ONCE_BIT = 1u << 5;
+constexpr u32 HELD_TWICE_BIT = 1u << 6;
+constexpr std::array<SuitRests, SUIT_VALUES + 1> SUIT_RESTS = []
+{
+    constexpr u32 CLOSED_FACES = 0b01010;
+    constexpr u32 BELOW_FACES = 0b00011;
+    constexpr u32 ABOVE_FACES = 0b11000;
+    std::array<SuitRests, SUIT_VALUES + 1> rests{};
+    for (std::size_t v = 1; v <= static_cast<std::size_t>(SUIT_VALUES); ++v)
+    {
+        const std::size_t nBelow = v == 3 ? LOW_EDGE_WAIT : TWO_SIDED_BELOW_WAIT;
+        const std::size_t nAbove = v == 7 ? HIGH_EDGE_WAIT : TWO_SIDED_ABOVE_WAIT;
+        const bool bAboveFirst = nAbove < nBelow;
+        const std::array<std::pair<std::size_t, u32>, SUIT_REST_SLOTS> slots = {{
+            {PAIR_WAIT, HELD_ONCE_BIT},
+            {PUNG_WAIT, HELD_TWICE_BIT},
+            {CLOSED_WAIT, CLOSED_FACES},
+            bAboveFirst ? std::pair{nAbove, ABOVE_FACES} : std::pair{nBelow, BELOW_FACES},
+            bAboveFirst ? std::pair{nBelow, BELOW_FACES} : std::pair{nAbove, ABOVE_FACES},
+        }};
+        for (std::size_t k = 0; k < SUIT_REST_SLOTS; ++k)
+        {
+            rests[v].wait[k] = static_cast<u8>(slots[k].first);
+            rests[v].need[k] = slots[k].second;
+            rests[v].aside[k] = ASIDE_WEIGHTS[slots[k].first][v];
+        }
+    }
+    return rests;
+}();
+
+// The bits of SuitRests' needs for a suit tile. A suit's faces lie between two that no plain hand
+// holds (its 0 and the next suit's), so a run that would reach past the suit never finds both its
+// other faces.
+u32 HandAround(const PlainHand& hand, TileFace face, i32 nHeld)
+{
+    const auto near = static_cast<u32>(hand.held << 2 >> face) & 0b11111;
+    return near | (nHeld >= 1 ? HELD_ONCE_BIT : 0) | (nHeld >= 2 ? HELD_TWICE_BIT : 0);
+}
+
+// The suit and value of every suit face, looked up rather than divided out.
+constexpr std::array<u8, FACE_HONOUR_FIRST> SUIT_OF_FACE = []
+{
+    std::array<u8, FACE_HONOUR_FIRST> suits{};
+    for (std::size_t face = 0; face < suits.size(); ++face)
+    {
+        suits[face] = static_cast<u8>(face / 10);
+    }
+    return suits;
+}();
+constexpr std::array<u8, FACE_HONOUR_FIRST> VALUE_OF_FACE = []
+{
+    std::array<u8, FACE_HONOUR_FIRST> values{};
+    for (std::size_t face = 0; face < values.size(); ++face)
+    {
+        values[face] = static_cast<u8>(face % 10);
+    }
+    return values;
+}();
+
 // A suit tile also waits in a run: every rest is looked up at once, so that the loads wait for
 // memory together, and the first that splits is found without a branch per wait.
-void JudgeSuitTile(const PlainHuTable& table, const TileCounts& counts, const PlainHand& hand, TileFace face,
-                   i32 nHeld, PlainJudgement& judgement)
+void JudgeSuitTile(const PlainHuTable& table, const PlainHand& hand, const SuitPatterns& patterns,
+                   TileFace face, i32 nHeld, PlainJudgement& judgement)
 {
-    const auto nSuit = static_cast<std::size_t>(face / 10);
-    const i32 v = face % 10;
+    const auto nSuit = static_cast<std::size_t>(SUIT_OF_FACE[static_cast<std::size_t>(face)]);
+    const auto v = static_cast<std::size_t>(VALUE_OF_FACE[static_cast<std::size_t>(face)]);
     const u8 others = OtherSplits(judgement.aRest, judgement.restHonours, nSuit);
-    const u32 pattern = hand.aPattern[nSuit];
-    judgement.whole = MergeSplits(PlainHuTable::SplitsOf(table.Entry(pattern + SuitUnit(v))), others);
+    const u32 pattern = patterns[nSuit];
+    judgement.whole =
+        MergeSplits(PlainHuTable::SplitsOf(table.Entry(pattern + SuitUnit(static_cast<i32>(v)))), others);
     if (judgement.whole == 0)
     {
         return;
     }
-    // Below a suit's 1 lies the empty face before it (face 0 for the first suit).
-    const auto has = [&](i32 nOffset)
-    { return static_cast<u32>(counts[static_cast<std::size_t>(std::max(face + nOffset, 0))] > 0); };
-    // A run below the tile is the low edge wait on a 3, the two-sided one above; a run above it
-    // the high edge wait on a 7, the two-sided one below: five rests, each kept at its wait's
-    // place in CheckHu's order.
-    const std::size_t nBelow = v == 3 ? LOW_EDGE_WAIT : TWO_SIDED_BELOW_WAIT;
-    const std::size_t nAbove = v == 7 ? HIGH_EDGE_WAIT : TWO_SIDED_ABOVE_WAIT;
-    struct Rest
+    const SuitRests& slots = SUIT_RESTS[v];
+    const u32 around = HandAround(hand, face, nHeld);
+    const u16 completing = CompletingEntryBits(others);
+    std::array<u16, SUIT_REST_SLOTS> rests{};
+    u32 holding = 1u << SUIT_REST_SLOTS;
+    for (std::size_t k = 0; k < SUIT_REST_SLOTS; ++k)
     {
-        std::size_t nWait;
-        u32 available;
-    };
-    const std::array<Rest, 5> candidates = {{
-        {PAIR_WAIT, static_cast<u32>(nHeld >= 1)},
-        {PUNG_WAIT, static_cast<u32>(nHeld >= 2)},
-        {CLOSED_WAIT, has(-1) & has(1)},
-        {nBelow, static_cast<u32>(v >= 3) & has(-2) & has(-1)},
-        {nAbove, static_cast<u32>(v <= 7) & has(1) & has(2)},
-    }};
-    const u32 completing = CompletingSplits(others);
-    std::array<u16, WAIT_SHAPES.size()> rests{};
-    u32 holding = 1u << NO_WAIT;
-    for (const Rest& candidate : candidates)
-    {
-        const u32 rest = candidate.available != 0
-                             ? pattern - ASIDE_WEIGHTS[candidate.nWait][static_cast<std::size_t>(v)]
-                             : 0;
-        const u16 entry = table.Entry(rest);
-        rests[candidate.nWait] = entry;
-        const u32 bHolds = candidate.available & completing >> PlainHuTable::SplitsOf(entry);
-        holding |= (bHolds & 1) << candidate.nWait;
+        const bool bThere = (around & slots.need[k]) == slots.need[k];
+        const u16 entry = table.Entry(bThere ? pattern - slots.aside[k] : 0);
+        rests[k] = entry;
+        holding |= static_cast<u32>(bThere && (entry & completing) != 0) << k;
     }
-    judgement.nWait = static_cast<std::size_t>(std::countr_zero(holding));
-    judgement.aRest[nSuit] = rests[judgement.nWait < NO_WAIT ? judgement.nWait : 0];
+    const auto nFirst = static_cast<std::size_t>(std::countr_zero(holding));
+    judgement.nWait = nFirst < SUIT_REST_SLOTS ? slots.wait[nFirst] : NO_WAIT;
+    judgement.aRest[nSuit] = nFirst < SUIT_REST_SLOTS ? rests[nFirst] : rests[0];
 }
 
 // The record of the first wait that holds: the split a search with kongs finds first of its rest
@@ -685,15 +819,15 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     const bool bSevenPairsAllowed = (patternFlags & HU_SEVEN_PAIRS) != 0;
     if (bSevenPairsAllowed && nHeld > 0 && IsSevenPairsLeft(counts, hand, pairAside))
     {
-        WriteSevenPairs(counts, face, -1, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
+        WriteSevenPairs(counts, hand, face, -1, MeldCode(PAIR_INDEX, face), 0, WAIT_PAIR, result);
         return MJ_HU;
     }
-    ReadPlainParts(counts, hand);
+    const SuitPatterns patterns = ReadSuitPatterns(counts);
     const PlainHuTable& table = GetPlainHuTable();
     PlainJudgement judgement;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
-        judgement.aRest[nSuit] = table.Entry(hand.aPattern[nSuit]);
+        judgement.aRest[nSuit] = table.Entry(patterns[nSuit]);
     }
     judgement.restHonours = HonourSplitsOf(hand.ones, hand.twos);
     if (face >= FACE_WIND_FIRST)
@@ -702,7 +836,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     }
     else
     {
-        JudgeSuitTile(table, counts, hand, face, nHeld, judgement);
+        JudgeSuitTile(table, hand, patterns, face, nHeld, judgement);
     }
     if (judgement.whole != 0 && judgement.nWait != NO_WAIT)
     {
@@ -714,7 +848,7 @@ i32 CheckPlainHu(const TileCounts& counts, TileId tile, u32 ruleFlags, u32 patte
     const i32 nWholeOdd = hand.nOddFaces + (nHeld % 2 != 0 ? -1 : 1);
     if (bSevenPairsAllowed && (nWhole == SEVEN_PAIRS_TILES || nWhole == SIX_PAIRS_TILES) && nWholeOdd == 0)
     {
-        WriteSevenPairs(counts, face, 1, 0, HU_SEVEN_PAIRS, 0, result);
+        WriteSevenPairs(counts, hand, face, 1, 0, HU_SEVEN_PAIRS, 0, result);
         return MJ_HU;
     }
     ClearHuResult(result);

@@ -51,9 +51,3 @@ PlainHuTable::PlainHuTable() : m_entries(SUIT_PATTERNS)
         m_entries[pattern] = static_cast<u16>(splits << INDEX_BITS | index);
     }
 }
-
-const PlainHuTable& GetPlainHuTable()
-{
-    static const PlainHuTable table;
-    return table;
-}

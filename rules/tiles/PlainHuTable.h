@@ -52,5 +52,10 @@ private:
     std::vector<PlainSuitSplits> m_splits;
 };
 
-// The table of this process, built on first use (safely from any thread).
-[[nodiscard]] const PlainHuTable& GetPlainHuTable();
+// The table of this process, built on first use (safely from any thread); inline, so that the
+// check that reads it pays a test of the guard, not a call.
+[[nodiscard]] inline const PlainHuTable& GetPlainHuTable()
+{
+    static const PlainHuTable table;
+    return table;
+}

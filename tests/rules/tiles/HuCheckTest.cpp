@@ -9,6 +9,7 @@
 #include "tests/rules/tiles/TestHands.h"
 
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -568,6 +569,30 @@ TEST(HuCheckExact, HandsThatHoldAFlowerOrAreRefused)
     for (const HuQuestion& q : questions)
     {
         EXPECT_EQ(CheckDifference(q), "");
+    }
+}
+
+TEST(HuCheckExact, CountsOutOfRangeAsTheCheckersInTurn)
+{
+    // The plain path narrows the counts, with saturation, before it judges their range: a count
+    // below 0 or above four, however far, on a suit face, a face that is no tile, an honour or
+    // past the honours, must not pass as a count in range.
+    constexpr i32 COUNTS[] = {-1, 5, 128, 256, 32768, 65536, INT_MIN, INT_MAX};
+    constexpr TileFace FACES[] = {5, 10, 31, 39, 40, 63};
+    for (const TileFace face : FACES)
+    {
+        for (const i32 n : COUNTS)
+        {
+            for (const TileFace winning : {25, 11})
+            {
+                HuQuestion q;
+                q.counts = CountsOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11});
+                q.counts[static_cast<std::size_t>(face)] = n;
+                q.tile = Tile(winning);
+                q.context = HU_SELF_DRAWN;
+                EXPECT_EQ(CheckDifference(q), "") << "face " << face << " held " << n;
+            }
+        }
     }
 }
 

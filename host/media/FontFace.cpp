@@ -33,6 +33,13 @@ struct SharedFace
 {
     FT_Face face = nullptr;
     std::mutex lock;
+
+    // The last font to let go of it does so under the library's lock.
+    ~SharedFace()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+    }
 };
 
 // A shared face at the font's size, with the row of its cells' baseline.
@@ -211,8 +218,8 @@ bool HasStrikeOf(FT_Face face, int nSize)
     return false;
 }
 
-// The matched face, opened when no font holds it open. Called under the library's lock, which
-// also closes it (CloseSizedFace).
+// The matched face, opened when no font holds it open. Called under the library's lock, as
+// everything that takes or lets go of a shared face is.
 std::shared_ptr<SharedFace> ShareFace(const MatchedFile& matched)
 {
     static std::map<std::pair<std::string, int>, std::weak_ptr<SharedFace>, std::less<>> faces;
@@ -264,8 +271,6 @@ void CloseSizedFace(SizedFace& sized)
         const std::lock_guard faceGuard(sized.shared->lock);
         FT_Done_Size(sized.size);
     }
-    if (sized.shared.use_count() == 1)
-        FT_Done_Face(sized.shared->face);
     sized.shared.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "host/media/AudioMixer.h"
 
 #include "host/ByteReader.h"
+#include "host/SharedLibrary.h"
 #include "host/media/RiffData.h"
 
 #include <SDL.h>
@@ -13,8 +14,66 @@
 namespace host
 {
 
+// The parts of the sound mixer used here, reached through the library loaded when sound is first
+// opened rather than with the program: it and the decoders and synthesizer it brings are a fifth
+// of the libraries a start would load, and a table needs none of them to show.
+struct MixerLibrary
+{
+    decltype(&Mix_Init) pfnInit = nullptr;
+    decltype(&Mix_Quit) pfnQuit = nullptr;
+    decltype(&Mix_OpenAudio) pfnOpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) pfnCloseAudio = nullptr;
+    decltype(&Mix_QuerySpec) pfnQuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) pfnAllocateChannels = nullptr;
+    decltype(&Mix_MasterVolume) pfnMasterVolume = nullptr;
+    decltype(&Mix_Volume) pfnVolume = nullptr;
+    decltype(&Mix_LoadWAV_RW) pfnLoadWavRw = nullptr;
+    decltype(&Mix_FreeChunk) pfnFreeChunk = nullptr;
+    decltype(&Mix_PlayChannel) pfnPlayChannel = nullptr;
+    decltype(&Mix_HaltChannel) pfnHaltChannel = nullptr;
+    decltype(&Mix_Pause) pfnPause = nullptr;
+    decltype(&Mix_Resume) pfnResume = nullptr;
+    decltype(&Mix_Playing) pfnPlaying = nullptr;
+    decltype(&Mix_Paused) pfnPaused = nullptr;
+    decltype(&Mix_RegisterEffect) pfnRegisterEffect = nullptr;
+    decltype(&Mix_UnregisterAllEffects) pfnUnregisterAllEffects = nullptr;
+};
+
 namespace
 {
+
+// The name the library's interface version goes by on the system.
+constexpr const char* MIXER_SONAME = "libSDL2_mixer-2.0.so.0";
+
+bool Load(MixerLibrary& mixer)
+{
+    void* pLibrary = dlopen(MIXER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    return pLibrary != nullptr && ResolveFunction(pLibrary, "Mix_Init", mixer.pfnInit) &&
+           ResolveFunction(pLibrary, "Mix_Quit", mixer.pfnQuit) &&
+           ResolveFunction(pLibrary, "Mix_OpenAudio", mixer.pfnOpenAudio) &&
+           ResolveFunction(pLibrary, "Mix_CloseAudio", mixer.pfnCloseAudio) &&
+           ResolveFunction(pLibrary, "Mix_QuerySpec", mixer.pfnQuerySpec) &&
+           ResolveFunction(pLibrary, "Mix_AllocateChannels", mixer.pfnAllocateChannels) &&
+           ResolveFunction(pLibrary, "Mix_MasterVolume", mixer.pfnMasterVolume) &&
+           ResolveFunction(pLibrary, "Mix_Volume", mixer.pfnVolume) &&
+           ResolveFunction(pLibrary, "Mix_LoadWAV_RW", mixer.pfnLoadWavRw) &&
+           ResolveFunction(pLibrary, "Mix_FreeChunk", mixer.pfnFreeChunk) &&
+           ResolveFunction(pLibrary, "Mix_PlayChannel", mixer.pfnPlayChannel) &&
+           ResolveFunction(pLibrary, "Mix_HaltChannel", mixer.pfnHaltChannel) &&
+           ResolveFunction(pLibrary, "Mix_Pause", mixer.pfnPause) &&
+           ResolveFunction(pLibrary, "Mix_Resume", mixer.pfnResume) &&
+           ResolveFunction(pLibrary, "Mix_Playing", mixer.pfnPlaying) &&
+           ResolveFunction(pLibrary, "Mix_Paused", mixer.pfnPaused) &&
+           ResolveFunction(pLibrary, "Mix_RegisterEffect", mixer.pfnRegisterEffect) &&
+           ResolveFunction(pLibrary, "Mix_UnregisterAllEffects", mixer.pfnUnregisterAllEffects);
+}
+
+// The library, loaded once for the process (any thread); null when it is not on the system, and
+// the game then goes on without sound.
+const MixerLibrary* GetMixerLibrary()
+{
+    return LoadLibraryOnce<MixerLibrary>(Load);
+}
 
 constexpr int OUTPUT_CHANNELS = 2;
 constexpr int OUTPUT_CHUNK_FRAMES = 1024;
@@ -43,6 +102,7 @@ int ToMixerVolume(float fVolume)
 
 struct AudioMixer::Stream
 {
+    const MixerLibrary* pMixer = nullptr;
     Mix_Chunk* pChunk = nullptr;
     int nChannel = -1;
     float fVolume = 1.0f;
@@ -53,7 +113,7 @@ struct AudioMixer::Stream
     ~Stream()
     {
         if (pChunk != nullptr)
-            Mix_FreeChunk(pChunk);
+            pMixer->pfnFreeChunk(pChunk);
     }
 };
 
@@ -68,6 +128,12 @@ void CountPlayed(int, void*, int nLength, void* pData)
 
 } // namespace
 
+// The synthesizer's library comes in with the mixer's, which depends on it.
+void LoadSoundLibraries()
+{
+    static_cast<void>(GetMixerLibrary());
+}
+
 AudioMixer::AudioMixer() = default;
 
 AudioMixer::~AudioMixer()
@@ -79,49 +145,50 @@ bool AudioMixer::Init(int nFrequency)
 {
     if (m_bOpen)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    m_pMixer = GetMixerLibrary();
+    if (m_pMixer == nullptr || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(nFrequency, AUDIO_S16SYS, OUTPUT_CHANNELS, OUTPUT_CHUNK_FRAMES) != 0)
+    m_pMixer->pfnInit(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (m_pMixer->pfnOpenAudio(nFrequency, AUDIO_S16SYS, OUTPUT_CHANNELS, OUTPUT_CHUNK_FRAMES) != 0)
     {
-        Mix_Quit();
+        m_pMixer->pfnQuit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     int nFormatFrequency = 0;
     Uint16 nFormat = 0;
     int nChannels = 0;
-    Mix_QuerySpec(&nFormatFrequency, &nFormat, &nChannels);
+    m_pMixer->pfnQuerySpec(&nFormatFrequency, &nFormat, &nChannels);
     m_nFrequency = nFormatFrequency;
     m_nBytesPerSecond = nFormatFrequency * nChannels * static_cast<int>(SDL_AUDIO_BITSIZE(nFormat) / 8);
-    Mix_AllocateChannels(0);
+    m_pMixer->pfnAllocateChannels(0);
     m_channelsInUse.clear();
     m_bOpen = true;
-    Mix_MasterVolume(ToMixerVolume(m_fVolume));
+    m_pMixer->pfnMasterVolume(ToMixerVolume(m_fVolume));
     return true;
 }
 
 void AudioMixer::Start()
 {
     if (m_bOpen)
-        Mix_Resume(-1);
+        m_pMixer->pfnResume(-1);
 }
 
 void AudioMixer::Stop()
 {
     if (m_bOpen)
-        Mix_Pause(-1);
+        m_pMixer->pfnPause(-1);
 }
 
 void AudioMixer::Free()
 {
     if (!m_bOpen)
         return;
-    Mix_HaltChannel(-1);
+    m_pMixer->pfnHaltChannel(-1);
     m_streams.clear();
     m_channelsInUse.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    m_pMixer->pfnCloseAudio();
+    m_pMixer->pfnQuit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_bOpen = false;
 }
@@ -141,7 +208,7 @@ int AudioMixer::TakeChannel()
         return static_cast<int>(free - m_channelsInUse.begin());
     }
     m_channelsInUse.push_back(true);
-    Mix_AllocateChannels(static_cast<int>(m_channelsInUse.size()));
+    m_pMixer->pfnAllocateChannels(static_cast<int>(m_channelsInUse.size()));
     return static_cast<int>(m_channelsInUse.size()) - 1;
 }
 
@@ -154,11 +221,12 @@ u32 AudioMixer::CreateStream(std::span<const u8> data)
     if (pSource == nullptr)
         return 0;
     // The source is closed here: the mixer does not free it on every failure path.
-    Mix_Chunk* pChunk = Mix_LoadWAV_RW(pSource, 0);
+    Mix_Chunk* pChunk = m_pMixer->pfnLoadWavRw(pSource, 0);
     SDL_RWclose(pSource);
     if (pChunk == nullptr)
         return 0;
     auto pStream = std::make_unique<Stream>();
+    pStream->pMixer = m_pMixer;
     pStream->pChunk = pChunk;
     pStream->nChannel = TakeChannel();
     const u32 nHandle = m_nNextHandle++;
@@ -171,8 +239,8 @@ bool AudioMixer::FreeStream(u32 nStream)
     Stream* pStream = Find(nStream);
     if (pStream == nullptr)
         return false;
-    Mix_HaltChannel(pStream->nChannel);
-    Mix_UnregisterAllEffects(pStream->nChannel);
+    m_pMixer->pfnHaltChannel(pStream->nChannel);
+    m_pMixer->pfnUnregisterAllEffects(pStream->nChannel);
     m_channelsInUse[static_cast<std::size_t>(pStream->nChannel)] = false;
     m_streams.erase(nStream);
     return true;
@@ -180,7 +248,7 @@ bool AudioMixer::FreeStream(u32 nStream)
 
 void AudioMixer::ApplyVolume(const Stream& stream) const
 {
-    Mix_Volume(stream.nChannel, ToMixerVolume(stream.fVolume));
+    m_pMixer->pfnVolume(stream.nChannel, ToMixerVolume(stream.fVolume));
 }
 
 bool AudioMixer::Play(u32 nStream, bool bRestart)
@@ -188,22 +256,22 @@ bool AudioMixer::Play(u32 nStream, bool bRestart)
     Stream* pStream = Find(nStream);
     if (pStream == nullptr)
         return false;
-    const bool bPlaying = Mix_Playing(pStream->nChannel) != 0;
+    const bool bPlaying = m_pMixer->pfnPlaying(pStream->nChannel) != 0;
     if (bPlaying && !bRestart)
     {
-        Mix_Resume(pStream->nChannel);
+        m_pMixer->pfnResume(pStream->nChannel);
         return true;
     }
-    Mix_HaltChannel(pStream->nChannel);
+    m_pMixer->pfnHaltChannel(pStream->nChannel);
     // The counter goes on before the sound does: a sound shorter than one mix could end
     // before it was registered, and a counter left on an idle channel outlives its stream.
-    Mix_UnregisterAllEffects(pStream->nChannel);
+    m_pMixer->pfnUnregisterAllEffects(pStream->nChannel);
     pStream->nBytesPlayed = 0;
     ApplyVolume(*pStream);
-    Mix_RegisterEffect(pStream->nChannel, CountPlayed, nullptr, &pStream->nBytesPlayed);
-    if (Mix_PlayChannel(pStream->nChannel, pStream->pChunk, 0) < 0)
+    m_pMixer->pfnRegisterEffect(pStream->nChannel, CountPlayed, nullptr, &pStream->nBytesPlayed);
+    if (m_pMixer->pfnPlayChannel(pStream->nChannel, pStream->pChunk, 0) < 0)
     {
-        Mix_UnregisterAllEffects(pStream->nChannel);
+        m_pMixer->pfnUnregisterAllEffects(pStream->nChannel);
         return false;
     }
     return true;
@@ -212,9 +280,9 @@ bool AudioMixer::Play(u32 nStream, bool bRestart)
 bool AudioMixer::Pause(u32 nStream)
 {
     const Stream* pStream = Find(nStream);
-    if (pStream == nullptr || Mix_Playing(pStream->nChannel) == 0)
+    if (pStream == nullptr || m_pMixer->pfnPlaying(pStream->nChannel) == 0)
         return false;
-    Mix_Pause(pStream->nChannel);
+    m_pMixer->pfnPause(pStream->nChannel);
     return true;
 }
 
@@ -223,16 +291,16 @@ bool AudioMixer::StopChannel(u32 nStream)
     const Stream* pStream = Find(nStream);
     if (pStream == nullptr)
         return false;
-    Mix_HaltChannel(pStream->nChannel);
+    m_pMixer->pfnHaltChannel(pStream->nChannel);
     return true;
 }
 
 ChannelActivity AudioMixer::GetActivity(u32 nStream) const
 {
     const Stream* pStream = Find(nStream);
-    if (pStream == nullptr || Mix_Playing(pStream->nChannel) == 0)
+    if (pStream == nullptr || m_pMixer->pfnPlaying(pStream->nChannel) == 0)
         return ChannelActivity::Stopped;
-    return Mix_Paused(pStream->nChannel) != 0 ? ChannelActivity::Paused : ChannelActivity::Playing;
+    return m_pMixer->pfnPaused(pStream->nChannel) != 0 ? ChannelActivity::Paused : ChannelActivity::Playing;
 }
 
 double AudioMixer::GetPosition(u32 nStream) const
@@ -277,7 +345,7 @@ bool AudioMixer::SetVolume(float fVolume)
         return false;
     m_fVolume = fVolume;
     if (m_bOpen)
-        Mix_MasterVolume(ToMixerVolume(fVolume));
+        m_pMixer->pfnMasterVolume(ToMixerVolume(fVolume));
     return true;
 }
 

@@ -10,6 +10,8 @@
 namespace host
 {
 
+struct MixerLibrary;
+
 // What a channel is doing, in the sound library's numbering: a paused channel is still active.
 enum class ChannelActivity : u32
 {
@@ -20,6 +22,10 @@ enum class ChannelActivity : u32
 
 // The channel attribute of a channel's own volume (0.0 .. 1.0).
 constexpr u32 CHANNEL_ATTRIBUTE_VOLUME = 2;
+
+// Loads the libraries of sampled sound and MIDI music now, on the calling thread (any), so that
+// opening sound later finds them in; opening sound loads them itself when nothing did before.
+void LoadSoundLibraries();
 
 // Sampled sound on the default audio device: wave, mp3 and ogg data played from memory, each
 // stream on a channel of its own, with a global volume. One mixer may be open per process.
@@ -69,6 +75,8 @@ private:
     [[nodiscard]] int TakeChannel();
     void ApplyVolume(const Stream& stream) const;
 
+    // The mixer's library, once sound is open.
+    const MixerLibrary* m_pMixer = nullptr;
     bool m_bOpen = false;
     int m_nFrequency = 0;
     int m_nBytesPerSecond = 0;

@@ -1,5 +1,7 @@
 #include "host/media/MidiStream.h"
 
+#include "host/SharedLibrary.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +20,70 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+
+// The parts of the General MIDI synthesizer used here, reached through the library loaded when the
+// first stream plays rather than with the program: a table shows before any music plays.
+struct SynthLibrary
+{
+    decltype(&fluid_set_log_function) pfnSetLogFunction = nullptr;
+    decltype(&new_fluid_settings) pfnNewSettings = nullptr;
+    decltype(&delete_fluid_settings) pfnDeleteSettings = nullptr;
+    decltype(&fluid_settings_setnum) pfnSettingsSetNum = nullptr;
+    decltype(&fluid_settings_getnum) pfnSettingsGetNum = nullptr;
+    decltype(&new_fluid_synth) pfnNewSynth = nullptr;
+    decltype(&delete_fluid_synth) pfnDeleteSynth = nullptr;
+    decltype(&fluid_synth_sfload) pfnSfLoad = nullptr;
+    decltype(&new_fluid_audio_driver) pfnNewAudioDriver = nullptr;
+    decltype(&delete_fluid_audio_driver) pfnDeleteAudioDriver = nullptr;
+    decltype(&fluid_synth_set_gain) pfnSetGain = nullptr;
+    decltype(&fluid_synth_get_gain) pfnGetGain = nullptr;
+    decltype(&fluid_synth_noteon) pfnNoteOn = nullptr;
+    decltype(&fluid_synth_noteoff) pfnNoteOff = nullptr;
+    decltype(&fluid_synth_key_pressure) pfnKeyPressure = nullptr;
+    decltype(&fluid_synth_cc) pfnControlChange = nullptr;
+    decltype(&fluid_synth_program_change) pfnProgramChange = nullptr;
+    decltype(&fluid_synth_channel_pressure) pfnChannelPressure = nullptr;
+    decltype(&fluid_synth_pitch_bend) pfnPitchBend = nullptr;
+    decltype(&fluid_synth_all_notes_off) pfnAllNotesOff = nullptr;
+    decltype(&fluid_synth_write_float) pfnWriteFloat = nullptr;
+};
+
+// The name the library's interface version goes by on the system.
+constexpr const char* SYNTH_SONAME = "libfluidsynth.so.3";
+
+bool Load(SynthLibrary& synth)
+{
+    void* pLibrary = dlopen(SYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
+    return pLibrary != nullptr &&
+           ResolveFunction(pLibrary, "fluid_set_log_function", synth.pfnSetLogFunction) &&
+           ResolveFunction(pLibrary, "new_fluid_settings", synth.pfnNewSettings) &&
+           ResolveFunction(pLibrary, "delete_fluid_settings", synth.pfnDeleteSettings) &&
+           ResolveFunction(pLibrary, "fluid_settings_setnum", synth.pfnSettingsSetNum) &&
+           ResolveFunction(pLibrary, "fluid_settings_getnum", synth.pfnSettingsGetNum) &&
+           ResolveFunction(pLibrary, "new_fluid_synth", synth.pfnNewSynth) &&
+           ResolveFunction(pLibrary, "delete_fluid_synth", synth.pfnDeleteSynth) &&
+           ResolveFunction(pLibrary, "fluid_synth_sfload", synth.pfnSfLoad) &&
+           ResolveFunction(pLibrary, "new_fluid_audio_driver", synth.pfnNewAudioDriver) &&
+           ResolveFunction(pLibrary, "delete_fluid_audio_driver", synth.pfnDeleteAudioDriver) &&
+           ResolveFunction(pLibrary, "fluid_synth_set_gain", synth.pfnSetGain) &&
+           ResolveFunction(pLibrary, "fluid_synth_get_gain", synth.pfnGetGain) &&
+           ResolveFunction(pLibrary, "fluid_synth_noteon", synth.pfnNoteOn) &&
+           ResolveFunction(pLibrary, "fluid_synth_noteoff", synth.pfnNoteOff) &&
+           ResolveFunction(pLibrary, "fluid_synth_key_pressure", synth.pfnKeyPressure) &&
+           ResolveFunction(pLibrary, "fluid_synth_cc", synth.pfnControlChange) &&
+           ResolveFunction(pLibrary, "fluid_synth_program_change", synth.pfnProgramChange) &&
+           ResolveFunction(pLibrary, "fluid_synth_channel_pressure", synth.pfnChannelPressure) &&
+           ResolveFunction(pLibrary, "fluid_synth_pitch_bend", synth.pfnPitchBend) &&
+           ResolveFunction(pLibrary, "fluid_synth_all_notes_off", synth.pfnAllNotesOff) &&
+           ResolveFunction(pLibrary, "fluid_synth_write_float", synth.pfnWriteFloat);
+}
+
+// The library, loaded once for the process (any thread); null when it is not on the system, and
+// streams then open without a synthesizer.
+const SynthLibrary* GetSynthLibrary()
+{
+    return LoadLibraryOnce<SynthLibrary>(Load);
+}
 
 constexpr const char* SOUND_FONT_PATH = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr double SAMPLE_RATE = 44100.0;
@@ -49,7 +115,7 @@ public:
         if (m_pSynth == nullptr)
             return;
         RenderUntilNow();
-        fluid_synth_set_gain(m_pSynth, static_cast<float>(m_dFullGain) * m_fVolume);
+        m_pLibrary->pfnSetGain(m_pSynth, static_cast<float>(m_dFullGain) * m_fVolume);
     }
 
     [[nodiscard]] float GetVolume()
@@ -57,7 +123,7 @@ public:
         const std::lock_guard guard(m_lock);
         if (m_pSynth == nullptr || m_dFullGain <= 0.0)
             return m_fVolume;
-        return static_cast<float>(fluid_synth_get_gain(m_pSynth) / m_dFullGain);
+        return static_cast<float>(m_pLibrary->pfnGetGain(m_pSynth) / m_dFullGain);
     }
 
     [[nodiscard]] u64 GetRenderedFrames()
@@ -78,28 +144,28 @@ public:
         switch (nMessage & 0xF0)
         {
         case 0x80:
-            fluid_synth_noteoff(m_pSynth, nChannel, nData1);
+            m_pLibrary->pfnNoteOff(m_pSynth, nChannel, nData1);
             break;
         case 0x90:
             if (nData2 == 0)
-                fluid_synth_noteoff(m_pSynth, nChannel, nData1);
+                m_pLibrary->pfnNoteOff(m_pSynth, nChannel, nData1);
             else
-                fluid_synth_noteon(m_pSynth, nChannel, nData1, nData2);
+                m_pLibrary->pfnNoteOn(m_pSynth, nChannel, nData1, nData2);
             break;
         case 0xA0:
-            fluid_synth_key_pressure(m_pSynth, nChannel, nData1, nData2);
+            m_pLibrary->pfnKeyPressure(m_pSynth, nChannel, nData1, nData2);
             break;
         case 0xB0:
-            fluid_synth_cc(m_pSynth, nChannel, nData1, nData2);
+            m_pLibrary->pfnControlChange(m_pSynth, nChannel, nData1, nData2);
             break;
         case 0xC0:
-            fluid_synth_program_change(m_pSynth, nChannel, nData1);
+            m_pLibrary->pfnProgramChange(m_pSynth, nChannel, nData1);
             break;
         case 0xD0:
-            fluid_synth_channel_pressure(m_pSynth, nChannel, nData1);
+            m_pLibrary->pfnChannelPressure(m_pSynth, nChannel, nData1);
             break;
         case 0xE0:
-            fluid_synth_pitch_bend(m_pSynth, nChannel, nData1 | (nData2 << 7));
+            m_pLibrary->pfnPitchBend(m_pSynth, nChannel, nData1 | (nData2 << 7));
             break;
         default:
             break;
@@ -113,39 +179,41 @@ public:
             return;
         RenderUntilNow();
         for (int nChannel = 0; nChannel < MIDI_CHANNELS; ++nChannel)
-            fluid_synth_all_notes_off(m_pSynth, nChannel);
+            m_pLibrary->pfnAllNotesOff(m_pSynth, nChannel);
     }
 
 private:
     Synthesizer()
     {
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-        m_pSettings = new_fluid_settings();
+        if (m_pLibrary == nullptr)
+            return;
+        m_pLibrary->pfnSetLogFunction(FLUID_WARN, nullptr, nullptr);
+        m_pLibrary->pfnSetLogFunction(FLUID_INFO, nullptr, nullptr);
+        m_pLibrary->pfnSetLogFunction(FLUID_DBG, nullptr, nullptr);
+        m_pSettings = m_pLibrary->pfnNewSettings();
         if (m_pSettings == nullptr)
             return;
-        fluid_settings_setnum(m_pSettings, "synth.sample-rate", SAMPLE_RATE);
-        fluid_settings_getnum(m_pSettings, "synth.gain", &m_dFullGain);
-        m_pSynth = new_fluid_synth(m_pSettings);
+        m_pLibrary->pfnSettingsSetNum(m_pSettings, "synth.sample-rate", SAMPLE_RATE);
+        m_pLibrary->pfnSettingsGetNum(m_pSettings, "synth.gain", &m_dFullGain);
+        m_pSynth = m_pLibrary->pfnNewSynth(m_pSettings);
         if (m_pSynth == nullptr)
             return;
-        fluid_synth_sfload(m_pSynth, SOUND_FONT_PATH, 1);
+        m_pLibrary->pfnSfLoad(m_pSynth, SOUND_FONT_PATH, 1);
         // The dummy audio driver of headless runs means there is no device to play to.
         const char* pDriver = std::getenv("SDL_AUDIODRIVER");
         if (pDriver == nullptr || std::string_view(pDriver) != "dummy")
-            m_pDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+            m_pDriver = m_pLibrary->pfnNewAudioDriver(m_pSettings, m_pSynth);
         m_lastRender = Clock::now();
     }
 
     ~Synthesizer()
     {
         if (m_pDriver != nullptr)
-            delete_fluid_audio_driver(m_pDriver);
+            m_pLibrary->pfnDeleteAudioDriver(m_pDriver);
         if (m_pSynth != nullptr)
-            delete_fluid_synth(m_pSynth);
+            m_pLibrary->pfnDeleteSynth(m_pSynth);
         if (m_pSettings != nullptr)
-            delete_fluid_settings(m_pSettings);
+            m_pLibrary->pfnDeleteSettings(m_pSettings);
     }
 
     // Without a device nothing pulls samples from the synthesizer, so it is run here for the
@@ -167,13 +235,14 @@ private:
         while (nFrames > 0)
         {
             const int nChunk = static_cast<int>(std::min<u64>(nFrames, RENDER_CHUNK_FRAMES));
-            fluid_synth_write_float(m_pSynth, nChunk, left.data(), 0, 1, right.data(), 0, 1);
+            m_pLibrary->pfnWriteFloat(m_pSynth, nChunk, left.data(), 0, 1, right.data(), 0, 1);
             nFrames -= static_cast<u64>(nChunk);
             m_nRenderedFrames += static_cast<u64>(nChunk);
         }
     }
 
     std::mutex m_lock;
+    const SynthLibrary* m_pLibrary = GetSynthLibrary();
     fluid_settings_t* m_pSettings = nullptr;
     fluid_synth_t* m_pSynth = nullptr;
     fluid_audio_driver_t* m_pDriver = nullptr;

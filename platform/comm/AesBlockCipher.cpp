@@ -1,5 +1,7 @@
 #include "platform/comm/AesBlockCipher.h"
 
+#include "host/SharedLibrary.h"
+
 #include <climits>
 #include <cstring>
 #include <openssl/evp.h>
@@ -11,6 +13,39 @@
 
 namespace
 {
+
+// The parts of OpenSSL the portable engine uses, reached through the library loaded when that
+// engine is first asked for: a processor with AES instructions runs its own engine, and a start
+// does not load the library for nothing.
+struct CryptoLibrary
+{
+    decltype(&EVP_CIPHER_CTX_new) pfnCtxNew = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) pfnCtxFree = nullptr;
+    decltype(&EVP_CIPHER_CTX_set_padding) pfnCtxSetPadding = nullptr;
+    decltype(&EVP_aes_128_ecb) pfnAes128Ecb = nullptr;
+    decltype(&EVP_CipherInit_ex) pfnCipherInit = nullptr;
+    decltype(&EVP_CipherUpdate) pfnCipherUpdate = nullptr;
+};
+
+// The name the library's interface version goes by on the system.
+constexpr const char* CRYPTO_SONAME = "libcrypto.so.3";
+
+bool LoadCrypto(CryptoLibrary& crypto)
+{
+    void* pLibrary = dlopen(CRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
+    return pLibrary != nullptr && host::ResolveFunction(pLibrary, "EVP_CIPHER_CTX_new", crypto.pfnCtxNew) &&
+           host::ResolveFunction(pLibrary, "EVP_CIPHER_CTX_free", crypto.pfnCtxFree) &&
+           host::ResolveFunction(pLibrary, "EVP_CIPHER_CTX_set_padding", crypto.pfnCtxSetPadding) &&
+           host::ResolveFunction(pLibrary, "EVP_aes_128_ecb", crypto.pfnAes128Ecb) &&
+           host::ResolveFunction(pLibrary, "EVP_CipherInit_ex", crypto.pfnCipherInit) &&
+           host::ResolveFunction(pLibrary, "EVP_CipherUpdate", crypto.pfnCipherUpdate);
+}
+
+// Null when the library is not on the system: the portable engine is then not there.
+const CryptoLibrary* GetCryptoLibrary()
+{
+    return host::LoadLibraryOnce<CryptoLibrary>(LoadCrypto);
+}
 
 #if defined(__x86_64__)
 
@@ -245,7 +280,7 @@ bool HasAesEngine(AesEngine engine)
     switch (engine)
     {
     case AesEngine::Evp:
-        return true;
+        return GetCryptoLibrary() != nullptr;
     case AesEngine::AesNi:
         return GetCpuAes().bAesNi;
     case AesEngine::Vaes:
@@ -253,7 +288,7 @@ bool HasAesEngine(AesEngine engine)
     }
     return false;
 #else
-    return engine == AesEngine::Evp;
+    return engine == AesEngine::Evp && GetCryptoLibrary() != nullptr;
 #endif
 }
 
@@ -267,7 +302,8 @@ AesEngine GetBestAesEngine()
 
 void CAesBlockCipher::ContextFree::operator()(evp_cipher_ctx_st* pContext) const
 {
-    EVP_CIPHER_CTX_free(pContext);
+    // A context was made, so the library is in.
+    GetCryptoLibrary()->pfnCtxFree(pContext);
 }
 
 CAesBlockCipher::CAesBlockCipher(AesEngine engine, AesDirection direction)
@@ -284,23 +320,28 @@ bool CAesBlockCipher::SetKey(const u8* pKey)
     switch (m_engine)
     {
     case AesEngine::Evp:
+    {
+        const CryptoLibrary* pCrypto = GetCryptoLibrary();
+        if (pCrypto == nullptr)
+            return false;
         if (!m_pContext)
         {
-            m_pContext.reset(EVP_CIPHER_CTX_new());
-            if (!m_pContext ||
-                EVP_CipherInit_ex(m_pContext.get(), EVP_aes_128_ecb(), nullptr, pKey, nullptr, nEncode) != 1)
+            m_pContext.reset(pCrypto->pfnCtxNew());
+            if (!m_pContext || pCrypto->pfnCipherInit(m_pContext.get(), pCrypto->pfnAes128Ecb(), nullptr,
+                                                      pKey, nullptr, nEncode) != 1)
             {
                 m_pContext.reset();
                 return false;
             }
-            EVP_CIPHER_CTX_set_padding(m_pContext.get(), 0);
+            pCrypto->pfnCtxSetPadding(m_pContext.get(), 0);
         }
-        else if (EVP_CipherInit_ex(m_pContext.get(), nullptr, nullptr, pKey, nullptr, nEncode) != 1)
+        else if (pCrypto->pfnCipherInit(m_pContext.get(), nullptr, nullptr, pKey, nullptr, nEncode) != 1)
         {
             m_pContext.reset();
             return false;
         }
         break;
+    }
 #if defined(__x86_64__)
     case AesEngine::AesNi:
     case AesEngine::Vaes:
@@ -329,7 +370,8 @@ bool CAesBlockCipher::Run(const u8* pIn, u8* pOut, std::size_t nBlocks) const
         if (nBlocks > static_cast<std::size_t>(INT_MAX) / 16)
             return false;
         int nDone = 0;
-        return EVP_CipherUpdate(m_pContext.get(), pOut, &nDone, pIn, static_cast<int>(nBlocks * 16)) == 1;
+        return GetCryptoLibrary()->pfnCipherUpdate(m_pContext.get(), pOut, &nDone, pIn,
+                                                   static_cast<int>(nBlocks * 16)) == 1;
     }
 #if defined(__x86_64__)
     case AesEngine::AesNi:

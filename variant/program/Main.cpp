@@ -3,6 +3,7 @@
 #include "frame_ui/replay/FtpUploadJob.h"
 #include "host/Messages.h"
 #include "host/StartupMarks.h"
+#include "host/media/AudioMixer.h"
 #include "host/media/HostWindow.h"
 #include "rules/tiles/PlainHuTable.h"
 #include "rules/tiles/SuitSplits.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
     // The suit tables of the judgements are built beside the start, which does not need them:
     // by the first hint they are there, and what asks for them sooner waits for them.
     const std::jthread suitTables([] { BuildSuitSplitTables(); });
+    // So are the sound libraries, which the program does not link: by the time the engine opens
+    // sound they are in, and no start waits for a library of sound before its table shows.
+    const std::jthread soundLibraries(host::LoadSoundLibraries);
     // The plain judgements' tables, the largest, wait for the window's first frame: built beside
     // the start, their memory and pages slowed it.
     std::jthread plainTables;

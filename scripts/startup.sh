@@ -44,11 +44,13 @@ since() { awk -v mark="$2" -v from="${3:-}" '$1 == "start" && from == "" { from 
                                             END { if (to != "" && from != "") printf "%.0f", (to - from) / 1e6 }' "$1"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)) }'; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# The shared libraries a process has mapped.
+libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | sort -u | wc -l; }
 # The processes the client started (the embedded browser's), by their parent.
 children_of() { awk -v parent="$1" '{ if ($4 == parent) print FILENAME }' /proc/[0-9]*/stat 2>/dev/null |
                 sed 's|/proc/\([0-9]*\)/stat|\1|'; }
 
-empty=(); connecting=(); window=(); table=(); memory=(); others=()
+empty=(); connecting=(); window=(); table=(); memory=(); others=(); libraries=()
 for round in $(seq "$rounds"); do
   marks="$work/empty$round"
   start=$(date +%s%N)
@@ -66,6 +68,7 @@ for round in $(seq "$rounds"); do
   table+=("$(since "$marks" table-frame)")
   if [ -n "$client" ]; then
     memory+=("$(peak_kb "$client")")
+    libraries+=("$(libraries_of "$client")")
     total=0
     for child in $(children_of "$client"); do total=$((total + $(peak_kb "$child"))); done
     others+=("$total")
@@ -81,6 +84,7 @@ w=$(printf '%s\n' "${window[@]}" | median)
 t=$(printf '%s\n' "${table[@]}" | median)
 m=$(printf '%s\n' "${memory[@]:-0}" | median)
 o=$(printf '%s\n' "${others[@]:-0}" | median)
+l=$(printf '%s\n' "${libraries[@]:-0}" | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "") printf "%.2fx", a / b; else print "-" }'; }
 echo "start-up, median of $rounds rounds on $DISPLAY (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
 printf '  %-38s %6s ms\n' "empty window, first frame" "$e"
@@ -93,6 +97,8 @@ printf '  %-38s %6s ms  %s\n' "client, first main window frame" "${w:--}" "$(rat
 printf '  %-38s %6s ms  %s\n' "client, first frame of its table" "${t:--}" "$(ratio "$t" "$e")"
 printf '  %-38s %6s MB\n' "client's peak memory at the table" "$((m / 1024))"
 printf '  %-38s %6s MB\n' "the processes it started, peak" "$((o / 1024))"
+printf '  %-38s %6s (%s before main; the empty window %s)\n' "libraries mapped at the table" "$l" \
+  "$(ldd "$bin/variant/vohq-client" | wc -l)" "$(ldd "$bin/tools/qvemptywindow" | wc -l)"
 echo "  rounds (empty / connecting / window / table ms): ${empty[*]} / ${connecting[*]} / ${window[*]} / ${table[*]}"
 # Every step the client marks on its way, in the order of the first round, with its median.
 echo "  the client's steps (median ms from start):"

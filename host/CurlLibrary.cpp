@@ -13,7 +13,7 @@ constexpr const char* CURL_SONAME = "libcurl.so.4";
 
 bool Load(CurlLibrary& curl)
 {
-    void* pLibrary = dlopen(CURL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* pLibrary = OpenLibrary(CURL_SONAME);
     if (pLibrary == nullptr)
         return false;
     decltype(&curl_global_init) pfnGlobalInit = nullptr;

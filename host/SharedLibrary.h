@@ -6,6 +6,13 @@
 namespace host
 {
 
+// A library by the name its interface version goes by on the system, its functions bound at once
+// and its symbols kept to itself; null when it is not there.
+[[nodiscard]] inline void* OpenLibrary(const char* pszSoname)
+{
+    return dlopen(pszSoname, RTLD_NOW | RTLD_LOCAL);
+}
+
 // A function of a library loaded at run time, by its exported name; false when it has none.
 template <typename Function>
 [[nodiscard]] bool ResolveFunction(void* pLibrary, const char* pszName, Function& pfn)

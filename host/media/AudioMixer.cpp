@@ -47,7 +47,7 @@ constexpr const char* MIXER_SONAME = "libSDL2_mixer-2.0.so.0";
 
 bool Load(MixerLibrary& mixer)
 {
-    void* pLibrary = dlopen(MIXER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* pLibrary = OpenLibrary(MIXER_SONAME);
     return pLibrary != nullptr && ResolveFunction(pLibrary, "Mix_Init", mixer.pfnInit) &&
            ResolveFunction(pLibrary, "Mix_Quit", mixer.pfnQuit) &&
            ResolveFunction(pLibrary, "Mix_OpenAudio", mixer.pfnOpenAudio) &&

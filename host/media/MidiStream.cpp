@@ -53,7 +53,7 @@ constexpr const char* SYNTH_SONAME = "libfluidsynth.so.3";
 
 bool Load(SynthLibrary& synth)
 {
-    void* pLibrary = dlopen(SYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* pLibrary = OpenLibrary(SYNTH_SONAME);
     return pLibrary != nullptr &&
            ResolveFunction(pLibrary, "fluid_set_log_function", synth.pfnSetLogFunction) &&
            ResolveFunction(pLibrary, "new_fluid_settings", synth.pfnNewSettings) &&

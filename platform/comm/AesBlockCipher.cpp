@@ -32,7 +32,7 @@ constexpr const char* CRYPTO_SONAME = "libcrypto.so.3";
 
 bool LoadCrypto(CryptoLibrary& crypto)
 {
-    void* pLibrary = dlopen(CRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* pLibrary = host::OpenLibrary(CRYPTO_SONAME);
     return pLibrary != nullptr && host::ResolveFunction(pLibrary, "EVP_CIPHER_CTX_new", crypto.pfnCtxNew) &&
            host::ResolveFunction(pLibrary, "EVP_CIPHER_CTX_free", crypto.pfnCtxFree) &&
            host::ResolveFunction(pLibrary, "EVP_CIPHER_CTX_set_padding", crypto.pfnCtxSetPadding) &&

@@ -33,7 +33,7 @@ bool LoadPresent(Present& library)
 bool LoadAbsent(Absent& library)
 {
     ++g_nAbsentLoads;
-    void* pLibrary = dlopen("libqv-no-such-library.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* pLibrary = host::OpenLibrary("libqv-no-such-library.so.0");
     return pLibrary != nullptr && host::ResolveFunction(pLibrary, "qv_missing", library.pfnMissing);
 }
 

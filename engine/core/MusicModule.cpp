@@ -47,11 +47,6 @@ int MusicModule::Load()
     if (m_pResources == nullptr)
         return 0;
     m_pMixer = std::make_unique<host::AudioMixer>();
-    m_bHasSound = m_pMixer->Init(OUTPUT_FREQUENCY);
-    if (m_bHasSound)
-        m_pMixer->Start();
-    else
-        EngineLog("MusicModule: no audio device could be opened, the game goes on without sound");
     m_fVolume = m_pMixer->GetVolume();
     SetTickInterval(TICK_INTERVAL);
     return 1;
@@ -69,6 +64,7 @@ int MusicModule::Unload()
     m_samples.clear();
     m_pMixer.reset();
     m_bHasSound = false;
+    m_bSoundOpened = false;
     return 1;
 }
 
@@ -77,9 +73,27 @@ int MusicModule::OnEvent(u32, std::uintptr_t, std::uintptr_t)
     return 1;
 }
 
+bool MusicModule::HasSound() const
+{
+    return OpenSound();
+}
+
+bool MusicModule::OpenSound() const
+{
+    if (m_bSoundOpened || m_pMixer == nullptr)
+        return m_bHasSound;
+    m_bSoundOpened = true;
+    m_bHasSound = m_pMixer->Init(OUTPUT_FREQUENCY);
+    if (m_bHasSound)
+        m_pMixer->Start();
+    else
+        EngineLog("MusicModule: no audio device could be opened, the game goes on without sound");
+    return m_bHasSound;
+}
+
 bool MusicModule::CanPlay() const
 {
-    return m_pMixer != nullptr && m_bHasSound && m_nMuted == 0;
+    return m_pMixer != nullptr && m_nMuted == 0 && OpenSound();
 }
 
 void MusicModule::SetMuted(int nMuted)
@@ -135,6 +149,8 @@ int MusicModule::LoadSound(const NameKey& key, u32& nStream)
             m_pMidiPlayer = std::move(pPlayer);
         return 1;
     }
+    if (!OpenSound())
+        return 0;
     // Data the mixer cannot decode is no sound; it must not fall through to the MIDI player.
     nStream = m_pMixer->CreateStream(data);
     if (nStream == 0)

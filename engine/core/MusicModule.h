@@ -73,8 +73,9 @@ public:
     // Reads one back into fValue; 0, leaving it alone, where SetChannelAttribute would do nothing.
     static int GetChannelAttribute(const MusicModule* pModule, u32 nChannel, u32 nAttribute, float& fValue);
 
-    // False when no audio device could be opened: the game then goes on without sound.
-    [[nodiscard]] bool HasSound() const { return m_bHasSound; }
+    // False when no audio device could be opened: the game then goes on without sound. Asking
+    // opens the device when nothing did before.
+    [[nodiscard]] bool HasSound() const;
     [[nodiscard]] MidiStreamPlayer* GetMidiPlayer() const { return m_pMidiPlayer.get(); }
     [[nodiscard]] std::size_t GetSampleCount() const { return m_samples.size(); }
     [[nodiscard]] std::size_t GetPlayingCount() const;
@@ -88,6 +89,9 @@ private:
         PlayRecord* pNext = nullptr;
     };
 
+    // Sound opens when it is first asked for, not with the module: a table shows before it plays
+    // anything, and opening the device and its libraries would hold its first frame up.
+    [[nodiscard]] bool OpenSound() const;
     [[nodiscard]] bool CanPlay() const;
     void AppendRecord(u32 nChannel, int nPlays, const EngineEvent* pEvent);
     // Unlinks every record of the channel, posting its completion event.
@@ -100,7 +104,8 @@ private:
     float m_fVolume = 1.0f;
     float m_fMidiVolume = 1.0f;
     std::unique_ptr<host::AudioMixer> m_pMixer;
-    bool m_bHasSound = false;
+    mutable bool m_bSoundOpened = false;
+    mutable bool m_bHasSound = false;
     PlayRecord* m_pPlaying = nullptr;
     MemoryPool m_recordPool{sizeof(PlayRecord), 32};
     ResourceModule* m_pResources = nullptr;

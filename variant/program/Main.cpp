@@ -49,12 +49,12 @@ int main(int argc, char** argv)
     // The suit tables of the judgements are built beside the start, which does not need them:
     // by the first hint they are there, and what asks for them sooner waits for them.
     const std::jthread suitTables([] { BuildSuitSplitTables(); });
-    // So are the sound libraries, which the program does not link: by the time the engine opens
-    // sound they are in, and no start waits for a library of sound before its table shows.
-    const std::jthread soundLibraries(host::LoadSoundLibraries);
     // The plain judgements' tables, the largest, wait for the window's first frame: built beside
-    // the start, their memory and pages slowed it.
+    // the start, their memory and pages slowed it. So do the sound libraries, which the program does
+    // not link: loaded beside the start, they held the window system's up; by the first sound of a
+    // hand they are in.
     std::jthread plainTables;
+    std::jthread soundLibraries;
     // The two process-wide rule tables are the rules' library's: naming them links them into the
     // program, and, built before main, they come before the application.
     const CVariantTable* volatile ruleTables[] = {&g_ruleTableFirst, &g_ruleTableSecond};
@@ -66,8 +66,9 @@ int main(int argc, char** argv)
     if (const engine::CQuarvelWnd* pMain = pApp->GetMainWindow(); bStarted && pMain != nullptr)
         if (host::HostWindow* pWindow = pMain->GetWindow())
             pWindow->RunAfterNextFrame(
-                [&plainTables]
+                [&plainTables, &soundLibraries]
                 {
+                    soundLibraries = std::jthread(host::LoadSoundLibraries);
                     plainTables = std::jthread(
                         []
                         {

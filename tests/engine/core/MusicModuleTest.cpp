@@ -289,17 +289,20 @@ TEST_F(MusicModuleTest, StopAllEndsEveryRecordAndStopSoundFreesItsSample)
     EXPECT_EQ(music.GetPlayingCount(), 0u);
 }
 
+// The device opens when sound is first asked for, not when the module loads: one missing by then
+// leaves the game silent.
 TEST_F(MusicModuleTest, WithoutAnAudioDeviceTheGameGoesOnSilently)
 {
+    MusicModule& music = LoadMusic();
     const char* pDriver = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = pDriver != nullptr ? pDriver : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    MusicModule& music = LoadMusic();
+    const bool bHasSound = music.HasSound();
     if (saved.empty())
         unsetenv("SDL_AUDIODRIVER");
     else
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    EXPECT_FALSE(music.HasSound());
+    EXPECT_FALSE(bHasSound);
     EXPECT_EQ(music.PlaySound("beep.wav", 1, nullptr), 0u);
     EXPECT_EQ(music.PlaySound("song.mid", 1, nullptr), 0u);
     EXPECT_EQ(music.GetMidiPlayer(), nullptr);

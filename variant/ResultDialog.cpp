@@ -302,6 +302,13 @@ engine::EngineNode* CResultDialog::GetOkButton() const
     return m_nOkButtonId != 0 ? FindObjectById(m_nOkButtonId) : nullptr;
 }
 
+void CResultDialog::PlaceRows()
+{
+    for (CResultList* pList : {m_pUserList, m_pFanList})
+        if (pList != nullptr && pList->IsRepaintPending())
+            pList->Repaint(engine::RichText::PixelReuse::On);
+}
+
 void CResultDialog::SetResult(std::span<const u8> record)
 {
     m_nSelectedSeat = MyChair();

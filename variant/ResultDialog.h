@@ -50,6 +50,9 @@ public:
 
     // My seat shown, the rows, the chat's big call lines, then my header and fans.
     void SetResult(std::span<const u8> record);
+    // Its lists' rows placed now rather than at their next repaint, which comes a frame later: a
+    // dialog just shown shows its rows, not the lists' black ground.
+    void PlaceRows();
 
     void BuildSeatAndDepositPanels();
     void BuildFanList();

@@ -26,5 +26,6 @@ void CVariantMainView::ShowGameResult(std::span<const u8> record)
         return;
     pDialog->SetResult(record);
     pDialog->Show();
+    pDialog->PlaceRows();
     pDialog->Invalidate();
 }

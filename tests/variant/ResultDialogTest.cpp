@@ -536,6 +536,28 @@ TEST_F(ResultDialogTest, CentredFromTheFirstResultAndEnterPressesOk)
               View().codes.end());
 }
 
+// The frame that first shows the dialog has its players' rows in place, over the list's black
+// ground, not a frame later; so has each result after.
+TEST_F(ResultDialogTest, TheFirstFrameOfTheDialogShowsItsRows)
+{
+    View().SetRect({0, 0, 700, 560});
+    View().Layout();
+    for (i32 nResult = 0; nResult < 2; ++nResult)
+    {
+        EndRecord record;
+        record.Total(MY_CHAIR, 100 * nResult);
+        Show(record);
+        const CResultList& list = *Dialog().GetUserList();
+        for (i32 nSeat = 0; nSeat < 4; ++nSeat)
+        {
+            const CResultListItem& row = Row(nSeat);
+            EXPECT_TRUE(row.IsShown()) << nResult << " " << nSeat;
+            EXPECT_EQ(row.GetX(), list.GetX()) << nResult << " " << nSeat;
+            EXPECT_EQ(row.GetTop(), list.GetTop() + 28 * nSeat) << nResult << " " << nSeat;
+        }
+    }
+}
+
 // Built where no play area is named, the dialog has no OK button; a record shorter than its
 // fixed part is read as far as it goes.
 TEST_F(ResultDialogTest, WithoutAPlayAreaThereIsNoOkButton)

@@ -50,11 +50,10 @@ int main(int argc, char** argv)
     // by the first hint they are there, and what asks for them sooner waits for them.
     const std::jthread suitTables([] { BuildSuitSplitTables(); });
     // The plain judgements' tables, the largest, wait for the window's first frame: built beside
-    // the start, their memory and pages slowed it. So do the sound libraries, which the program does
-    // not link: loaded beside the start, they held the window system's up; by the first sound of a
-    // hand they are in.
-    std::jthread plainTables;
-    std::jthread soundLibraries;
+    // the start, their memory and pages slowed it. The sound libraries, which the program does not
+    // link, come after them: loaded beside the start or the sit that follows the first frame, they
+    // held those up; by the first sound of a hand they are in.
+    std::jthread afterFirstFrame;
     // The two process-wide rule tables are the rules' library's: naming them links them into the
     // program, and, built before main, they come before the application.
     const CVariantTable* volatile ruleTables[] = {&g_ruleTableFirst, &g_ruleTableSecond};
@@ -66,14 +65,14 @@ int main(int argc, char** argv)
     if (const engine::CQuarvelWnd* pMain = pApp->GetMainWindow(); bStarted && pMain != nullptr)
         if (host::HostWindow* pWindow = pMain->GetWindow())
             pWindow->RunAfterNextFrame(
-                [&plainTables, &soundLibraries]
+                [&afterFirstFrame]
                 {
-                    soundLibraries = std::jthread(host::LoadSoundLibraries);
-                    plainTables = std::jthread(
+                    afterFirstFrame = std::jthread(
                         []
                         {
                             (void)GetPlainHuTable();
                             PlainWinSearch::BuildTables();
+                            host::LoadSoundLibraries();
                         });
                 });
     const int nLoopCode = bStarted ? host::RunMessageLoop() : 0;

@@ -31,7 +31,6 @@ constexpr i32 SEVEN_PAIRS_TILES = 14;
 // A pair wait sets the pair aside: six pairs are the rest of seven.
 constexpr i32 SIX_PAIRS_TILES = 12;
 constexpr std::size_t SUIT_PARTS = 3;
-constexpr std::size_t HONOUR_PART = SUIT_PARTS;
 constexpr i32 HONOUR_VALUES = FACE_DRAGON_LAST - FACE_WIND_FIRST + 1;
 constexpr u32 WHOLE_HAND_SHAPE_BITS =
     HU_SEVEN_PAIRS | HU_ALL_SEPARATE | HU_SEVEN_HONOURS | HU_ALL_HONOURS | HU_ALL_258;

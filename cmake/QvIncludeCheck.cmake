@@ -4,7 +4,8 @@
 #   (a library: the layers its DEPENDS names; a test suite: what its layer reaches);
 # - a library uses every layer its DEPENDS names;
 # - only the sources of host/media include SDL, FreeType, fontconfig or FluidSynth headers, only
-#   those of host/gtk GTK, GLib, X11 or WebKit headers, and no header does, so that no type of
+#   those of host/gtk GTK, GLib or WebKit headers, only the sources of those two X11 headers (the
+#   window and the browser laid into it are X11 windows), and no header does, so that no type of
 #   theirs crosses into the layers above.
 #
 # Run as a script: cmake -DQV_CHECK_ARGS=<file> -P QvIncludeCheck.cmake, where the file sets
@@ -15,7 +16,8 @@ cmake_policy(VERSION 3.25)
 set(QV_PLATFORM_WRAPPER host/media)
 set(QV_PLATFORM_HEADERS "^(SDL|SDL2/|ft2build\\.h$|freetype|fontconfig/|fluidsynth)")
 set(QV_TOOLKIT_WRAPPER host/gtk)
-set(QV_TOOLKIT_HEADERS "^(gtk/|gdk/|glib|gio/|X11/|webkit2/|libsoup/)")
+set(QV_TOOLKIT_HEADERS "^(gtk/|gdk/|glib|gio/|webkit2/|libsoup/)")
+set(QV_X11_HEADERS "^(X11/|xcb/)")
 
 # Sets <result> to the problems of the files (an empty list when they keep the rule).
 function(qv_include_problems result name root files allowed uses)
@@ -42,7 +44,11 @@ function(qv_include_problems result name root files allowed uses)
           list(APPEND problems "${path} includes <${header}>: only the sources of ${QV_PLATFORM_WRAPPER} include SDL, FreeType, fontconfig or FluidSynth headers")
         endif()
         if(header MATCHES "${QV_TOOLKIT_HEADERS}" AND (NOT folder STREQUAL QV_TOOLKIT_WRAPPER OR path MATCHES "\\.h$"))
-          list(APPEND problems "${path} includes <${header}>: only the sources of ${QV_TOOLKIT_WRAPPER} include GTK, GLib, X11 or WebKit headers")
+          list(APPEND problems "${path} includes <${header}>: only the sources of ${QV_TOOLKIT_WRAPPER} include GTK, GLib or WebKit headers")
+        endif()
+        if(header MATCHES "${QV_X11_HEADERS}" AND (NOT (folder STREQUAL QV_PLATFORM_WRAPPER OR folder STREQUAL QV_TOOLKIT_WRAPPER)
+                                                   OR path MATCHES "\\.h$"))
+          list(APPEND problems "${path} includes <${header}>: only the sources of ${QV_PLATFORM_WRAPPER} and ${QV_TOOLKIT_WRAPPER} include X11 headers")
         endif()
       endif()
     endforeach()

@@ -10,6 +10,7 @@
 #include "host/media/OverlayWindow.h"
 #include "host/media/PixelSection.h"
 #include "host/media/VirtualKeys.h"
+#include "host/media/X11Framebuffer.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -295,10 +296,18 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
     pWindow->SetX11Names(title);
     // The buffer the frames go into is made now and its pages brought in while the program
     // builds its first frame: a new buffer of screen size is slow to touch for the first time.
-    if (SDL_Surface* pSurface = SDL_GetWindowSurface(pSdlWindow);
-        pSurface != nullptr && !SDL_MUSTLOCK(pSurface))
-        pWindow->m_surfacePrefault = PagePrefault(
-            {{static_cast<u8*>(pSurface->pixels), static_cast<std::size_t>(pSurface->pitch) * pSurface->h}});
+    i32 nWidth = 0;
+    i32 nHeight = 0;
+    SDL_GetWindowSize(pSdlWindow, &nWidth, &nHeight);
+    pWindow->m_pFramebuffer = pWindow->CreateX11Framebuffer(nWidth, nHeight);
+    if (pWindow->m_pFramebuffer == nullptr)
+    {
+        if (SDL_Surface* pSurface = SDL_GetWindowSurface(pSdlWindow);
+            pSurface != nullptr && !SDL_MUSTLOCK(pSurface))
+            pWindow->m_surfacePrefault =
+                PagePrefault({{static_cast<u8*>(pSurface->pixels),
+                               static_cast<std::size_t>(pSurface->pitch) * pSurface->h}});
+    }
     pWindow->m_nClassStyle = params.classStyle;
     pWindow->m_hHandle = CreateMessageHandle(std::move(handler));
     Windows()[SDL_GetWindowID(pSdlWindow)] = pWindow.get();
@@ -310,9 +319,12 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
     return pWindow;
 }
 
+HostWindow::HostWindow() = default;
+
 HostWindow::~HostWindow()
 {
     m_surfacePrefault.Wait();
+    m_pFramebuffer.reset();
     SendMessage(m_hHandle, WM_DESTROY, 0, 0);
     SetWindowAttentionHandler(nullptr);
     Windows().erase(GetWindowSystemId());
@@ -493,14 +505,6 @@ struct PixelRows
     i32 nPitch = 0;
 };
 
-PixelRows<u8> SurfacePixelsAt(SDL_Surface& surface, i32 x, i32 y)
-{
-    return {surface.format->format,
-            static_cast<u8*>(surface.pixels) + static_cast<std::size_t>(y) * surface.pitch +
-                static_cast<std::size_t>(x) * surface.format->BytesPerPixel,
-            surface.pitch};
-}
-
 // The window system's 32-bit buffers lay pixels out as the engine does (B, G, R, then a byte the
 // screen ignores), so rows are copied as they are, the engine's fourth byte with them; another
 // format is converted.
@@ -518,20 +522,99 @@ bool CopyPixels(i32 nWidth, i32 nHeight, const PixelRows<const u8>& from, const 
     return true;
 }
 
-// Black where the buffer reaches past a section of this size.
-void FillOutside(SDL_Surface& surface, i32 nWidth, i32 nHeight)
+} // namespace
+
+// A buffer frames are written into: its rows, their bytes a pixel and the size, what it is (only
+// compared), and SDL's buffer when it is that one.
+struct HostWindow::FrameBuffer
 {
-    const u32 nBlack = SDL_MapRGB(surface.format, 0, 0, 0);
-    const SDL_Rect right{nWidth, 0, surface.w - nWidth, surface.h};
-    const SDL_Rect below{0, nHeight, std::min(nWidth, surface.w), surface.h - nHeight};
+    u32 nFormat = 0;
+    u8* pPixels = nullptr;
+    i32 nPitch = 0;
+    i32 nBytesPerPixel = 4;
+    i32 nWidth = 0;
+    i32 nHeight = 0;
+    const void* pIdentity = nullptr;
+    SDL_Surface* pSurface = nullptr;
+};
+
+namespace
+{
+
+// Black where a buffer (SDL's, or rows of the engine's layout) reaches past a section of this size.
+void FillOutside(SDL_Surface* pSurface, const PixelRows<u8>& rows, const SDL_Rect& buffer, i32 nWidth,
+                 i32 nHeight)
+{
+    const SDL_Rect right{nWidth, 0, buffer.w - nWidth, buffer.h};
+    const SDL_Rect below{0, nHeight, std::min(nWidth, buffer.w), buffer.h - nHeight};
     for (const SDL_Rect& rect : {right, below})
     {
-        if (rect.w > 0 && rect.h > 0)
-            SDL_FillRect(&surface, &rect, nBlack);
+        if (rect.w <= 0 || rect.h <= 0)
+            continue;
+        if (pSurface != nullptr)
+        {
+            SDL_FillRect(pSurface, &rect, SDL_MapRGB(pSurface->format, 0, 0, 0));
+            continue;
+        }
+        for (i32 y = rect.y; y < rect.y + rect.h; ++y)
+            std::memset(rows.pFirst + static_cast<std::size_t>(y) * rows.nPitch +
+                            static_cast<std::size_t>(rect.x) * 4,
+                        0, static_cast<std::size_t>(rect.w) * 4);
     }
 }
 
 } // namespace
+
+bool HostWindow::GetFrameBuffer(FrameBuffer& buffer)
+{
+    auto* pWindow = static_cast<SDL_Window*>(m_pWindow);
+    if (m_pFramebuffer != nullptr)
+    {
+        i32 nWidth = 0;
+        i32 nHeight = 0;
+        SDL_GetWindowSize(pWindow, &nWidth, &nHeight);
+        if (nWidth != m_pFramebuffer->GetWidth() || nHeight != m_pFramebuffer->GetHeight())
+        {
+            m_pFramebuffer.reset();
+            m_pShownBuffer = nullptr;
+            m_pFramebuffer = CreateX11Framebuffer(nWidth, nHeight);
+        }
+    }
+    if (m_pFramebuffer != nullptr)
+    {
+        buffer = {
+            SDL_PIXELFORMAT_RGB888,     m_pFramebuffer->GetPixels(), m_pFramebuffer->GetPitch(), 4,
+            m_pFramebuffer->GetWidth(), m_pFramebuffer->GetHeight(), m_pFramebuffer.get(),       nullptr};
+        return true;
+    }
+    SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+    if (pSurface == nullptr || SDL_MUSTLOCK(pSurface))
+        return false;
+    buffer = {pSurface->format->format,
+              static_cast<u8*>(pSurface->pixels),
+              pSurface->pitch,
+              pSurface->format->BytesPerPixel,
+              pSurface->w,
+              pSurface->h,
+              pSurface,
+              pSurface};
+    return true;
+}
+
+void HostWindow::SendFrame(const FrameBuffer& buffer, const HostRect& area, bool bWhole)
+{
+    if (buffer.pSurface == nullptr)
+    {
+        m_pFramebuffer->Put(bWhole ? HostRect{0, 0, buffer.nWidth, buffer.nHeight} : area);
+        return;
+    }
+    auto* pWindow = static_cast<SDL_Window*>(m_pWindow);
+    const SDL_Rect changed{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    if (bWhole)
+        SDL_UpdateWindowSurface(pWindow);
+    else if (!area.IsEmpty())
+        SDL_UpdateWindowSurfaceRects(pWindow, &changed, 1);
+}
 
 // The engine composes in memory, so the finished frame goes straight into the window system's
 // own buffer for the window (shared memory on X11) and only the changed rectangle is sent: no
@@ -543,40 +626,40 @@ void HostWindow::Present(PixelSection& section)
     if (pPixels == nullptr)
         return;
     NoteStartupMark("window-present");
-    auto* pWindow = static_cast<SDL_Window*>(m_pWindow);
-    SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
-    if (pSurface == nullptr || SDL_MUSTLOCK(pSurface))
+    FrameBuffer buffer;
+    if (!GetFrameBuffer(buffer))
         return;
     const i32 nWidth = section.GetWidth();
     const i32 nHeight = section.GetHeight();
     HostRect area = section.TakeChangedArea();
     // A new buffer, or one that showed another section, takes the whole section, black around it.
-    const bool bWhole = pSurface != m_pShownSurface || m_pShownSection != &section ||
+    const bool bWhole = buffer.pIdentity != m_pShownBuffer || m_pShownSection != &section ||
                         m_nShownWidth != nWidth || m_nShownHeight != nHeight;
     if (bWhole)
     {
-        FillOutside(*pSurface, nWidth, nHeight);
+        FillOutside(buffer.pSurface, {buffer.nFormat, buffer.pPixels, buffer.nPitch},
+                    {0, 0, buffer.nWidth, buffer.nHeight}, nWidth, nHeight);
         area = {0, 0, nWidth, nHeight};
     }
-    m_pShownSurface = pSurface;
+    m_pShownBuffer = buffer.pIdentity;
     m_pShownSection = &section;
     m_nShownWidth = nWidth;
     m_nShownHeight = nHeight;
-    area = {std::max(area.left, 0), std::max(area.top, 0), std::min({area.right, nWidth, pSurface->w}),
-            std::min({area.bottom, nHeight, pSurface->h})};
-    SDL_Rect changed{0, 0, 0, 0};
-    if (area.right > area.left && area.bottom > area.top)
+    area = {std::max(area.left, 0), std::max(area.top, 0), std::min({area.right, nWidth, buffer.nWidth}),
+            std::min({area.bottom, nHeight, buffer.nHeight})};
+    if (area.IsEmpty())
+        area = {};
+    else
     {
-        changed = {area.left, area.top, area.right - area.left, area.bottom - area.top};
         const std::size_t nFirst = (static_cast<std::size_t>(area.top) * nWidth + area.left) * 4;
-        static_cast<void>(CopyPixels(changed.w, changed.h,
-                                     {SDL_PIXELFORMAT_ARGB8888, pPixels + nFirst, nWidth * 4},
-                                     SurfacePixelsAt(*pSurface, area.left, area.top)));
+        const PixelRows<u8> to{buffer.nFormat,
+                               buffer.pPixels + static_cast<std::size_t>(area.top) * buffer.nPitch +
+                                   static_cast<std::size_t>(area.left) * buffer.nBytesPerPixel,
+                               buffer.nPitch};
+        static_cast<void>(CopyPixels(area.right - area.left, area.bottom - area.top,
+                                     {SDL_PIXELFORMAT_ARGB8888, pPixels + nFirst, nWidth * 4}, to));
     }
-    if (bWhole)
-        SDL_UpdateWindowSurface(pWindow);
-    else if (changed.w > 0)
-        SDL_UpdateWindowSurfaceRects(pWindow, &changed, 1);
+    SendFrame(buffer, area, bWhole);
     NoteStartupMark("window-frame");
     std::move(m_beforeFrame.begin(), m_beforeFrame.end(), std::back_inserter(m_afterFrame));
     m_beforeFrame.clear();
@@ -608,18 +691,33 @@ void HostWindow::PostAfterFrame()
 
 bool HostWindow::ReadPresented(PixelSection& out) const
 {
-    SDL_Surface* pSurface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow));
-    if (pSurface == nullptr || pSurface != m_pShownSurface || SDL_MUSTLOCK(pSurface))
-        return false;
-    const i32 nWidth = std::min(m_nShownWidth, pSurface->w);
-    const i32 nHeight = std::min(m_nShownHeight, pSurface->h);
+    PixelRows<const u8> shown;
+    i32 nWidth = 0;
+    i32 nHeight = 0;
+    if (m_pFramebuffer != nullptr)
+    {
+        if (m_pFramebuffer.get() != m_pShownBuffer)
+            return false;
+        shown = {SDL_PIXELFORMAT_RGB888, m_pFramebuffer->GetPixels(), m_pFramebuffer->GetPitch()};
+        nWidth = m_pFramebuffer->GetWidth();
+        nHeight = m_pFramebuffer->GetHeight();
+    }
+    else
+    {
+        SDL_Surface* pSurface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow));
+        if (pSurface == nullptr || pSurface != m_pShownBuffer || SDL_MUSTLOCK(pSurface))
+            return false;
+        shown = {pSurface->format->format, static_cast<const u8*>(pSurface->pixels), pSurface->pitch};
+        nWidth = pSurface->w;
+        nHeight = pSurface->h;
+    }
+    nWidth = std::min(m_nShownWidth, nWidth);
+    nHeight = std::min(m_nShownHeight, nHeight);
     // A section of the same size keeps its pixels' memory: a screenshot taken again copies
     // into it rather than into memory the system has to hand out anew.
     if ((out.GetWidth() != nWidth || out.GetHeight() != nHeight) && !out.Resize(nWidth, nHeight))
         return false;
-    const PixelRows<u8> shown = SurfacePixelsAt(*pSurface, 0, 0);
-    return CopyPixels(nWidth, nHeight, {shown.nFormat, shown.pFirst, shown.nPitch},
-                      {SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), nWidth * 4});
+    return CopyPixels(nWidth, nHeight, shown, {SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), nWidth * 4});
 }
 
 void HostWindow::SetInputMethodRect(const HostRect& rect)
@@ -680,7 +778,7 @@ void HostWindow::HandleWindowEvent(const void* pEvent)
     {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The window system's buffer for the window is made anew: the next frame goes whole.
-        m_pShownSurface = nullptr;
+        m_pShownBuffer = nullptr;
         SendMessage(m_hHandle, WM_SIZE, SIZE_RESTORED, MakePointParam(window.data1, window.data2));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:

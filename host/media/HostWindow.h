@@ -15,6 +15,7 @@ namespace host
 {
 
 class PixelSection;
+class X11Framebuffer;
 
 // Window class styles the engine asks for.
 constexpr u32 WINDOW_CLASS_DBLCLKS = 0x0008; // quick second left presses arrive as WM_LBUTTONDBLCLK
@@ -114,12 +115,14 @@ public:
     [[nodiscard]] void* GetNativeWindow() const { return m_pWindow; }
     // A property of the window as another X11 client sees it.
     [[nodiscard]] X11Property GetX11Property(std::string_view name) const;
+    // The client area as the X server shows it, BGRA top row first; false off X11.
+    [[nodiscard]] bool ReadX11Pixels(PixelSection& out) const;
 
     // The window system's event for this window, turned into messages (the event source calls it).
     void HandleEvent(const void* pEvent);
 
 private:
-    HostWindow() = default;
+    HostWindow();
     [[nodiscard]] u32 CurrentKeyFlags() const;
     void SendMouse(u32 message, i32 x, i32 y, u32 nExtra = 0);
     void SendKey(const void* pEvent, bool bDown);
@@ -129,15 +132,25 @@ private:
     void SetX11Names(const std::string& utf8Title);
     // Asks for the round that runs the tasks waiting for the first frame, once it is shown.
     void PostAfterFrame();
+    // A buffer the X server shares for the window at this size; null off X11 or where it takes none.
+    [[nodiscard]] std::unique_ptr<X11Framebuffer> CreateX11Framebuffer(i32 nWidth, i32 nHeight) const;
+    // Where the next frame is written: the shared buffer at the window's size (made anew when the
+    // size changed), or SDL's buffer for the window; false when there is none.
+    struct FrameBuffer;
+    [[nodiscard]] bool GetFrameBuffer(FrameBuffer& buffer);
+    void SendFrame(const FrameBuffer& buffer, const HostRect& area, bool bWhole);
 
     void* m_pWindow = nullptr; // SDL_Window
-    // The window system's buffer that holds the last frame, and the section shown in it (only
-    // compared), at the size it had.
-    const void* m_pShownSurface = nullptr; // SDL_Surface
+    // The buffer the X server shares for the window's frames; without one (another window
+    // system, a server that takes none) SDL's buffer for the window.
+    std::unique_ptr<X11Framebuffer> m_pFramebuffer;
+    // The buffer that holds the last frame, and the section shown in it (only compared), at the
+    // size it had.
+    const void* m_pShownBuffer = nullptr;
     const PixelSection* m_pShownSection = nullptr;
     i32 m_nShownWidth = 0;
     i32 m_nShownHeight = 0;
-    // The first buffer's pages coming in.
+    // SDL's first buffer's pages coming in.
     PagePrefault m_surfacePrefault;
     MessageHandle m_hHandle = 0;
     u32 m_nClassStyle = 0;

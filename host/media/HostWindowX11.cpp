@@ -1,9 +1,13 @@
 #include "host/media/HostWindow.h"
+#include "host/media/PixelSection.h"
+#include "host/media/X11Framebuffer.h"
 
 // Apart from the rest of the window: SDL's window-system header brings X11's macros along.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <array>
+#include <cstring>
 
 namespace host
 {
@@ -43,6 +47,37 @@ void HostWindow::SetX11Names(const std::string& utf8Title)
                         PropModeReplace, reinterpret_cast<const unsigned char*>(utf8Title.data()),
                         static_cast<int>(utf8Title.size()));
     XFlush(pDisplay);
+}
+
+std::unique_ptr<X11Framebuffer> HostWindow::CreateX11Framebuffer(i32 nWidth, i32 nHeight) const
+{
+    SDL_SysWMinfo info;
+    if (!GetX11Info(m_pWindow, info))
+        return nullptr;
+    return X11Framebuffer::Create(info.info.x11.display, static_cast<u64>(info.info.x11.window), nWidth,
+                                  nHeight);
+}
+
+bool HostWindow::ReadX11Pixels(PixelSection& out) const
+{
+    SDL_SysWMinfo info;
+    if (!GetX11Info(m_pWindow, info))
+        return false;
+    Display* pDisplay = info.info.x11.display;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(pDisplay, info.info.x11.window, &attributes) == 0)
+        return false;
+    XImage* pImage = XGetImage(pDisplay, info.info.x11.window, 0, 0, static_cast<unsigned>(attributes.width),
+                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (pImage == nullptr)
+        return false;
+    const bool bRead = pImage->bits_per_pixel == 32 && out.Resize(attributes.width, attributes.height);
+    for (i32 y = 0; bRead && y < attributes.height; ++y)
+        std::memcpy(out.GetPixels() + static_cast<std::size_t>(y) * attributes.width * 4,
+                    pImage->data + static_cast<std::size_t>(y) * pImage->bytes_per_line,
+                    static_cast<std::size_t>(attributes.width) * 4);
+    XDestroyImage(pImage);
+    return bRead;
 }
 
 X11Property HostWindow::GetX11Property(std::string_view name) const

@@ -63,9 +63,13 @@ expect_refusal(rules/variant/VariantTable.cpp "#include <SDL2/SDL_mixer.h>" conf
 expect_refusal(engine/core/FontGlyphSource.cpp "#include <ft2build.h>" configure "${platform_only}")
 expect_refusal(platform/comm/CommLog.cpp "#include <fluidsynth.h>" configure "${platform_only}")
 expect_refusal(host/media/HostWindow.h "#include <SDL2/SDL.h>" configure "HostWindow.h includes <SDL2/SDL.h>")
-set(toolkit_only "only the sources of host/gtk include GTK, GLib, X11 or WebKit headers")
+set(toolkit_only "only the sources of host/gtk include GTK, GLib or WebKit headers")
 expect_refusal(frame_ui/panel/AdvertBar.cpp "#include <gtk/gtk.h>" configure "AdvertBar.cpp includes <gtk/gtk.h>: ${toolkit_only}")
 expect_refusal(host/gtk/EmbeddedBrowser.h "#include <webkit2/webkit2.h>" configure "${toolkit_only}")
+expect_refusal(host/media/FontFace.cpp "#include <gtk/gtk.h>" configure "${toolkit_only}")
+set(x11_only "only the sources of host/media and host/gtk include X11 headers")
+expect_refusal(engine/core/GdiPaintModule.cpp "#include <X11/Xlib.h>" configure "GdiPaintModule.cpp includes <X11/Xlib.h>: ${x11_only}")
+expect_refusal(host/media/HostWindow.h "#include <X11/Xlib.h>" configure "${x11_only}")
 expect_refusal(rules/table/TableUtils.h "#include \"engine/core/Rect.h\"" configure
                "includes \"engine/core/Rect.h\": qv_rules_table may include only from rules/table, host, platform/comm")
 expect_refusal(rules/table/TableUtils.cpp "#include \"rules/tiles/TileTypes.h\"" configure

@@ -65,7 +65,6 @@ CWaitDialog::CWaitDialog(std::string_view skinIniPath) : m_indicator([this] { Re
     m_pLink = host::PublishedHandle::Publish(m_hWindow, GetWaitWindowIntake());
     if (!m_pLink)
         LogUnpublishedWindow("the wait window (web signs will not be answered)");
-    (void)m_renderer.Create();
     (void)m_frame.Resize(WIDTH, HEIGHT);
     m_indicator.Start(BUSY_PERIOD_MS);
     LoadSkin(skinIniPath);
@@ -111,9 +110,23 @@ std::intptr_t CWaitDialog::WindowProc(u32 message, std::uintptr_t wParam, std::i
 void CWaitDialog::LoadSkin(std::string_view skinIniPath)
 {
     m_skinIniPath = std::string(skinIniPath);
+    m_background = host::PixelSection();
+    m_bPictureRead = false;
+    const u32 nForeground =
+        ParseColorText(ReadSkinText("CommColors", "WaitBarfg", m_skinIniPath), DEFAULT_BAR_FOREGROUND);
+    const u32 nBackground =
+        ParseColorText(ReadSkinText("CommColors", "WaitBarbg", m_skinIniPath), DEFAULT_BAR_BACKGROUND);
+    m_indicator.SetColors(nForeground, nBackground);
+    Refresh();
+}
+
+void CWaitDialog::ReadPicture()
+{
+    if (m_bPictureRead)
+        return;
+    m_bPictureRead = true;
     const std::string name = ReadSkinText("BitmapResource", "CommDlgBK", m_skinIniPath);
     const std::string file = SplitPath(m_skinIniPath, PATH_PART_DRIVE | PATH_PART_FOLDER) + name;
-    m_background = host::PixelSection();
     std::vector<u8> bytes;
     host::DecodedImage image;
     std::string error;
@@ -126,12 +139,6 @@ void CWaitDialog::LoadSkin(std::string_view skinIniPath)
             m_background = host::PixelSection();
         }
     }
-    const u32 nForeground =
-        ParseColorText(ReadSkinText("CommColors", "WaitBarfg", m_skinIniPath), DEFAULT_BAR_FOREGROUND);
-    const u32 nBackground =
-        ParseColorText(ReadSkinText("CommColors", "WaitBarbg", m_skinIniPath), DEFAULT_BAR_BACKGROUND);
-    m_indicator.SetColors(nForeground, nBackground);
-    Refresh();
 }
 
 void CWaitDialog::ShowWaitWindow(std::string_view text, u32 nSeconds)
@@ -196,6 +203,7 @@ void CWaitDialog::Paint(host::PixelSection& out)
 {
     if ((out.GetWidth() != WIDTH || out.GetHeight() != HEIGHT) && !out.Resize(WIDTH, HEIGHT))
         return;
+    ReadPicture();
     PaintBackground(out);
     PaintText(out);
     m_indicator.Draw(out, INDICATOR_RECT);
@@ -211,6 +219,8 @@ void CWaitDialog::PaintBackground(host::PixelSection& out) const
 
 void CWaitDialog::PaintText(host::PixelSection& out)
 {
+    if (!m_bRendererMade)
+        m_bRendererMade = m_renderer.Create() == 0;
     const std::string text = GetText();
     engine::FontStyle style;
     SetTextField(style.m_szFaceName, engine::DEFAULT_FONT_FACE);

@@ -53,7 +53,9 @@ public:
     void ShowWaitWindow(std::string_view text, u32 nSeconds);
     void HideWaitWindow();
     // The picture ([BitmapResource] CommDlgBK, beside the ini) and the bar's colours
-    // ([CommColors] WaitBarfg and WaitBarbg).
+    // ([CommColors] WaitBarfg and WaitBarbg). The picture is read, and the text's renderer made,
+    // when the window is first painted, beside the connection it tells of: the program connects
+    // once the thread that owns the window has made it.
     void LoadSkin(std::string_view skinIniPath);
     // The whole window into the section, which takes the window's size.
     void Paint(host::PixelSection& out);
@@ -70,6 +72,7 @@ private:
     void SetShown(bool bShown);
     // Paints the window and hands the picture to the screen while it is shown.
     void Refresh();
+    void ReadPicture();
     void PaintBackground(host::PixelSection& out) const;
     void PaintText(host::PixelSection& out);
 
@@ -77,6 +80,8 @@ private:
     std::unique_ptr<host::PublishedHandle> m_pLink;
     std::string m_skinIniPath;
     host::PixelSection m_background; // empty without a picture
+    bool m_bPictureRead = false;
+    bool m_bRendererMade = false;
     CBusyIndicator m_indicator;
     engine::TextRenderer m_renderer;
     host::PixelSection m_frame;

@@ -1,5 +1,6 @@
 #include "mahjong/MahjongDataBase.h"
 
+#include "mahjong/SeatSteps.h"
 #include "platform/frame/GameFrameApp.h"
 
 #include <utility>
@@ -31,19 +32,19 @@ void CMahjongDataBase::GetOtherSeats(i32 nSeat, i32& nFirst, i32& nSecond) const
 
 i32 CMahjongDataBase::GetPrevSeat(i32 nSeat) const
 {
-    const i32 nPrev = (nSeat + 3) % SCREEN_SEATS;
+    const i32 nPrev = StepAround(nSeat, 3, SCREEN_SEATS);
     return IsThreeChairs() && nPrev == SEAT_TOP ? SEAT_LEFT : nPrev;
 }
 
 i32 CMahjongDataBase::GetNextSeat(i32 nSeat) const
 {
-    const i32 nNext = (nSeat + 1) % SCREEN_SEATS;
+    const i32 nNext = StepAround(nSeat, 1, SCREEN_SEATS);
     return IsThreeChairs() && nNext == SEAT_TOP ? SEAT_RIGHT : nNext;
 }
 
 i32 CMahjongDataBase::GetOppositeChair(i32 nChair) const
 {
-    return (nChair + 2) % 4;
+    return StepAround(nChair, 2, 4);
 }
 
 void CMahjongDataBase::PlaySound(u32 nSoundId, u32 nFlags)

@@ -6,6 +6,7 @@
 #include "mahjong/MahjongApp.h"
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongView.h"
+#include "mahjong/SeatSteps.h"
 
 namespace
 {
@@ -223,19 +224,19 @@ i32 CMahjongView::GetPrevSeat(i32 nSeat) const
 {
     if (m_chairCount == 3 && nSeat == 2)
         return 0;
-    return (nSeat + 3) % 4;
+    return StepAround(nSeat, 3, 4);
 }
 
 i32 CMahjongView::GetNextSeat(i32 nSeat) const
 {
     if (m_chairCount == 3 && nSeat == 0)
         return 2;
-    return (nSeat + 1) % 4;
+    return StepAround(nSeat, 1, 4);
 }
 
 i32 CMahjongView::GetOppositeSeat(i32 nSeat) const
 {
-    return (nSeat + 2) % 4;
+    return StepAround(nSeat, 2, 4);
 }
 
 i32 CMahjongView::ChairToSeat(i32 nChair) const
@@ -255,17 +256,17 @@ i32 CMahjongView::ChairToSeat(i32 nChair) const
 
 i32 CMahjongView::GetPrevChair(i32 nChair) const
 {
-    return m_chairCount > 0 ? (m_chairCount + nChair - 1) % m_chairCount : -1;
+    return m_chairCount > 0 ? StepAround(nChair, i64{m_chairCount} - 1, m_chairCount) : -1;
 }
 
 i32 CMahjongView::GetNextChair(i32 nChair) const
 {
-    return m_chairCount > 0 ? (nChair + 1) % m_chairCount : -1;
+    return m_chairCount > 0 ? StepAround(nChair, 1, m_chairCount) : -1;
 }
 
 i32 CMahjongView::GetOppositeChair(i32 nChair) const
 {
-    return (nChair + 2) % 4;
+    return StepAround(nChair, 2, 4);
 }
 
 void CMahjongView::SetTileMetrics(i32 /*nWidth*/, i32 /*nHeight*/)

@@ -2,6 +2,7 @@
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongTile.h"
 #include "mahjong/MahjongView.h"
+#include "mahjong/SeatSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -16,14 +17,14 @@ constexpr i32 HIGHEST_TILE = 151;
 // The direction a seat's own tiles are drawn for.
 i32 OwnFacing(i32 nSeat)
 {
-    return (nSeat + 2) % 4;
+    return StepAround(nSeat, 2, 4);
 }
 
 // Where the source seat sits from the meld's seat: 1 before it, 2 opposite, 3 after it; 0 (its
 // own seat) has no place in a group.
 i32 RelationOf(i32 nSource, i32 nSeat)
 {
-    return nSource < 0 ? 0 : ((nSource - nSeat) % 4 + 4) % 4;
+    return nSource < 0 ? 0 : StepAround(StepAround(nSource, -i64{nSeat}, 4), 4, 4);
 }
 
 // The two hand tiles and the claimed one in the group's order: the claimed tile first, in the

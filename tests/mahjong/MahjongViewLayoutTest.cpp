@@ -5,6 +5,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,30 @@ TEST_F(MahjongViewLayoutTest, ATableWithoutChairsAnswersNoNeighbours)
     EXPECT_EQ(view.ChairToSeat(1), 3);
     EXPECT_EQ(view.ChairToSeat(2), -1);
     EXPECT_EQ(view.ChairToSeat(3), 1) << "only the opposite chair, which counts four";
+}
+
+// The server may name any chair, mine too: a chair at either end of the 32-bit range steps round
+// the table as the remainder gives it, without overflowing (INT32_MAX counts as chair 3).
+TEST_F(MahjongViewLayoutTest, ChairsAtTheEndsOfTheirRangeStepWithoutOverflow)
+{
+    constexpr i32 LARGEST = std::numeric_limits<i32>::max();
+    constexpr i32 SMALLEST = std::numeric_limits<i32>::min();
+    OpenMahjongView& view = GetView();
+    view.SetTable(4, 4);
+    SetMyChair(LARGEST);
+    EXPECT_EQ(view.ChairToSeat(LARGEST), 3);
+    EXPECT_EQ(view.ChairToSeat(0), 0);
+    EXPECT_EQ(view.ChairToSeat(1), 1);
+    EXPECT_EQ(view.ChairToSeat(2), 2);
+    EXPECT_EQ(view.GetPrevChair(LARGEST), 2);
+    EXPECT_EQ(view.GetNextSeat(LARGEST), 0);
+    EXPECT_EQ(view.GetPrevSeat(LARGEST), 2);
+    EXPECT_EQ(view.GetOppositeSeat(LARGEST), 1);
+    SetMyChair(SMALLEST);
+    EXPECT_EQ(view.ChairToSeat(SMALLEST), 3);
+    EXPECT_EQ(view.GetNextChair(SMALLEST), -3) << "a chair below 0 stays below 0";
+    EXPECT_EQ(view.GetOppositeChair(SMALLEST), -2);
+    EXPECT_EQ(view.ChairToSeat(5), -1);
 }
 
 TEST_F(MahjongViewLayoutTest, SideAndOtherSeatsFollowTheChairCount)

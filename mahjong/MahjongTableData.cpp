@@ -3,6 +3,7 @@
 #include "engine/objects/widgets/RichTextEscape.h"
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
+#include "mahjong/SeatSteps.h"
 #include "platform/frame/GameFrameApp.h"
 
 namespace
@@ -93,13 +94,13 @@ i32 CMahjongTableData::SeatToChair(i32 nSeat) const
 i32 CMahjongTableData::GetPrevChair(i32 nChair) const
 {
     const i32 nCount = GetChairCount();
-    return nCount > 0 ? (nChair + nCount - 1) % nCount : -1;
+    return nCount > 0 ? StepAround(nChair, i64{nCount} - 1, nCount) : -1;
 }
 
 i32 CMahjongTableData::GetNextChair(i32 nChair) const
 {
     const i32 nCount = GetChairCount();
-    return nCount > 0 ? (nChair + 1) % nCount : -1;
+    return nCount > 0 ? StepAround(nChair, 1, nCount) : -1;
 }
 
 std::string CMahjongTableData::GetBaseLabel() const

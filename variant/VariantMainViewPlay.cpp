@@ -7,6 +7,7 @@
 #include "engine/objects/widgets/RichTextEscape.h"
 #include "host/TextFormat.h"
 #include "mahjong/MahjongTile.h"
+#include "mahjong/SeatSteps.h"
 #include "platform/comm/CommLog.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/ResultCodes.h"
@@ -108,7 +109,7 @@ i32 CVariantMainView::GetNextChair(i32 nChair)
         CommLog("GetNextChair Error");
         return -1;
     }
-    i32 c = ((nChair - 1) % n + n) % n;
+    i32 c = StepAround(StepAround(nChair, -1, n), n, n);
     while (m_nChairHuState[static_cast<std::size_t>(c)] != 0)
         c = (c + n - 1) % n;
     return c;
@@ -124,7 +125,7 @@ i32 CVariantMainView::GetChairBefore(i32 nChair)
         CommLog("GetNextChair Error");
         return -1;
     }
-    i32 c = ((nChair + 1) % n + n) % n;
+    i32 c = StepAround(StepAround(nChair, 1, n), n, n);
     while (m_nChairHuState[static_cast<std::size_t>(c)] != 0)
         c = (c + 1) % n;
     return c;

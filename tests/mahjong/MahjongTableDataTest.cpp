@@ -2,6 +2,7 @@
 #include "tests/mahjong/MahjongTestApp.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace
@@ -46,6 +47,23 @@ TEST(MahjongTableDataTest, SeatsAndChairsMapBothWaysForEveryOwnChair)
     EXPECT_EQ(app.data.ChairToSeat(3), 0);
     EXPECT_EQ(app.data.ChairToSeat(0), 1);
     EXPECT_EQ(app.data.ChairToSeat(1), 2);
+}
+
+// My chair as the server names it may be any 32-bit value: at either end of the range the seats
+// step round without overflowing (INT32_MAX counts as chair 3).
+TEST(MahjongTableDataTest, ChairsAtTheEndsOfTheirRangeMapWithoutOverflow)
+{
+    TestMahjongApp app;
+    app.data.SetChairCount(4);
+    app.SitAt(std::numeric_limits<i32>::max());
+    EXPECT_EQ(app.data.SeatToChair(0), 0);
+    EXPECT_EQ(app.data.SeatToChair(1), 1);
+    EXPECT_EQ(app.data.SeatToChair(2), 2);
+    EXPECT_EQ(app.data.ChairToSeat(1), 1);
+    app.SitAt(std::numeric_limits<i32>::min());
+    EXPECT_EQ(app.data.SeatToChair(0), -3) << "a chair below 0 stays below 0";
+    EXPECT_EQ(app.data.SeatToChair(2), -1);
+    EXPECT_EQ(app.data.ChairToSeat(0), -1);
 }
 
 TEST(MahjongTableDataTest, SeatsAroundTheTableSkipTheEmptyTopAtThreeChairs)

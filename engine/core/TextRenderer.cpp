@@ -47,7 +47,8 @@ int TextRenderer::Create()
 {
     m_style = FontStyle{};
     m_bHasFont = false;
-    m_glyphPixels.assign(static_cast<std::size_t>(GLYPH_SECTION_SIZE) * GLYPH_SECTION_SIZE, 0);
+    m_pGlyphPixels =
+        host::AllocatePixels(static_cast<std::size_t>(GLYPH_SECTION_SIZE) * GLYPH_SECTION_SIZE * 4);
     SetTextColor(DEFAULT_COLOUR);
     m_style.m_nPitch = 0;
     m_style.m_nRowSpace = 0;
@@ -59,8 +60,7 @@ int TextRenderer::Create()
 void TextRenderer::Destroy()
 {
     m_bHasFont = false;
-    m_glyphPixels.clear();
-    m_glyphPixels.shrink_to_fit();
+    m_pGlyphPixels.reset();
 }
 
 void TextRenderer::SetFaceName(std::string_view faceName)
@@ -306,7 +306,7 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
         m_nLineBottom = m_nLineTop + m_style.m_nSize;
     }
     const bool bSkip = (nCode == ' ' && m_style.m_nUnderline == 0) || !m_bDrawingPass;
-    if (!bSkip && m_bHasFont && !m_glyphPixels.empty() && m_pTarget != nullptr)
+    if (!bSkip && m_bHasFont && m_pGlyphPixels != nullptr && m_pTarget != nullptr)
     {
         // The glyph is drawn into the section's first rows with room around its cell for what
         // overhangs it, so only those rows need clearing afterwards.
@@ -321,8 +321,7 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
         {
             m_pGlyphs->DrawGlyph(nCode, section);
             BlendGlyph(nX, nY, section);
-            std::fill_n(m_glyphPixels.begin(), static_cast<std::size_t>(section.nHeight) * GLYPH_SECTION_SIZE,
-                        0u);
+            std::fill_n(GlyphPixels(), static_cast<std::size_t>(section.nHeight) * GLYPH_SECTION_SIZE, 0u);
         }
     }
     m_nPenX = ClampLayout(i64{m_nPenX} + nAdvance);
@@ -331,7 +330,7 @@ void TextRenderer::DrawGlyph(u32 nCode, int nAdvance)
 GlyphSection TextRenderer::MakeGlyphSection(int nAdvance)
 {
     GlyphSection section;
-    section.pPixels = m_glyphPixels.data();
+    section.pPixels = GlyphPixels();
     section.nCellHeight = std::clamp(m_style.m_nSize, 0, GLYPH_SECTION_SIZE);
     section.nCellWidth = std::clamp(nAdvance, 0, GLYPH_SECTION_SIZE);
     const int nOverhang = GlyphOverhang(section.nCellHeight);
@@ -346,7 +345,7 @@ void TextRenderer::BlendGlyph(int nX, int nY, const GlyphSection& section)
 {
     BlendCells(nX, nY, 0, section.nHeight, 0, section.nCellWidth + 2 * section.nCellX,
                [this](int nRow, int nColumn)
-               { return m_glyphPixels[static_cast<std::size_t>(nRow) * GLYPH_SECTION_SIZE + nColumn]; });
+               { return GlyphPixels()[static_cast<std::size_t>(nRow) * GLYPH_SECTION_SIZE + nColumn]; });
 }
 
 void TextRenderer::BlendKeptGlyph(const GlyphCache::Glyph& glyph, int nX, int nY, const GlyphSection& section)

@@ -3,6 +3,7 @@
 #include "engine/core/FontStyle.h"
 #include "engine/core/GlyphSource.h"
 #include "host/Types.h"
+#include "host/media/PixelSection.h"
 
 #include <memory>
 #include <mutex>
@@ -122,6 +123,7 @@ private:
     void DrawGlyph(u32 nCode, int nAdvance);
     // The glyph section for a character of the current size and that advance.
     [[nodiscard]] GlyphSection MakeGlyphSection(int nAdvance);
+    [[nodiscard]] u32* GlyphPixels() const { return reinterpret_cast<u32*>(m_pGlyphPixels.get()); }
     // Blends the glyph's cells from the section, or from the glyph source's kept coverage, the
     // section's corner at (nX, nY).
     void BlendGlyph(int nX, int nY, const GlyphSection& section);
@@ -138,7 +140,9 @@ private:
     int m_nHalfAdvance = 0;
     FontStyle m_style;
     FontStyle m_textStartStyle;
-    std::vector<u32> m_glyphPixels;
+    // The glyph being drawn, all 0 between glyphs: zeroed memory the system hands out untouched,
+    // so that only the rows glyphs are drawn in are ever paid for.
+    host::PixelMemory m_pGlyphPixels;
     bool m_bHasFont = false;
     u32 m_nColour = 0;
     u8 m_nBlue = 0;

@@ -567,12 +567,11 @@ void FillOutside(SDL_Surface* pSurface, const PixelRows<u8>& rows, const SDL_Rec
 
 bool HostWindow::GetFrameBuffer(FrameBuffer& buffer)
 {
-    auto* pWindow = static_cast<SDL_Window*>(m_pWindow);
     if (m_pFramebuffer != nullptr)
     {
         i32 nWidth = 0;
         i32 nHeight = 0;
-        SDL_GetWindowSize(pWindow, &nWidth, &nHeight);
+        SDL_GetWindowSize(static_cast<SDL_Window*>(m_pWindow), &nWidth, &nHeight);
         if (nWidth != m_pFramebuffer->GetWidth() || nHeight != m_pFramebuffer->GetHeight())
         {
             m_pFramebuffer.reset();
@@ -580,6 +579,11 @@ bool HostWindow::GetFrameBuffer(FrameBuffer& buffer)
             m_pFramebuffer = CreateX11Framebuffer(nWidth, nHeight);
         }
     }
+    return CurrentFrameBuffer(buffer);
+}
+
+bool HostWindow::CurrentFrameBuffer(FrameBuffer& buffer) const
+{
     if (m_pFramebuffer != nullptr)
     {
         buffer = {
@@ -587,7 +591,7 @@ bool HostWindow::GetFrameBuffer(FrameBuffer& buffer)
             m_pFramebuffer->GetWidth(), m_pFramebuffer->GetHeight(), m_pFramebuffer.get(),       nullptr};
         return true;
     }
-    SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+    SDL_Surface* pSurface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow));
     if (pSurface == nullptr || SDL_MUSTLOCK(pSurface))
         return false;
     buffer = {pSurface->format->format,
@@ -691,33 +695,17 @@ void HostWindow::PostAfterFrame()
 
 bool HostWindow::ReadPresented(PixelSection& out) const
 {
-    PixelRows<const u8> shown;
-    i32 nWidth = 0;
-    i32 nHeight = 0;
-    if (m_pFramebuffer != nullptr)
-    {
-        if (m_pFramebuffer.get() != m_pShownBuffer)
-            return false;
-        shown = {SDL_PIXELFORMAT_RGB888, m_pFramebuffer->GetPixels(), m_pFramebuffer->GetPitch()};
-        nWidth = m_pFramebuffer->GetWidth();
-        nHeight = m_pFramebuffer->GetHeight();
-    }
-    else
-    {
-        SDL_Surface* pSurface = SDL_GetWindowSurface(static_cast<SDL_Window*>(m_pWindow));
-        if (pSurface == nullptr || pSurface != m_pShownBuffer || SDL_MUSTLOCK(pSurface))
-            return false;
-        shown = {pSurface->format->format, static_cast<const u8*>(pSurface->pixels), pSurface->pitch};
-        nWidth = pSurface->w;
-        nHeight = pSurface->h;
-    }
-    nWidth = std::min(m_nShownWidth, nWidth);
-    nHeight = std::min(m_nShownHeight, nHeight);
+    FrameBuffer buffer;
+    if (!CurrentFrameBuffer(buffer) || buffer.pIdentity != m_pShownBuffer)
+        return false;
+    const i32 nWidth = std::min(m_nShownWidth, buffer.nWidth);
+    const i32 nHeight = std::min(m_nShownHeight, buffer.nHeight);
     // A section of the same size keeps its pixels' memory: a screenshot taken again copies
     // into it rather than into memory the system has to hand out anew.
     if ((out.GetWidth() != nWidth || out.GetHeight() != nHeight) && !out.Resize(nWidth, nHeight))
         return false;
-    return CopyPixels(nWidth, nHeight, shown, {SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), nWidth * 4});
+    return CopyPixels(nWidth, nHeight, {buffer.nFormat, buffer.pPixels, buffer.nPitch},
+                      {SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), nWidth * 4});
 }
 
 void HostWindow::SetInputMethodRect(const HostRect& rect)

@@ -138,6 +138,8 @@ private:
     // size changed), or SDL's buffer for the window; false when there is none.
     struct FrameBuffer;
     [[nodiscard]] bool GetFrameBuffer(FrameBuffer& buffer);
+    // The buffer frames go into now, as it is.
+    [[nodiscard]] bool CurrentFrameBuffer(FrameBuffer& buffer) const;
     void SendFrame(const FrameBuffer& buffer, const HostRect& area, bool bWhole);
 
     void* m_pWindow = nullptr; // SDL_Window

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # How long the client takes to show itself, beside an empty window: builds in Release, then, on
-# the desktop's X display or on an Xvfb of its own, starts an empty window of the client's size
-# (tools/startup/qvemptywindow) and the client through the test hall against the test game server,
-# QV_ROUNDS times each (5 by default), and prints the medians side by side: start to the empty
-# window's first frame, start to the client's first connecting frame (the wait window), to its main
-# window's first frame and to the first frame of the table it sat at, with the ratios to the empty
-# window, the peak memory of the client (and of the processes it started) a moment after the table
+# the desktop's X display or on an Xvfb of its own, starts two empty windows of the client's size,
+# one through SDL alone (tools/startup/qvsdlwindow) and one through the client's own host layer
+# (tools/startup/qvemptywindow), and the client through the test hall against the test game server,
+# QV_ROUNDS times each (5 by default), in turn, and prints the medians side by side: start to each
+# empty window's first frame, start to the client's first connecting frame (the wait window), to its
+# main window's first frame and to the first frame of the table it sat at, with the ratios to both
+# empty windows, the peak memory of the client (and of the processes it started) a moment after the table
 # is up, and the median of every step the client marks on its way. The processes note their marks
 # in a file (host/StartupMarks.h). Not part of the suite: run it on an idle machine.
 set -euo pipefail
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 rounds=${QV_ROUNDS:-5}
 settle=${QV_SETTLE_SECONDS:-3}
 cmake --preset release >/dev/null
-cmake --build --preset release ${QV_JOBS:+-j"$QV_JOBS"} --target vohq test_game_server test_hall qvemptywindow >/dev/null
+cmake --build --preset release ${QV_JOBS:+-j"$QV_JOBS"} --target vohq test_game_server test_hall qvemptywindow qvsdlwindow >/dev/null
 bin=build/release
 
 work=$(mktemp -d)
@@ -50,8 +51,13 @@ libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | so
 children_of() { awk -v parent="$1" '{ if ($4 == parent) print FILENAME }' /proc/[0-9]*/stat 2>/dev/null |
                 sed 's|/proc/\([0-9]*\)/stat|\1|'; }
 
-empty=(); connecting=(); window=(); table=(); memory=(); others=(); libraries=()
+sdl=(); empty=(); connecting=(); window=(); table=(); memory=(); others=(); libraries=()
 for round in $(seq "$rounds"); do
+  marks="$work/sdl$round"
+  start=$(date +%s%N)
+  QV_STARTUP_MARKS=$marks "$bin/tools/qvsdlwindow"
+  sdl+=("$(since "$marks" window-frame "$start")")
+
   marks="$work/empty$round"
   start=$(date +%s%N)
   QV_STARTUP_MARKS=$marks "$bin/tools/qvemptywindow"
@@ -78,6 +84,7 @@ for round in $(seq "$rounds"); do
   for _ in $(seq 100); do [ -n "$client" ] && kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
 done
 
+s=$(printf '%s\n' "${sdl[@]}" | median)
 e=$(printf '%s\n' "${empty[@]}" | median)
 c=$(printf '%s\n' "${connecting[@]}" | median)
 w=$(printf '%s\n' "${window[@]}" | median)
@@ -86,20 +93,25 @@ m=$(printf '%s\n' "${memory[@]:-0}" | median)
 o=$(printf '%s\n' "${others[@]:-0}" | median)
 l=$(printf '%s\n' "${libraries[@]:-0}" | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "") printf "%.2fx", a / b; else print "-" }'; }
+# Each of the client's figures over the SDL window's, then over the host layer's.
+ratios() { echo "$(ratio "$1" "$s")  $(ratio "$1" "$e")"; }
 echo "start-up, median of $rounds rounds on $DISPLAY (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
-printf '  %-38s %6s ms\n' "empty window, first frame" "$e"
+printf '  %-38s %6s ms\n' "empty SDL window, first frame" "$s"
+printf '  %-38s %6s ms\n' "empty host-layer window, first frame" "$e"
+echo "  (ratios: over the SDL window, then over the host-layer window)"
 if [ -n "$c" ]; then
-  printf '  %-38s %6s ms  %s\n' "client, first connecting frame" "$c" "$(ratio "$c" "$e")"
+  printf '  %-38s %6s ms  %s\n' "client, first connecting frame" "$c" "$(ratios "$c")"
 else
   printf '  %-38s %s\n' "client, first connecting frame" "none: connected before the box was drawn"
 fi
-printf '  %-38s %6s ms  %s\n' "client, first main window frame" "${w:--}" "$(ratio "$w" "$e")"
-printf '  %-38s %6s ms  %s\n' "client, first frame of its table" "${t:--}" "$(ratio "$t" "$e")"
+printf '  %-38s %6s ms  %s\n' "client, first main window frame" "${w:--}" "$(ratios "$w")"
+printf '  %-38s %6s ms  %s\n' "client, first frame of its table" "${t:--}" "$(ratios "$t")"
 printf '  %-38s %6s MB\n' "client's peak memory at the table" "$((m / 1024))"
 printf '  %-38s %6s MB\n' "the processes it started, peak" "$((o / 1024))"
 printf '  %-38s %6s (%s before main; the empty window %s)\n' "libraries mapped at the table" "$l" \
   "$(ldd "$bin/variant/vohq-client" | wc -l)" "$(ldd "$bin/tools/qvemptywindow" | wc -l)"
-echo "  rounds (empty / connecting / window / table ms): ${empty[*]} / ${connecting[*]} / ${window[*]} / ${table[*]}"
+echo "  rounds (SDL / host layer / connecting / window / table ms): ${sdl[*]} / ${empty[*]} / ${connecting[*]} /" \
+     "${window[*]} / ${table[*]}"
 # Every step the client marks on its way, in the order of the first round, with its median.
 echo "  the client's steps (median ms from start):"
 for mark in $(awk '$1 != "start" && !seen[$1]++ { print $1 }' "$work/client1" 2>/dev/null); do

@@ -9,6 +9,11 @@ namespace host::gtk
 namespace
 {
 
+// The response the hook's answer ends the dialog with. Not GTK's accept: the file chooser keeps an
+// accept to itself while no file of its list is selected, as it is until the folder has been
+// read, and the dialog would wait on.
+constexpr gint RESPONSE_ANSWERED = 1;
+
 // The hook's turn once the dialog is on the screen, and its answer.
 struct HookTurn
 {
@@ -28,7 +33,7 @@ gboolean AnswerThroughHook(gpointer pData)
         g_free(pFolder);
     }
     turn.answer = (*turn.pHook)(view);
-    gtk_dialog_response(GTK_DIALOG(turn.pChooser), turn.answer ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    gtk_dialog_response(GTK_DIALOG(turn.pChooser), turn.answer ? RESPONSE_ANSWERED : GTK_RESPONSE_CANCEL);
     return G_SOURCE_REMOVE;
 }
 
@@ -60,11 +65,12 @@ std::optional<std::string> RunModuleFileDialog(const FileDialog& dialog, const F
     if (hook)
         g_signal_connect(pDialog, "map", G_CALLBACK(OnDialogShown), &turn);
     std::optional<std::string> chosen;
-    if (gtk_dialog_run(GTK_DIALOG(pDialog)) == GTK_RESPONSE_ACCEPT)
+    const gint nResponse = gtk_dialog_run(GTK_DIALOG(pDialog));
+    if (nResponse == RESPONSE_ANSWERED)
+        chosen = std::move(turn.answer);
+    else if (nResponse == GTK_RESPONSE_ACCEPT)
     {
-        if (turn.answer)
-            chosen = std::move(turn.answer);
-        else if (gchar* pFile = gtk_file_chooser_get_filename(pChooser))
+        if (gchar* pFile = gtk_file_chooser_get_filename(pChooser))
         {
             chosen = std::string(pFile);
             g_free(pFile);

@@ -63,4 +63,15 @@ TEST_F(FileChooserDialogTest, TheHookAnswersForTheUserInTheReplaysFolder)
     EXPECT_FALSE(host::ChooseFile(REQUEST).has_value()) << "cancelled";
 }
 
+// In a folder with no file the chooser has nothing selected, and it holds back an accept then: the
+// hook's answer still ends the dialog (a fault here shows as the suite's time-out).
+TEST_F(FileChooserDialogTest, TheHookAnswersInAnEmptyFolder)
+{
+    host::SetFileChooserHook([](const host::FileChooserView& view)
+                             { return std::optional<std::string>(view.folder + "/elsewhere.kvrep"); });
+    const std::optional<std::string> chosen = host::ChooseFile(REQUEST);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(chosen->ends_with("\\replays\\elsewhere.kvrep")) << *chosen;
+}
+
 } // namespace

@@ -46,13 +46,13 @@ int main(int argc, char** argv)
     if (const char* pTunables = std::getenv("GLIBC_TUNABLES");
         pTunables != nullptr && std::string_view(pTunables) == CLIENT_HEAP_TUNABLES)
         unsetenv("GLIBC_TUNABLES");
-    // The suit tables of the judgements are built beside the start, which does not need them:
-    // by the first hint they are there, and what asks for them sooner waits for them.
-    const std::jthread suitTables([] { BuildSuitSplitTables(); });
-    // The plain judgements' tables, the largest, wait for the window's first frame: built beside
-    // the start, their memory and pages slowed it. The sound libraries, which the program does not
-    // link, come after them: loaded beside the start or the sit that follows the first frame, they
-    // held those up; by the first sound of a hand they are in.
+    // The judgements' tables, the suit tables and then the plain judgements' (the largest), wait
+    // for the window's first frame, which needs none of them: built beside the start, even the
+    // suit tables' few milliseconds held the window system's start up by more than twice as long
+    // (their new memory against its loading of libraries). By the first hint they are there, and
+    // what asks for them sooner builds or waits for them. The sound libraries, which the program
+    // does not link, come after them: loaded beside the start or the sit that follows the first
+    // frame, they held those up; by the first sound of a hand they are in.
     std::jthread afterFirstFrame;
     // The two process-wide rule tables are the rules' library's: naming them links them into the
     // program, and, built before main, they come before the application.
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
                     afterFirstFrame = std::jthread(
                         []
                         {
+                            BuildSuitSplitTables();
                             (void)GetPlainHuTable();
                             PlainWinSearch::BuildTables();
                             host::LoadSoundLibraries();

@@ -4,6 +4,7 @@
 // It asks SDL for the software surface the client asks for too. With QV_STARTUP_MARKS set it
 // notes "window-frame" as the client does (host/StartupMarks.h), then ends.
 #include "host/StartupMarks.h"
+#include "host/media/HostWindow.h"
 
 #include <SDL2/SDL.h>
 #include <cstdio>
@@ -11,8 +12,10 @@
 namespace
 {
 
-// The client's window leaves room for a caption above and below it on the screen.
-constexpr int CAPTION_HEIGHT = 23;
+// The client's window leaves room for a caption above and below it on the screen: the usual
+// height the host layer takes before a window has one (only its header is read here, so that
+// nothing of the host layer is loaded).
+constexpr int CAPTION_HEIGHT = host::ScreenMetrics{}.nCaptionHeight;
 
 } // namespace
 

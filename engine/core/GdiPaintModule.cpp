@@ -91,7 +91,6 @@ int GdiPaintModule::OnEvent(u32 nCode, std::uintptr_t p1, std::uintptr_t /*p2*/)
 
 void GdiPaintModule::FreeBuffers()
 {
-    m_prefault.Wait();
     m_pRecipe.reset();
     m_pBackground.reset();
     m_pComposition.reset();
@@ -117,17 +116,10 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
         m_pWork = host::AllocatePixels(nPixels * 4);
         m_pConverted = host::AllocatePixels(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
     }
+    // Their pages come in as the first frame writes them, on this thread: brought in beside the
+    // building of the stage, on a thread of their own, they held that building up for longer
+    // than they saved (a virtual machine's first touches of new memory wait on one another).
     m_pBitmap = std::make_unique<host::PixelSection>(nWidth, nHeight);
-    // The buffers every frame writes are brought in beside the work that comes before the first
-    // frame; the background is written only when the draws it keeps are not enough.
-    std::vector<std::span<u8>> written = {{m_pComposition.get(), nPixels * 4},
-                                          {m_pBitmap->GetPixels(), nPixels * 4}};
-    if (m_pWork)
-    {
-        written.emplace_back(m_pWork.get(), nPixels * 4);
-        written.emplace_back(m_pConverted.get(), nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
-    }
-    m_prefault = host::PagePrefault(std::move(written));
     m_uncommitted.clear();
     m_bCommitWhole = true;
     m_bBackgroundOpaque = false;

@@ -2,7 +2,6 @@
 
 #include "engine/core/PaintModule.h"
 #include "engine/core/Rect.h"
-#include "host/PagePrefault.h"
 #include "host/Types.h"
 #include "host/media/PixelSection.h"
 
@@ -146,8 +145,6 @@ private:
     std::unique_ptr<BackgroundRecipe> m_pRecipe;
     // The areas frames have drawn from it.
     i64 m_nRecipeArea = 0;
-    // The pages of the surface's buffers coming in; it goes before the buffers do.
-    host::PagePrefault m_prefault;
 };
 
 } // namespace engine

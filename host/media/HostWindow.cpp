@@ -4,7 +4,6 @@
 #include "host/GbkEncode.h"
 #include "host/GbkText.h"
 #include "host/MessageBox.h"
-#include "host/PagePrefault.h"
 #include "host/StartupMarks.h"
 #include "host/WindowAttention.h"
 #include "host/media/OverlayWindow.h"
@@ -294,20 +293,13 @@ std::unique_ptr<HostWindow> HostWindow::Create(const WindowParams& params, Messa
         return nullptr;
     pWindow->m_pWindow = pSdlWindow;
     pWindow->SetX11Names(title);
-    // The buffer the frames go into is made now and its pages brought in while the program
-    // builds its first frame: a new buffer of screen size is slow to touch for the first time.
+    // The buffer the frames go into is made now, so that the X server brings in its side of it
+    // while the program builds its first frame; without one of our own, SDL makes its buffer at
+    // the first present.
     i32 nWidth = 0;
     i32 nHeight = 0;
     SDL_GetWindowSize(pSdlWindow, &nWidth, &nHeight);
     pWindow->m_pFramebuffer = pWindow->CreateX11Framebuffer(nWidth, nHeight);
-    if (pWindow->m_pFramebuffer == nullptr)
-    {
-        if (SDL_Surface* pSurface = SDL_GetWindowSurface(pSdlWindow);
-            pSurface != nullptr && !SDL_MUSTLOCK(pSurface))
-            pWindow->m_surfacePrefault =
-                PagePrefault({{static_cast<u8*>(pSurface->pixels),
-                               static_cast<std::size_t>(pSurface->pitch) * pSurface->h}});
-    }
     pWindow->m_nClassStyle = params.classStyle;
     pWindow->m_hHandle = CreateMessageHandle(std::move(handler));
     Windows()[SDL_GetWindowID(pSdlWindow)] = pWindow.get();
@@ -323,7 +315,6 @@ HostWindow::HostWindow() = default;
 
 HostWindow::~HostWindow()
 {
-    m_surfacePrefault.Wait();
     m_pFramebuffer.reset();
     SendMessage(m_hHandle, WM_DESTROY, 0, 0);
     SetWindowAttentionHandler(nullptr);

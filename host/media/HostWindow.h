@@ -2,7 +2,6 @@
 
 #include "host/HostRect.h"
 #include "host/Messages.h"
-#include "host/PagePrefault.h"
 #include "host/Types.h"
 
 #include <functional>
@@ -152,8 +151,6 @@ private:
     const PixelSection* m_pShownSection = nullptr;
     i32 m_nShownWidth = 0;
     i32 m_nShownHeight = 0;
-    // SDL's first buffer's pages coming in.
-    PagePrefault m_surfacePrefault;
     MessageHandle m_hHandle = 0;
     u32 m_nClassStyle = 0;
     i32 m_nMouseX = 0; // the pointer's last client position the window was told

@@ -178,7 +178,6 @@ std::unique_ptr<X11Framebuffer> X11Framebuffer::Create(void* pDisplayPointer, u6
         pBuffer->m_serverRead =
             std::jthread(ReadRowsOnServer, std::string(DisplayString(pDisplay)), segment.shmid,
                          static_cast<u16>(nWidth), static_cast<u16>(nHeight), static_cast<u8>(nDepth));
-    pBuffer->m_prefault = PagePrefault({{pPixels, nBytes}});
     return pBuffer;
 }
 
@@ -189,7 +188,7 @@ X11Framebuffer::X11Framebuffer(std::unique_ptr<Server> pServer, u8* pPixels, i32
 {
 }
 
-// The threads end before the memory goes: they are the members made last.
+// The thread ends before the memory goes: it is the member made last.
 X11Framebuffer::~X11Framebuffer() = default;
 
 void X11Framebuffer::Put(const HostRect& rect)

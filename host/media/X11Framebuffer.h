@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/HostRect.h"
-#include "host/PagePrefault.h"
 #include "host/Types.h"
 
 #include <memory>
@@ -12,10 +11,11 @@ namespace host
 
 // A window's frame buffer in memory the X server shares with the program: a frame is written
 // into it and the server draws the changed rectangle from it, with no copy through the socket.
-// A new buffer's pages are slow to touch for the first time on either side, so as soon as it is
-// made the server reads every row of it once, asked on a connection of its own so that the
-// window's requests do not wait behind that, and the program's own pages come in on a thread of
-// their own, while the program builds its first frame.
+// A new buffer's pages are slow to touch for the first time, so as soon as it is made the server
+// reads every row of it once, asked on a connection of its own so that the window's requests do
+// not wait behind that, while the program builds its first frame. The program's side comes in as
+// the first frame is written: brought in on a thread of its own beside that building, it held the
+// building up for longer than it saved.
 class X11Framebuffer
 {
 public:
@@ -46,7 +46,6 @@ private:
     i32 m_nPitch = 0;
     i32 m_nWidth = 0;
     i32 m_nHeight = 0;
-    PagePrefault m_prefault;
     // The connection that has the server read the rows, until the server is done.
     std::jthread m_serverRead;
 };

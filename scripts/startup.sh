@@ -8,7 +8,8 @@
 # main window's first frame and to the first frame of the table it sat at, with the ratios to both
 # empty windows, the peak memory of the client (and of the processes it started) a moment after the table
 # is up, and the median of every step the client marks on its way. The processes note their marks
-# in a file (host/StartupMarks.h). Not part of the suite: run it on an idle machine.
+# in a file (host/StartupMarks.h). A round starts once the last one's processes, the browser's
+# the client started included, are gone. Not part of the suite: run it on an idle machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${QV_ROUNDS:-5}
@@ -51,6 +52,7 @@ libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | so
 children_of() { awk -v parent="$1" '{ if ($4 == parent) print FILENAME }' /proc/[0-9]*/stat 2>/dev/null |
                 sed 's|/proc/\([0-9]*\)/stat|\1|'; }
 
+started=""
 sdl=(); empty=(); connecting=(); window=(); table=(); memory=(); others=(); libraries=()
 for round in $(seq "$rounds"); do
   marks="$work/sdl$round"
@@ -76,12 +78,16 @@ for round in $(seq "$rounds"); do
     memory+=("$(peak_kb "$client")")
     libraries+=("$(libraries_of "$client")")
     total=0
-    for child in $(children_of "$client"); do total=$((total + $(peak_kb "$child"))); done
+    started=$(children_of "$client")
+    for child in $started; do total=$((total + $(peak_kb "$child"))); done
     others+=("$total")
   fi
   kill "$hall" 2>/dev/null || true
   wait "$hall" 2>/dev/null || true
   for _ in $(seq 100); do [ -n "$client" ] && kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
+  for child in ${started:-}; do
+    for _ in $(seq 100); do kill -0 "$child" 2>/dev/null || break; sleep 0.05; done
+  done
 done
 
 s=$(printf '%s\n' "${sdl[@]}" | median)

@@ -108,6 +108,9 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     if (nWidth <= 0 || nHeight <= 0)
         return;
     const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+    // The buffers' pages come in as the first frame writes them, on this thread: brought in beside
+    // the building of the stage, on a thread of their own, they held that building up for longer
+    // than they saved (a virtual machine's first touches of new memory wait on one another).
     m_pBackground = host::AllocatePixels(nPixels * 4);
     m_pComposition = host::AllocatePixels(nPixels * 4);
     // At 32 bits the back buffer is the work buffer: a frame's areas go there at once.
@@ -116,9 +119,6 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
         m_pWork = host::AllocatePixels(nPixels * 4);
         m_pConverted = host::AllocatePixels(nPixels * static_cast<std::size_t>(GetScreenDepth()) / 8);
     }
-    // Their pages come in as the first frame writes them, on this thread: brought in beside the
-    // building of the stage, on a thread of their own, they held that building up for longer
-    // than they saved (a virtual machine's first touches of new memory wait on one another).
     m_pBitmap = std::make_unique<host::PixelSection>(nWidth, nHeight);
     m_uncommitted.clear();
     m_bCommitWhole = true;

@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -57,6 +58,14 @@ void SetEnabled(engine::Button* pButton, bool bEnable)
 {
     if (pButton != nullptr)
         pButton->Enable(bEnable ? engine::Toggle::On : engine::Toggle::Off);
+}
+
+// (5t + 10) steps of 200 ms, worked out wide: a time the server names past any real wait must not
+// wrap round to a delay of a second or two.
+[[nodiscard]] u32 TianJiaoDelayMs(i32 nSeconds)
+{
+    const u64 nMs = (5 * static_cast<u64>(nSeconds) + 10) * TIAN_JIAO_DELAY_UNIT_MS;
+    return static_cast<u32>(std::min<u64>(nMs, std::numeric_limits<u32>::max()));
 }
 
 [[nodiscard]] i32 GrowStep(double fSize)
@@ -185,7 +194,7 @@ void CVariantMainView::OfferTianJiao()
     // server to close the offer by; only an offer made again replaces it.
     CancelAction(m_nTianJiaoDelay);
     const engine::EngineEvent timeout = engine::MakeEngineEvent(GetId(), CMD_VAR_TIANJIAO_TIMEOUT);
-    m_nTianJiaoDelay = StartDelay(static_cast<u32>(5 * t + 10) * TIAN_JIAO_DELAY_UNIT_MS, &timeout);
+    m_nTianJiaoDelay = StartDelay(TianJiaoDelayMs(t), &timeout);
     if (IsLookingOn())
         return;
     SortHand();

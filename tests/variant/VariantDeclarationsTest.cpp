@@ -367,6 +367,23 @@ TEST_F(VariantDeclarationsTest, TheLateAnswerGoesAtTheOffersEndAnsweredOrNot)
     EXPECT_EQ(WordOf(last->data, 36), 2u);
 }
 
+// A tian-jiao time the server names far past any real wait keeps its "too late" that far off:
+// the delay does not wrap round to a few seconds.
+TEST_F(VariantDeclarationsTest, AHugeTianJiaoTimeDelaysTheLateAnswerAsLong)
+{
+    View().DealOwn(-1, {T(1), T(2), T(3), T(4), T(5), T(6), T(7), T(8), T(9), T(11), T(12), T(13), T(15)});
+    for (const u32 nSeconds : {0x7fffffffU, 858993460U})
+    {
+        SCOPED_TRACE(nSeconds);
+        Data().GetGameState()[STATE_WORD_TIAN_JIAO_SECONDS] = nSeconds;
+        const std::size_t nBefore = CountRequests(REQ_TIAN_JIAO);
+        View().OnEvent(engine::MakeEngineEvent(View().GetId(), CMahjongView::CMD_MJ_DELAYED_STEP));
+        ASSERT_EQ(View().GetPendingClaim(), CVariantMainView::PENDING_TIAN_JIAO);
+        PassFor(4000);
+        EXPECT_EQ(CountRequests(REQ_TIAN_JIAO), nBefore);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hand judgements
 

@@ -99,14 +99,14 @@ void CVariantGameData::ClearAllReady()
 i32 CVariantGameData::ResetTableState()
 {
     ClearAllReady();
-    return CMahjongTableData::ResetTableState();
+    return 0;
 }
 
 bool CVariantGameData::ApplyGameStart(std::span<const u8> record)
 {
     if (record.size() < GAME_START_BYTES)
         return false;
-    static_cast<void>(ResetTableState());
+    ClearAllReady();
     u8* pState = GetGameStateBytes().data();
     for (const StartPiece& piece : START_PIECES)
         std::memcpy(pState + piece.nTo, record.data() + piece.nFrom, piece.nLength);

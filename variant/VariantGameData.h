@@ -56,7 +56,7 @@ public:
     [[nodiscard]] i32 GetSeatTiles(i32 nChair, std::span<i32, 32> tiles) const override;
     // Game-state word 1213 + chair.
     [[nodiscard]] i32 GetSeatTileCount(i32 nChair) const override;
-    // Both leave-flow fields, and every chair's ready mark.
+    // Every chair's ready mark; the frame's leave-flow fields are the frame's to keep.
     i32 ResetTableState() override;
     // The round's banker line and outcome line of the chat.
     [[nodiscard]] std::string FormatRoundHistory() const override;

@@ -5,8 +5,8 @@
 #include <span>
 
 // What the frame keeps in the game's table data, which derives from this: the forced-exit
-// requests made in the current game and the tick count of my last leave request (0 = none).
-// The game resets them when a game starts.
+// requests made and the tick count of my last leave request (0 = none). The frame's
+// leave flow writes them; a game's start leaves them as they are.
 class CGameTableData
 {
 public:

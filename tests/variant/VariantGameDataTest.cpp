@@ -118,6 +118,22 @@ TEST_F(VariantGameDataTest, AGameStartCopiesItsPiecesAndKeepsTheRestOfTheState)
         EXPECT_FALSE(data.IsChairReady(nChair)) << nChair;
 }
 
+// The leave flow's two fields are the frame's: a game start clears only the ready marks, so a
+// player who used up his forced-exit requests cannot ask again at the next game.
+TEST_F(VariantGameDataTest, AGameStartAndATableResetLeaveTheLeaveFlowAlone)
+{
+    data.SetForcedExitRequests(2);
+    data.SetLastLeaveTick(1234);
+    data.SetSeatReady(ReadyRecord(1));
+    ASSERT_TRUE(data.ApplyGameStart(Pattern(GAME_START_BYTES, 5)));
+    EXPECT_FALSE(data.IsChairReady(1));
+    data.SetSeatReady(ReadyRecord(6));
+    EXPECT_EQ(data.ResetTableState(), 0);
+    EXPECT_FALSE(data.IsChairReady(6));
+    EXPECT_EQ(data.GetForcedExitRequests(), 2u);
+    EXPECT_EQ(data.GetLastLeaveTick(), 1234u);
+}
+
 TEST_F(VariantGameDataTest, ShortRecordsChangeNothing)
 {
     const std::vector<u8> snapshot = Pattern(GAME_STATE_BYTES, 9);

@@ -222,10 +222,11 @@ void CVariantMainView::AutoSelectShownTiles()
     {
         if (!IsValidOwnPlace(i))
             continue;
-        i32& nCount = shown[static_cast<std::size_t>(FaceOf(*GetHandTile(OWN_SEAT, i)))];
-        const bool bShow = nCount > 0;
+        // A tile the server named outside the game has no face to count, and is not shown.
+        const i32 nFace = FaceOf(*GetHandTile(OWN_SEAT, i));
+        const bool bShow = nFace > 0 && nFace < TILE_FACE_SLOTS && shown[static_cast<std::size_t>(nFace)] > 0;
         if (bShow)
-            --nCount;
+            --shown[static_cast<std::size_t>(nFace)];
         if (bShow != (IsShowSelected(i) != 0))
             OnHandTileClicked(GetHandTile(OWN_SEAT, i));
     }

@@ -470,6 +470,10 @@ TEST_F(VariantDeclarationsTest, TheAutomaticChoiceShowsWhatCarriesTheWait)
         {"nothing can stay hidden",
          {T(1), T(1, 1), T(1, 2), T(2), T(3), T(4), T(5), T(6), T(7), T(8), T(9), T(9, 1), T(9, 2)},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        // A tile the server named outside the game has no face: it is neither counted nor shown.
+        {"a tile of no face beside a two-sided wait",
+         {T(11), T(12), T(13), T(14), T(15), T(16), T(17), T(18), T(19), T(29), T(29, 1), T(23), T(24), 300},
+         {12, 13}},
     };
     for (const ShowCase& c : cases)
     {

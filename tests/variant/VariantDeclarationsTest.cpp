@@ -518,6 +518,72 @@ TEST_F(VariantDeclarationsTest, AHandPickedSelectionMustCarryTheWait)
     EXPECT_FALSE(pHandPick->IsInteractive());
 }
 
+// Another chair's shown faces turn its hidden tiles face up once, in ascending face order on its
+// side; the counts are used up, so a later refresh leaves the row as it is.
+TEST_F(VariantDeclarationsTest, AnotherChairsShownTilesTurnUpOnce)
+{
+    constexpr i32 LEFT_SEAT = 0;
+    constexpr std::size_t LEFT_CHAIR = 2;
+    for (i32 nPlace = 1; nPlace <= 5; ++nPlace)
+        View().PutFaceUp(LEFT_SEAT, nPlace, NO_TILE)->m_bFaceUp = 0;
+    const std::span<i32> counts = Data().ShownTileCounts().subspan(LEFT_CHAIR * VARIANT_FACES, VARIANT_FACES);
+    counts[12] = 1;
+    counts[5] = 2;
+    View().RevealShownTiles();
+    const std::array<i32, 5> expected = {T(5), T(5), T(12), NO_TILE, NO_TILE};
+    for (i32 nPlace = 1; nPlace <= 5; ++nPlace)
+    {
+        const CMahjongTile* pTile = View().GetHandTile(LEFT_SEAT, nPlace);
+        const bool bShown = nPlace <= 3;
+        EXPECT_EQ(pTile->m_nTileId, expected[static_cast<std::size_t>(nPlace - 1)]) << nPlace;
+        EXPECT_EQ(pTile->m_bFaceUp, bShown ? 1 : 0) << nPlace;
+        EXPECT_EQ(pTile->m_nMeldKind, bShown ? CVariantMainView::MELD_KIND_SHOWN : 0) << nPlace;
+        if (bShown)
+            EXPECT_EQ(pTile->m_nMeldSide, 2) << nPlace;
+    }
+    EXPECT_TRUE(std::ranges::all_of(counts, [](i32 n) { return n == 0; }));
+    View().RevealShownTiles();
+    EXPECT_EQ(View().GetHandTile(LEFT_SEAT, 4)->m_bFaceUp, 0);
+}
+
+// An onlooker who does not see the hand sees the dancer's shown faces from place 1 on; the
+// counts stay for the next refresh.
+TEST_F(VariantDeclarationsTest, AnOnlookerSeesTheDancersShownTilesInTheOwnRow)
+{
+    app.GetCommandLineFields().nLookOn = 1;
+    for (i32 nPlace = 1; nPlace <= 4; ++nPlace)
+        View().PutOwn(nPlace, NO_TILE)->m_bFaceUp = 0;
+    MyShownCounts()[23] = 1;
+    MyShownCounts()[4] = 1;
+    View().RevealShownTiles();
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 1)->m_nTileId, T(4));
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 2)->m_nTileId, T(23));
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 2)->m_bFaceUp, 1);
+    EXPECT_EQ(View().GetHandTile(CMahjongView::OWN_SEAT, 3)->m_nTileId, NO_TILE);
+    EXPECT_EQ(SelectedPlaces(), (std::vector<i32>{1, 2}));
+    EXPECT_EQ(MyShownCounts()[4], 1);
+    EXPECT_EQ(MyShownCounts()[23], 1);
+}
+
+// My shown tiles, as the confirmed dance counted them, move to the front of the row in their
+// order, marked shown; the other tiles keep theirs behind them.
+TEST_F(VariantDeclarationsTest, MyShownTilesMoveToTheFrontOfTheRow)
+{
+    View().DealOwn(-1, {T(1), T(2), T(3), T(23), T(24), T(29), T(29, 1)});
+    MyShownCounts()[23] = 1;
+    MyShownCounts()[24] = 1;
+    View().PlaceShownTiles();
+    const std::array<i32, 7> expected = {T(23), T(24), T(1), T(2), T(3), T(29), T(29, 1)};
+    for (i32 nPlace = 1; nPlace <= 7; ++nPlace)
+    {
+        const CMahjongTile* pTile = View().GetHandTile(CMahjongView::OWN_SEAT, nPlace);
+        EXPECT_EQ(pTile->m_nTileId, expected[static_cast<std::size_t>(nPlace - 1)]) << nPlace;
+        EXPECT_EQ(pTile->m_nMeldKind, nPlace <= 2 ? CVariantMainView::MELD_KIND_SHOWN : 0) << nPlace;
+    }
+    EXPECT_EQ(SelectedPlaces(), (std::vector<i32>{1, 2}));
+    EXPECT_TRUE(std::ranges::all_of(MyShownCounts(), [](i32 n) { return n == 0; }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Routing
 

@@ -8,6 +8,7 @@
 #include "engine/objects/widgets/Button.h"
 #include "frame_ui/controls/NodeVisibility.h"
 #include "frame_ui/stage/GameFrameView.h"
+#include "host/Browser.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/RecordFields.h"
 #include "variant/QrCodeBitmap.h"
@@ -151,9 +152,10 @@ void CVariantMainView::OpenAppPage()
     CGameFrameApp* pApp = GetFrameApp();
     if (pApp == nullptr)
         return;
-    // The app's page lies on the room's web host; without one there is no page to open.
-    const std::string_view host = GetTextField(pApp->GetRoomRecord().szWebHost);
-    if (host.empty())
+    // The app's page lies on the room's web host; without one there is no page to open. It goes
+    // straight to the desktop's browser: the panel shows no opening tip, and a failure is ignored.
+    const std::string_view webHost = GetTextField(pApp->GetRoomRecord().szWebHost);
+    if (webHost.empty())
         return;
-    pApp->OpenUrl("http://" + std::string(host) + APP_PAGE_PATH, engine::Toggle::Off);
+    static_cast<void>(host::OpenUrlInBrowser("http://" + std::string(webHost) + APP_PAGE_PATH));
 }

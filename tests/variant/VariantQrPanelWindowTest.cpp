@@ -7,6 +7,8 @@
 #include "engine/objects/widgets/Button.h"
 #include "host/Types.h"
 #include "host/media/HostWindow.h"
+#include "platform/comm/MessageTarget.h"
+#include "platform/frame/GameFrameApp.h"
 #include "platform/frame/NotifyCodes.h"
 #include "platform/frame/RecordFields.h"
 #include "tests/peers/frame/TestGameServer.h"
@@ -108,6 +110,21 @@ protected:
     PanelTestView* m_pView = nullptr; // owned by the object module
 };
 
+// The communication thread as far as its wait window goes: it counts the texts posted to it.
+class WaitTextCounter final : public IMessageTarget
+{
+public:
+    bool PostMessage(u32 nMessage, uintptr_t wParam, uintptr_t lParam, host::MessageRelease release) override
+    {
+        if (release != nullptr)
+            release({0, nMessage, wParam, static_cast<std::intptr_t>(lParam)});
+        ++nPosts;
+        return true;
+    }
+
+    int nPosts = 0;
+};
+
 // In a window that fills the work area the server's code is a picture of 115 x 115 pixels
 // showing the code's modules top row first; the QR button stays while the panel is open. A second
 // text replaces the resource and the picture; a text that does not encode changes nothing; the
@@ -180,6 +197,28 @@ TEST_F(VariantQrPanelWindowTest, AWindowSmallerThanTheWorkAreaHidesTheQrButtonWh
     Command(CVariantMainView::CMD_VAR_QRCODE_CLOSE);
     EXPECT_FALSE(m_pView->GetQrBackground()->IsShown());
     EXPECT_TRUE(m_pView->GetQrButton()->IsShown());
+}
+
+// The site button hands the app's page to the desktop's browser and nothing else: no opening
+// tip goes up in the wait window.
+TEST_F(VariantQrPanelWindowTest, TheSiteButtonOpensTheAppPageWithoutATip)
+{
+    Open({0, 0, WIDTH, HEIGHT});
+    ASSERT_FALSE(HasFatalFailure());
+    ReceiveText(SMALL_TEXT);
+    ASSERT_EQ(app.GetCommThread(), nullptr);
+    WaitTextCounter waitWindow;
+    CGameFrameApp::SetCommThread(&waitWindow);
+    const FakeBrowser browser;
+    SetTextField(app.GetRoomRecord().szWebHost, "www.example.cn");
+    Command(CVariantMainView::CMD_VAR_QRCODE);
+    Command(CVariantMainView::CMD_VAR_QRCODE_SITE);
+    const bool bOpened = browser.WaitForCalls(1);
+    CGameFrameApp::SetCommThread(nullptr);
+    ASSERT_TRUE(bOpened);
+    EXPECT_EQ(browser.GetArgumentLists(),
+              (std::vector<std::vector<std::string>>{{"http://www.example.cn/vohq.html"}}));
+    EXPECT_EQ(waitWindow.nPosts, 0) << "a tip went up";
 }
 
 } // namespace

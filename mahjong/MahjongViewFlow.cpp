@@ -10,11 +10,11 @@
 #include "host/media/HostWindow.h"
 #include "mahjong/MahjongApp.h"
 #include "mahjong/MahjongClockText.h"
-#include "mahjong/MahjongConnection.h"
 #include "mahjong/MahjongPlayerBoard.h"
 #include "mahjong/MahjongRecords.h"
 #include "mahjong/MahjongTableData.h"
 #include "mahjong/MahjongView.h"
+#include "platform/frame/GameConnection.h"
 #include "platform/frame/PlayerRecords.h"
 
 #include <algorithm>
@@ -294,8 +294,6 @@ void CMahjongView::CloseAfterReadyRefused(const std::string& text)
 
 void CMahjongView::RemindTimeOut()
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    if (auto* pConnection =
-            dynamic_cast<CMahjongConnection*>(pApp != nullptr ? pApp->GetConnection() : nullptr))
-        (void)pConnection->PostGameMessage(GAME_MESSAGE_TIME_OUT, {}, ReplyWait::No);
+    // Through the view's own sender, which a game's view may replace.
+    (void)SendGameMessage(GAME_MESSAGE_TIME_OUT, {}, 0);
 }

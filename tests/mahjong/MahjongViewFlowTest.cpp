@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +80,24 @@ public:
         StandInMainView::PlaySound(name);
     }
 
+    // A game's view may replace the sender; what it is handed goes on to the table as well.
+    u32 SendGameMessage(u32 nMessageId, std::span<const u8> data, i32 bWait) override
+    {
+        messages.push_back({nMessageId, bWait});
+        return StandInMainView::SendGameMessage(nMessageId, data, bWait);
+    }
+
     void SetAutoPlayFlag(i32 bOn) { m_autoPlay = bOn; }
     [[nodiscard]] engine::ImagePrimitive* GetWaitSolo() const { return m_pWaitSolo; }
 
+    struct Message
+    {
+        u32 nId = 0;
+        i32 bWait = 0;
+        bool operator==(const Message&) const = default;
+    };
+
+    std::vector<Message> messages;
     int nExpired = 0;
     int nAutoPlaySteps = 0;
     std::vector<std::string> sounds;
@@ -539,6 +555,9 @@ TEST_F(MahjongViewFlowTest, TwentyFiveTicksAtZeroRemindTheServerThreeTimesAndExp
     }
     EXPECT_EQ(nMarkers, REMINDER_TICKS);
     EXPECT_EQ(reminded, (std::vector<i32>{3, 13, 23}));
+    const FlowView::Message reminder{GAME_MESSAGE_TIME_OUT, 0};
+    EXPECT_EQ(view.messages, (std::vector<FlowView::Message>{reminder, reminder, reminder}))
+        << "each reminder goes through the view's sender, without waiting";
     EXPECT_EQ(view.nExpired, 1);
     EXPECT_EQ(view.GetOvertimeTicks(), REMINDER_TICKS);
     EXPECT_EQ(m_pTable->GetMalformedCount(), 0u);

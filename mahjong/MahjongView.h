@@ -87,11 +87,11 @@ public:
         CMD_MJ_VOLUME_SLIDER_2 = 80001144,
         // p1 = the step list, an event block.
         CMD_MJ_CLOCK_STEP = 80001147,
-        CMD_MJ_SKILL_SLID_IN = 80001149,
-        CMD_MJ_SKILL_SLID_OUT = 80001150,
+        CMD_MJ_SKILL_SHOWN = 80001149,
+        CMD_MJ_SKILL_HIDDEN = 80001150,
         CMD_MJ_DRAWN_LANDED = 80001151,
-        CMD_MJ_SORT_DONE = 80001153,
-        CMD_MJ_SORT_STEP = 80001154,
+        CMD_MJ_SORT_PARTICLES_DONE = 80001153,
+        CMD_MJ_SORT_MOVE_DONE = 80001154,
         CMD_MJ_JOKER_EFFECT_DONE = 80001156,
         // The hand-view question's answer: p1 the asker's user id, p2 the answer.
         CMD_MJ_HAND_VIEW_ANSWER = 80000007,

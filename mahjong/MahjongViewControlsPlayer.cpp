@@ -134,9 +134,10 @@ void CMahjongView::SortHand()
     RemoveSortSparkles();
     // Without an effect no end would clear the flag: the sort then only moves and sorts.
     if (StartParticleEffect(*this, sparkle, SortParticleEmitter::Shared(),
-                            engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_DONE), m_sortSparkleCarrier) == 0)
+                            engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_PARTICLES_DONE),
+                            m_sortSparkleCarrier) == 0)
         m_sortRunning = 0;
-    const engine::EngineEvent arrived = engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_STEP);
+    const engine::EngineEvent arrived = engine::MakeEngineEvent(GetId(), CMD_MJ_SORT_MOVE_DONE);
     static_cast<void>(StartMove(m_pSortHandPicture, Truncated(pTarget->GetLeft()),
                                 Truncated(pTarget->GetTop() + nTileHeight / 4), SORT_START_SPEED,
                                 SORT_ACCELERATION, MOVE_WITHOUT_LIMIT, &arrived));
@@ -176,7 +177,7 @@ void CMahjongView::SlideSkillPanel(i32 bShow)
     const double x = bShow != 0 ? area.left + fHalfWidth : area.left - fHalfWidth + SKILL_HIDDEN_SHOWS;
     const double y = area.bottom - m_pSkillPanel->GetHeight() * 0.5 + SKILL_SLID_BELOW;
     const engine::EngineEvent arrived =
-        engine::MakeEngineEvent(GetId(), bShow != 0 ? CMD_MJ_SKILL_SLID_IN : CMD_MJ_SKILL_SLID_OUT);
+        engine::MakeEngineEvent(GetId(), bShow != 0 ? CMD_MJ_SKILL_SHOWN : CMD_MJ_SKILL_HIDDEN);
     static_cast<void>(StartMove(m_pSkillPanel, Truncated(x), Truncated(y), SKILL_START_SPEED,
                                 SKILL_ACCELERATION, MOVE_WITHOUT_LIMIT, &arrived));
 }

@@ -488,10 +488,10 @@ int CMahjongView::OnEffectEvent(const engine::EngineEvent& event)
     case CMD_MJ_CLOCK_STEP:
         StepClockHand(static_cast<std::intptr_t>(event.p1));
         break;
-    case CMD_MJ_SKILL_SLID_IN:
+    case CMD_MJ_SKILL_SHOWN:
         OnSkillPanelSlid(0);
         break;
-    case CMD_MJ_SKILL_SLID_OUT:
+    case CMD_MJ_SKILL_HIDDEN:
         OnSkillPanelSlid(1);
         break;
     case CMD_MJ_DRAWN_LANDED:
@@ -503,10 +503,10 @@ int CMahjongView::OnEffectEvent(const engine::EngineEvent& event)
                 ShowJokerEffect();
         }
         break;
-    case CMD_MJ_SORT_DONE:
+    case CMD_MJ_SORT_PARTICLES_DONE:
         OnSortSparklesDone(event);
         break;
-    case CMD_MJ_SORT_STEP:
+    case CMD_MJ_SORT_MOVE_DONE:
         SortTileRange(m_handRows[OWN_SEAT], HasDrawnTile(OWN_SEAT) != 0 ? 0 : 1, GetLastRowIndex(OWN_SEAT));
         RedrawSeatTiles(OWN_SEAT);
         if (m_pSortHandPicture != nullptr)

@@ -316,17 +316,24 @@ void CVariantMainView::PlaceShownTiles()
         if (!IsValidOwnPlace(i) || IsShowSelected(i) == 0)
             continue;
         const i32 nTile = GetHandTile(OWN_SEAT, i)->m_nTileId;
-        for (i32 j = i; j > d; --j)
+        // The tiles before it move up one place each; a place a restore left without a tile is
+        // passed over, so that the ids move between tiles only.
+        i32 nFront = i;
+        for (i32 j = i - 1; j >= d; --j)
         {
-            GetHandTile(OWN_SEAT, j)->m_nTileId = GetHandTile(OWN_SEAT, j - 1)->m_nTileId;
-            m_bShowSelected[static_cast<std::size_t>(j)] = m_bShowSelected[static_cast<std::size_t>(j - 1)];
+            const CMahjongTile* pBefore = GetHandTile(OWN_SEAT, j);
+            if (pBefore == nullptr)
+                continue;
+            GetHandTile(OWN_SEAT, nFront)->m_nTileId = pBefore->m_nTileId;
+            m_bShowSelected[static_cast<std::size_t>(nFront)] = m_bShowSelected[static_cast<std::size_t>(j)];
+            nFront = j;
         }
-        CMahjongTile* pFront = GetHandTile(OWN_SEAT, d);
+        CMahjongTile* pFront = GetHandTile(OWN_SEAT, nFront);
         pFront->m_nTileId = nTile;
         pFront->m_nMeldKind = MELD_KIND_SHOWN;
         pFront->m_nMeldSide = SHOWN_SIDE_OWN;
-        m_bShowSelected[static_cast<std::size_t>(d)] = 1;
-        ++d;
+        m_bShowSelected[static_cast<std::size_t>(nFront)] = 1;
+        d = nFront + 1;
     }
     RedrawSeatTiles(OWN_SEAT);
     RevealShownTiles();

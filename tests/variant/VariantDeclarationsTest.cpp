@@ -584,6 +584,30 @@ TEST_F(VariantDeclarationsTest, MyShownTilesMoveToTheFrontOfTheRow)
     EXPECT_TRUE(std::ranges::all_of(MyShownCounts(), [](i32 n) { return n == 0; }));
 }
 
+// A restore can leave a place of the row without a tile: the shown tiles still go to the front,
+// over the tiles only.
+TEST_F(VariantDeclarationsTest, MyShownTilesPassOverAPlaceWithoutATile)
+{
+    View().DealOwn(-1, {T(1), T(2), T(3), T(23), T(24)});
+    View().EmptyPlace(CMahjongView::OWN_SEAT, 2);
+    MyShownCounts()[23] = 1;
+    View().PlaceShownTiles();
+    const std::array<i32, 5> expected = {T(23), -2, T(1), T(3), T(24)};
+    for (i32 nPlace = 1; nPlace <= 5; ++nPlace)
+    {
+        const CMahjongTile* pTile = View().GetHandTile(CMahjongView::OWN_SEAT, nPlace);
+        if (nPlace == 2)
+        {
+            EXPECT_EQ(pTile, nullptr);
+            continue;
+        }
+        ASSERT_NE(pTile, nullptr) << nPlace;
+        EXPECT_EQ(pTile->m_nTileId, expected[static_cast<std::size_t>(nPlace - 1)]) << nPlace;
+        EXPECT_EQ(pTile->m_nMeldKind, nPlace == 1 ? CVariantMainView::MELD_KIND_SHOWN : 0) << nPlace;
+    }
+    EXPECT_EQ(SelectedPlaces(), (std::vector<i32>{1}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Routing
 

@@ -44,6 +44,16 @@ public:
         }
         return pTile;
     }
+    // The seat's place left without a sprite, as a restore can leave it; its sprite goes back
+    // to the pool.
+    void EmptyPlace(i32 nSeat, i32 nPlace)
+    {
+        CMahjongTile*& pPlace =
+            this->m_handRows[static_cast<std::size_t>(nSeat)][static_cast<std::size_t>(nPlace)];
+        if (pPlace != nullptr)
+            pPlace->m_nState = CMahjongTile::STATE_POOL;
+        pPlace = nullptr;
+    }
     // The own row from place 0 (the drawn tile, -1 none) on.
     void DealOwn(i32 nDrawn, std::initializer_list<i32> hand)
     {

@@ -17,7 +17,6 @@ namespace
 
 constexpr u32 VOLUME_ATTRIBUTE = 2;
 constexpr i32 VOLUME_SETTING_MAX = 100;
-constexpr u32 FEMALE = 1;
 constexpr u32 VOICE_RANDOM_SETS = 2;
 
 [[nodiscard]] i32 ClampedVolume(i32 nVolume)
@@ -146,7 +145,8 @@ std::string CVariantMainView::VoiceName(i32 nSeat, std::string_view rest)
     ChooseDialect();
     CGameFrameApp* pApp = GetFrameApp();
     const PlayerRecord* pPlayer = pApp != nullptr ? pApp->GetSeatRecord(SeatToChair(nSeat)) : nullptr;
-    const bool bFemale = pPlayer != nullptr && pPlayer->nSex == FEMALE;
+    // Any sex word but 0 is a woman's, as the mahjong view's own voices read it.
+    const bool bFemale = pPlayer != nullptr && pPlayer->nSex != 0;
     return host::FormatText(bFemale ? "female%d_" : "male%d_", m_nVoiceDialect) + std::string(rest);
 }
 

@@ -198,6 +198,28 @@ TEST_F(VariantMainViewTest, VoicesTakeTheSetAndSexAndCutActionVoicesOff)
     EXPECT_EQ(view.stopped.size(), 1u);
 }
 
+// The record's sex word is a man's only at 0: every other value the server may send is a woman's.
+TEST_F(VariantMainViewTest, EverySexWordButZeroSpeaksWithTheFemaleVoice)
+{
+    VoiceView& view = View();
+    Settings().nVoice = 0;
+    const struct
+    {
+        u32 nSex;
+        const char* pExpected;
+    } cases[] = {{0, "male0_hu0.wav"},
+                 {1, "female0_hu0.wav"},
+                 {2, "female0_hu0.wav"},
+                 {0xFFFFFFFF, "female0_hu0.wav"}};
+    for (const auto& c : cases)
+    {
+        app.Seat(view.SeatToChair(0), 502, "left").nSex = c.nSex;
+        view.PlayActionVoice(0, "hu0");
+        ASSERT_FALSE(view.played.empty());
+        EXPECT_EQ(view.played.back(), c.pExpected) << c.nSex;
+    }
+}
+
 TEST_F(VariantMainViewTest, VoicesKeepOneSetAGameAndStaySilentWhenAsked)
 {
     VoiceView& view = View();

@@ -23,6 +23,8 @@ public:
     // What the hall would give a stand-alone start.
     static constexpr i32 STAND_ALONE_GAME_ID = 30;
     static constexpr std::string_view STAND_ALONE_HOST = "127.0.0.1";
+    // The game's display name while a replay plays, which has no hall to name it.
+    static constexpr std::string_view REPLAY_GAME_NAME = "麻将录像";
     static constexpr u32 DEMO_ROUNDS = 100;
     static constexpr i32 DEMO_ROUND_BASE = 1000100;
     static constexpr u32 DEMO_SEATED_FIRST_ID = 10;

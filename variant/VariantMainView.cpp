@@ -11,6 +11,7 @@
 #include "frame_ui/replay/ReplayBase.h"
 #include "frame_ui/replay/ReplayStream.h"
 #include "mahjong/MahjongClockText.h"
+#include "platform/frame/RecordFields.h"
 #include "variant/GameSetDialog.h"
 #include "variant/ResultDialog.h"
 #include "variant/VariantApp.h"
@@ -201,6 +202,8 @@ void CVariantMainView::ApplyReplayHeader(const CReplayBase& replay)
     line.nGameId = static_cast<i32>(replay.GetReplayStream().GetHeader().nGameId);
     line.nLookOn = 0;
     line.nRelaunched = 0;
+    SetTextField(line.szServerHost, CVariantApp::STAND_ALONE_HOST);
+    SetTextField(line.szGameName, CVariantApp::REPLAY_GAME_NAME);
     // The round, dealer, base score and base silver of the recorded table.
     const std::span<const u8> table = replay.GetTableRecord();
     const std::span<u8> state = pApp->GetVariantData().GetGameStateBytes();

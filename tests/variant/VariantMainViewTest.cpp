@@ -304,7 +304,8 @@ TEST_F(VariantMainViewTest, BackgroundMusicPlaysThroughSilenceAndLeavesTheModule
 }
 
 // A replay's file opened by the game's recorder: the header's game and chair and the table
-// record's round, dealer, base score and base silver are in place, and every board has its chair.
+// record's round, dealer, base score and base silver are in place, the server host is the local one
+// and the game has its replay caption, and every board has its chair.
 TEST_F(VariantMainViewTest, AnOpenedReplayGivesItsHeaderAndTableWords)
 {
     CReplayStream stream(ReplayLayout::Room);
@@ -341,9 +342,12 @@ TEST_F(VariantMainViewTest, AnOpenedReplayGivesItsHeaderAndTableWords)
 
     auto* pReplay = View().AddObject(std::make_unique<CVariantReplay>());
     ASSERT_NE(pReplay, nullptr);
+    SetTextField(app.GetCommandLineFields().szServerHost, "10.1.2.3");
     ASSERT_TRUE(pReplay->OpenFile(path));
     EXPECT_EQ(app.GetGameId(), 30);
     EXPECT_EQ(app.GetMyChair(), 2);
+    EXPECT_EQ(app.GetServerHost(), "127.0.0.1");
+    EXPECT_EQ(app.GetGameName(), CVariantApp::REPLAY_GAME_NAME);
     const std::span<const u8> state = app.GetVariantData().GetGameStateBytes();
     const auto word = [&](std::size_t n)
     {

@@ -624,12 +624,9 @@ void CMahjongView::OnHandTileRightUp(CMahjongTile* pTile)
 {
     if (pTile == nullptr || !CanRearrange(*pTile))
         return;
-    const i32 nPlace =
-        HitTestHandRow(pTile->m_nIndex, Truncated(pTile->GetLeft()), Truncated(pTile->GetTop()));
-    if (nPlace >= 0)
-        MoveHandTile(pTile->m_nIndex, nPlace);
-    else
-        pTile->UpdateLayout();
+    // A drop past the row's last tile (-1) puts the tile after it, at the row's end.
+    MoveHandTile(pTile->m_nIndex,
+                 HitTestHandRow(pTile->m_nIndex, Truncated(pTile->GetLeft()), Truncated(pTile->GetTop())));
     PlaySound("SndDe");
 }
 

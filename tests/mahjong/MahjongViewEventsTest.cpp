@@ -452,7 +452,7 @@ TEST_F(MahjongViewTileTest, OwnTileEventsReachTheirSlots)
         {80001114, 0, {"chi choice 1"}},
         {80001115, 0, {"tile click 1"}},
         {80001116, 0, {"right down 1"}},
-        {80001118, 0, {"right up 1", "hit test 1", "sound SndDe"}},
+        {80001118, 0, {"right up 1", "hit test 1", "move 1 -1", "sound SndDe"}},
         {80001112, 0, {}},
         {80001119, 0, {}},
         // Without the input state the drag has no point.
@@ -511,7 +511,8 @@ TEST_F(MahjongViewTileTest, ARightDragLeavingTheOwnRowDropsTheTile)
     input.mouseX = 100;
     input.mouseY = 500;
     SendTile(CMahjongTile::CMD_MJ_TILE_RDRAG, pTile, &input);
-    EXPECT_EQ(TakeCalls(), (Calls{"right drag 1 100 500", "right up 1", "hit test 1", "sound SndDe"}));
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"right drag 1 100 500", "right up 1", "hit test 1", "move 1 -1", "sound SndDe"}));
 
     View().ownRow = {0, 480, 560, 600};
     SendTile(CMahjongTile::CMD_MJ_TILE_RDRAG, pTile, &input);
@@ -520,7 +521,8 @@ TEST_F(MahjongViewTileTest, ARightDragLeavingTheOwnRowDropsTheTile)
     EXPECT_DOUBLE_EQ(pTile->GetY(), 600.0 - 78 / 2 - 10);
     input.mouseY = 470;
     SendTile(CMahjongTile::CMD_MJ_TILE_RDRAG, pTile, &input);
-    EXPECT_EQ(TakeCalls(), (Calls{"right drag 1 100 470", "right up 1", "hit test 1", "sound SndDe"}));
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"right drag 1 100 470", "right up 1", "hit test 1", "move 1 -1", "sound SndDe"}));
 }
 
 // Looking on, with a choice pending, or for a dimmed or lying tile, the right button moves

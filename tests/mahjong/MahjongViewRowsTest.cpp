@@ -124,6 +124,34 @@ TEST_F(MahjongViewRowsTest, HitTestFindsThePlaceUnderTheDraggedTile)
     EXPECT_EQ(View().HitTestHandRow(2, leftOf(0) + 58 + 5, 500), 0) << "before the drawn tile";
 }
 
+// A tile the right button lets go of takes the place under it; let go past the row's last tile,
+// it goes after that tile, to the row's end.
+TEST_F(MahjongViewRowsTest, ATileLetGoPastTheLastTileGoesToTheRowsEnd)
+{
+    struct Case
+    {
+        const char* pWhere;
+        i32 nDropPlace; // the place whose left edge the tile is let go beside, 0 for far left
+        Ids row;
+    };
+    const Case cases[] = {{"past the last tile", 0, {20, 30, 40, 10}}, {"on place 3", 3, {20, 10, 30, 40}}};
+    for (const Case& c : cases)
+    {
+        View().ResetSeatTiles();
+        SetScreen(1366, 768, {0, 0, 1100, 728});
+        PutHand(3, {10, 20, 30, 40});
+        View().RedrawSeatTiles(3);
+        CMahjongTile* pTile = View().GetHandTile(3, 1);
+        const double fLeft = c.nDropPlace != 0 ? View().GetHandTile(3, c.nDropPlace)->GetLeft() + 2
+                                               : View().GetHandTile(3, 4)->GetLeft() - 200;
+        pTile->MoveTo(fLeft + pTile->GetWidth() / 2, pTile->GetHeight() / 2);
+        View().OnHandTileRightUp(pTile);
+        EXPECT_EQ(RowIds(3, 1, 5), c.row) << c.pWhere;
+        for (i32 i = 1; i <= 4; ++i)
+            EXPECT_EQ(View().GetHandTile(3, i)->m_nIndex, i) << c.pWhere;
+    }
+}
+
 TEST_F(MahjongViewRowsTest, SameTilesIncludeLyingMeldTiles)
 {
     PutHand(3, {0, 5, 9});

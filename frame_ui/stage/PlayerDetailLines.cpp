@@ -12,6 +12,11 @@ std::string FormatGameRate(u32 nCount, u32 nTotal)
     return host::FormatText("%.2f%%", fRate);
 }
 
+std::string FormatWinRate(u32 nWon, u32 nTotal)
+{
+    return nTotal == 0 ? std::string("100%") : FormatGameRate(nWon, nTotal);
+}
+
 PlayerDetailLines MakePlayerDetailLines(const PlayerRecord& record, bool bSilverRoom)
 {
     std::string wealthTitle;
@@ -34,6 +39,6 @@ PlayerDetailLines MakePlayerDetailLines(const PlayerRecord& record, bool bSilver
         host::FormatText("   赢 局 ： %d", record.nWon),
         host::FormatText("   输 局 ： %d", record.nLost),
         host::FormatText("   和 局 ： %d", record.nDrawn),
-        "   胜 率 ： " + FormatGameRate(record.nWon, nTotal),
+        "   胜 率 ： " + FormatWinRate(record.nWon, nTotal),
     };
 }

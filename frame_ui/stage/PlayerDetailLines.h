@@ -14,3 +14,5 @@ using PlayerDetailLines = std::array<std::string, 11>;
 
 // count / total x 100 with two decimals and a per cent sign; "0.00%" without games.
 [[nodiscard]] std::string FormatGameRate(u32 nCount, u32 nTotal);
+// The share of games won, as FormatGameRate; a player without games has lost none: "100%".
+[[nodiscard]] std::string FormatWinRate(u32 nWon, u32 nTotal);

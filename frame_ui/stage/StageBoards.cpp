@@ -189,7 +189,7 @@ void CStageBoards::ShowMatchPlayerDetail(const MatchPlayerDetailRecord& record)
         {{130, "赢"}, {130, host::FormatText("%d", record.nWon)}},
         {{150, "输"}, {150, host::FormatText("%d", record.nLost)}},
         {{170, "和"}, {170, host::FormatText("%d", record.nDrawn)}},
-        {{190, "胜率"}, {190, FormatGameRate(record.nWon, nTotal)}},
+        {{190, "胜率"}, {190, FormatWinRate(record.nWon, nTotal)}},
         {{220, "本场"},
          {220, host::FormatText("<c=%d>%d胜<c=%d>%d负<c=%d>%d平", 255, record.nMatchValues[3], 0xFF00,
                                 record.nMatchValues[4], 0x1CE1FE, record.nMatchValues[5])}},

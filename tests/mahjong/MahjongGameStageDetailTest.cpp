@@ -306,8 +306,9 @@ TEST_F(MahjongStageDetailTest, RechargeAndClearZeroGoToTheHallOnlineAndToTheBrow
     EXPECT_TRUE(stage.Received(CMahjongGameStage::CMD_VIEW_CLEAR_ZERO));
 }
 
-// The lines the card draws: the rates of a player without games are both "0.00%".
-TEST(MahjongDetailLinesTest, RatesComeFromTheGamesPlayedAndAreZeroWithoutGames)
+// The lines the card draws: a player without games shows the fixed "0.00%" disconnect rate and
+// "100%" win rate.
+TEST(MahjongDetailLinesTest, RatesComeFromTheGamesPlayedAndAreFixedTextsWithoutGames)
 {
     PlayerRecord record;
     record.nWon = 3;
@@ -318,7 +319,7 @@ TEST(MahjongDetailLinesTest, RatesComeFromTheGamesPlayedAndAreZeroWithoutGames)
     EXPECT_EQ(lines[10], "   胜 率 ： 75.00%");
     lines = MakePlayerDetailLines(PlayerRecord{}, false);
     EXPECT_EQ(lines[5], "断 线 率 ： 0.00%");
-    EXPECT_EQ(lines[10], "   胜 率 ： 0.00%");
+    EXPECT_EQ(lines[10], "   胜 率 ： 100%");
 }
 
 } // namespace

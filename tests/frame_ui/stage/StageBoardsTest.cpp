@@ -171,10 +171,12 @@ TEST(PlayerDetailLinesTest, RoomKindOrdersTheLinesAndRatesHaveTwoDecimals)
     for (const Case& c : {Case{0, 0, "0.00%"}, Case{3, 4, "75.00%"}, Case{1, 3, "33.33%"},
                           Case{2, 3, "66.67%"}, Case{5, 5, "100.00%"}})
         EXPECT_EQ(FormatGameRate(c.nCount, c.nTotal), c.pWant) << c.nCount << "/" << c.nTotal;
-    // No games: neither rate reads as a full score.
+    for (const Case& c : {Case{0, 0, "100%"}, Case{3, 4, "75.00%"}, Case{0, 2, "0.00%"}})
+        EXPECT_EQ(FormatWinRate(c.nCount, c.nTotal), c.pWant) << c.nCount << "/" << c.nTotal;
+    // No games: no disconnections, and no game lost either.
     const PlayerDetailLines none = MakePlayerDetailLines(PlayerRecord{}, false);
     EXPECT_EQ(none[5], "断 线 率 ： 0.00%");
-    EXPECT_EQ(none[10], "   胜 率 ： 0.00%");
+    EXPECT_EQ(none[10], "   胜 率 ： 100%");
 }
 
 TEST_F(StageBoardsTest, TheDetailBoardIsMadeOnceWithItsButtonsForBothForms)

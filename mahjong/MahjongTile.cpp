@@ -266,8 +266,9 @@ void CMahjongTile::UpdateImage()
         ShowPicture(name, nFrame);
     }
     ApplyOwnTileAlpha();
-    ApplySizeClass();
+    // The shadow is cut to the picture's own size; only the body shrinks beside the side panel.
     PlaceShadow();
+    ApplySizeClass();
     m_pBody->AddFlags(engine::DRAW_SMOOTH_STRETCH);
     m_pBody->Invalidate();
 }

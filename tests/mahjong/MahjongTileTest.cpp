@@ -112,6 +112,30 @@ TEST_F(MahjongTileTest, PicturesFollowTheScreenClass)
     }
 }
 
+// Beside a shown side panel only the body shrinks: its shadow keeps the picture's width.
+TEST_F(MahjongTileTest, ShadowTakesThePictureWidthBeforeTheBodyShrinks)
+{
+    struct Case
+    {
+        i32 nScreenWidth;
+        bool bPanelShown;
+        double fBodyWidth;
+    };
+    const Case cases[] = {{800, true, 37.5}, {800, false, 50}, {1023, true, 50.0 * 5 / 6}, {1024, true, 54}};
+    GetView().SetTileMetricWords(SMALL_METRICS);
+    for (const Case& c : cases)
+    {
+        SetScreen(c.nScreenWidth, 768, {4, 25, 1004, 725}, c.bPanelShown);
+        const double fPictureWidth = c.nScreenWidth < 1024 ? 50 : 54;
+        CMahjongTile& tile = MakeTile();
+        Lay(tile, CMahjongTile::STATE_HAND, CMahjongTile::SIDE_BOTTOM, 5);
+        const std::string label = std::to_string(c.nScreenWidth) + (c.bPanelShown ? " panel" : "");
+        EXPECT_DOUBLE_EQ(tile.GetWidth(), c.fBodyWidth) << label;
+        EXPECT_DOUBLE_EQ(tile.GetShadow()->GetWidth(), fPictureWidth + 4) << label;
+        EXPECT_DOUBLE_EQ(tile.GetShadow()->GetHeight(), 20) << label;
+    }
+}
+
 TEST_F(MahjongTileTest, HiddenHandsAndSideBacksTakeTheirSidesPictures)
 {
     SetScreen(1366, 768, {4, 25, 1004, 725});

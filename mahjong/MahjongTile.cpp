@@ -55,6 +55,7 @@ void CMahjongTile::Create()
     if (m_pBody == nullptr)
         return;
     SetBody(m_pBody, engine::LINK_STANDARD);
+    m_pictureName = "1366_largecard";
     m_pShadow = CreateImage(FindResource("shadow", 0));
     if (m_pShadow != nullptr)
     {
@@ -264,6 +265,12 @@ void CMahjongTile::UpdateImage()
         else if (name.find("middle") != std::string::npos)
             nFrame = GetImageIndex(m_nTileId);
         ShowPicture(name, nFrame);
+    }
+    else if (!m_pictureName.empty())
+    {
+        // A kept picture is taken again at its own size, so that the shrink below does not
+        // compound at every relayout.
+        ShowPicture(m_pictureName, m_pBody->GetFrame());
     }
     ApplyOwnTileAlpha();
     // The shadow is cut to the picture's own size; only the body shrinks beside the side panel.

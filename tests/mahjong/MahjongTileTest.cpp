@@ -136,6 +136,42 @@ TEST_F(MahjongTileTest, ShadowTakesThePictureWidthBeforeTheBodyShrinks)
     }
 }
 
+// A tile that keeps its picture is shrunk from the picture's own size at every layout, not again
+// from the size the last layout left.
+TEST_F(MahjongTileTest, AKeptPictureShrinksOnceBesideTheSidePanel)
+{
+    struct Case
+    {
+        i32 nState;
+        i32 nSide;
+        i32 bFaceUp;
+        i32 bLaidDown;
+    };
+    const Case cases[] = {
+        {CMahjongTile::STATE_DISCARD, CMahjongTile::SIDE_BOTTOM, 0, 0},
+        {CMahjongTile::STATE_SHOWN, CMahjongTile::SIDE_TOP, 0, 0},
+        // A laid-down tile turned towards its own side.
+        {CMahjongTile::STATE_HAND, CMahjongTile::SIDE_LEFT, 1, 1},
+    };
+    GetView().SetTileMetricWords(SMALL_METRICS);
+    SetScreen(800, 768, {4, 25, 800, 596}, true);
+    for (const Case& c : cases)
+    {
+        CMahjongTile& tile = MakeTile();
+        Lay(tile, CMahjongTile::STATE_DISCARD, c.nSide, 5);
+        const std::string picture = tile.GetPictureName();
+        const double fWidth = tile.GetWidth();
+        const double fHeight = tile.GetHeight();
+        for (i32 nLayout = 0; nLayout < 3; ++nLayout)
+        {
+            Lay(tile, c.nState, c.nSide, 5, c.bFaceUp, c.bLaidDown);
+            EXPECT_EQ(tile.GetPictureName(), picture) << c.nState << " " << nLayout;
+            EXPECT_DOUBLE_EQ(tile.GetWidth(), fWidth) << c.nState << " " << nLayout;
+            EXPECT_DOUBLE_EQ(tile.GetHeight(), fHeight) << c.nState << " " << nLayout;
+        }
+    }
+}
+
 TEST_F(MahjongTileTest, HiddenHandsAndSideBacksTakeTheirSidesPictures)
 {
     SetScreen(1366, 768, {4, 25, 1004, 725});

@@ -12,6 +12,7 @@
 #include "rules/tiles/TileFunctions.h"
 
 #include <array>
+#include <string_view>
 
 namespace
 {
@@ -35,6 +36,8 @@ constexpr double SHRINK_BELOW_1024 = 5.0 / 6.0;
 constexpr i32 SHADOW_WIDER = 4;
 constexpr i32 SHADOW_INSET = 3;
 constexpr u32 TILE_RULE_FLAGS = 0;
+// The picture a tile starts with, before its first layout chooses one.
+constexpr std::string_view FIRST_PICTURE = "1366_largecard";
 
 // The first frame of each face strip's shape: suits of 9 from 0, honours from 27, flowers from 34.
 constexpr std::array<i32, 5> SHAPE_FRAME_BASE = {-1, 8, 17, 26, 33};
@@ -51,11 +54,11 @@ constexpr std::array<i32, 4> MIDDLE_OF_MELD_SIDE = {2, 3, 0, 1};
 
 void CMahjongTile::Create()
 {
-    m_pBody = CreateImage(FindResource("1366_largecard", 0));
+    m_pBody = CreateImage(FindResource(FIRST_PICTURE, 0));
     if (m_pBody == nullptr)
         return;
     SetBody(m_pBody, engine::LINK_STANDARD);
-    m_pictureName = "1366_largecard";
+    m_pictureName = FIRST_PICTURE;
     m_pShadow = CreateImage(FindResource("shadow", 0));
     if (m_pShadow != nullptr)
     {

@@ -497,7 +497,7 @@ protected:
     std::array<i32, ROW_SIZE> m_bShowSelected{};
     i32 m_bChoiceShown = 0;
     i32 m_bChoiceReset = 0;
-    // The tian-jiao offer's delayed "too late", replaced when the offer is made again.
+    // The tian-jiao offer's delayed "too late", while it may still go.
     u64 m_nTianJiaoDelay = 0;
     i32 m_nLotteryRecheckDelay = 3;
     CResultDialog* m_pResultDialog = nullptr; // owned by the object module; none before a result

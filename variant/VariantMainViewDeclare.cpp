@@ -190,8 +190,6 @@ void CVariantMainView::OfferTianJiao()
     StartCountdown(t);
     SetClockDirection(0);
     SetPendingClaim(PENDING_TIAN_JIAO);
-    // The "too late" goes t + 2 seconds after the deal even when an answer was taken, for the
-    // server to close the offer by; only an offer made again replaces it.
     CancelAction(m_nTianJiaoDelay);
     const engine::EngineEvent timeout = engine::MakeEngineEvent(GetId(), CMD_VAR_TIANJIAO_TIMEOUT);
     m_nTianJiaoDelay = StartDelay(TianJiaoDelayMs(t), &timeout);
@@ -229,6 +227,9 @@ void CVariantMainView::SendTianJiao(i32 nChoice)
     m_turnState.bClaimWindow = 0;
     SetShownAndInvalidate(m_pTianJiaoButton, false);
     SetShownAndInvalidate(m_pTianJiaoPassButton, false);
+    // The answer stands: no late "too late" may contradict it.
+    CancelAction(m_nTianJiaoDelay);
+    m_nTianJiaoDelay = 0;
 }
 
 void CVariantMainView::OnTianJiaoNotify(std::span<const u8> record)

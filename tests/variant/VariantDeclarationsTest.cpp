@@ -333,9 +333,9 @@ TEST_F(VariantDeclarationsTest, ATileThatNeverLeftIsNotShownThrown)
     EXPECT_FALSE(View().GetDeclareButton(CVariantMainView::DECLARE_SING)->IsShown());
 }
 
-// A ready deal waits for the player's answer; "too late" goes two seconds past the offer's time
-// whether an answer was taken or not.
-TEST_F(VariantDeclarationsTest, TheLateAnswerGoesAtTheOffersEndAnsweredOrNot)
+// A ready deal waits for the player's answer; once it is taken nothing more goes. An answer
+// never given goes as "too late" two seconds past the offer's time.
+TEST_F(VariantDeclarationsTest, TheLateAnswerGoesOnlyWhileNoneWasTaken)
 {
     View().DealOwn(-1, {T(1), T(2), T(3), T(4), T(5), T(6), T(7), T(8), T(9), T(11), T(12), T(13), T(15)});
     View().OnEvent(engine::MakeEngineEvent(View().GetId(), CMahjongView::CMD_MJ_DELAYED_STEP));
@@ -348,8 +348,7 @@ TEST_F(VariantDeclarationsTest, TheLateAnswerGoesAtTheOffersEndAnsweredOrNot)
     EXPECT_EQ(WordOf(NextRequest(REQ_TIAN_JIAO).data, 36), 0u);
     EXPECT_FALSE(pPass->IsShown());
     PassFor((5 * TIAN_JIAO_SECONDS + 10) * 200 + 1000);
-    ASSERT_EQ(CountRequests(REQ_TIAN_JIAO), 2u);
-    EXPECT_EQ(WordOf(NextRequest(REQ_TIAN_JIAO).data, 36), 2u);
+    EXPECT_EQ(CountRequests(REQ_TIAN_JIAO), 1u);
 
     // Refused, the answer leaves the buttons, and the late one goes at t + 2 seconds.
     server.QueueAnswer(REQ_TIAN_JIAO, {229999, {}, 0, false});
@@ -357,7 +356,7 @@ TEST_F(VariantDeclarationsTest, TheLateAnswerGoesAtTheOffersEndAnsweredOrNot)
     View().OnEvent(engine::MakeEngineEvent(View().GetId(), CMahjongView::CMD_MJ_DELAYED_STEP));
     View().OnEvent(engine::MakeEngineEvent(View().GetId(), CVariantMainView::CMD_VAR_TIANJIAO_PASS));
     EXPECT_TRUE(pPass->IsShown());
-    while (CountRequests(REQ_TIAN_JIAO) < 4 && Now() - nOffered < 30000)
+    while (CountRequests(REQ_TIAN_JIAO) < 3 && Now() - nOffered < 30000)
         Pass();
     EXPECT_GE(Now() - nOffered, (TIAN_JIAO_SECONDS + 2) * 1000);
     const std::vector<TestGameServer::Request> requests = server.GetRequests();

@@ -545,7 +545,7 @@ protected:
 
 // My ready deal shows the tian-jiao choice while the peer's unready one answers no at once; my
 // hand stays still until the last answer; my offer left alone sends "too late" t + 2 seconds
-// after it, and so does the peer's answered one. Then a ready discard opens the choice, my hand-picked
+// after it, the peer's answered one never. Then a ready discard opens the choice, my hand-picked
 // dance reaches the server with its faces, and the dancer's shown tile lies face up in both
 // windows, its face dimmed in the peer's hand, and is placed once across a refresh; the danced
 // chair then plays by itself.
@@ -580,13 +580,12 @@ TEST_F(VariantDeclarationsWindowTest, TianJiaoLeftAloneThenAHandPickedDance)
     EXPECT_LE(nLateAt - View().nOfferedAt, LATE_ANSWER_MS + 200);
     EXPECT_EQ(m_pTable->GetTianJiaoAnswers()[PLAYER], 2);
     ASSERT_TRUE(PassUntil([&] { return View().IsTianJiaoDone() != 0; }));
-    // The peer's no at once, then its late answer all the same.
+    // The peer's late answer never went: its one request is its no.
     ASSERT_TRUE(
         WaitForPeer([&] { return ReadPeer().Get("offer_age") > static_cast<i64>(LATE_ANSWER_MS + 1000); }));
     const std::vector<TestGameServer::Request> peers = Requests(m_peerServer, REQ_TIAN_JIAO);
-    ASSERT_EQ(peers.size(), 2u);
+    ASSERT_EQ(peers.size(), 1u);
     EXPECT_EQ(WordOf(peers[0].data, 36), 0u);
-    EXPECT_EQ(WordOf(peers[1].data, 36), 2u);
 
     PlayToMyTurn();
     ASSERT_FALSE(HasFatalFailure());

@@ -174,7 +174,8 @@ endfunction()
 # by side, for suites whose tests wait on sockets and clocks; the test suites QV_DISPLAY_SUITES_<id>
 # open windows and run as a test of their own, labelled display; the test suites
 # QV_X11_SUITES_<id> need a real X11 display and run, labelled display too, on the Xvfb the
-# xvfb fixture starts, with SDL's X11 driver and the toolkit's suppressions.
+# xvfb fixture starts, one such suite at a time, with SDL's X11 driver and the toolkit's
+# suppressions.
 function(qv_add_suite_tests target id)
   set(shards 1)
   if(QV_TEST_SHARDS_${id})
@@ -193,7 +194,8 @@ function(qv_add_suite_tests target id)
     list(JOIN patterns ":" x11)
     add_test(NAME ${id}_x11 COMMAND sh ${PROJECT_SOURCE_DIR}/tests/xvfb/run.sh ${QV_XVFB_FOLDER} $<TARGET_FILE:${target}>
                                     --gtest_brief=1 --gtest_filter=${x11})
-    set_tests_properties(${id}_x11 PROPERTIES LABELS "${id};display" FIXTURES_REQUIRED xvfb TIMEOUT ${QV_TEST_TIMEOUT}
+    set_tests_properties(${id}_x11 PROPERTIES LABELS "${id};display" FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb_screen
+                         TIMEOUT ${QV_TEST_TIMEOUT}
                          ENVIRONMENT "SDL_VIDEODRIVER=x11;GSETTINGS_BACKEND=memory;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_gtk.supp;UBSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan_gtk.supp"
                          ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
     list(APPEND excluded ${patterns})

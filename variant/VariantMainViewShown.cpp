@@ -25,10 +25,19 @@ constexpr i32 KONG_TILES = 4;
 constexpr std::array<i32, 3> SHOWN_SIDE_OF_SEAT = {2, 3, 0};
 constexpr i32 SHOWN_SIDE_OWN = 1;
 constexpr std::size_t FACES = VARIANT_FACES;
+static_assert(FACES == std::tuple_size_v<TileCounts>);
 
 [[nodiscard]] i32 FaceOf(const CMahjongTile& tile)
 {
     return CHandJudge::FaceOf(tile.m_nTileId);
+}
+
+// The tile's face as the face counts index it; -1 for a tile the server named outside the game,
+// which has no face to count.
+[[nodiscard]] i32 CountedFaceOf(const CMahjongTile& tile)
+{
+    const i32 nFace = FaceOf(tile);
+    return nFace > 0 && nFace < static_cast<i32>(FACES) ? nFace : -1;
 }
 
 // A face the server counts as shown that is one of the game's: its first copy a tile of the 108.
@@ -222,9 +231,8 @@ void CVariantMainView::AutoSelectShownTiles()
     {
         if (!IsValidOwnPlace(i))
             continue;
-        // A tile the server named outside the game has no face to count, and is not shown.
-        const i32 nFace = FaceOf(*GetHandTile(OWN_SEAT, i));
-        const bool bShow = nFace > 0 && nFace < TILE_FACE_SLOTS && shown[static_cast<std::size_t>(nFace)] > 0;
+        const i32 nFace = CountedFaceOf(*GetHandTile(OWN_SEAT, i));
+        const bool bShow = nFace >= 0 && shown[static_cast<std::size_t>(nFace)] > 0;
         if (bShow)
             --shown[static_cast<std::size_t>(nFace)];
         if (bShow != (IsShowSelected(i) != 0))
@@ -290,8 +298,8 @@ void CVariantMainView::PlaceShownTiles()
     for (i32 i = 1; i < GetHandSlotCount(); ++i)
     {
         // A place a restore left without a tile has no face to count.
-        const i32 nFace = IsValidOwnPlace(i) ? FaceOf(*GetHandTile(OWN_SEAT, i)) : -1;
-        if (nFace <= 0 || nFace >= static_cast<i32>(FACES))
+        const i32 nFace = IsValidOwnPlace(i) ? CountedFaceOf(*GetHandTile(OWN_SEAT, i)) : -1;
+        if (nFace < 0)
             continue;
         i32& nCount = counts[static_cast<std::size_t>(nFace)];
         if (nCount <= 0)

@@ -144,10 +144,12 @@ void CWaitDialog::ReadPicture()
 void CWaitDialog::ShowWaitWindow(std::string_view text, u32 nSeconds)
 {
     {
+        // One change for readers on other threads: never the new text on a hidden window.
         const std::lock_guard guard(m_lock);
         m_text = std::string(text);
+        m_bShown = true;
     }
-    SetShown(true);
+    m_indicator.Start(BUSY_PERIOD_MS);
     if (nSeconds != 0)
         (void)host::SetTimer(m_hWindow, TIMER_AUTO_HIDE, std::min(nSeconds, MAX_AUTO_HIDE_SECONDS) * 1000);
     Refresh();
@@ -155,28 +157,18 @@ void CWaitDialog::ShowWaitWindow(std::string_view text, u32 nSeconds)
 
 void CWaitDialog::HideWaitWindow()
 {
-    SetShown(false);
+    {
+        const std::lock_guard guard(m_lock);
+        m_bShown = false;
+    }
+    m_indicator.Stop();
+    m_overlay.Hide();
 }
 
 void CWaitDialog::OnAutoHide()
 {
     HideWaitWindow();
     (void)host::KillTimer(m_hWindow, TIMER_AUTO_HIDE);
-}
-
-void CWaitDialog::SetShown(bool bShown)
-{
-    {
-        const std::lock_guard guard(m_lock);
-        m_bShown = bShown;
-    }
-    if (bShown)
-    {
-        m_indicator.Start(BUSY_PERIOD_MS);
-        return;
-    }
-    m_indicator.Stop();
-    m_overlay.Hide();
 }
 
 std::string CWaitDialog::GetText() const

@@ -69,7 +69,6 @@ public:
 private:
     std::intptr_t WindowProc(u32 message, std::uintptr_t wParam, std::intptr_t lParam);
     void OnAutoHide();
-    void SetShown(bool bShown);
     // Paints the window and hands the picture to the screen while it is shown.
     void Refresh();
     void ReadPicture();

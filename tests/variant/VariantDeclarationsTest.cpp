@@ -538,7 +538,9 @@ TEST_F(VariantDeclarationsTest, AnotherChairsShownTilesTurnUpOnce)
         EXPECT_EQ(pTile->m_bFaceUp, bShown ? 1 : 0) << nPlace;
         EXPECT_EQ(pTile->m_nMeldKind, bShown ? CVariantMainView::MELD_KIND_SHOWN : 0) << nPlace;
         if (bShown)
+        {
             EXPECT_EQ(pTile->m_nMeldSide, 2) << nPlace;
+        }
     }
     EXPECT_TRUE(std::ranges::all_of(counts, [](i32 n) { return n == 0; }));
     View().RevealShownTiles();

@@ -115,8 +115,9 @@ TEST_F(GameFrameAppStartTest, StartUpConnectsChecksTheVersionAndHidesTheTip)
     TestGameServer::Request request;
     ASSERT_TRUE(server.WaitRequest(request, CONDITION_WAIT_MS));
     EXPECT_EQ(request.nCode, REQ_CHECK_VERSION);
-    EXPECT_TRUE(WaitUntil([&] { return !app.GetWaitDialog().IsShown(); }));
-    EXPECT_EQ(app.GetWaitDialog().GetText(), CONNECTING);
+    // The tip is shown and hidden by the communication thread, in the order they were asked.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return app.GetWaitDialog().GetText() == CONNECTING && !app.GetWaitDialog().IsShown(); }));
     EXPECT_EQ(app.GetNewerVersionMajor(), 0u);
     EXPECT_TRUE(boxes.empty());
 
@@ -287,8 +288,8 @@ TEST_F(GameFrameAppStartTest, AMatchRefusalWithATextStaysUpForItsPauseThenTheWin
     server.QueueAnswer(REQ_ENTER_MATCH_GAME, answer);
     EXPECT_TRUE(app.EnterMatchGame());
     EXPECT_TRUE(PumpUntil([&] { return pWindow->nCloses == 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return !app.GetWaitDialog().IsShown(); }));
-    EXPECT_EQ(app.GetWaitDialog().GetText(), refusal);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return app.GetWaitDialog().GetText() == refusal && !app.GetWaitDialog().IsShown(); }));
 
     FramePauses pauses = SHORT_PAUSES;
     pauses.nEnterRefusalMs = 600000;

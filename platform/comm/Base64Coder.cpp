@@ -10,7 +10,7 @@ constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 std::string CBase64Coder::Encode(std::span<const u8> bytes)
 {
     std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
+    text.reserve((bytes.size() + 2) / 3 * 4 + 1);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3)
     {
@@ -21,10 +21,12 @@ std::string CBase64Coder::Encode(std::span<const u8> bytes)
         text += ALPHABET[(nGroup >> 6) & 0x3F];
         text += ALPHABET[nGroup & 0x3F];
     }
-    // A complete last group takes no padding: an extra '=' there makes standard peers refuse
-    // the whole text.
+    // Every text ends with '=': after a complete last group (or no input) it stands alone, so the
+    // decoder always finds the text's end.
     const std::size_t nRest = bytes.size() - i;
-    if (nRest == 1)
+    if (nRest == 0)
+        text += '=';
+    else if (nRest == 1)
     {
         const u32 nGroup = static_cast<u32>(bytes[i]) << 16;
         text += ALPHABET[nGroup >> 18];
@@ -113,10 +115,9 @@ bool CBase64Coder::Decode(std::span<const u8> in, std::vector<u8>& bytes)
             nCount = 0;
         }
     }
+    // A text cut off inside a group has nothing to keep; one cut at a group's end keeps what it
+    // gave, but lacks its '=' all the same.
     if (nCount != 0)
-    {
         bytes.clear();
-        return false;
-    }
-    return true;
+    return false;
 }

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// Base64 with the alphabet and padding of RFC 4648.
+// Base64 with the alphabet of RFC 4648 whose every text ends with '=': a complete last group
+// (or an empty input) is followed by one '=' of its own.
 class CBase64Coder
 {
 public:
@@ -17,8 +18,9 @@ public:
     virtual ~CBase64Coder() = default;
 
     void InitDecodeTable();
-    // Tabs, line ends and spaces are skipped. True when the text ends with its padding or at
-    // a whole group; false (and nothing) on an invalid character or a group cut short.
+    // Tabs, line ends and spaces are skipped. True when a '=' ends the text; false (and nothing)
+    // on an invalid character or a group cut short; false with the bytes so far when the input
+    // ends at a whole group without '='.
     [[nodiscard]] bool DecodeText(std::string_view text, std::vector<u8>& bytes);
     [[nodiscard]] bool Decode(std::span<const u8> in, std::vector<u8>& bytes);
     // One CR LF after the first 72 characters, none elsewhere.

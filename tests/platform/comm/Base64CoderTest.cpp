@@ -10,11 +10,12 @@ std::span<const u8> AsBytes(std::string_view text)
     return {reinterpret_cast<const u8*>(text.data()), text.size()};
 }
 
-TEST(Base64CoderTest, EncodesWithStandardPadding)
+// Every text ends with '=', one of its own after a complete last group or no input at all.
+TEST(Base64CoderTest, EncodedTextsAlwaysEndWithEquals)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},        {"a", "YQ=="},        {"ab", "YWI="},
-        {"abc", "YWJj"}, {"abcd", "YWJjZA=="}, {"user:pass", "dXNlcjpwYXNz"}};
+        {"", "="},        {"a", "YQ=="},        {"ab", "YWI="},
+        {"abc", "YWJj="}, {"abcd", "YWJjZA=="}, {"user:pass", "dXNlcjpwYXNz="}};
     const CBase64Coder coder;
     for (const auto& [pszIn, pszOut] : cases)
     {
@@ -33,12 +34,13 @@ TEST(Base64CoderTest, EncodeTextBreaksOnceAfterSeventyTwoCharacters)
     const CBase64Coder coder;
     std::string text;
     ASSERT_TRUE(coder.EncodeText(AsBytes(input), text));
-    EXPECT_EQ(text.size(), 160u + 2);
+    EXPECT_EQ(text.size(), 160u + 1 + 2);
     EXPECT_EQ(text.substr(72, 2), "\r\n");
     EXPECT_EQ(text.find("\r\n", 74), std::string::npos);
 }
 
-TEST(Base64CoderTest, DecodesCompleteTextsOnly)
+// Only a '=' ends a text well; an input that stops at a group's end keeps its bytes but fails.
+TEST(Base64CoderTest, DecodesTextsEndedByEqualsOnly)
 {
     struct Case
     {
@@ -47,9 +49,18 @@ TEST(Base64CoderTest, DecodesCompleteTextsOnly)
         const char* pszBytes;
     };
     const Case cases[] = {
-        {"YWJj", true, "abc"},     {"YWJj=", true, "abc"},  {"YWI=", true, "ab"}, {"YQ==", true, "a"},
-        {"YW\r\nJj", true, "abc"}, {" Y Q = =", true, "a"}, {"", true, ""},       {"=", true, ""},
-        {"YWJjZ", false, ""},      {"YW!j", false, ""},     {"Y=", false, ""},
+        {"YWJj", false, "abc"},
+        {"YWJj=", true, "abc"},
+        {"YWI=", true, "ab"},
+        {"YQ==", true, "a"},
+        {"YW\r\nJj=", true, "abc"},
+        {" Y Q = =", true, "a"},
+        {"", false, ""},
+        {"=", true, ""},
+        {"YWJjZ", false, ""},
+        {"YW!j", false, ""},
+        {"Y=", false, ""},
+        {"YWJjYWJj", false, "abcabc"},
     };
     CBase64Coder coder;
     for (const Case& c : cases)

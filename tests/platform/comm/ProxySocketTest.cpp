@@ -142,10 +142,10 @@ TEST_F(ProxySocketTest, RequestsGoOutByteForByte)
                 Bytes({m_nHi, m_nLo}))},
         {"http", Kind::Http, PROXY_TYPE_HTTP, "127.0.0.1", "", "",
          Text("CONNECT 127.0.0.1:" + port + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n")},
-        // "user:pass" is nine bytes, a whole number of groups: the token has no padding.
+        // "user:pass" is nine bytes, a whole number of groups: the token ends in a '=' of its own.
         {"http-credentials", Kind::Http, PROXY_TYPE_HTTP, "127.0.0.1", "user", "pass",
          Text("CONNECT 127.0.0.1:" + port + " HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-              "\r\nAuthorization: Basic dXNlcjpwYXNz\r\nProxy-Authorization: Basic dXNlcjpwYXNz\r\n\r\n")},
+              "\r\nAuthorization: Basic dXNlcjpwYXNz=\r\nProxy-Authorization: Basic dXNlcjpwYXNz=\r\n\r\n")},
     };
     for (const Case& c : cases)
     {
@@ -153,7 +153,7 @@ TEST_F(ProxySocketTest, RequestsGoOutByteForByte)
         if (*c.pszUser != 0)
         {
             proxy.RequireCredentials(c.pszUser, c.pszPassword);
-            proxy.RequireBasicToken("dXNlcjpwYXNz");
+            proxy.RequireBasicToken("dXNlcjpwYXNz=");
         }
         ASSERT_TRUE(proxy.Start());
         RecordingProxySocket socket;

@@ -627,7 +627,8 @@ void CGameFrameApp::ApplyEnterRecordHead()
     GetRoomRecord().nRoomId = enter.nRoomId;
     SetEnterField1(enter.nField1);
     GetTableRecord().nTableNo = enter.nTableNo;
-    GetTableRecord().nPlayerCount = enter.nPlayerCount;
+    // The round seats no more players than the seats it fills.
+    GetTableRecord().nPlayerCount = ClampCount(enter.nPlayerCount, MAX_SEATS);
 }
 
 bool CGameFrameApp::ApplyRoomTableHead(std::span<const u8> record)

@@ -239,6 +239,15 @@ TEST_F(GameFrameAppTest, ShortServerRecordsAreRefusedAndChangeNothing)
     EXPECT_EQ(app.GetUserName(10), "");
 }
 
+TEST_F(GameFrameAppTest, MatchRoundCountsNoMorePlayersThanSeats)
+{
+    const ServerPlayerRecord one = MakeServerPlayer(600, "one");
+    ASSERT_TRUE(app.SetEnterRecord(MakeRoundRecord(31, 0, 12, 9, std::vector<ServerPlayerRecord>(8, one))));
+    EXPECT_EQ(app.GetTablePlayerCount(), 8u);
+    // The enter record itself keeps the server's word.
+    EXPECT_EQ(app.GetEnterRecord().nPlayerCount, 9u);
+}
+
 // Notification 211028: word 1 table, word 2 count, the ids from word 3, the seats from byte 64.
 std::vector<u8> MakeSeatList(u32 nTable, const std::vector<TablePlayerRecord>& seats, u32 nCount)
 {

@@ -23,3 +23,9 @@ void CGameFrameView::LoadPlayAreaIdleLeaveSeconds()
     if (auto* pPlayArea = dynamic_cast<CMainGameView*>(GetMainGame()); pPlayArea != nullptr)
         pPlayArea->LoadIdleLeaveSeconds();
 }
+
+void CGameFrameView::StopIdleLeaveTimer()
+{
+    if (auto* pPlayArea = dynamic_cast<CMainGameView*>(GetMainGame()); pPlayArea != nullptr)
+        pPlayArea->StopIdleLeaveTimer();
+}

@@ -206,6 +206,8 @@ public:
     void OnTableChanged() override;
     void OnSafeBoxNotice(std::span<const u8> record) override;
     void BroadcastSeatNicknames(std::span<const u8> names) override;
+    // The play area's pending idle-leave event is cancelled (a silver check the server passed).
+    void StopIdleLeaveTimer() override;
     [[nodiscard]] bool IsPlayerBoardShowing(u32 nUserId) const override;
     void ShowQuitConfirmBoard() override;
     void ShowForcedExitBox() override;

@@ -200,5 +200,20 @@ TEST_F(MainGameViewTest, TheRoomSilverCheckReachesTheServerOnlyWithBit2)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), REQ_CHECK_SILVER_LIMIT_ROOM), 1);
 }
 
+TEST_F(MainGameViewTest, ASilverCheckTheServerPassesStopsThePlayAreasIdleTimer)
+{
+    ASSERT_TRUE(ConnectToServer());
+    app.SetRoomConfig(IDLE_ROOM | 0x2);
+    SetReplySeconds(2);
+    m_pView->LoadIdleLeaveSeconds();
+    m_pView->StartIdleLeaveTimer();
+    ASSERT_NE(m_pView->GetIdleActionKey(), 0u);
+    server.QueueAnswer(REQ_CHECK_SILVER_LIMIT_ROOM, TestGameServer::Answer{});
+    m_pView->CheckSilverLimitRoom();
+    EXPECT_EQ(m_pView->GetIdleActionKey(), 0u);
+    RunUntil(Now() + 3000);
+    EXPECT_EQ(IdleBoxes(), 0u) << "the player is not asked to leave";
+}
+
 } // namespace
 } // namespace frame::test

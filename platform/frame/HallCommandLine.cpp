@@ -44,6 +44,14 @@ enum HallField : int
 
 } // namespace
 
+std::string JoinCommandLineArguments(std::span<char* const> arguments)
+{
+    std::string line;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        line += (i == 0 ? "" : " ") + std::string(arguments[i]);
+    return line;
+}
+
 bool ReadHallCommandLine(std::string_view line, i32 nDefaultPort, HallCommandLine& fields, RoomRecord& room)
 {
     if (!line.empty() && line.front() == '"')

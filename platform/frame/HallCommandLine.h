@@ -2,6 +2,7 @@
 
 #include "host/Types.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,10 @@ static_assert(std::is_trivially_copyable_v<HallCommandLine>);
 // between one pair of double quotes. At least this many fields, and a relaunch writes all.
 constexpr int HALL_LINE_MIN_FIELDS = 9;
 constexpr int HALL_LINE_FIELDS = 15;
+
+// The line as the program received it: its arguments joined by single blanks, since a hall may
+// hand over a line with blanks in its texts as several arguments.
+[[nodiscard]] std::string JoinCommandLineArguments(std::span<char* const> arguments);
 
 // Reads the line into the fields and the room words. Fields 9 to 14 are read only when the line
 // has them; numbers convert as atoi does, texts are cut to their fields; a port of 0 becomes

@@ -5,6 +5,7 @@
 #include "host/StartupMarks.h"
 #include "host/media/AudioMixer.h"
 #include "host/media/HostWindow.h"
+#include "platform/frame/HallCommandLine.h"
 #include "rules/tiles/PlainHuTable.h"
 #include "rules/tiles/SuitSplits.h"
 #include "rules/variant/PlainWinSearch.h"
@@ -14,13 +15,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <thread>
 
 namespace
 {
 
-// argv[1]: the hall's command line, or "--standalone", or "--replay" with the file in argv[2].
+// The hall's command line (every argument), or "--standalone", or "--replay" with the file in argv[2].
 void ReadArguments(CVariantApp& app, int argc, char** argv)
 {
     const std::string_view first = argc > 1 ? argv[1] : "";
@@ -31,13 +33,14 @@ void ReadArguments(CVariantApp& app, int argc, char** argv)
         app.SetReplayMode(engine::Toggle::On);
         app.SetReplayPath(argv[2]);
     }
-    else
-        app.SetCommandLine(first);
+    else if (argc > 1)
+        app.SetCommandLine(
+            JoinCommandLineArguments(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1))));
 }
 
 } // namespace
 
-// The client: started by the hall with its command line as the one argument.
+// The client: started by the hall with its command line as its arguments.
 int main(int argc, char** argv)
 {
     host::NoteStartupMark("client-main");

@@ -137,6 +137,21 @@ TEST_F(HallCommandLineTest, LinesAreReadFieldByFieldAndShortOnesRefused)
     }
 }
 
+// A hall that hands over a line with a blank in its game name as two arguments means one line,
+// its quotes around the whole.
+TEST_F(HallCommandLineTest, ALineHandedOverAsSeveralArgumentsIsReadWhole)
+{
+    std::string first = "\"1|h|2|3|4|5|6|7|0|1|四川";
+    std::string second = "麻将|6000\"";
+    const std::vector<char*> argv = {first.data(), second.data()};
+    TestFrameApp& app = MakeApp();
+    app.SetCommandLine(JoinCommandLineArguments(argv));
+    ASSERT_TRUE(app.ParseHallCommandLine());
+    EXPECT_EQ(GetTextField(app.GetCommandLineFields().szGameName), "四川 麻将");
+    EXPECT_EQ(app.GetServerPort(), 6000);
+    EXPECT_EQ(app.GetCommandLineFields().nRelaunched, 1);
+}
+
 TEST_F(HallCommandLineTest, WithoutAHallLineTheUserIsAskedAndYesStartsTheHall)
 {
     const ArgvRecorder hallAfterNo;

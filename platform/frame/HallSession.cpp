@@ -155,7 +155,8 @@ void CHallSession::OpenUrl(std::string_view url, engine::Toggle withSign)
     auto pBlock = std::make_unique<UrlOpenBlock>();
     if (m_app.GetMainWindow() != nullptr && m_app.GetMainWindow()->GetWindow() != nullptr)
         pBlock->hWindow = m_app.GetMainWindow()->GetWindow()->GetHandle();
-    pBlock->url = std::string(CutGbkText(BuildWebUrl(url, withSign), OPEN_URL_MAX));
+    // The application's builder, which a game may replace.
+    pBlock->url = std::string(CutGbkText(m_app.BuildWebUrl(url, withSign), OPEN_URL_MAX));
     (void)StartUrlOpener(std::move(pBlock));
 }
 

@@ -433,6 +433,17 @@ TEST_F(GameFrameWndTest, AnAddressOpensSignedInTheBrowserWithATipUntilItIsDone)
     EXPECT_TRUE(WaitUntil([&] { return tip.IsShown(); }));
     EXPECT_TRUE(PumpUntil([&] { return !tip.IsShown(); }));
     EXPECT_EQ(browser.GetArgumentLists().size(), 1u);
+
+    // A game that builds its addresses itself has its own address opened.
+    app.buildWebUrl = [](std::string_view url, engine::Toggle withSign)
+    { return std::string(url) + (withSign == engine::Toggle::On ? "?game=signed" : "?game=plain"); };
+    app.OpenUrl("http://pay.example/shop.htm", engine::Toggle::On);
+    ASSERT_TRUE(browser.WaitForCalls(2));
+    const std::vector<std::vector<std::string>> lists = browser.GetArgumentLists();
+    EXPECT_EQ(std::count(lists.begin(), lists.end(),
+                         std::vector<std::string>{"http://pay.example/shop.htm?game=signed"}),
+              1);
+    EXPECT_TRUE(PumpUntil([&] { return !tip.IsShown(); }));
 }
 
 // The test's HTTP server holds the notice of game 7.

@@ -55,6 +55,8 @@ struct TestAppParts
     std::vector<std::string> enterFailures;
     // The hall's sign for web links when a test gives one, without asking a hall.
     std::optional<std::string> webSign;
+    // A game's own web-address builder when a test gives one.
+    std::function<std::string(std::string_view url, engine::Toggle withSign)> buildWebUrl;
 };
 
 // A test's application over the frame's application or a game's (AppBase, built with the
@@ -106,6 +108,10 @@ public:
     [[nodiscard]] std::string RequestWebSign() override
     {
         return webSign ? *webSign : AppBase::RequestWebSign();
+    }
+    [[nodiscard]] std::string BuildWebUrl(std::string_view url, engine::Toggle withSign) override
+    {
+        return buildWebUrl ? buildWebUrl(url, withSign) : AppBase::BuildWebUrl(url, withSign);
     }
 
     // The chair's record emptied and given the user, the chair and the nickname.

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <zlib.h>
 
-namespace
+// Named rather than anonymous: the helper's own stream pair holds these streams.
+namespace zip_streams
 {
 
 // The version the peers' streams were made with; zlib accepts any 1.x caller.
@@ -115,7 +116,11 @@ private:
     return true;
 }
 
-} // namespace
+} // namespace zip_streams
+
+using zip_streams::RunOnBuffer;
+using zip_streams::ZlibKind;
+using zip_streams::ZlibStream;
 
 struct CZipHelper::Streams
 {

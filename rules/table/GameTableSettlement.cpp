@@ -498,9 +498,10 @@ int CGameTableBase::ApplyPendingResult(std::span<const u8> report, const LevelTi
     if (report.size() < sizeof nCount)
         return 0;
     std::memcpy(&nCount, report.data(), sizeof nCount);
-    // A report for another number of seats cannot be applied, and saying so is the answer.
+    // A report for another number of seats leaves the record as it stands, yet counts as
+    // answered: 0 tells the caller only that nothing was pending.
     if (nCount != m_nSeatCount)
-        return 0;
+        return 1;
     const std::size_t nRowsAt = PENDING_REPORT_ROWS_WORD * sizeof(i32);
     if (report.size() < nRowsAt ||
         (report.size() - nRowsAt) / sizeof(PlayerResultRow) < static_cast<std::size_t>(m_nSeatCount))

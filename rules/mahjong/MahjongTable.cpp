@@ -607,9 +607,10 @@ i32 CMahjongTable::PlayerSeedWord(i32 nSeat, int nWhich) const
 
 i32 CMahjongTable::PlayerIdentity(i32 nSeat) const
 {
-    // The identity word is the second word of the player's record.
+    // The identity word is the second word of the player's record, after its type word: the
+    // user id, by which the platform knows who pays.
     const CTablePlayer* pPlayer = nSeat >= 0 && nSeat < MAX_TABLE_SEATS ? m_pSeats[nSeat] : nullptr;
-    return pPlayer == nullptr ? 0 : pPlayer->m_nFlags;
+    return pPlayer == nullptr ? 0 : pPlayer->m_nUserId;
 }
 
 u32 CMahjongTable::TurnStartTick() const

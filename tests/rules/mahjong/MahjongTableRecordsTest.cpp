@@ -295,7 +295,7 @@ TEST_F(RecordsTable, ThreeClaimsMakeTheFeederPayForEveryone)
     const i32 expected[4] = {30, 0, -30, 0};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(scores[i], expected[i]) << i;
-    EXPECT_EQ(WordAt(end, 4 * 138), 7002);
+    EXPECT_EQ(WordAt(end, 4 * 138), 1002) << "the liable player's user id, not his flags";
 }
 
 TEST(MahjongTableScoreTest, LossReliefStepScalesTheScoresByTheStake)

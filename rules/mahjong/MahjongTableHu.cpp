@@ -411,14 +411,16 @@ u32 CMahjongTable::TestFanJokersNatural(i32 nSeat, TileId tile, HuResult* pResul
         nShape = HU_ALL_HONOURS;
     else if (nKind == HU_MELD_ALL_258)
         nShape = HU_ALL_258;
+    // No joker may stand in for a missing tile here: without RULE_JOKER_MELDS the split takes
+    // the jokers out, and the hand must make the shape without them.
     TileCounts counts = CountsForHu(nSeat, tile, nContext);
     TileFace face = 0;
     i32 nPool2 = 0;
-    const i32 nPool1 =
-        SplitJokersFromCounts(counts, tile, m_nJoker1, m_nJoker2, face, Options(), KeepNatural::Yes, nPool2);
+    (void)SplitJokersFromCounts(counts, tile, m_nJoker1, m_nJoker2, face, Options(), KeepNatural::Yes,
+                                nPool2);
     HuResult natural;
-    const i32 nHu = DecomposeHand(counts, nPool1, nPool2, m_nJoker1, m_nJoker2, face, Options(),
-                                  m_nPatternWord, natural, nContext | nShape);
+    const i32 nHu = DecomposeHand(counts, 0, 0, m_nJoker1, m_nJoker2, face, Options(), m_nPatternWord,
+                                  natural, nContext | nShape);
     return nHu != 0 ? Mark(pResult, FAN_JOKERS_NATURAL) : 0;
 }
 

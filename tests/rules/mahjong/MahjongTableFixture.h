@@ -20,10 +20,11 @@ class CTestMahjongTable : public CMahjongTable
 {
 public:
     static constexpr u32 DEFAULT_OPTIONS = RULE_NO_CHI;
+    static constexpr u32 DEFAULT_PATTERN = MJ_FAN_OPTIONS_VARIANT;
 
-    explicit CTestMahjongTable(u32 nOptions = DEFAULT_OPTIONS)
+    explicit CTestMahjongTable(u32 nOptions = DEFAULT_OPTIONS, u32 nPatternWord = DEFAULT_PATTERN)
         : CMahjongTable(-1, -1, 1, 4, nOptions, 0, 3, 108, 4, 32, 0, 49, 10, 49, 0, 20, 0x7FFFFFFF, 2, 400, 0,
-                        100, 10, 100, 0x100317, 0, ::GetTileShape, ::GetTileValue, ::IsFlowerFace,
+                        100, 10, 100, nPatternWord, 0, ::GetTileShape, ::GetTileValue, ::IsFlowerFace,
                         ::IsHonourFace, ::IsJokerFace, ::DefaultJokerSubstituteFace)
     {
     }
@@ -51,6 +52,12 @@ public:
     void SetTailDraws(i32 nDraws) { m_nTailDraws = nDraws; }
     void SetFrontDraws(i32 nDraws) { m_nFrontDraws = nDraws; }
     void SetJokerIndicatorPos(i32 nPos) { m_nJokerIndicatorPos = nPos; }
+    void SetJokers(TileId joker1, TileId joker2)
+    {
+        m_nJoker1 = joker1;
+        m_nJoker2 = joker2;
+    }
+    void SetCounts(i32 nSeat, const TileCounts& counts) { m_aCounts[nSeat] = counts; }
     void SetStatusWord(u32 nStatus) { SetStatus(nStatus); }
     void SetCountFans(bool bCount) { m_bCountFans = bCount; }
     void SetClaimWait(i32 nSeconds) { m_nClaimWait = nSeconds; }

@@ -168,6 +168,31 @@ TEST(MahjongTableJokerFanTest, NoJokersInAHandWithJokersOnIsMarked)
     EXPECT_EQ(table.TestFanJokersNatural(0, HuTile(2, 9, 3), &result, HU_ON_DISCARD), 0u);
 }
 
+TEST(MahjongTableJokerFanTest, AWholeHandShapeIsNaturalOnlyWhenItNeedsNoWildJoker)
+{
+    // Jokers on, but not as the tiles they are: read naturally, a joker is no tile of the hand.
+    CTestMahjongTable table(RULE_JOKERS, HU_SEVEN_HONOURS);
+    const TileId joker = HuTile(0, 5, 0);
+    table.SetJokers(joker, -1);
+    const struct
+    {
+        TileFace missingHonour; // 0: all seven held
+        u32 nExpected;
+    } cases[] = {{0, FAN_JOKERS_NATURAL}, {37, 0}, {31, 0}};
+    for (const auto& c : cases)
+    {
+        TileCounts counts{};
+        for (TileFace face = 31; face <= 37; ++face)
+            counts[static_cast<std::size_t>(face)] = face == c.missingHonour ? 0 : 1;
+        counts[static_cast<std::size_t>(table.GetFaceOfTile(joker))] = 1;
+        table.SetCounts(0, counts);
+        HuResult result = WithMelds({Meld(HU_MELD_SEVEN_HONOURS, 0)});
+        EXPECT_EQ(table.TestFanJokersNatural(0, HuTile(1, 1, 0), &result, HU_ON_DISCARD), c.nExpected)
+            << c.missingHonour;
+        EXPECT_EQ(result.dwShape & FAN_NO_JOKERS, 0u);
+    }
+}
+
 TEST(MahjongTableJokerFanTest, AJokerStreakIsTheDiscardersUntilHeThrowsAnotherTile)
 {
     CTestMahjongTable table(RULE_JOKER_DISCARD_LOCK);

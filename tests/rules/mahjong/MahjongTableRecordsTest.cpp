@@ -298,6 +298,46 @@ TEST_F(RecordsTable, ThreeClaimsMakeTheFeederPayForEveryone)
     EXPECT_EQ(WordAt(end, 4 * 138), 1002) << "the liable player's user id, not his flags";
 }
 
+TEST(MahjongTableScoreTest, TheLiableSeatIsTheFirstAfterTheWinnerWithThreeClaimsEitherWay)
+{
+    struct Claims
+    {
+        i32 nSource, nClaimer, nPungs, nRuns;
+    };
+    const struct
+    {
+        std::vector<Claims> claims;
+        i32 nLiable;
+        std::array<i32, 4> scores;
+    } cases[] = {
+        {{{2, 0, 2, 1}}, 2, {30, 0, -30, 0}},                    // seat 2 fed the winner
+        {{{0, 1, 3, 0}}, 1, {30, -30, 0, 0}},                    // seat 1 took three from him
+        {{{0, 1, 3, 0}, {3, 0, 1, 2}}, 3, {30, 0, 0, -30}},      // seat 3 comes first after seat 0
+        {{{2, 0, 1, 1}, {0, 2, 1, 0}}, -1, {30, -10, -10, -10}}, // two one way, one the other
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        CTestMahjongTable table(RULE_NO_CHI | RULE_THREE_CLAIM_LIABILITY);
+        table.SeatPlayers();
+        table.SetWinner(0, 3);
+        for (const Claims& c : cases[i].claims)
+        {
+            table.SetPungClaims(c.nSource, c.nClaimer, c.nPungs);
+            table.SetRunClaims(c.nSource, c.nClaimer, c.nRuns);
+        }
+        std::vector<u8> end(688, 0);
+        i32 scores[8] = {30, -10, -10, -10};
+        EXPECT_EQ(
+            table.ApplyThreeClaimLiability(reinterpret_cast<GameEndRecordBase*>(end.data()), 688, 0, scores),
+            cases[i].nLiable)
+            << i;
+        for (int nSeat = 0; nSeat < 4; ++nSeat)
+            EXPECT_EQ(scores[nSeat], cases[i].scores[static_cast<std::size_t>(nSeat)])
+                << i << " seat " << nSeat;
+        EXPECT_EQ(WordAt(end, 4 * 138), cases[i].nLiable < 0 ? 0 : 1000 + cases[i].nLiable) << i;
+    }
+}
+
 TEST(MahjongTableScoreTest, LossReliefStepScalesTheScoresByTheStake)
 {
     CTestMahjongTable table;

@@ -386,9 +386,13 @@ bool CVariantTable::ValidateHu(std::span<const i32> request)
     const i32 nSeat = Word(request, REQ_WORD_SEAT);
     const i32 nFrom = Word(request, REQ_WORD_SOURCE);
     const TileId tile = Word(request, REQ_WORD_TILE);
-    // A seat wins once a game: one that already has a win (or a ready hand) is refused.
-    if (HasStatus(TS_GAME_OVER) || !IsSeat(nSeat) || m_aWinOrder[nSeat] != 0 || m_aWinState[nSeat] != 0)
+    // A seat wins once a game: one that has its place among the winners is refused. One whose
+    // win is resolved but still waits for the others on the same tile is asked again while the
+    // claim window decides; its claim holds, and resolving it again changes nothing.
+    if (HasStatus(TS_GAME_OVER) || !IsSeat(nSeat) || m_aWinOrder[nSeat] != 0)
         return false;
+    if (m_aWinState[nSeat] != 0)
+        return true;
     switch (Word(request, REQ_WORD_HU_KIND))
     {
     case HU_KIND_ROB_KONG:

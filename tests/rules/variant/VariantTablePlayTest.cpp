@@ -6,6 +6,7 @@
 #include "rules/tiles/HuFlags.h"
 #include "rules/variant/FanTable.h"
 #include "tests/rules/mahjong/MahjongTableFixture.h"
+#include "tests/rules/tiles/HuTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/rules/VariantTableFixture.h"
 
@@ -183,6 +184,30 @@ TEST_F(VariantPlayedHand, ARobOfAnExposedKongIsAWinOnTheDiscard)
     const i32 nHandBefore = m_table.CountHandTiles(2);
     EXPECT_EQ(m_table.ApplyWinners(2, 1, m_discard14), 4);
     EXPECT_EQ(m_table.CountHandTiles(2), nHandBefore);
+}
+
+// Seat 1's win on the 14 is resolved while seat 0 may still win on it: asked again, seat 1's
+// hu holds until the winners are put in order, and resolving it again changes nothing.
+TEST_F(VariantPlayedHand, AResolvedWinHoldsUntilItsPlaceInTheOrder)
+{
+    Discard(0, m_discard19);
+    Discard(3, DrawFront());
+    DrawFront();
+    Discard(2, m_discard14);
+    const auto huOf1 = Request({1, 2, m_discard14, HU_KIND_ON_DISCARD});
+    ASSERT_TRUE(m_table.ValidateHu(huOf1));
+    ASSERT_EQ(m_table.ResolveHu(huOf1), 1);
+    const HuResult won = m_table.GetWinResult(1);
+
+    EXPECT_TRUE(m_table.ValidateHu(huOf1));
+    EXPECT_EQ(m_table.ResolveHu(huOf1), 0);
+    EXPECT_EQ(m_table.GetWinState(1), CVariantTable::WIN_STATE_ON_DISCARD);
+    EXPECT_EQ(m_table.GetWinFanOf(1), 1);
+    EXPECT_EQ(WordsOf(m_table.GetWinResult(1)), WordsOf(won));
+
+    EXPECT_EQ(m_table.ApplyWinners(2, 1, m_discard14), 4);
+    EXPECT_EQ(m_table.GetWinOrder(1), 1);
+    EXPECT_FALSE(m_table.ValidateHu(huOf1));
 }
 
 TEST(VariantRobbedKong, AnAddedKongIsRobbedAndPaidByTheKongSeat)

@@ -126,8 +126,9 @@ void CVariantTable::PayWin(i32 nWinner, i32 nPayer)
                 pay(nSeat);
         }
     }
-    else if (IsSeat(nPayer) && nPayer != nWinner)
+    else if (nPayer != nWinner && IsStillPlaying(nPayer))
     {
+        // A seat that has left the hand with a win of its own pays nobody.
         pay(nPayer);
     }
 }

@@ -312,6 +312,22 @@ TEST(VariantWinPayment, DeclarationsRaiseTheExponentUpToTheCap)
     EXPECT_EQ(declared.GetRoundScore(0), 4);
 }
 
+TEST(VariantWinPayment, ASeatThatHasWonPaysNothing)
+{
+    // Seat 0 won before; a win that names it as the feeder moves no points.
+    CTestVariantTable table;
+    table.SetWinStateOf(0, CVariantTable::WIN_STATE_SELF_DRAWN);
+    table.SetWinStateOf(1, CVariantTable::WIN_STATE_ON_DISCARD);
+    table.SetWinFanOf(1, 2);
+    table.PayWin(1, 0);
+    for (i32 nSeat = 0; nSeat < 4; ++nSeat)
+        EXPECT_EQ(table.GetRoundScore(nSeat), 0) << nSeat;
+    // The seat that fed it, still playing, pays.
+    table.PayWin(1, 2);
+    EXPECT_EQ(table.GetRoundScore(1), 2);
+    EXPECT_EQ(table.GetRoundScore(2), -2);
+}
+
 TEST(VariantWinPayment, DeclarationsAtTheWinAreRecorded)
 {
     CTestVariantTable table;

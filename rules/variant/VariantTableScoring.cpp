@@ -87,7 +87,8 @@ i32 CVariantTable::OnBuGangApplied(std::span<const i32> request)
     if (!IsSeat(nOwner))
         return 0;
     const TileId first = RequestWord(request, REQ_WORD_TILE);
-    const i32 nAmount = first == m_nAddedKongTile ? KongPayment(1) : 0;
+    // A record that names no tile is no kong of the paying tile, even while that is unset (-1).
+    const i32 nAmount = first >= 0 && first == m_nAddedKongTile ? KongPayment(1) : 0;
     // The owner could have konged one of these tiles from a discard and punged it instead.
     for (int nWord = REQ_WORD_TILE; nWord < REQ_WORD_TILE + 4; ++nWord)
     {

@@ -380,6 +380,23 @@ TEST(VariantKongPayment, ShiftAndPassedKongs)
     EXPECT_EQ(passed.GetRoundScore(1), 3);
 }
 
+TEST(VariantKongPayment, AnAddedKongWithoutItsTileIsNotPaid)
+{
+    // The paying tile is unset (-1) as the game leaves it; a record without its tile word, as
+    // short as a request may come, must not match it, whatever the shift.
+    for (const i32 nShift : {-1, 0})
+    {
+        CTestVariantTable table;
+        table.BuildIdentityWall();
+        table.SetKongPayShift(nShift);
+        const std::array<i32, 5> shortRecord{0, 0, 0, 1, 1};
+        table.OnBuGangApplied(shortRecord);
+        table.OnBuGangApplied(Request({1, 1, -1, 40, 41, 42}));
+        for (i32 nSeat = 0; nSeat < 4; ++nSeat)
+            EXPECT_EQ(table.GetRoundScore(nSeat), 0) << "shift " << nShift << ", seat " << nSeat;
+    }
+}
+
 TEST(VariantScores, AnUnbalancedResultIsZeroed)
 {
     CTestVariantTable table;

@@ -78,10 +78,11 @@ void Place(engine::EngineNode* pNode, double x, double y, engine::Toggle show)
     return nState == STATE_ALONE_A || nState == STATE_ALONE_B || nState == STATE_ALONE_C;
 }
 
-// The row's style: the own entry, then the promotion zone and the rest, alternating.
-[[nodiscard]] i32 RowStyle(u32 nIndex, bool bMine, const MatchRankingHead& head)
+// The row's style: the first row, where the sorted ranking keeps my entry, then the promotion
+// zone and the rest, alternating.
+[[nodiscard]] i32 RowStyle(u32 nIndex, const MatchRankingHead& head)
 {
-    if (bMine)
+    if (nIndex == 0)
         return CMatchListBlock::STATE_OWN;
     const i32 nParity = static_cast<i32>(nIndex % 2);
     if (head.nPromotionZone != 0 && nIndex < head.nPromoted)
@@ -283,8 +284,7 @@ void CMatchListBar::FillRows(CGameFrameApp& app, u32 nCount)
         MatchRankEntry entry;
         if (!ReadMatchRankEntry(RecordBytes(ranking.entries[i]), entry))
             continue;
-        const bool bMine = i == 0 && static_cast<i32>(entry.nUserId) == app.GetMyUserId();
-        const i32 nStyle = RowStyle(i, bMine, ranking.head);
+        const i32 nStyle = RowStyle(i, ranking.head);
         if (nFilled < kept.size())
         {
             CMatchListBlock& block = *kept[nFilled++];

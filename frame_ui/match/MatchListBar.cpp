@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ constexpr i32 INFO_WEIGHT = 400;
 constexpr u32 DIVIDER_LIGHT = 0x426E11;
 constexpr u32 DIVIDER_DARK = 0x2C4D09;
 constexpr i32 COUNT_STEPS = 5;
+constexpr i32 ELAPSED_MAX = std::numeric_limits<i32>::max();
 constexpr i32 TITLE_FONT_UNITS = 16;
 constexpr double TITLE_MARGIN = 30.0;
 // Ranking states shown with the rank alone.
@@ -236,7 +238,8 @@ void CMatchListBar::ShowRankDigits()
 void CMatchListBar::CountTo(engine::NumberText& digits, i32 nTarget)
 {
     digits.StopCount();
-    const i32 nStep = std::abs(nTarget - digits.GetValue()) / COUNT_STEPS;
+    // Wide enough for any two values the server sends: a fifth of their distance fits again.
+    const auto nStep = static_cast<i32>(std::llabs(i64{nTarget} - i64{digits.GetValue()}) / COUNT_STEPS);
     static_cast<void>(digits.StartCount(nTarget, nStep, 0, nullptr));
 }
 
@@ -361,7 +364,7 @@ void CMatchListBar::ResumeClock()
     const auto nSeconds = static_cast<i32>(pApp->GetMatchRecord().nSecondsToStart);
     if (nSeconds >= 0)
         return;
-    m_nElapsed = -nSeconds;
+    m_nElapsed = static_cast<i32>(std::min(-i64{nSeconds}, i64{ELAPSED_MAX}));
     StartClockAction();
 }
 
@@ -378,7 +381,9 @@ void CMatchListBar::ShowRunningTime()
     CGameFrameApp* pApp = GetFrameApp();
     if (m_pInfo == nullptr || pApp == nullptr)
         return;
-    ++m_nElapsed;
+    // A start time of the server's far past stops the clock at its largest count.
+    if (m_nElapsed < ELAPSED_MAX)
+        ++m_nElapsed;
     std::optional<u32> gamesPlayed;
     if (const ServerPlayerRecord* pMe = pApp->FindMatchPlayer(pApp->GetMyUserId()))
         gamesPlayed = pMe->nPlayed;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -159,6 +160,31 @@ TEST_F(MatchListBarTest, TheClockResumesFromTheSecondsTheMatchHasRun)
     app.GetMatchRecord().nSecondsToStart = 30;
     bar.ResumeClock();
     EXPECT_EQ(bar.GetClockKey(), 0u) << "not running yet: nothing to resume";
+}
+
+TEST_F(MatchListBarTest, TheServersExtremeNumbersKeepTheClockAndTheDigitsInRange)
+{
+    CMatchListBar& bar = StartBar();
+    // A start in the farthest past: the clock holds at its largest count instead of wrapping.
+    app.GetMatchRecord().nSecondsToStart = 0x80000000u;
+    bar.ResumeClock();
+    EXPECT_EQ(bar.GetElapsedSeconds(), std::numeric_limits<i32>::max());
+    RunFor(2100);
+    EXPECT_EQ(bar.GetElapsedSeconds(), std::numeric_limits<i32>::max());
+    bar.StopClock();
+
+    // Digits shown at 7 count to the lowest rank and the highest count in their fifths.
+    Rank({MY_USER_ID}, 0, 7);
+    app.GetMatchRanking().entries[0].nRank = 7;
+    bar.RebuildRows();
+    RunFor(500);
+    ASSERT_EQ(bar.GetRankDigits()->GetValue(), 7);
+    app.GetMatchRanking().entries[0].nRank = 0x80000000u;
+    app.GetMatchRanking().head.nRemaining = 0x7FFFFFFFu;
+    bar.RebuildRows();
+    RunFor(500);
+    EXPECT_EQ(bar.GetRankDigits()->GetValue(), std::numeric_limits<i32>::min());
+    EXPECT_EQ(bar.GetRestDigits()->GetValue(), std::numeric_limits<i32>::max());
 }
 
 TEST_F(MatchListBarTest, TheTitleDrawsTheRoomsNameAndTakesAnEmptyOne)

@@ -429,13 +429,10 @@ void CMatchWaitBoard::ShowTablesPlaying(std::span<const u8> record)
     const engine::Rect r = GetMainGameRect();
     if (tables.nPictureFlag != 0)
     {
-        // Only a picture the skins hold replaces the waiting picture.
-        if (m_stage.FindResource(tables.text, 0).image != nullptr)
-        {
-            LoopWaitingPicture(tables.text);
-            m_pWaitingPicture->MoveTo(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
-            m_pWaitingPicture->Invalidate();
-        }
+        // A name the skins lack leaves the waiting picture empty, as a missing board picture does.
+        LoopWaitingPicture(tables.text);
+        m_pWaitingPicture->MoveTo(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
+        m_pWaitingPicture->Invalidate();
     }
     else if (!tables.text.empty())
     {

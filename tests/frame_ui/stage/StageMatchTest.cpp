@@ -239,6 +239,12 @@ TEST_F(StageMatchTest, TablesPlayingShowsTheCountAndTheServersTextEscapedInTheCh
     EXPECT_TRUE(pPicture->IsShown());
     const engine::Rect play = GetMainGameRect();
     EXPECT_EQ(pPicture->GetX(), play.left + (play.right - play.left) / 2);
+    // A name the skins lack: the waiting picture shows nothing, not the picture before it.
+    ExpectMissingResource("bit_NoSuchPicture");
+    stage.ShowTablesPlaying(tables(1, 0, 0, "bit_NoSuchPicture"));
+    EXPECT_EQ(pPicture->GetWidth(), 0.0);
+    EXPECT_EQ(pPicture->GetHeight(), 0.0);
+    EXPECT_EQ(stage.pPanelChild->chat.size(), 2u) << "a picture name is not a notice";
 
     // After the match nothing changes, not even the chat.
     app.GetMatchRecord().nState = 600;

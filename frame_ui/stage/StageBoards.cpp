@@ -226,9 +226,10 @@ void CStageBoards::PlacePlayerBoard(i32 x, i32 y)
 
 void CStageBoards::PlacePlayerBoardAtList(i32 nPinned)
 {
-    m_nBoardPinned = nPinned;
+    // Without a board there is nothing to pin: a board made later starts unpinned.
     if (m_pPlayerBoard == nullptr)
         return;
+    m_nBoardPinned = nPinned;
     m_pPlayerBoard->SetZ(PLAYER_BOARD_Z);
     m_pPlayerBoard->Show();
     m_pPlayerBoard->SetAlpha(1.0);

@@ -294,6 +294,19 @@ TEST_F(StageBoardTest, ShortPlayerDetailIsDropped)
     EXPECT_EQ(stage.IsBoardPinned(), 0);
 }
 
+TEST_F(StageBoardTest, PlacingAtTheListBeforeAnyBoardPinsNothing)
+{
+    RecordingChildrenStage& stage = StartRecordingStage();
+    stage.PlacePlayerBoardAtList(7, 1);
+    EXPECT_EQ(stage.IsBoardPinned(), 0);
+    // The board made afterwards fades in under the cursor as an unpinned board does.
+    engine::TextPrimitive* pBoard = MakeBoard(stage, 7);
+    pBoard->SetAlpha(0.0);
+    stage.OnEvent(engine::MakeEngineEvent(stage.GetId(), CGameFrameView::CMD_VIEW_BOARD_FADE_IN));
+    RunFor(400);
+    EXPECT_EQ(pBoard->GetAlpha(), 1.0);
+}
+
 TEST_F(StageBoardTest, BoardFadesOutOnlyForItsOwnUser)
 {
     RecordingChildrenStage& stage = StartRecordingStage();

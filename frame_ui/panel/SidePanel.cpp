@@ -28,7 +28,6 @@
 #include "host/TextFormat.h"
 #include "host/media/HostWindow.h"
 #include "platform/frame/FrameObjectNames.h"
-#include "platform/frame/FrameText.h"
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/GameFrameWnd.h"
@@ -647,9 +646,10 @@ void CSidePanel::SendChat(std::string_view text)
     const i32 nMe = pApp->GetMyUserId();
     const bool bMember = pApp->IsMember(nMe);
     const bool bPrivileged = pApp->IsPrivileged(nMe);
-    // Never inside a double-byte character: its half would join the next tag.
-    const std::string line(CutGbkText(text.substr(0, std::min(text.find('\0'), text.size())),
-                                      bMember ? MEMBER_CHAT_LIMIT : CHAT_LIMIT));
+    // The cap counts bytes, as the server's does, also where it halves a double-byte character;
+    // the echo's escape drops such a half, so it cannot take the closing tag as its trail byte.
+    const std::string line(text.substr(0, std::min(text.find('\0'), text.size()))
+                               .substr(0, bMember ? MEMBER_CHAT_LIMIT : CHAT_LIMIT));
     if (line.empty())
         return;
     if (!bPrivileged && !pApp->IsStandAlone())

@@ -248,7 +248,7 @@ TEST_F(SidePanelTest, OwnLinesInStandAloneModeAreEchoedAfterTheCap)
          "raw:<m=kv蓝钻><c=111>我说: <c=255,e=b,s=240>hi<><>\r\n"},
         {0, a80, "raw: <c=111>我说: <c=111>" + std::string(60, 'a') + "<><>\r\n"},
         {PLAYER_FLAG_MEMBER, a80, "raw:<m=kv蓝钻><c=111>我说: <c=111>" + a80 + "<><>\r\n"},
-        // Cut before a double-byte character that would straddle the limit.
+        // The cap halves a double-byte character: the echo leaves its half out.
         {0, std::string(59, 'b') + "中", "raw: <c=111>我说: <c=111>" + std::string(59, 'b') + "<><>\r\n"},
         // My own markup is shown as text.
         {0, "<c=1>#r", "raw: <c=111>我说: <c=111>#<c=1#>##r<><>\r\n"},
@@ -923,6 +923,41 @@ TEST_F(SidePanelOnlineTest, ATypedLineReachesTheServerAndComesBackShown)
     EXPECT_TRUE(request.bKnownLength);
     DeliverNext();
     EXPECT_EQ(Written(), std::vector<std::string>{"text: <c=111>我说: hello\r\n"});
+}
+
+// The caps count bytes: the request carries the typed text up to the cap, also where the cap
+// halves a double-byte character.
+TEST_F(SidePanelOnlineTest, TheChatRequestCarriesTheTextCutAtTheByteCap)
+{
+    const std::string middle = "中";
+    struct Case
+    {
+        u32 nFlags;
+        std::string typed;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {0, std::string(59, 'b') + middle + "x", std::string(59, 'b') + middle.substr(0, 1)},
+        {0, std::string(58, 'b') + middle + "x", std::string(58, 'b') + middle},
+        {0, std::string(80, 'a'), std::string(60, 'a')},
+        {PLAYER_FLAG_MEMBER, std::string(50, 'a'), std::string(50, 'a')},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        SetPlayer(0, ME, "我自己", c.nFlags);
+        m_pPanel->nTick += CSidePanel::FLOOD_GUARD_MS;
+        m_pPanel->SendChat(c.typed);
+        TestGameServer::Request request;
+        while (server.WaitRequest(request, CONDITION_WAIT_MS) && request.nCode != REQ_SEND_CHAT)
+        {
+        }
+        ASSERT_EQ(request.nCode, REQ_SEND_CHAT);
+        ASSERT_EQ(request.data.size(), 128u);
+        const auto* pText =
+            reinterpret_cast<const char*>(request.data.data()) + ChatMessageRecord::TEXT_OFFSET;
+        EXPECT_EQ(std::string(pText, ::strnlen(pText, 128 - ChatMessageRecord::TEXT_OFFSET)), c.sent);
+    }
 }
 
 // Two players' lines in a row stand one under the other: the second starts a line of its own.

@@ -603,27 +603,21 @@ void CSidePanel::SaveScreenshot()
         pCore != nullptr ? static_cast<const host::HostWindow*>(pCore->GetWindow()) : nullptr;
     if (!m_pScreenshots)
         m_pScreenshots = std::make_unique<CScreenshotWorker>();
-    // The file is written on the worker; the chat tells of it once it is there.
+    // The file is written on the worker; the chat tells of it once the writing ended, whether
+    // the file came or not, as it tells at once when there was no picture to write.
     const bool bStarted = (host::IsFolder(SCREENSHOT_FOLDER) || host::MakeFolders(SCREENSHOT_FOLDER)) &&
                           m_pScreenshots->Save(pWindow, path, SCREENSHOT_QUALITY,
-                                               [this](JpegFileResult result) { TellScreenshot(result); });
+                                               [this](JpegFileResult /*result*/) { TellScreenshot(); });
     if (!bStarted)
-        TellScreenshot(JpegFileResult::NoPicture);
+        TellScreenshot();
 }
 
-void CSidePanel::TellScreenshot(JpegFileResult result)
+void CSidePanel::TellScreenshot()
 {
-    CGameFrameApp* pApp = GetFrameApp();
-    if (pApp == nullptr)
-        return;
-    if (result == JpegFileResult::Written)
+    if (CGameFrameApp* pApp = GetFrameApp())
     {
         pApp->AddChatMessage(host::FormatText(
             " <z=kv系统通知><c=255> 游戏截图已保存到<url_text=%s,临时目录><c=255>\r\n", SCREENSHOT_FOLDER));
-    }
-    else
-    {
-        pApp->AddChatMessage(" <z=kv系统通知><c=255> 游戏截图保存失败。\r\n");
     }
 }
 

@@ -16,7 +16,6 @@ class CInputBar;
 class CUserListBar;
 class CMatchListBar;
 class CScreenshotWorker;
-enum class JpegFileResult;
 struct AmuletRecord;
 struct PlayerRecord;
 struct ChatLineRecord;
@@ -145,7 +144,7 @@ private:
     void LayoutTopBars(const engine::Rect& rect);
     void AddSystemBarButton(std::string_view picture, std::string_view name, u32 nCode, std::string_view tip);
     [[nodiscard]] bool IsTableHidden() const;
-    void TellScreenshot(JpegFileResult result);
+    void TellScreenshot();
     // A list hidden while it keeps the keyboard focus would lose it on the next press of its
     // button, after that press opened it, and close again at once.
     void ReleaseFocusOf(u32 nId);

@@ -20,6 +20,7 @@
 #include "frame_ui/panel/UserListBlock.h"
 #include "frame_ui/panel/UserListRecords.h"
 #include "host/Files.h"
+#include "host/MessageBox.h"
 #include "host/Messages.h"
 #include "host/Paths.h"
 #include "host/media/InputInjection.h"
@@ -676,14 +677,25 @@ TEST_F(SidePanelTest, AScreenshotIsSavedAndLinkedAndTheNoticeComesAlsoWithoutAFi
         EXPECT_EQ(calls[0], std::vector<std::string>{host::ToHostPath(SCREENSHOT_FOLDER)});
     }
 
-    // A folder that cannot be made: no file, and the same notice all the same.
+    // A folder that cannot be made: no file, the file named in the writer's box, and the same
+    // notice all the same.
     ASSERT_TRUE(host::RemoveFile("temp\\vohq_123_2024105_90307.jpg"));
     ASSERT_EQ(::rmdir(host::ToHostPath("temp").c_str()), 0);
     ASSERT_TRUE(host::WriteWholeFile("temp", std::vector<u8>{1}));
+    std::vector<std::string> boxes;
+    const host::MessageBoxPresenter previous = host::SetMessageBoxPresenter(
+        [&](const host::MessageBoxRequest& request)
+        {
+            boxes.push_back(request.text);
+            return host::MessageBoxAnswer::Ok;
+        });
     Written().clear();
     EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::EV_SYSBAR_SCREENSHOT)), 1);
-    ASSERT_TRUE(PumpUntil([&] { return !Written().empty(); }));
+    const bool bTold = PumpUntil([&] { return !Written().empty(); });
+    host::SetMessageBoxPresenter(previous);
+    ASSERT_TRUE(bTold);
     EXPECT_EQ(Written(), std::vector<std::string>{notice});
+    EXPECT_EQ(boxes, std::vector<std::string>{"JpegFile :\nCan't open temp\\vohq_123_2024105_90307.jpg\n"});
     EXPECT_FALSE(host::IsRegularFile("temp\\vohq_123_2024105_90307.jpg"));
 }
 

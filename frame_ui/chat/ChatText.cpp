@@ -43,13 +43,14 @@ int CChatText::ParseTag(std::string tag)
     engine::RichTextStyle& style = EditStyle();
     if ((style.nStyleBits & engine::RTE_BOLD) != 0)
         style.font.nSize = std::min(style.font.nSize + 1, std::max(GetMaxFontSize(), style.font.nSize));
-    const bool bSelfLink = tag.find("e=l") != std::string::npos || tag.find("url=l") != std::string::npos;
-    if (bSelfLink)
+    // Only "url=l" stands where "url=" would be read; beside "e=l" an address still links.
+    const bool bUrlSelfLink = tag.find("url=l") != std::string::npos;
+    if (bUrlSelfLink || tag.find("e=l") != std::string::npos)
     {
         MakeSelfLink();
         nResult = 1;
     }
-    if (ParseAddressKeys(tag, bSelfLink ? UrlKey::Skip : UrlKey::Read) != 0)
+    if (ParseAddressKeys(tag, bUrlSelfLink ? UrlKey::Skip : UrlKey::Read) != 0)
         nResult = 1;
     return nResult;
 }

@@ -179,6 +179,10 @@ TEST_F(ChatTextTest, ASelfLinkRunsToTheNextEndTagAndLinksToItsOwnText)
     EXPECT_EQ(shown[2].nColor, 255u);
     EXPECT_EQ(shown[2].nFlags & 0x2020u, 0u);
 
+    // Beside "e=l" a "url=" still makes its own link after the self link; "url=l" makes none.
+    EXPECT_EQ(Joined(Elements("<e=l,url=http://b.cn/>abc<>d")), "abchttp://b.cn/d");
+    EXPECT_EQ(m_pText->GetLinks().size(), 2u);
+
     // Without links the key is read and nothing more: the end tag restores the style.
     m_pText->EnableLinks(engine::Toggle::Off);
     EXPECT_EQ(Joined(Elements("<e=l>abc<>d")), "abcd");

@@ -31,14 +31,15 @@ struct FtpUploadJob
     std::string localPath; // one of the system's paths
     std::string user;      // sent only over TLS
     std::string password;
-    host::FtpMode mode = host::FtpMode::Passive;
+    // Active FTP: the replay server on the local network connects back to us for the data.
+    host::FtpMode mode = host::FtpMode::Active;
 };
 
 // Copies the strings and numbers into a new job and starts its thread; the caller keeps nothing.
 void StartFtpUpload(std::string_view localPath, std::string_view host, std::string_view remoteFolder,
                     std::string_view remoteName, std::string_view user, std::string_view password,
                     host::MessageHandle hNotifyWindow, u32 nNotifyMessage,
-                    host::FtpMode mode = host::FtpMode::Passive);
+                    host::FtpMode mode = host::FtpMode::Active);
 
 // The worker's body: Run, the done flag, then the message (wParam the job, lParam 1 when the file
 // was stored, else 0) or the job freed. A stopped upload tells nobody.

@@ -79,9 +79,9 @@ void CMatchReplayRecorder::OnFileSaved(const std::string& path)
     const std::string url = host::GetProfileString(SETTINGS_SECTION, UPLOAD_URL_KEY, "", ini);
     if (url.empty())
         return;
-    const host::FtpMode mode = host::GetProfileInt(SETTINGS_SECTION, FTP_ACTIVE_KEY, 0, ini) == 1
-                                   ? host::FtpMode::Active
-                                   : host::FtpMode::Passive;
+    const host::FtpMode mode = host::GetProfileInt(SETTINGS_SECTION, FTP_ACTIVE_KEY, 1, ini) == 0
+                                   ? host::FtpMode::Passive
+                                   : host::FtpMode::Active;
     StartFtpUpload(path, url, "", engine::GetFileNameLowerExt(path),
                    host::GetProfileString(SETTINGS_SECTION, USER_KEY, "", ini),
                    host::GetProfileString(SETTINGS_SECTION, PASSWORD_KEY, "", ini), 0, 0, mode);

@@ -11,7 +11,8 @@ class CMatchReplayRecorder : public CReplayBase
 {
 public:
     // The game ini's settings of the replay server: an ftp, ftps, http or https address, or a
-    // bare host for ftp://host/; the login (sent only over TLS); 1 for active FTP.
+    // bare host for ftp://host/; the login (sent only over TLS); FtpActive 0 asks for passive FTP,
+    // which a server behind a firewall may need, else the data connection is active.
     static constexpr const char* SETTINGS_SECTION = "REPLAY";
     static constexpr const char* UPLOAD_URL_KEY = "UploadUrl";
     static constexpr const char* USER_KEY = "User";

@@ -104,6 +104,22 @@ TEST_F(FtpUploadJobTest, TheFileArrivesWholeUnderFolderAndNameAndTheWindowGetsTh
     }
 }
 
+TEST_F(FtpUploadJobTest, WithoutAModeTheServerConnectsBackForTheData)
+{
+    UploadWindow window;
+    StartFtpUpload(m_localPath, m_server.GetHost(), "", "a.kvrep", "", "", window.GetHandle(),
+                   WM_TEST_UPLOADED);
+    EXPECT_EQ(window.WaitResult(), 1);
+    const auto commands = m_server.GetCommands();
+    const auto startsWith = [&](const char* pVerb)
+    {
+        return std::any_of(commands.begin(), commands.end(),
+                           [&](const std::string& line) { return line.starts_with(pVerb); });
+    };
+    EXPECT_TRUE(startsWith("EPRT") || startsWith("PORT"));
+    EXPECT_FALSE(startsWith("EPSV") || startsWith("PASV"));
+}
+
 TEST_F(FtpUploadJobTest, WithoutAWindowOrWithOneGoneTheWorkerFreesTheJob)
 {
     StartFtpUpload(m_localPath, m_server.GetHost(), "", "b.kvrep", "", "", 0, WM_TEST_UPLOADED);

@@ -313,6 +313,42 @@ TEST_F(ReplayRecorderTest, ASavedMatchFileGoesToTheReplayServerWhenTheRoomAsks)
     EXPECT_EQ(WordAt(pReader->GetPlayerRecord(1), 0), 4242u);
 }
 
+TEST_F(ReplayRecorderTest, TheReplayServerConnectsBackForTheDataUnlessTheSettingsAskPassive)
+{
+    struct Case
+    {
+        const char* setting; // nullptr: the key is not written
+        const char* dataCommand;
+    };
+    const Case cases[] = {{nullptr, "EPRT"}, {"0", "EPSV"}, {"1", "EPRT"}};
+    EnterRecord& enter = app.GetEnterRecord();
+    enter.nPlayerCount = 4;
+    enter.nReplayUpload = 1;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.setting != nullptr ? test.setting : "unset");
+        TestFtpServer ftp;
+        ASSERT_TRUE(ftp.Start());
+        ASSERT_TRUE(host::WriteProfileString(CMatchReplayRecorder::SETTINGS_SECTION,
+                                             CMatchReplayRecorder::UPLOAD_URL_KEY, ftp.GetHost(),
+                                             app.GetGameIniPath()));
+        if (test.setting != nullptr)
+            ASSERT_TRUE(host::WriteProfileString(CMatchReplayRecorder::SETTINGS_SECTION,
+                                                 CMatchReplayRecorder::FTP_ACTIVE_KEY, test.setting,
+                                                 app.GetGameIniPath()));
+        auto* pRecorder = AddRecorder<CMatchReplayRecorder>();
+        pRecorder->StartRecord();
+        pRecorder->WriteTable();
+        std::string path;
+        ASSERT_TRUE(pRecorder->Save(path, engine::Toggle::On));
+        ASSERT_TRUE(WaitUntil([] { return GetRunningFtpUploadCount() == 0; }));
+        EXPECT_EQ(ftp.GetFiles().size(), 1u);
+        const auto commands = ftp.GetCommands();
+        EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                                [&](const std::string& line) { return line.starts_with(test.dataCommand); }));
+    }
+}
+
 TEST(ReplayPathNameTest, NamesCannotLeaveTheirFolder)
 {
     struct Case

@@ -149,6 +149,16 @@ void CSidePanel::RefreshScoreHistory()
         pBar->LayoutHistory();
 }
 
+void CSidePanel::RestartScoreHistory()
+{
+    CAdvertBar* pBar = GetAdvertBar();
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pBar == nullptr || pApp == nullptr)
+        return;
+    pApp->ResetRoundHistory();
+    pBar->LayoutHistory();
+}
+
 CChatBox* CSidePanel::GetChatBox() const
 {
     return FindChildNamed<CChatBox>(FRAME_NAME_CHAT_BOX);
@@ -492,7 +502,7 @@ void CSidePanel::OnPlayerLeave(PlayerRecord& record)
                                          : host::FormatText(" <c=%d>%s离开第%d桌 \r\n", 255, name.c_str(),
                                                             ShownTableNumber(record.nTableNo)));
     record = PlayerRecord{};
-    RefreshScoreHistory();
+    RestartScoreHistory();
 }
 
 void CSidePanel::OnLookerEnter(const PlayerRecord& record)
@@ -524,14 +534,17 @@ void CSidePanel::OnRandomTable()
     pApp->AddChatMessage(IsTableHidden() ? std::string(" <c=255>随机分桌成功，游戏开始\r\n")
                                          : host::FormatText(" <c=255>您已经被随机分配到第%d桌\r\n",
                                                             ShownTableNumber(pApp->GetTableNo())));
+    RestartScoreHistory();
 }
 
 void CSidePanel::OnTableChanged()
 {
-    RefreshScoreHistory();
-    if (CGameFrameApp* pApp = GetFrameApp())
-        pApp->AddChatMessage(
-            host::FormatText(" <c=255>您已经被换到第%d桌\r\n", ShownTableNumber(pApp->GetTableNo())));
+    CGameFrameApp* pApp = GetFrameApp();
+    if (pApp == nullptr)
+        return;
+    pApp->AddChatMessage(
+        host::FormatText(" <c=255>您已经被换到第%d桌\r\n", ShownTableNumber(pApp->GetTableNo())));
+    RestartScoreHistory();
 }
 
 void CSidePanel::ReleaseFocusOf(u32 nId)

@@ -129,6 +129,8 @@ protected:
     void DrawSystemBar(const engine::Rect& rect, i32 nTop, i32 nHeight);
     // The advert bar's round history drawn again (players came or went, the table changed).
     void RefreshScoreHistory();
+    // The round history starts again, shown empty (the seats' players or the table changed).
+    void RestartScoreHistory();
     // The table's current base silver: word 9 of the game's game-state record, when the game
     // has table data with one.
     [[nodiscard]] virtual bool GetCurrentBaseSilver(i32& nOut);

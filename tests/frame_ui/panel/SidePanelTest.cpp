@@ -39,6 +39,7 @@
 #include "tests/support/stage/StageFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -762,6 +763,36 @@ TEST_F(SidePanelTest, PlayersAndTablesGetTheirLines)
     const PlayerRecord empty{};
     EXPECT_EQ(std::memcmp(&player, &empty, sizeof player), 0) << "the record that left is cleared";
     EXPECT_TRUE(send(CSidePanel::CMD_PANEL_USER_LEFT, nullptr).empty());
+}
+
+// The round history the advert bar shows belongs to the seats' players at this table: a player
+// who leaves or a new table starts it again; one who comes in adds to it.
+TEST_F(SidePanelTest, ALeavingPlayerOrANewTableStartsTheRoundHistoryAgain)
+{
+    ASSERT_NE(m_pPanel->GetAdvertBar(), nullptr);
+    const PlayerRecord player = *app.GetSeatRecord(1);
+    struct Case
+    {
+        u32 nCode;
+        u32 nGamesAfter;
+    };
+    const std::vector<Case> cases = {{CSidePanel::CMD_PANEL_USER_ENTERED, 1},
+                                     {CSidePanel::CMD_PANEL_USER_LEFT, 0},
+                                     {CSidePanel::CMD_PANEL_RANDOM_TABLE, 0},
+                                     {CSidePanel::CMD_PANEL_TABLE_CHANGED, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nCode);
+        app.ResetRoundHistory();
+        std::array<i32, MAX_SEATS> scores{};
+        scores.fill(5);
+        app.AddRoundScores(scores);
+        PlayerRecord record = player;
+        EXPECT_FALSE(
+            WrittenFor(engine::MakeEngineEvent(0, c.nCode, reinterpret_cast<uintptr_t>(&record))).empty());
+        EXPECT_EQ(app.GetRoundHistory().nGameCount, c.nGamesAfter);
+        EXPECT_EQ(app.GetRoundHistory().nTotals[0], c.nGamesAfter == 0 ? 0 : 5);
+    }
 }
 
 // The server may name any table: the lines show its number one up as the 32-bit word it is,

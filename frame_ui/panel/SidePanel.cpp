@@ -518,11 +518,11 @@ void CSidePanel::OnLookerEnter(const PlayerRecord& record)
 void CSidePanel::OnLookerLeave(const PlayerRecord& record)
 {
     CGameFrameApp* pApp = GetFrameApp();
-    if (pApp == nullptr || (record.nFlags & PLAYER_FLAG_PRIVILEGED) != 0)
-        return;
-    pApp->AddChatMessage(host::FormatText(
-        " <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
-        engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
+    // A privileged onlooker leaves without a line, but the permission he was given goes all the same.
+    if (pApp != nullptr && (record.nFlags & PLAYER_FLAG_PRIVILEGED) == 0)
+        pApp->AddChatMessage(host::FormatText(
+            " <c=%d>%s退出旁观 \r\n", static_cast<int>(LOOKER_COLOR),
+            engine::SafeOutsideText(GetDisplayName(record), engine::TextPath::RichText).c_str()));
     DropLookOnPermission(record.nUserId);
 }
 

@@ -885,17 +885,23 @@ TEST_F(SidePanelOnlineTest, AnOnlookerWhoLeavesLosesHisLookOnPermission)
     while (nRow < rows.GetRowCount() && rows.GetRowUserId(nRow) != 200)
         ++nRow;
     ASSERT_LT(nRow, rows.GetRowCount());
-    rows.SelectRow(nRow);
-    engine::InputState input;
-    rows.SendEvent(engine::MakeEngineEvent(rows.GetId(), CUserListBlock::CMD_ROW_LOOKON, 0,
-                                           reinterpret_cast<uintptr_t>(&input)));
-    ASSERT_TRUE(rows.IsLookOnAllowed(200));
+    // A privileged onlooker leaves without a line, and loses his permission as well.
+    for (u32 nFlags : {0U, PLAYER_FLAG_PRIVILEGED})
+    {
+        SCOPED_TRACE(nFlags);
+        rows.SelectRow(nRow);
+        engine::InputState input;
+        rows.SendEvent(engine::MakeEngineEvent(rows.GetId(), CUserListBlock::CMD_ROW_LOOKON, 0,
+                                               reinterpret_cast<uintptr_t>(&input)));
+        ASSERT_TRUE(rows.IsLookOnAllowed(200));
 
-    PlayerRecord copy = looker;
-    EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_LOOKON_ENDED,
-                                                        reinterpret_cast<uintptr_t>(&copy))),
-              1);
-    EXPECT_FALSE(rows.IsLookOnAllowed(200));
+        PlayerRecord copy = looker;
+        copy.nFlags = nFlags;
+        EXPECT_EQ(m_pPanel->OnEvent(engine::MakeEngineEvent(0, CSidePanel::CMD_PANEL_LOOKON_ENDED,
+                                                            reinterpret_cast<uintptr_t>(&copy))),
+                  1);
+        EXPECT_FALSE(rows.IsLookOnAllowed(200));
+    }
 }
 
 TEST_F(SidePanelOnlineTest, APlayerSeatedByTheServerIsAnnouncedThroughTheStageAndListed)

@@ -284,8 +284,9 @@ void InputModule::OnLButtonDblClk(i32 x, i32 y, u32 /*nKeyFlags*/)
     if (!m_bInputEnabled)
         return;
     UpdateMousePosition({x, y});
-    // The second press holds the button as the first did, so that a drag may start from it.
-    m_state.flags = (m_state.flags | INPUT_LBUTTON) & ~INPUT_HOVER_FIRED;
+    // The quick second press ends the click series and holds no button: the moves after it are
+    // plain moves that the hover object follows, not a drag.
+    m_state.flags &= ~(INPUT_LBUTTON | INPUT_HOVER_FIRED);
     SendInputEvent(EV_LBUTTON_DBLCLK, m_nListenerId);
     SendInputEvent(EV_LBUTTON_DOWN, m_nListenerId);
     SendInputEvent(EV_LBUTTON_DBLCLK, m_state.hoverId);

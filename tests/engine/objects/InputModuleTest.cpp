@@ -135,7 +135,7 @@ TEST_F(InputModuleTest, SecondPressAtTheSamePointIsADoubleClickAndAThirdStartsAg
     EXPECT_NE(m_pButton->GetFlags() & NODE_FLAG_FOCUSED, 0u);
 }
 
-TEST_F(InputModuleTest, DragOffTheButtonGivesNoClickAndTheDoubleClickMessageHoldsTheButton)
+TEST_F(InputModuleTest, DragOffTheButtonGivesNoClickAndTheDoubleClickMessageHoldsNoButton)
 {
     m_pInput->OnMouseMove(50, 50, 0);
     m_pInput->OnLButtonDown(50, 50, 0);
@@ -147,11 +147,19 @@ TEST_F(InputModuleTest, DragOffTheButtonGivesNoClickAndTheDoubleClickMessageHold
     m_pInput->GetInputState(state);
     EXPECT_EQ(state.hoverId, m_pOther->GetId());
 
-    // The quick second press that arrives as its own message drags as a first press does.
+    // The quick second press that arrives as its own message holds no button and leaves the
+    // focus where the first press put it: the moves after it are plain moves, which the hover
+    // object follows, and no drag.
+    const u32 nFocus = state.focusId;
+    ASSERT_EQ(nFocus, m_pButton->GetId());
     m_pInput->OnLButtonDblClk(150, 50, 0);
+    m_pInput->GetInputState(state);
+    EXPECT_EQ(state.flags & INPUT_LBUTTON, 0u);
+    EXPECT_EQ(state.focusId, nFocus);
     m_pInput->OnMouseMove(152, 50, 0);
+    m_pInput->OnMouseMove(50, 50, 0);
     const std::vector<u32> codes = TakeCodes();
-    EXPECT_EQ(codes, (std::vector<u32>{EV_LBUTTON_DOWN + 1000, EV_LBUTTON_DRAG + 1000}));
+    EXPECT_EQ(codes, (std::vector<u32>{EV_LBUTTON_DOWN + 1000, EV_MOUSE_ENTER}));
 }
 
 TEST_F(InputModuleTest, CharactersJoinGbkBytesDropControlsAndDisabledInputSendsNothing)

@@ -252,14 +252,13 @@ void CQuarvelWnd::OnMouseMessage(u32 message, std::uintptr_t wParam, std::intptr
         pInput->OnMouseMove(x, y, nFlags);
         break;
     case host::WM_LBUTTONDOWN:
-    case host::WM_LBUTTONDBLCLK:
-        // The second press of a double click may start a drag as the first one can.
         m_pWindow->SetFocus();
         m_pWindow->SetCapture();
-        if (message == host::WM_LBUTTONDOWN)
-            pInput->OnLButtonDown(x, y, nFlags);
-        else
-            pInput->OnLButtonDblClk(x, y, nFlags);
+        pInput->OnLButtonDown(x, y, nFlags);
+        break;
+    case host::WM_LBUTTONDBLCLK:
+        // The first press took the focus and the mouse; the second holds no button to keep them for.
+        pInput->OnLButtonDblClk(x, y, nFlags);
         break;
     case host::WM_LBUTTONUP:
         m_pWindow->ReleaseCapture();

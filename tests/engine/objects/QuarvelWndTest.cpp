@@ -179,16 +179,16 @@ TEST(QuarvelWndTest, RealWindowDrawsPackagePicturesAndRoutesClicksToBoundObjects
     EXPECT_TRUE(PumpUntil([&] { return host.HasCapture(); }));
     host::InjectMouseButton(host, host::MouseButton::Left, false, 25, 25);
     EXPECT_TRUE(PumpUntil([&] { return !host.HasCapture(); }));
-    // A press on the png and a quick second one that starts a drag.
+    // A press on the png and a quick second one, which captures nothing.
     host::InjectMouseMove(host, 63, 22);
     ASSERT_TRUE(PumpUntil([&] { return isMouseAt(63, 22); }));
     host::InjectMouseButton(host, host::MouseButton::Left, true, 63, 22);
     host::InjectMouseButton(host, host::MouseButton::Left, false, 63, 22);
     host::InjectMouseButton(host, host::MouseButton::Left, true, 63, 22, 2);
     ASSERT_TRUE(PumpUntil([&] { return pRecorder->m_seen.size() >= 3; }));
-    EXPECT_TRUE(host.HasCapture()); // the second press captures as the first did
+    EXPECT_FALSE(host.HasCapture());
     host::InjectMouseButton(host, host::MouseButton::Left, false, 63, 22);
-    EXPECT_TRUE(PumpUntil([&] { return !host.HasCapture(); }));
+    static_cast<void>(host::PumpMessages());
 
     std::vector<u32> codes;
     for (const RecordingNode::Seen& seen : pRecorder->m_seen)
@@ -305,6 +305,31 @@ TEST_F(EngineWindowHooksTest, CopyDataRecordsGoToTheRootContainer)
               0);
     host::SendMessage(hWindow, host::WM_COPYDATA, 4711, 0); // no record: nothing to hand on
     EXPECT_EQ(records, std::vector<std::string>{"1:enter"});
+}
+
+TEST_F(EngineWindowHooksTest, OnlyTheLeftAndRightPressesCaptureTheMouse)
+{
+    StartEngine();
+    struct Case
+    {
+        const char* name;
+        u32 message;
+        bool bCaptures;
+    };
+    const Case cases[] = {
+        {"left press", host::WM_LBUTTONDOWN, true},
+        {"right press", host::WM_RBUTTONDOWN, true},
+        {"middle press", host::WM_MBUTTONDOWN, false},
+        {"quick second left press", host::WM_LBUTTONDBLCLK, false},
+    };
+    host::HostWindow& host = *GetWindow().GetWindow();
+    for (const Case& c : cases)
+    {
+        host.ReleaseCapture();
+        GetWindow().WindowProc(c.message, 0, host::MakePointParam(10, 10));
+        EXPECT_EQ(host.HasCapture(), c.bCaptures) << c.name;
+    }
+    host.ReleaseCapture();
 }
 
 TEST_F(EngineWindowHooksTest, RootThatIsNoContainerGetsNeitherLayoutNorRecords)

@@ -19,7 +19,6 @@
 #include "platform/frame/GameConnection.h"
 #include "platform/frame/GameFrameApp.h"
 #include "platform/frame/PlayerRecords.h"
-#include "platform/frame/ResultCodes.h"
 
 #include <memory>
 
@@ -356,14 +355,11 @@ void CInputBar::SetCarriedSilver(i32 nTarget)
             const StatusTipScope tip(KEY_TIP);
             bAsked = pConnection->QuerySafeBoxKey(text, reply, nResult);
         }
+        // Without a challenge the take goes without a key result, and the server decides.
         if (bAsked)
             OpenKeyResult(1, static_cast<i32>(reply[1]), MODE_OWNER);
-        // Only the server's word that no key is needed takes without one; any other failure,
-        // a time-out included, is shown and takes nothing.
-        else if (nResult == ERR_SAFEBOX_KEY_NOT_NEEDED)
-            TakeSilver(nTarget, 0);
         else
-            ShowSafeBoxMessage(text);
+            TakeSilver(nTarget, 0);
     }
     if (auto* pSafeBox = FindChild<CSafeBoxDlg>(m_nSafeBoxId); pSafeBox != nullptr && pSafeBox->IsShown())
         pSafeBox->Refresh();

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,23 +196,34 @@ TEST_F(InputBarSilverTest, APresetSavesOrTakesTheDifferenceAndTheTableIsTold)
     EXPECT_EQ(RequestsOf(REQ_SAVE_SILVER).size(), 1U);
 }
 
-TEST_F(InputBarSilverTest, WithoutAProtectionPasswordATakeGoesAtOnceButAFailedQueryTakesNothing)
+TEST_F(InputBarSilverTest, WithoutAChallengeATakeGoesAtOnceWithoutAKeyAndTheServerDecides)
 {
-    SetAccount(100);
-    m_pBar->SetCarriedSilver(1000);
-    std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
-    ASSERT_EQ(takes.size(), 1U);
-    EXPECT_EQ(WordAt(takes[0], 20), 900U);
-    EXPECT_EQ(WordAt(takes[0], 24), 0U);
-    EXPECT_EQ(LastBox().text, "设定成功。\r\n\r\n(已经从保险箱中取出 900 两，四川麻将当前有银子 1000 两)");
-    EXPECT_EQ(m_pBar->GetKeyResultDialog(), nullptr);
-
-    // A query that times out is no word that the key is not needed.
-    server.QueueAnswer(REQ_QUERY_SAFEBOX_KEY, {10, {}, 0, true});
-    m_pBar->SetCarriedSilver(2000);
-    EXPECT_EQ(LastBox().text, "请求处理超时。");
-    EXPECT_EQ(RequestsOf(REQ_TAKE_SILVER).size(), 1U);
-    EXPECT_EQ(m_pBar->GetKeyResultDialog(), nullptr);
+    struct Case
+    {
+        const char* pszWhat;
+        std::optional<TestGameServer::Answer> query;
+    };
+    const std::vector<Case> cases = {
+        {"no protection password", std::nullopt},
+        {"a refused query", TestGameServer::Answer{ERR_MAINTENANCE, {}, 0, false}},
+        {"an unanswered query", TestGameServer::Answer{10, {}, 0, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        SetAccount(100);
+        const std::size_t nTakes = RequestsOf(REQ_TAKE_SILVER).size();
+        if (c.query.has_value())
+            server.QueueAnswer(REQ_QUERY_SAFEBOX_KEY, *c.query);
+        m_pBar->SetCarriedSilver(1000);
+        const std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
+        ASSERT_EQ(takes.size(), nTakes + 1);
+        EXPECT_EQ(WordAt(takes.back(), 20), 900U);
+        EXPECT_EQ(WordAt(takes.back(), 24), 0U);
+        EXPECT_EQ(LastBox().text,
+                  "设定成功。\r\n\r\n(已经从保险箱中取出 900 两，四川麻将当前有银子 1000 两)");
+        EXPECT_EQ(m_pBar->GetKeyResultDialog(), nullptr);
+    }
 }
 
 TEST_F(InputBarSilverTest, AProtectedTakeWaitsForTheAnswerTypedInTheKeyDialog)

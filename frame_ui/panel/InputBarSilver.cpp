@@ -147,20 +147,18 @@ void CInputBar::FormatAmountLabels()
             pItem->SetCaption(host::FormatText("%d 两", m_amounts[i]));
     }
     pMenu->CenterItemTexts();
-    const bool bAllowed = QuickTransfersAllowed();
+    // Where quick transfers are not allowed the amounts are switched off; a later room that
+    // allows them does not switch them on again.
+    if (QuickTransfersAllowed())
+        return;
     for (std::size_t i = 0; i < AMOUNT_COUNT; ++i)
     {
         CPopupMenuItem* pItem = pMenu->GetItem(static_cast<int>(i));
         if (pItem == nullptr)
             continue;
-        // An amount of 0 or less would save all that is carried, or more: it is offered once
-        // the player set a real one.
-        const bool bUsable = bAllowed && m_amounts[i] > 0;
-        if (bUsable == pItem->IsInteractive())
-            continue;
-        pItem->SetBold(bUsable ? engine::Toggle::Off : engine::Toggle::On);
+        pItem->SetBold(engine::Toggle::On);
         pItem->Draw(CPopupMenuItem::DRAW_NORMAL);
-        pItem->Enable(bUsable ? engine::Toggle::On : engine::Toggle::Off);
+        pItem->Enable(engine::Toggle::Off);
     }
 }
 

@@ -143,31 +143,35 @@ TEST_F(InputBarSilverTest, TheSilverButtonOpensTheMenuOfEightItemsOverTheInputBa
     EXPECT_FALSE(pButton->IsChecked());
 }
 
-TEST_F(InputBarSilverTest, PresetsOfNoAmountAndRoomsWithoutTheSafeBoxOfferNoTransfer)
+TEST_F(InputBarSilverTest, PresetsOfNoAmountAreOfferedButARoomWithoutQuickTransfersSwitchesThemOff)
 {
-    ASSERT_TRUE(host::WriteProfileString("FIXDEPOSIT", "Fix5", "abc", GetUserFile()));
+    // The key of index 5 alone: the five others read as 0 and are offered like any amount.
+    ASSERT_TRUE(host::WriteProfileString("FIXDEPOSIT", "Fix5", "50000", GetUserFile()));
     m_pBar->LoadQuickDepositAmounts();
-    EXPECT_EQ(m_pBar->GetAmounts(), (std::array<i32, 6>{}));
+    EXPECT_EQ(m_pBar->GetAmounts(), (std::array<i32, 6>{0, 0, 0, 0, 0, 50000}));
     m_pBar->FormatAmountLabels();
     CPopupMenu* pMenu = m_pBar->GetDepositMenu();
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_TRUE(pMenu->GetItem(i)->IsInteractive()) << i;
+        EXPECT_FALSE(pMenu->GetItem(i)->IsBold()) << i;
+    }
+    EXPECT_EQ(pMenu->GetItem(0)->GetCaption(), "0 两");
+    EXPECT_EQ(pMenu->GetItem(5)->GetCaption(), "50000 两");
+
+    // An onlooker is offered none of the six; the menu's two dialogs stay.
+    app.GetCommandLineFields().nLookOn = 1;
+    m_pBar->FormatAmountLabels();
     for (int i = 0; i < 6; ++i)
     {
         EXPECT_FALSE(pMenu->GetItem(i)->IsInteractive()) << i;
         EXPECT_TRUE(pMenu->GetItem(i)->IsBold()) << i;
     }
     EXPECT_TRUE(pMenu->GetItem(6)->IsInteractive());
+    EXPECT_TRUE(pMenu->GetItem(7)->IsInteractive());
 
-    // Once the player sets real amounts they are offered again.
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(
-            host::WriteProfileInt("FIXDEPOSIT", "Fix" + std::to_string(i), (i + 1) * 100, GetUserFile()));
-    m_pBar->LoadQuickDepositAmounts();
-    m_pBar->FormatAmountLabels();
-    EXPECT_TRUE(pMenu->GetItem(0)->IsInteractive());
-    EXPECT_EQ(pMenu->GetItem(5)->GetCaption(), "600 两");
-
-    // An onlooker is offered none.
-    app.GetCommandLineFields().nLookOn = 1;
+    // Relabelling never switches them on again.
+    app.GetCommandLineFields().nLookOn = 0;
     m_pBar->FormatAmountLabels();
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(pMenu->GetItem(i)->IsInteractive()) << i;

@@ -326,8 +326,7 @@ int CInputBar::OnEvent(const engine::EngineEvent& event)
     switch (event.nCode)
     {
     case CMD_INPUTBAR_KEY_RESULT:
-        // The answer goes with this take only.
-        TakeSilver(0, TakeKeyResult());
+        TakeSilver(0, GetKeyResult());
         return 1;
     case CMD_INPUTBAR_SAFEBOX:
         OpenSafeBox();

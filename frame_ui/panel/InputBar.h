@@ -120,8 +120,8 @@ public:
     virtual void FormatAmountLabels();
     // Saves or takes so that the carried silver becomes the target.
     virtual void SetCarriedSilver(i32 nTarget);
-    // The key dialog's answer, forgotten as it is handed out.
-    [[nodiscard]] i32 TakeKeyResult() override;
+    // What the takes send: the answer of GetKeyResult.
+    [[nodiscard]] i32 GetPendingAmount() override { return GetKeyResult(); }
 
     [[nodiscard]] CPopupMenu* GetDepositMenu() const;
     [[nodiscard]] CSafeBoxDlg* GetSafeBoxDialog() const;

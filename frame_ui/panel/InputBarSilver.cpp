@@ -282,12 +282,6 @@ i32 CInputBar::GetKeyResult()
     return pDialog != nullptr ? pDialog->GetResult() : 0;
 }
 
-i32 CInputBar::TakeKeyResult()
-{
-    auto* pDialog = FindChild<CKeyResultDlg>(m_nKeyResultId);
-    return pDialog != nullptr ? pDialog->TakeResult() : 0;
-}
-
 i32 CInputBar::GetCarriedSilver() const
 {
     CGameFrameApp* pApp = GetFrameApp();

@@ -220,13 +220,6 @@ void CKeyResultDlg::Close()
     CTemplateDialog::Close();
 }
 
-i32 CKeyResultDlg::TakeResult()
-{
-    const i32 nResult = m_nResult;
-    m_nResult = 0;
-    return nResult;
-}
-
 CChatText* CKeyResultDlg::GetHelpLink() const
 {
     return FindChild<CChatText>(m_nHelpLinkId);

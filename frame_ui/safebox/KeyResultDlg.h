@@ -28,8 +28,8 @@ struct ChallengePiece
 // The protection-password challenge: the server's number, a field for the result the player
 // works out from his protection password, and a link to the page that explains how. The input
 // bar owns it: it builds it once and opens it with a challenge and a mode; OK sends the answer
-// to the take dialog (mode 0) or to the input bar (mode 1). The answer is a secret: the field
-// is emptied as soon as it is read, and the stored value goes once it is taken.
+// to the take dialog (mode 0) or to the input bar (mode 1). The field is emptied as soon as it
+// is read; the value stays stored for the takes until the next OK.
 class CKeyResultDlg : public CTemplateDialog
 {
 public:
@@ -72,8 +72,6 @@ public:
     void SetChallenge(i32 nChallenge) { m_nChallenge = nChallenge; }
     void SetMode(i32 nMode) { m_nMode = nMode; }
     [[nodiscard]] i32 GetResult() const { return m_nResult; }
-    // The result of the last OK, forgotten as it is handed out.
-    [[nodiscard]] i32 TakeResult();
     [[nodiscard]] i32 GetChallenge() const { return m_nChallenge; }
     [[nodiscard]] i32 GetMode() const { return m_nMode; }
     [[nodiscard]] CInputBox* GetResultField() const;

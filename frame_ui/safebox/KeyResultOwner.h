@@ -13,6 +13,6 @@ public:
 
     virtual ~IKeyResultOwner() = default;
     virtual void OpenKeyResult(i32 nShow, i32 nChallenge, i32 nMode) = 0;
-    // The answer, once: it is forgotten as it is handed out; 0 when there is none.
-    [[nodiscard]] virtual i32 TakeKeyResult() = 0;
+    // The answer typed at the dialog's last OK, until the next OK; 0 without the dialog.
+    [[nodiscard]] virtual i32 GetPendingAmount() = 0;
 };

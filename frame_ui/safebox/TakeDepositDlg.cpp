@@ -86,14 +86,10 @@ void CTakeDepositDlg::OnOk()
         const StatusTipScope tip("正在查询保护密码，请稍等......");
         bAsked = pConnection->QuerySafeBoxKey(text, reply, nResult);
     }
-    m_bChallengeAsked = false;
     if (bAsked)
     {
         if (auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR))
-        {
-            m_bChallengeAsked = true;
             pOwner->OpenKeyResult(1, static_cast<i32>(reply[1]), IKeyResultOwner::MODE_TAKE_DIALOG);
-        }
         Close();
         return;
     }
@@ -111,15 +107,9 @@ void CTakeDepositDlg::DoTake()
     CGameConnection* pConnection = GetConnection();
     if (pConnection == nullptr)
         return;
-    // An answer belongs to the challenge of this take; without one the take carries none, and
-    // the answer is forgotten once it went out.
-    i32 nKey = 0;
-    if (m_bChallengeAsked)
-    {
-        if (auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR))
-            nKey = pOwner->TakeKeyResult();
-        m_bChallengeAsked = false;
-    }
+    // The answer of the key dialog's last OK, also for a take the server asked no challenge for.
+    auto* pOwner = FindChildNamed<IKeyResultOwner>(FRAME_NAME_INPUT_BAR);
+    const i32 nKey = pOwner != nullptr ? pOwner->GetPendingAmount() : 0;
     std::string text;
     bool bTaken = false;
     {

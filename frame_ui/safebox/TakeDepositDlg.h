@@ -26,13 +26,9 @@ public:
     void CreateButtons() override;
     // OK: asks for the challenge of an amount above 0.
     virtual void OnOk();
-    // The request, with the answer to this take's challenge or 0 when none was asked.
+    // The request, with the key dialog's last answer (0 while the input bar has no key dialog).
     virtual void DoTake();
 
 protected:
     [[nodiscard]] const char* GetRecentKey() const override { return "Take"; }
-
-private:
-    // A challenge was handed to the key-result dialog for the take under way.
-    bool m_bChallengeAsked = false;
 };

@@ -248,7 +248,8 @@ TEST_F(InputBarSilverTest, AProtectedTakeWaitsForTheAnswerTypedInTheKeyDialog)
     EXPECT_EQ(WordAt(takes[0], 20), 500U);
     EXPECT_EQ(WordAt(takes[0], 24), 5678U);
     EXPECT_EQ(LastBox().text, "设定成功。\r\n\r\n(已经从保险箱中取出 500 两，四川麻将当前有银子 1500 两)");
-    EXPECT_EQ(m_pBar->GetKeyResult(), 0);
+    // The answer stays for a later take, until the next OK.
+    EXPECT_EQ(m_pBar->GetKeyResult(), 5678);
 }
 
 TEST_F(InputBarSilverTest, TheSafeBoxOpensWithTheServersAmountAndFollowsItsChanges)

@@ -32,7 +32,7 @@ public:
     {
         calls.push_back("take " + std::to_string(nTarget) + " " + std::to_string(nKey));
     }
-    i32 TakeKeyResult() override { return 4321; }
+    i32 GetKeyResult() override { return 4321; }
     void SetAmounts() { EditAmounts() = {100, 200, 500, 1000, 10000, 30000}; }
 
     std::vector<std::string> calls;

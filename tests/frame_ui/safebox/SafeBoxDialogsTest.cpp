@@ -342,7 +342,7 @@ TEST_F(SafeBoxTest, ASaveRefusedFor60092OffersTheAllowedAmountInPlaceOfTheTypedO
     EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 5000);
 }
 
-TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
+TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerTyped)
 {
     TestGameServer::SafeBoxAccount account = server.GetSafeBox(SAFEBOX_USER);
     account.bProtected = true;
@@ -370,8 +370,8 @@ TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
         pKey->GetResultField()->SetText(c.pszAnswer);
         Send(*pKey, CKeyResultDlg::CMD_KEYDLG_OK);
         EXPECT_FALSE(pKey->IsShown());
-        // The answer was used once and is not kept, not even in the field.
-        EXPECT_EQ(pKey->GetResult(), 0);
+        // The answer stays stored for the takes; the field is emptied.
+        EXPECT_EQ(pKey->GetResult(), ReadAmountText(c.pszAnswer));
         EXPECT_EQ(pKey->GetResultField()->GetText(), "");
         const std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
         ASSERT_FALSE(takes.empty());
@@ -384,9 +384,14 @@ TEST_F(SafeBoxTest, ATakeAsksTheChallengeAndSendsTheAnswerOnlyToThatTake)
     }
 }
 
-TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithoutAKey)
+TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithTheLastAnswerTyped)
 {
     CSafeBoxDlg* pSafeBox = OpenSafeBox(5000);
+    // Before the input bar has a key dialog there is no answer: the take carries 0.
+    Send(*OpenTransfer<CTakeDepositDlg>(*pSafeBox, "50"), CTakeDepositDlg::CMD_TAKEDLG_OK);
+    ASSERT_EQ(RequestsOf(REQ_TAKE_SILVER).size(), 1U);
+    EXPECT_EQ(WordAt(RequestsOf(REQ_TAKE_SILVER)[0], 24), 0U);
+
     // An answer typed for an earlier quick take is still stored in the key dialog.
     m_pBar->OpenKeyResult(1, 42, IKeyResultOwner::MODE_OWNER);
     m_pBar->GetKeyResultDialog()->GetResultField()->SetText("4321");
@@ -399,18 +404,19 @@ TEST_F(SafeBoxTest, WithoutAProtectionPasswordATakeGoesAtOnceWithoutAKey)
     EXPECT_FALSE(pTake->IsShown());
     EXPECT_FALSE(m_pBar->GetKeyResultDialog()->IsShown());
     const std::vector<TestGameServer::Request> takes = RequestsOf(REQ_TAKE_SILVER);
-    ASSERT_EQ(takes.size(), 1U);
-    EXPECT_EQ(WordAt(takes[0], 24), 0U);
+    ASSERT_EQ(takes.size(), 2U);
+    EXPECT_EQ(WordAt(takes[1], 20), 250U);
+    EXPECT_EQ(WordAt(takes[1], 24), 4321U);
     EXPECT_EQ(LastBox().text, "银子已经成功划入 四川麻将");
-    EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 4750);
-    EXPECT_EQ(pTake->GetRecentAmounts(), (std::vector<i32>{250}));
+    EXPECT_EQ(server.GetSafeBox(SAFEBOX_USER).nAmount, 4700);
+    EXPECT_EQ(pTake->GetRecentAmounts(), (std::vector<i32>{50, 250}));
 
     // A failed key query other than 60000 takes nothing and leaves the dialog open.
     pTake = OpenTransfer<CTakeDepositDlg>(*pSafeBox, "100");
     server.QueueAnswer(REQ_QUERY_SAFEBOX_KEY, {ERR_MAINTENANCE, {}, 0, false});
     Send(*pTake, CTakeDepositDlg::CMD_TAKEDLG_OK);
     EXPECT_TRUE(pTake->IsShown());
-    EXPECT_EQ(RequestsOf(REQ_TAKE_SILVER).size(), 1U);
+    EXPECT_EQ(RequestsOf(REQ_TAKE_SILVER).size(), 2U);
 }
 
 TEST_F(SafeBoxTest, TheKeyDialogRefusesNoResultAndSendsItsAnswerByMode)

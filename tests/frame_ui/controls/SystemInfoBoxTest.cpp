@@ -365,6 +365,41 @@ TEST_F(SystemInfoBoxTest, WithoutACountdownTheBoxWaitsForThePlayer)
     }
 }
 
+// The idle-leave and quit boxes show their emote with 0x30: its frames go round for as long as
+// the box is open; with 0x10 alone the first frame stays.
+TEST_F(SystemInfoBoxTest, OnlyTheAnimatedStylePlaysTheEmotesFramesWithoutEnd)
+{
+    struct Case
+    {
+        u32 nStyle;
+        std::size_t nFramesSeen;
+    };
+    for (const Case& c :
+         {Case{INFOBOX_STYLE_EMOTE, 1}, Case{INFOBOX_STYLE_EMOTE | INFOBOX_STYLE_EMOTE_ANIMATED, 4}})
+    {
+        SCOPED_TRACE(c.nStyle);
+        CSystemInfoBox* pBox = ShowBox(c.nStyle, 0, "qvf抱歉");
+        const engine::ImagePrimitive* pEmote = pBox->GetEmote();
+        ASSERT_NE(pEmote, nullptr);
+        ASSERT_EQ(pEmote->GetFrameCount(), 4u);
+        // Three whole rounds of the picture's delays, the last one looked at alone.
+        const u32 nRound = pEmote->GetFramesDuration(0, pEmote->GetFrameCount());
+        ASSERT_GT(nRound, 0u);
+        RunUntil(Now() + 2 * nRound);
+        std::vector<i32> seen;
+        const u32 nEnd = Now() + nRound;
+        while (Now() < nEnd)
+        {
+            Pass();
+            if (std::find(seen.begin(), seen.end(), pEmote->GetFrame()) == seen.end())
+                seen.push_back(pEmote->GetFrame());
+        }
+        EXPECT_EQ(seen.size(), c.nFramesSeen);
+        pBox->OnOk();
+        Pass();
+    }
+}
+
 TEST_F(SystemInfoBoxTest, MissingPicturesLeaveABoxThatStillAnswers)
 {
     ExpectMissingResource("没有的表情");

@@ -255,6 +255,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
              "notice box and dialog buttons (captions drawn by the box)");
     t.Button("同意", P::Frame, 72, 28, "同意", JADE, "exit-request and hand-view request boxes: agree");
     t.Button("拒绝", P::Frame, 72, 28, "拒绝", GREY, "exit-request and hand-view request boxes: refuse");
+    t.Button("查看成绩", P::Frame, 96, 28, "查看成绩", JADE, "closing-notice box: see the results");
+    t.Button("退出", P::Frame, 72, 28, "退出", GREY, "closing-notice box: leave");
     t.Picture("系统通知框_头像背景", P::Frame, 56, 56, Art::Panel, BLUE, "notice box figure background");
     t.Picture("保险箱广告", P::Frame, 340, 60, Art::Panel, AMBER, "safe box advert",
               "保险箱  安全存银  随存随取");

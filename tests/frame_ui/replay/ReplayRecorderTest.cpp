@@ -333,9 +333,11 @@ TEST_F(ReplayRecorderTest, TheReplayServerConnectsBackForTheDataUnlessTheSetting
                                              CMatchReplayRecorder::UPLOAD_URL_KEY, ftp.GetHost(),
                                              app.GetGameIniPath()));
         if (test.setting != nullptr)
+        {
             ASSERT_TRUE(host::WriteProfileString(CMatchReplayRecorder::SETTINGS_SECTION,
                                                  CMatchReplayRecorder::FTP_ACTIVE_KEY, test.setting,
                                                  app.GetGameIniPath()));
+        }
         auto* pRecorder = AddRecorder<CMatchReplayRecorder>();
         pRecorder->StartRecord();
         pRecorder->WriteTable();

@@ -289,6 +289,19 @@ TEST(SkinGeneratorTest, EmotesShowTheFacesTheyAreNamedFor)
     }
 }
 
+// Boxes that name their buttons by pictures get pictures to press: the server's closing notice
+// and the exit and hand-view requests. Without one a button has no size, and only Enter or the
+// countdown answers the box.
+TEST(SkinTableTest, BoxesThatNameTheirButtonsFindThem)
+{
+    for (const char* pszName : {"查看成绩", "退出", "同意", "拒绝"})
+    {
+        const SkinRow* pRow = GeneratedSkins::FindRow(pszName);
+        ASSERT_NE(pRow, nullptr) << host::GbkToUtf8(pszName);
+        EXPECT_GT(pRow->nWidth, 0);
+    }
+}
+
 // The stage draws the game's name beside its icon; the title strip's pictures carry no name of
 // their own, so the name is on the strip once.
 TEST(SkinTableTest, TheTitleStripCarriesNoName)

@@ -216,9 +216,12 @@ void TextRenderer::DrawText(u32* pTarget, int nWidth, int nHeight, int nX, int n
 
 TextRenderer::WalkStep TextRenderer::WalkTag(std::string_view text)
 {
-    const std::size_t nClose = text.find('>', m_nIndex + 1);
-    if (nClose == std::string_view::npos || nClose - m_nIndex > MAX_TAG_LENGTH || nClose == m_nIndex + 1)
+    // Only the tag's longest reach is searched: a text of many '<' and no near '>' would
+    // otherwise be searched to its end from each of them.
+    const std::size_t nFound = text.substr(m_nIndex + 1, MAX_TAG_LENGTH).find('>');
+    if (nFound == std::string_view::npos || nFound == 0)
         return WalkStep::NotTag;
+    const std::size_t nClose = m_nIndex + 1 + nFound;
     if (ApplyMarkup(text.substr(m_nIndex + 1, nClose - m_nIndex - 1)) == 0)
         return WalkStep::NotTag;
     m_nIndex = nClose + 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -247,6 +248,18 @@ TEST_F(TextRendererTest, TextsThatAreNoTagsAreDrawnAsCharacters)
             EXPECT_EQ(m_log.glyphs.front(), static_cast<u32>('<'));
         }
     }
+}
+
+TEST_F(TextRendererTest, ALongTextOfUnclosedTagsIsWalkedInLinearTime)
+{
+    // A hostile chat line: two million '<' and a '>' far behind all of them. Each '<' is a
+    // character, and the walk must not search the whole rest of the text from each one.
+    const std::string text = std::string(2'000'000, '<') + ">";
+    const std::clock_t start = std::clock();
+    const int nHeight = m_renderer.MeasureTextHeight(WIDTH, text);
+    const double fSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(nHeight, m_renderer.MeasureTextHeight(WIDTH, text, TextRenderer::TEXT_NO_MARKUP));
+    EXPECT_LT(fSeconds, 20.0);
 }
 
 TEST_F(TextRendererTest, ColourTagsPaintAndRestore)

@@ -436,7 +436,8 @@ int TextRenderer::ApplyMarkup(std::string_view tag)
     const std::string_view head = std::string_view(text).substr(nHeadStart, nHeadEnd - nHeadStart);
     if (head == "script")
     {
-        m_scripts.push_back(text);
+        if (m_scripts.size() < MAX_SCRIPTS)
+            m_scripts.push_back(text);
         m_nScriptIndex = 0;
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "host/Types.h"
 #include "host/media/PixelSection.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,9 @@ public:
     static constexpr int MAX_LAYOUT_VALUE = 1 << 28;
     static constexpr u32 DEFAULT_COLOUR = 0xFF7D327D;
     static constexpr int MAX_TAG_LENGTH = 256;
+    // The script tags kept until their owner clears them: a text is walked again at every redraw,
+    // and one the server or a player sent must not grow the list for the whole session.
+    static constexpr std::size_t MAX_SCRIPTS = 256;
     // DrawText's flag for text from outside (a player's name, a server's text): every '<' is a
     // character, so no tag in it can change the style.
     static constexpr u32 TEXT_NO_MARKUP = 0x1;

@@ -333,6 +333,15 @@ TEST_F(TextRendererTest, ScriptTagsAreCollected)
     m_renderer.ClearScripts();
     EXPECT_TRUE(m_renderer.GetScripts().empty());
     EXPECT_EQ(m_renderer.GetScriptIndex(), -1);
+
+    // Drawn again and again, a text of script tags fills the list up to its bound only.
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "<script:" + std::to_string(i) + ">";
+    for (int nRedraw = 0; nRedraw < 10; ++nRedraw)
+        Draw(many);
+    EXPECT_EQ(m_renderer.GetScripts().size(), TextRenderer::MAX_SCRIPTS);
+    EXPECT_EQ(m_renderer.GetScripts().front(), "script:0");
 }
 
 TEST_F(TextRendererTest, CoverageBlendsWithAlpha)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -253,13 +252,11 @@ TEST_F(TextRendererTest, TextsThatAreNoTagsAreDrawnAsCharacters)
 TEST_F(TextRendererTest, ALongTextOfUnclosedTagsIsWalkedInLinearTime)
 {
     // A hostile chat line: two million '<' and a '>' far behind all of them. Each '<' is a
-    // character, and the walk must not search the whole rest of the text from each one.
+    // character, and the walk must not search the whole rest of the text from each one (searched
+    // so, this text held the walk for half a minute; the suite's time limit stops it).
     const std::string text = std::string(2'000'000, '<') + ">";
-    const std::clock_t start = std::clock();
-    const int nHeight = m_renderer.MeasureTextHeight(WIDTH, text);
-    const double fSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    EXPECT_EQ(nHeight, m_renderer.MeasureTextHeight(WIDTH, text, TextRenderer::TEXT_NO_MARKUP));
-    EXPECT_LT(fSeconds, 20.0);
+    EXPECT_EQ(m_renderer.MeasureTextHeight(WIDTH, text),
+              m_renderer.MeasureTextHeight(WIDTH, text, TextRenderer::TEXT_NO_MARKUP));
 }
 
 TEST_F(TextRendererTest, ColourTagsPaintAndRestore)

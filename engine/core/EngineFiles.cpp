@@ -21,6 +21,30 @@ void ToBackslashes(std::string& path)
     std::replace(path.begin(), path.end(), '/', '\\');
 }
 
+// Runs of separators become one. A GBK character whose trail byte is 0x5C stays whole, and a
+// separator right behind it stays too.
+std::string CollapseSeparators(std::string_view path)
+{
+    std::string out;
+    out.reserve(path.size());
+    bool bAfterSeparator = false;
+    for (std::size_t i = 0; i < path.size(); ++i)
+    {
+        const char ch = path[i];
+        if (IsGbkLeadByte(ch) && i + 1 < path.size())
+        {
+            out.append(path.substr(i++, 2));
+            bAfterSeparator = false;
+            continue;
+        }
+        if (ch == '\\' && bAfterSeparator)
+            continue;
+        bAfterSeparator = ch == '\\';
+        out += ch;
+    }
+    return out;
+}
+
 // Positions of the backslashes that separate folders, trail bytes of GBK characters left out.
 std::vector<std::size_t> FindSeparators(const std::string& path)
 {
@@ -89,15 +113,16 @@ bool WriteWholeFile(std::string& path, const void* pData, u32 nSize)
 
 bool CreateDirectoryTree(std::string_view path, CreateFolders create)
 {
-    std::string tree(path);
-    ToBackslashes(tree);
-    for (std::size_t nDouble = tree.find("\\\\"); nDouble != std::string::npos; nDouble = tree.find("\\\\"))
-        tree.erase(nDouble, 1);
+    std::string slashed(path);
+    ToBackslashes(slashed);
+    const std::string tree = CollapseSeparators(slashed);
     std::vector<std::size_t> ends = FindSeparators(tree);
     if (ends.empty())
         return true;
+    // A path whose last byte is the trail 0x5C of a character names its last folder all the same.
+    const bool bEndsInSeparator = ends.back() + 1 == tree.size();
     ends.erase(ends.begin());
-    if (!tree.ends_with('\\'))
+    if (!bEndsInSeparator)
         ends.push_back(tree.size());
     for (const std::size_t nEnd : ends)
     {

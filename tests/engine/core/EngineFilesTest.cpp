@@ -68,6 +68,32 @@ TEST_F(EngineFilesTest, CreateDirectoryTreeMakesEveryFolderAfterTheFirstComponen
     EXPECT_FALSE(host::FileExists("nobackslash"));
 }
 
+// A GBK character whose trail byte is 0x5C, right before a separator or at the end, is no
+// separator itself: the folder named after it is made, and the folder inside it too.
+TEST_F(EngineFilesTest, CreateDirectoryTreeKeepsTheSeparatorAfterATrailByteOf5C)
+{
+    const std::string root = engine::GetExeDir();
+    const std::string name = "\x95\\";
+    struct Case
+    {
+        std::string path;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {root + "game\\" + name + "\\replays\\", "game\\" + name + "\\replays"},
+        {root + "hall\\" + name + "\\\\x", "hall\\" + name + "\\x"},
+        {root + "end\\" + name + "\\", "end\\" + name},
+        {root + "last\\" + name, "last\\" + name},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(engine::CreateDirectoryTree(c.path, engine::CreateFolders::No)) << c.folder;
+        EXPECT_TRUE(engine::CreateDirectoryTree(c.path, engine::CreateFolders::Yes)) << c.folder;
+        EXPECT_TRUE(host::IsFolder(c.folder)) << c.folder;
+        EXPECT_TRUE(engine::CreateDirectoryTree(c.path, engine::CreateFolders::No)) << c.folder;
+    }
+}
+
 TEST_F(EngineFilesTest, FailedCreationIsShownInABox)
 {
     std::vector<std::string> shown;

@@ -143,10 +143,11 @@ int MusicModule::LoadSound(const NameKey& key, u32& nStream)
     if (IsMidiType(pEntry->nTypeCode))
     {
         DeleteMidiPlayer();
-        auto pPlayer = std::make_unique<MidiStreamPlayer>();
-        pPlayer->SetVolume(m_fMidiVolume);
-        if (pPlayer->LoadFromMemory(std::move(data), nullptr))
-            m_pMidiPlayer = std::move(pPlayer);
+        // A song that cannot be read keeps its player all the same: its record then ends as any
+        // silent one does, and the event waiting for its end is still delivered.
+        m_pMidiPlayer = std::make_unique<MidiStreamPlayer>();
+        m_pMidiPlayer->SetVolume(m_fMidiVolume);
+        static_cast<void>(m_pMidiPlayer->LoadFromMemory(std::move(data), nullptr));
         return 1;
     }
     if (!OpenSound())

@@ -245,6 +245,29 @@ TEST_F(MusicModuleTest, ANewSongReplacesThePlayerAndItsRecord)
     EXPECT_EQ(music.GetChannelState(MusicModule::CHANNEL_MIDI), 0u);
 }
 
+// A song the player cannot read plays nothing, but its plays run out like any other's and the
+// event for its end is delivered.
+TEST_F(MusicModuleTest, ASongThatCannotBeReadStillReportsItsEnd)
+{
+    engine::NameKey key;
+    std::vector<u8> broken = Song();
+    broken[7] = 7;
+    m_pResources->AddResource(key, "broken.mid", broken);
+    MusicModule& music = LoadMusic();
+    const EngineEvent done = engine::MakeEngineEvent(6, 80000006);
+    EXPECT_EQ(music.PlaySound("broken.mid", 2, &done), 0u);
+    EXPECT_EQ(music.GetChannelState(MusicModule::CHANNEL_MIDI), 0u);
+    EXPECT_EQ(music.GetPlayingCount(), 1u);
+    music.Update();
+    Deliver();
+    EXPECT_TRUE(m_received.empty());
+    music.Update();
+    Deliver();
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0].second.nCode, 80000006u);
+    EXPECT_EQ(music.GetPlayingCount(), 0u);
+}
+
 // The songs' volume reaches the playing song's synthesizer and holds for the songs played after
 // it; the mixer's volume is not it.
 TEST_F(MusicModuleTest, TheMidiVolumeHoldsForThePlayingSongAndTheNextOnes)

@@ -146,6 +146,8 @@ public:
     };
     int ParseStyleKeys(std::string_view tag);
     int ParseAddressKeys(std::string_view tag, UrlKey urlKey);
+    // Whether the tag holds a "url_load=" that ParseAddressKeys hands to UrlLoadHook.
+    [[nodiscard]] bool IsUrlLoadForHook(std::string_view tag) const;
     // "url_load=" tags of boxes with RTO_URL_LOAD; 0 here.
     virtual int UrlLoadHook(std::string_view text, std::string_view address, int nFlag, const char* pExtra);
     virtual void AddFontFace(std::string_view name);

@@ -184,7 +184,20 @@ int RichText::ParseTag(std::string tag)
     }
     const int nStyle = ParseStyleKeys(tag);
     const int nAddress = ParseAddressKeys(tag, UrlKey::Read);
+    // A "url_load=" that goes to the hook decides alone: a tag the hook refuses is shown as text,
+    // whatever the keys before it did.
+    if (IsUrlLoadForHook(tag))
+    {
+        return nAddress;
+    }
     return nStyle != 0 || nAddress != 0 ? 1 : 0;
+}
+
+bool RichText::IsUrlLoadForHook(std::string_view tag) const
+{
+    const std::size_t nPos = tag.find("url_load=");
+    return nPos != std::string::npos && HasOption(RTO_URL_LOAD) &&
+           SplitArguments(ValueAt(tag, nPos, "url_load=")).size() >= 2;
 }
 
 int RichText::ParseStyleKeys(std::string_view tag)

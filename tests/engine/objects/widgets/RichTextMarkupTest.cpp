@@ -334,6 +334,52 @@ TEST_F(RichTextMarkupTest, MissingPicturesConsumeTheirTagAndLinkKeysWaitForStyle
     }
 }
 
+// A box whose load hook answers as told and keeps what it was handed.
+class UrlLoadBox : public RichText
+{
+public:
+    int UrlLoadHook(std::string_view text, std::string_view address, int nFlag, const char* pExtra) override
+    {
+        m_calls.push_back(std::string(text) + "|" + std::string(address) + "|" + std::to_string(nFlag) + "|" +
+                          (pExtra != nullptr ? pExtra : "none"));
+        return m_nAnswer;
+    }
+
+    int m_nAnswer = 0;
+    std::vector<std::string> m_calls;
+};
+
+TEST_F(RichTextMarkupTest, ALoadTagHandedToTheHookIsShownAsTextUnlessTheHookTakesIt)
+{
+    struct Case
+    {
+        const char* text;
+        u32 options;
+        int answer;
+        const char* shown;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        // The keys before it keep their effect, yet the refused tag stays text.
+        {"<c=255,url_load=a,b>x", RTO_URL_LOAD, 0, "<c=255,url_load=a,b>x", {"b|a|0|none"}},
+        {"<c=255,url_load=a,b,TRUE,more>x", RTO_URL_LOAD, 1, "x", {"b|a|1|more"}},
+        {"<c=255,url_load=a,b,7>x", RTO_URL_LOAD, 1, "x", {"b|a|7|none"}},
+        // No hook: without the option, or with one argument, the other keys decide.
+        {"<c=255,url_load=a,b>x", 0, 0, "x", {}},
+        {"<c=255,url_load=a>x", RTO_URL_LOAD, 0, "x", {}},
+    };
+    for (const Case& c : cases)
+    {
+        auto* pBox = Add(std::make_unique<UrlLoadBox>());
+        pBox->m_nAnswer = c.answer;
+        pBox->Create(300, 50, c.options, 0);
+        pBox->AddText(c.text);
+        EXPECT_EQ(ElementText(*pBox), c.shown) << c.text;
+        EXPECT_EQ(pBox->GetFirstElement()->nColor, RED) << c.text;
+        EXPECT_EQ(pBox->m_calls, c.calls) << c.text;
+    }
+}
+
 TEST_F(RichTextMarkupTest, TheEscapeHelperKeepsOutsideTextLiteral)
 {
     struct Case

@@ -274,8 +274,8 @@ void AddBoxesAndDialogs(TableBuilder& t)
              "quit board, system board and settings board OK");
     t.Button("btn_gameset_cancel", P::Frame, 52, 26, "取消", GREY, "quit board and settings board Cancel");
     // Deep enough for the yellow name the stage writes on it.
-    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, DEEP_JADE, "player detail board", "玩家信息",
-              PANEL_DARK);
+    t.Picture("bit_playerdetail", P::Frame, 300, 330, Art::Panel, DEEP_JADE, "player detail board",
+              "玩家信息", PANEL_DARK);
     t.IconButton("btn_redcrossEx", P::Frame, 24, 24, Icon::Close, RED,
                  "player detail and match result close");
     t.Button("btn_buycharacter", P::Frame, 96, 28, "购买形象", AMBER, "player detail buy button");
@@ -516,8 +516,9 @@ void AddTableControls(TableBuilder& t)
 void AddBoardsAndDeclarations(TableBuilder& t)
 {
     t.Frames("PlayerBoardSmall", P::Common, SkinKind::Picture, 240, 48, 3, FrameLayout::RowStates, Art::Rows,
-             DEEP_JADE, "player name board: normal, highlighted, under the mouse (also the player board clamp)",
-             {}, ROWS_BOARD);
+             DEEP_JADE,
+             "player name board: normal, highlighted, under the mouse (also the player board clamp)", {},
+             ROWS_BOARD);
     t.Frames("animation_AutoPlay", P::Common, SkinKind::Animation, 40, 20, 4, FrameLayout::Sequence,
              Art::Pulse, BLUE, "player board auto-play badge", "托管", 0, 200);
     t.Frames("animation_Offline", P::Common, SkinKind::Animation, 40, 20, 4, FrameLayout::Sequence,
@@ -632,7 +633,8 @@ void AddActivities(TableBuilder& t)
     t.Digits("digit_抽奖数字红", P::Activity, 14, 20, MakeRgb(0xFF5A40), "lottery points digits");
     t.Digits("digit_获奖数字", P::Activity, 16, 24, YELLOW, "lottery prize digits");
     t.Glyphs("斜杠", P::Activity, 10, 20, "/", MakeRgb(0xFF5A40), "lottery points slash");
-    t.Picture("bit_LotteryBack", P::Activity, 540, 560, Art::Panel, RED, "lottery board (its title is title01)");
+    t.Picture("bit_LotteryBack", P::Activity, 540, 560, Art::Panel, RED,
+              "lottery board (its title is title01)");
     t.Picture("prompt", P::Activity, 300, 30, Art::Label, YELLOW, "lottery prompt", "积分足够时即可抽奖");
     t.Picture("title01", P::Activity, 260, 40, Art::Label, YELLOW, "lottery title", "幸运大抽奖");
     t.Button("btn_GotolotteryBox", P::Activity, 120, 80, "宝箱", AMBER, "lottery prize box button");
@@ -645,8 +647,8 @@ void AddActivities(TableBuilder& t)
     t.Button("bit_phoneOK", P::Activity, 90, 30, "确定", AMBER, "lottery phone OK");
     t.Frames("bit_开宝箱", P::Activity, SkinKind::Animation, 120, 80, 8, FrameLayout::Sequence, Art::Sparkle,
              GOLD, "lottery box opening", {}, SPARKLE_CHEST, 100);
-    t.Picture("title_blank", P::Activity, 300, 50, Art::Panel, RED, "lottery wait text background (white text)", {},
-              PANEL_DARK);
+    t.Picture("title_blank", P::Activity, 300, 50, Art::Panel, RED,
+              "lottery wait text background (white text)", {}, PANEL_DARK);
     t.Picture("手机二维码_背景", P::Activity, 190, 260, Art::Panel, BLUE, "mobile-app QR-code panel",
               "手机客户端");
     t.Button("手机二维码_按钮", P::Activity, 56, 56, "手机", BLUE, "QR-code panel button");

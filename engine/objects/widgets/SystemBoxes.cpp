@@ -313,14 +313,6 @@ SystemBoard* MakeSystemBoard(EngineObject& caller)
     return pBoard;
 }
 
-// The delay an earlier call started would hide the board at its own time.
-void CancelHideDelay(EngineObject& caller, SystemBoard& board)
-{
-    if (board.GetHideDelayKey() != 0)
-        caller.CancelAction(board.GetHideDelayKey());
-    board.SetHideDelayKey(0);
-}
-
 void DrawBoardText(EngineObject& caller, SystemBoard& board, std::string_view text)
 {
     const i64 nWidest = caller.GetScreenWidth() / 2;
@@ -346,17 +338,18 @@ void ShowSystemBoard(EngineObject& caller, std::string_view text, i32 nSeconds)
         pBoard = MakeSystemBoard(caller);
     if (pBoard == nullptr)
         return;
-    CancelHideDelay(caller, *pBoard);
     if (text.data() != nullptr)
         DrawBoardText(caller, *pBoard, text);
     pBoard->BringToFront();
     CentreAndFadeIn(caller, *pBoard);
+    // The delay is an action without an object: neither a later call nor HideSystemBoard stops
+    // it, so it hides the board at its own time, whatever the board shows then.
     if (nSeconds > 0)
     {
         const EngineEvent hide = MakeEngineEvent(pBoard->GetId(), EV_HIDE);
         const u64 nMs =
             std::min<u64>(u64{static_cast<u32>(nSeconds)} * 1000, std::numeric_limits<u32>::max());
-        pBoard->SetHideDelayKey(caller.StartDelay(static_cast<u32>(nMs), &hide));
+        static_cast<void>(caller.StartDelay(static_cast<u32>(nMs), &hide));
     }
 }
 
@@ -365,7 +358,6 @@ void HideSystemBoard(EngineObject& caller)
     SystemBoard* pBoard = FindSystemBoard(caller);
     if (pBoard == nullptr)
         return;
-    CancelHideDelay(caller, *pBoard);
     caller.CancelObjectActions(pBoard->GetId());
     pBoard->Hide();
     pBoard->Invalidate();

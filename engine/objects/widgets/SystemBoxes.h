@@ -40,7 +40,7 @@ void ShowSystemNote(EngineObject& caller, Toggle show);
 i32 RefreshSystemNote(EngineNode* pNode, void* pParams, GameCore* pCore, u32 nElapsed);
 // A draggable board in the middle of the screen, faded in; a text with no data (a default view)
 // shows the board again with what it held. With seconds above 0 it hides itself after that
-// time, unless it is shown again or hidden first.
+// time, also when it was shown again or hidden and shown meanwhile.
 void ShowSystemBoard(EngineObject& caller, std::string_view text, i32 nSeconds);
 void HideSystemBoard(EngineObject& caller);
 [[nodiscard]] SystemBoard* FindSystemBoard(const EngineObject& caller);

@@ -167,7 +167,7 @@ TEST_F(SystemBoxesTest, TheMessageFadesInAndItsAnswerArrives)
     EXPECT_EQ(pDetails->GetPanel()->GetPixelColor(290, 190), 0x008000u);
 }
 
-TEST_F(SystemBoxesTest, ABoardShownAgainWithinItsDelayStaysUp)
+TEST_F(SystemBoxesTest, AnEarlierDelayStillHidesTheBoardAtItsOwnTime)
 {
     EXPECT_EQ(FindSystemBoard(GetRoot()), nullptr);
     ShowSystemBoard(GetRoot(), "first", 3);
@@ -175,14 +175,14 @@ TEST_F(SystemBoxesTest, ABoardShownAgainWithinItsDelayStaysUp)
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(pBoard->GetCanvasWidth(), 15 * 5 / 2 + 20);
     PassFor(1000);
-    ShowSystemBoard(GetRoot(), "second, to stay", 0);
-    PassFor(4000);
-    EXPECT_TRUE(pBoard->IsShown()) << "the first call's delay no longer hides it";
+    ShowSystemBoard(GetRoot(), "second, meant to stay", 0);
+    const i32 nSecondWidth = pBoard->GetCanvasWidth();
+    PassFor(1000);
+    EXPECT_TRUE(pBoard->IsShown()) << "the new text is up before the first delay ends";
     EXPECT_DOUBLE_EQ(pBoard->GetAlpha(), 1.0);
-
-    ShowSystemBoard(GetRoot(), "brief", 1);
     PassFor(1200);
-    EXPECT_FALSE(pBoard->IsShown());
+    EXPECT_FALSE(pBoard->IsShown()) << "the first call's delay hides it at its own time";
+    EXPECT_EQ(pBoard->GetCanvasWidth(), nSecondWidth);
 
     ShowSystemBoard(GetRoot(), "hidden first", 2);
     HideSystemBoard(GetRoot());
@@ -190,8 +190,10 @@ TEST_F(SystemBoxesTest, ABoardShownAgainWithinItsDelayStaysUp)
     const i32 nWidth = pBoard->GetCanvasWidth();
     ShowSystemBoard(GetRoot(), {}, 0);
     EXPECT_EQ(pBoard->GetCanvasWidth(), nWidth) << "no text: the same content";
-    PassFor(3000);
-    EXPECT_TRUE(pBoard->IsShown()) << "hiding cancelled the delay as well";
+    PassFor(1000);
+    EXPECT_TRUE(pBoard->IsShown());
+    PassFor(1200);
+    EXPECT_FALSE(pBoard->IsShown()) << "hiding did not stop the delay either";
     EXPECT_EQ(GetObjects().GetActionCount(), 0u);
 }
 

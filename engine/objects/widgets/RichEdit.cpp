@@ -194,12 +194,16 @@ void RichEdit::AddText(std::string_view text)
     {
         return;
     }
-    // The new elements stand just before the caret (at the end without one): the last of them
-    // go until the text fits, and the user's text after the caret stays.
+    // What crosses the limit is cut from the end of the box's text, wherever the caret put the
+    // new text in; each element goes whole, so a double-byte character is never halved.
     i32 nLength = GetTextLength();
-    for (i32 nLeft = GetPendingCount(); nLeft > 0 && nLength > m_nMaxLength; --nLeft)
+    if (nLength <= m_nMaxLength)
     {
-        RichTextElement* pLast = ElementBefore(GetCaretElement());
+        return;
+    }
+    while (nLength > m_nMaxLength)
+    {
+        RichTextElement* pLast = GetLastElement();
         if (pLast == nullptr)
         {
             break;

@@ -57,8 +57,8 @@ public:
     // 0 or below: no limit.
     void SetMaxLength(i32 nLength) { m_nMaxLength = nLength; }
 
-    // Within the maximum length: a text that would start beyond it is refused whole; of a text
-    // that crosses it, what went in last goes again.
+    // Within the maximum length: a text that would start beyond it is refused whole; a text that
+    // crosses it is cut from the end of the box's text.
     void AddText(std::string_view text) override;
     // An input box shows no pictures, emotes or link buttons.
     int ParseLinkTag(std::string tag) override;

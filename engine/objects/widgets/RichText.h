@@ -257,8 +257,6 @@ public:
     [[nodiscard]] RichTextElement* GetElementAt(i32 nIndex) const;
     // The element before e in the chain; the last element for none.
     [[nodiscard]] RichTextElement* ElementBefore(const RichTextElement* pElement) const;
-    // How many elements the last text or object added (they may have gone since).
-    [[nodiscard]] i32 GetPendingCount() const { return m_nPendingCount; }
     [[nodiscard]] RichTextElement* GetFirstElement() const { return m_pFirst; }
     [[nodiscard]] RichTextElement* GetLastElement() const { return m_pLast; }
     [[nodiscard]] RichTextElement* GetCaretElement() const { return m_pCaretElement; }

@@ -165,19 +165,25 @@ TEST_F(RichEditTest, TheHintGoesAtTheFirstKeyAndTheBoxKeepsItsOwnColour)
     EXPECT_EQ(pEdit->GetText(), "你");
 }
 
-TEST_F(RichEditTest, TheLengthLimitTakesBackWhatWentInNotTheUsersText)
+TEST_F(RichEditTest, TheLengthLimitCutsTheTextFromItsEnd)
 {
     RichEdit* pEdit = MakeEdit(200, 20, RTO_SINGLE_LINE);
     pEdit->SetMaxLength(10);
     Type(u8"aaaaaaaaa");
-    // The caret between the fourth and the fifth 'a'.
-    ClickAt(*pEdit, 28, 5);
     Type(u8"你");
     EXPECT_EQ(pEdit->GetText(), "aaaaaaaaa") << "11 bytes: the character that crossed the limit goes";
     Type(u8"b");
-    EXPECT_EQ(pEdit->GetText(), "aaaabaaaaa");
+    EXPECT_EQ(pEdit->GetText(), "aaaaaaaaab");
     Type(u8"c");
-    EXPECT_EQ(pEdit->GetText(), "aaaabaaaaa") << "a full box refuses every character";
+    EXPECT_EQ(pEdit->GetText(), "aaaaaaaaab") << "a full box refuses every character";
+
+    pEdit->Clear();
+    Type(u8"aaaaaaaaa");
+    // The caret between the fourth and the fifth 'a'.
+    ClickAt(*pEdit, 28, 5);
+    Type(u8"你");
+    EXPECT_EQ(pEdit->GetText(), "aaaa你aaaa") << "the end of the text goes, not what went in";
+    EXPECT_EQ(pEdit->GetCaretElement(), nullptr) << "the cut leaves the caret at the end";
 
     pEdit->Clear();
     Type(u8"aaaaaaaa");
@@ -185,8 +191,16 @@ TEST_F(RichEditTest, TheLengthLimitTakesBackWhatWentInNotTheUsersText)
     ClickAt(*pEdit, 30, 5);
     ASSERT_TRUE(host::SetClipboardText("xyz"));
     TapCtrlKey("V");
-    EXPECT_EQ(pEdit->GetText(), "aaaaxyaaaa");
+    EXPECT_EQ(pEdit->GetText(), "aaaaxyzaaa");
     EXPECT_EQ(pEdit->GetTextLength(), 10);
+
+    // A double-byte character at the end goes whole when the cut reaches it.
+    pEdit->Clear();
+    Type(u8"aaaaaa你");
+    ClickAt(*pEdit, 2, 5);
+    TapCtrlKey("V");
+    EXPECT_EQ(pEdit->GetText(), "xyzaaaaaa");
+    EXPECT_EQ(pEdit->GetTextLength(), 9);
 }
 
 TEST_F(RichEditTest, TypedMarkupStaysTextAndPastedMarkupActs)

@@ -617,8 +617,7 @@ void CSidePanel::SaveScreenshot()
     if (!m_pScreenshots)
         m_pScreenshots = std::make_unique<CScreenshotWorker>();
     // A folder that cannot be made leaves the file to fail, and the writer names the file.
-    if (!host::IsFolder(SCREENSHOT_FOLDER))
-        static_cast<void>(host::MakeFolders(SCREENSHOT_FOLDER));
+    static_cast<void>(host::MakeFolders(SCREENSHOT_FOLDER));
     // The file is written on the worker; the chat tells of it once the writing ended, whether
     // the file came or not, as it tells at once when there was no picture to write.
     if (!m_pScreenshots->Save(pWindow, path, SCREENSHOT_QUALITY,

@@ -264,14 +264,12 @@ int RichText::ParseAddressKeys(std::string_view tag, UrlKey urlKey)
             nResult = 1;
         }
     }
-    if (const std::size_t nPos = tag.find("url_load="); nPos != std::string::npos && HasOption(RTO_URL_LOAD))
+    if (IsUrlLoadForHook(tag))
     {
-        const std::vector<std::string> args = SplitArguments(ValueAt(tag, nPos, "url_load="));
-        if (args.size() >= 2)
-        {
-            const int nFlag = args.size() > 2 ? StringToken(args[2]).ToBool() : 0;
-            nResult = UrlLoadHook(args[1], args[0], nFlag, args.size() > 3 ? args[3].c_str() : nullptr);
-        }
+        const std::vector<std::string> args =
+            SplitArguments(ValueAt(tag, tag.find("url_load="), "url_load="));
+        const int nFlag = args.size() > 2 ? StringToken(args[2]).ToBool() : 0;
+        nResult = UrlLoadHook(args[1], args[0], nFlag, args.size() > 3 ? args[3].c_str() : nullptr);
     }
     return nResult;
 }

@@ -115,7 +115,7 @@ printf '  %-38s %6s ms  %s\n' "client, first frame of its table" "${t:--}" "$(ra
 printf '  %-38s %6s MB\n' "client's peak memory at the table" "$((m / 1024))"
 printf '  %-38s %6s MB\n' "the processes it started, peak" "$((o / 1024))"
 printf '  %-38s %6s (%s before main; the empty window %s)\n' "libraries mapped at the table" "$l" \
-  "$(ldd "$bin/variant/vohq-client" | wc -l)" "$(ldd "$bin/tools/qvemptywindow" | wc -l)"
+  "$(ldd "$bin/variant/vohq" | wc -l)" "$(ldd "$bin/tools/qvemptywindow" | wc -l)"
 echo "  rounds (SDL / host layer / connecting / window / table ms): ${sdl[*]} / ${empty[*]} / ${connecting[*]} /" \
      "${window[*]} / ${table[*]}"
 # Every step the client marks on its way, in the order of the first round, with its median.

@@ -3,12 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
-#include <sys/mman.h>
 
 namespace host
 {
@@ -17,8 +15,6 @@ namespace
 {
 
 constexpr i64 MAX_SECTION_PIXELS = i64{16384} * 16384;
-// The system's huge page; a block of at least one holds whole ones.
-constexpr std::uintptr_t HUGE_PAGE_BYTES = std::uintptr_t{2} << 20;
 
 // Packed pixels of a screen depth (32, 24 or 16 bits) as B, G, R, A pixels.
 void UnpackPixels(const u8* pIn, u8* pOut, u32 nPixels, u32 nBitsPerPixel)
@@ -60,14 +56,6 @@ PixelMemory AllocatePixels(std::size_t nBytes)
     PixelMemory pPixels(static_cast<u8*>(std::calloc(nBytes == 0 ? 1 : nBytes, 1)));
     if (pPixels == nullptr)
         throw std::bad_alloc();
-    if (nBytes >= HUGE_PAGE_BYTES)
-    {
-        const auto nStart = reinterpret_cast<std::uintptr_t>(pPixels.get());
-        const std::uintptr_t nFirst = (nStart + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
-        const std::uintptr_t nEnd = (nStart + nBytes) & ~(HUGE_PAGE_BYTES - 1);
-        if (nEnd > nFirst)
-            static_cast<void>(madvise(reinterpret_cast<void*>(nFirst), nEnd - nFirst, MADV_HUGEPAGE));
-    }
     return pPixels;
 }
 

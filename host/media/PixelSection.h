@@ -18,8 +18,9 @@ struct PixelMemoryFree
 using PixelMemory = std::unique_ptr<u8[], PixelMemoryFree>;
 
 // Zeroed pixel memory of that many bytes. Fresh memory from the system comes zeroed and is left
-// untouched, so that a buffer is paid for only where it is first drawn on; a block of screen size
-// asks for huge pages: that first touch then costs a few faults rather than one each 4 KB.
+// untouched, so that a buffer is paid for only where it is first drawn on. It stays in small
+// pages: on a virtual machine a huge page fresh from the system costs many times more to bring in
+// than its small pages do (the host hands back freed huge blocks and has to find them again).
 [[nodiscard]] PixelMemory AllocatePixels(std::size_t nBytes);
 
 // A 32-bit pixel section: B, G, R, A per pixel, top row first, width * 4 bytes a row.

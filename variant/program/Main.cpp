@@ -11,9 +11,7 @@
 #include "rules/variant/PlainWinSearch.h"
 #include "rules/variant/VariantRuleObjects.h"
 #include "variant/VariantApp.h"
-#include "variant/program/HeapTunables.h"
 
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -44,11 +42,6 @@ void ReadArguments(CVariantApp& app, int argc, char** argv)
 int main(int argc, char** argv)
 {
     host::NoteStartupMark("client-main");
-    // The launcher's tunables are the client's own: the programs it starts begin as the user's
-    // environment has them.
-    if (const char* pTunables = std::getenv("GLIBC_TUNABLES");
-        pTunables != nullptr && std::string_view(pTunables) == CLIENT_HEAP_TUNABLES)
-        unsetenv("GLIBC_TUNABLES");
     // The judgements' tables, the suit tables and then the plain judgements' (the largest), wait
     // for the window's first frame, which needs none of them: built beside the start, even the
     // suit tables' few milliseconds held the window system's start up by more than twice as long

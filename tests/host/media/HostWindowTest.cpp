@@ -192,7 +192,7 @@ TEST_F(HostWindowTest, TasksAfterTheNextFrameRunInTheRoundAfterItOnce)
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
-// Screen-size blocks ask for huge pages; small and large ones come zeroed either way.
+// Small, large and screen-size blocks all come zeroed.
 TEST(PixelMemoryTest, BlocksOfAnySizeComeZeroed)
 {
     for (const std::size_t nBytes : {std::size_t{16}, std::size_t{3} << 20, (std::size_t{8} << 20) + 12})

@@ -9,11 +9,15 @@
 # empty windows, the peak memory of the client (and of the processes it started) a moment after the table
 # is up, and the median of every step the client marks on its way. The processes note their marks
 # in a file (host/StartupMarks.h). A round starts once the last one's processes, the browser's
-# the client started included, are gone. Not part of the suite: run it on an idle machine.
+# the client started included, are gone, and each program QV_GAP_SECONDS (1) after the one before,
+# so that none starts while the X server still tears down the last one's window. Not part of the
+# suite: run it on an idle machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${QV_ROUNDS:-5}
 settle=${QV_SETTLE_SECONDS:-3}
+# Before each program, for the X server to be done with the one before.
+gap=${QV_GAP_SECONDS:-1}
 cmake --preset release >/dev/null
 cmake --build --preset release ${QV_JOBS:+-j"$QV_JOBS"} --target vohq test_game_server test_hall qvemptywindow qvsdlwindow >/dev/null
 bin=build/release
@@ -55,15 +59,18 @@ children_of() { awk -v parent="$1" '{ if ($4 == parent) print FILENAME }' /proc/
 started=""
 sdl=(); empty=(); connecting=(); window=(); table=(); memory=(); others=(); libraries=()
 for round in $(seq "$rounds"); do
+  sleep "$gap"
   marks="$work/sdl$round"
   start=$(date +%s%N)
   QV_STARTUP_MARKS=$marks "$bin/tools/qvsdlwindow"
   sdl+=("$(since "$marks" window-frame "$start")")
+  sleep "$gap"
 
   marks="$work/empty$round"
   start=$(date +%s%N)
   QV_STARTUP_MARKS=$marks "$bin/tools/qvemptywindow"
   empty+=("$(since "$marks" window-frame "$start")")
+  sleep "$gap"
 
   marks="$work/client$round"
   QV_STARTUP_MARKS=$marks "$bin/tests/test_hall" --client "$bin/variant/vohq" --server-port "$port" >/dev/null &

@@ -13,6 +13,7 @@
 #include "engine/core/Picture.h"
 #include "engine/core/ResourceModule.h"
 #include "engine/core/SurfaceConvert.h"
+#include "host/SharedWork.h"
 #include "host/media/HostWindow.h"
 #include "host/media/PixelSection.h"
 
@@ -108,9 +109,9 @@ void GdiPaintModule::CreateSurface(i32 nWidth, i32 nHeight)
     if (nWidth <= 0 || nHeight <= 0)
         return;
     const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-    // The buffers' pages come in as the first frame writes them, on this thread: brought in beside
-    // the building of the stage, on a thread of their own, they held that building up for longer
-    // than they saved (a virtual machine's first touches of new memory wait on one another).
+    // The buffers' pages come in as the first frame writes them, its bands on a few threads:
+    // brought in beside the building of the stage, on a thread of their own, they held that
+    // building up for longer than they saved.
     m_pBackground = host::AllocatePixels(nPixels * 4);
     m_pComposition = host::AllocatePixels(nPixels * 4);
     // At 32 bits the back buffer is the work buffer: a frame's areas go there at once.
@@ -208,15 +209,16 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
         // A frame of the whole surface needs the background once, whatever else it lists.
         const bool bWhole = CoversSurface(*pFrame);
         if (bWhole)
-            PutBackground(Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()});
+        {
+            RenderWholeFrame(*pFrame);
+            TakeWholeComposition();
+        }
         else
+        {
             for (u32 i = 0; i < pFrame->rectCount; ++i)
                 PutBackground(ClipToSurface(pFrame->rects[i]));
-        for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
-            DrawItem(*pItem, pItem->picture);
-        if (bWhole)
-            TakeWholeComposition();
-        else
+            for (const engine::DrawItem* pItem = pFrame->firstItem; pItem != nullptr; pItem = pItem->next)
+                DrawItem(*pItem, pItem->picture);
             for (u32 i = 0; i < pFrame->rectCount; ++i)
             {
                 const Rect rect = ClipToSurface(pFrame->rects[i]);
@@ -225,6 +227,7 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
                 CopyArea(GetWorkPixels(rect), m_pComposition.get(), rect);
                 m_uncommitted.push_back(rect);
             }
+        }
         CommitSurface();
         if (host::HostWindow* pWindow = GetEngineWindow())
         {
@@ -241,8 +244,6 @@ void GdiPaintModule::RenderFrame(std::unique_ptr<FrameRecord> pFrame)
 void GdiPaintModule::PutBackground(const Rect& rect)
 {
     const i64 nSurfaceArea = i64{GetSurfaceWidth()} * GetSurfaceHeight();
-    if (m_pRecipe && rect == Rect{0, 0, GetSurfaceWidth(), GetSurfaceHeight()})
-        return RenderWholeRecipe(m_pComposition.get());
     // Areas drawn from the kept draws cost more than copies: once they have added up to the
     // surface, the background's pixels are made and copied from then on.
     m_nRecipeArea += m_pRecipe ? i64{rect.right - rect.left} * (rect.bottom - rect.top) : 0;
@@ -265,12 +266,12 @@ void GdiPaintModule::DrawItem(const engine::DrawItem& item, Picture* pPicture)
 
 void GdiPaintModule::DrawPicture(const engine::DrawItem& item, Picture* pPicture)
 {
-    const SurfaceInfo surface{m_pComposition.get(), GetSurfaceWidth(), GetSurfaceHeight(),
-                              GetScreenDepth() / 8, DRAW_NO_MATTE};
-    const ResourceRecord& record = pPicture->GetRecord();
-    const ImageRecord* pImage = record.image;
-    if (pImage == nullptr || surface.pixels == nullptr)
-        return;
+    if (pPicture->GetRecord().image != nullptr)
+        DrawInRows(PlacedDraw{&item, pPicture, MakeDrawParams(item), {}}, 0, GetSurfaceHeight());
+}
+
+DrawParams GdiPaintModule::MakeDrawParams(const engine::DrawItem& item) const
+{
     const NodeState& state = item.state;
     DrawParams params;
     params.angle = state.angle;
@@ -285,8 +286,72 @@ void GdiPaintModule::DrawPicture(const engine::DrawItem& item, Picture* pPicture
             std::sqrt(state.width * 0.5 * state.width * 0.5 + state.height * 0.5 * state.height * 0.5));
     params.drawFlags = state.flags;
     params.clip = state.rect;
-    DrawImage(surface, params, *pImage, record.srcX, record.frame * pImage->height + record.srcY,
-              record.width, record.height, state.alpha, record.colorKey);
+    return params;
+}
+
+void GdiPaintModule::DrawInRows(const PlacedDraw& draw, i32 nTop, i32 nBottom)
+{
+    if (!m_pComposition)
+        return;
+    // The rows as a surface of their own, everything the draw places moved up by nTop with them:
+    // the draw gives them what it gives them on the whole surface.
+    const SurfaceInfo rows{m_pComposition.get() + static_cast<std::size_t>(nTop) * GetSurfaceWidth() * 4,
+                           GetSurfaceWidth(), nBottom - nTop, GetScreenDepth() / 8, DRAW_NO_MATTE};
+    DrawParams params = draw.params;
+    params.centerY -= nTop;
+    params.y -= nTop;
+    params.clip.top -= nTop;
+    params.clip.bottom -= nTop;
+    const ResourceRecord& record = draw.pPicture->GetRecord();
+    const ImageRecord& image = *record.image;
+    DrawImage(rows, params, image, record.srcX, record.frame * image.height + record.srcY, record.width,
+              record.height, draw.pItem->state.alpha, record.colorKey);
+}
+
+void GdiPaintModule::RenderWholeFrame(const FrameRecord& frame)
+{
+    // Everything a draw reads is made first, on this thread: the pictures' images looked up and
+    // loaded; then the images decoded only when first read are decoded, each on one thread.
+    std::vector<PlacedDraw> draws;
+    std::vector<const ImageRecord*> deferred;
+    for (const engine::DrawItem* pItem = frame.firstItem; pItem != nullptr; pItem = pItem->next)
+    {
+        Picture* pPicture = pItem->picture;
+        if (pPicture == nullptr || (!pPicture->IsImageCurrent() && PrepareImage(*pPicture) == 0) ||
+            pPicture->SkipDraw() || pPicture->GetRecord().image == nullptr)
+            continue;
+        PlacedDraw& draw = draws.emplace_back(PlacedDraw{pItem, pPicture, MakeDrawParams(*pItem), {}});
+        DrawParams params = draw.params;
+        ComputeDrawGeometry(draw.placed, params);
+        if (const ImageRecord* pImage = pPicture->GetRecord().image; pImage->pixels.IsDeferred())
+            deferred.push_back(pImage);
+    }
+    std::sort(deferred.begin(), deferred.end());
+    deferred.erase(std::unique(deferred.begin(), deferred.end()), deferred.end());
+    host::ShareOutWork(static_cast<u32>(deferred.size()), m_nFrameThreads,
+                       [&deferred](u32 i) { (void)deferred[i]->pixels.get(); });
+    // Then bands of rows, each drawn whole (its background and every draw that meets it) while
+    // the caches hold it; the bands share no pixel, so that threads draw them side by side.
+    const i32 nHeight = GetSurfaceHeight();
+    const std::size_t nRowBytes = static_cast<std::size_t>(GetSurfaceWidth()) * 4;
+    const i32 nBandRows = static_cast<i32>(std::max<std::size_t>(1, FRAME_BAND_BYTES / nRowBytes));
+    host::ShareOutWork(static_cast<u32>((nHeight + nBandRows - 1) / nBandRows), m_nFrameThreads,
+                       [&](u32 nBand)
+                       {
+                           const i32 nTop = static_cast<i32>(nBand) * nBandRows;
+                           const i32 nBottom = std::min(nHeight, nTop + nBandRows);
+                           PutBandBackground(Rect{0, nTop, GetSurfaceWidth(), nBottom});
+                           for (const PlacedDraw& draw : draws)
+                               if (draw.placed.bottom > nTop && draw.placed.top < nBottom)
+                                   DrawInRows(draw, nTop, nBottom);
+                       });
+}
+
+void GdiPaintModule::PutBandBackground(const Rect& band)
+{
+    if (m_pRecipe)
+        return m_pRecipe->Render(m_pComposition.get(), 0, band);
+    CopyArea(m_pComposition.get(), m_pBackground.get(), band);
 }
 
 void GdiPaintModule::CommitSurface()

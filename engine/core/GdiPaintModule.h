@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/core/DrawParams.h"
 #include "engine/core/PaintModule.h"
 #include "engine/core/Rect.h"
+#include "host/SharedWork.h"
 #include "host/Types.h"
 #include "host/media/PixelSection.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,6 +53,9 @@ public:
     void FreeImageRecord(ImageRecord* pRecord) override;
 
     virtual void DrawPicture(const engine::DrawItem& item, Picture* pPicture);
+    // How many threads draw a frame of the whole surface (each a band of rows at a time): 1 draws
+    // it on the calling thread alone.
+    void SetFrameThreads(u32 nThreads) { m_nFrameThreads = std::max<u32>(1, nThreads); }
     // Copies the back buffer to the window (null: the engine window).
     virtual void Present(host::HostWindow* pWindow);
     virtual void CommitSurface();
@@ -123,6 +129,23 @@ private:
     void CopyArea(u8* pTarget, const u8* pSource, const Rect& rect) const;
     // The background's pixels in rect into the composition.
     void PutBackground(const Rect& rect);
+    // A band of rows of the whole surface's background: from the kept draws, or copied.
+    void PutBandBackground(const Rect& band);
+    // A draw with its place on the whole surface; placed is what it may change.
+    struct PlacedDraw
+    {
+        const engine::DrawItem* pItem = nullptr;
+        const Picture* pPicture = nullptr;
+        DrawParams params;
+        Rect placed;
+    };
+    [[nodiscard]] DrawParams MakeDrawParams(const engine::DrawItem& item) const;
+    // The draw's pixels in the rows nTop to nBottom of the composition.
+    void DrawInRows(const PlacedDraw& draw, i32 nTop, i32 nBottom);
+    // A frame of the whole surface: its pictures made ready, then its bands drawn side by side.
+    void RenderWholeFrame(const FrameRecord& frame);
+    // A band's rows fit the caches while everything of the band is drawn into them.
+    static constexpr std::size_t FRAME_BAND_BYTES = 256 * 1024;
     // The work buffer's pixels in `rect` into the back buffer, at the screen depth.
     void CommitArea(const Rect& rect);
 
@@ -145,6 +168,7 @@ private:
     std::unique_ptr<BackgroundRecipe> m_pRecipe;
     // The areas frames have drawn from it.
     i64 m_nRecipeArea = 0;
+    u32 m_nFrameThreads = host::GetScreenWorkThreads();
 };
 
 } // namespace engine

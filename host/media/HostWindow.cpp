@@ -4,6 +4,7 @@
 #include "host/GbkEncode.h"
 #include "host/GbkText.h"
 #include "host/MessageBox.h"
+#include "host/SharedWork.h"
 #include "host/StartupMarks.h"
 #include "host/WindowAttention.h"
 #include "host/media/OverlayWindow.h"
@@ -487,6 +488,9 @@ void HostWindow::Validate()
 namespace
 {
 
+// The rows a thread copies at a time.
+constexpr std::size_t COPY_BAND_BYTES = 512 * 1024;
+
 // Pixels of some format, from their first row at a pitch.
 template <typename Byte>
 struct PixelRows
@@ -507,9 +511,27 @@ bool CopyPixels(i32 nWidth, i32 nHeight, const PixelRows<const u8>& from, const 
         return SDL_ConvertPixels(nWidth, nHeight, from.nFormat, from.pFirst, from.nPitch, to.nFormat,
                                  to.pFirst, to.nPitch) == 0;
     const std::size_t nRowBytes = static_cast<std::size_t>(nWidth) * 4;
-    for (i32 y = 0; y < nHeight; ++y)
-        std::memcpy(to.pFirst + static_cast<std::size_t>(y) * to.nPitch,
-                    from.pFirst + static_cast<std::size_t>(y) * from.nPitch, nRowBytes);
+    const auto copyRows = [&](i32 nTop, i32 nBottom)
+    {
+        for (i32 y = nTop; y < nBottom; ++y)
+            std::memcpy(to.pFirst + static_cast<std::size_t>(y) * to.nPitch,
+                        from.pFirst + static_cast<std::size_t>(y) * from.nPitch, nRowBytes);
+    };
+    // A frame of the screen's size, the first into new memory above all, goes over in bands
+    // side by side.
+    const i32 nBandRows =
+        static_cast<i32>(std::max<std::size_t>(1, COPY_BAND_BYTES / std::max<std::size_t>(1, nRowBytes)));
+    if (nHeight <= nBandRows)
+    {
+        copyRows(0, nHeight);
+        return true;
+    }
+    ShareOutWork(static_cast<u32>((nHeight + nBandRows - 1) / nBandRows), GetScreenWorkThreads(),
+                 [&](u32 nBand)
+                 {
+                     const i32 nTop = static_cast<i32>(nBand) * nBandRows;
+                     copyRows(nTop, std::min(nHeight, nTop + nBandRows));
+                 });
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/SurfaceConvert.h"
 #include "host/media/PixelSection.h"
 #include "tests/support/TestImageFiles.h"
+#include "tests/support/engine/TestPictures.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -420,6 +421,109 @@ TEST_F(PaintModuleTest, AKeptBackgroundShowsWhatItsDrawsMadeOneAfterAnother)
             for (std::size_t k = 0; k < kept.size(); ++k)
                 EXPECT_TRUE(kept[k] == reference[k])
                     << (bFullAlpha ? "full-alpha tile, " : "") << w << "x" << h << ", picture " << k;
+        }
+    }
+}
+
+TEST_F(PaintModuleTest, AWholeFrameDrawnInBandsOnThreadsShowsWhatItsDrawsMadeOneAfterAnother)
+{
+    AddResource("dots.png", ::test::INDEXED_PNG);
+    // Pictures decoded only when first read, which the threads must not decode twice.
+    const auto argb = [](u32 nShift)
+    {
+        return [nShift](u32, i32 x, i32 y)
+        { return static_cast<u32>((x * 37 + y * 11) << nShift) | 0x80000000U; };
+    };
+    AddResource("late.pps", test::MakePps(70, 90, 1, 0, argb(0)));
+    AddResource("later.pps", test::MakePps(33, 41, 1, 0, argb(5)));
+    const ResourceRecord halo = AddPicture(
+        "halo", 40, 30, IMG_ALPHA, [](u32 i) { return static_cast<u8>(i % 9 == 0 ? 0 : 40 + i * 13); });
+    const ResourceRecord tile = AddPicture("tile", 7, 5, 0, [](u32) { return u8{255}; });
+    const auto record = [&](std::string_view name)
+    {
+        ResourceRecord found;
+        m_pPaint->GetResourceRecord(found, name, 0);
+        return found;
+    };
+    struct Draw
+    {
+        ResourceRecord record;
+        double x, y, w, h, angle, alpha;
+        u32 nFlags;
+        Rect clip;
+    };
+    // At 256 pixels a row, bands of 256 rows: every draw but the last crosses a band's edge (two by
+    // their first or last row alone), one leaves the surface above and one below.
+    constexpr i32 W = 256;
+    constexpr i32 H = 700;
+    const std::vector<Draw> draws = {{record("dots"), 128, 250, 40, 30, 0, 1, 0, {}},
+                                     {halo, 100, 510, 60, 50, 30, 1, 0, {}},
+                                     {halo, 200, 260, 90, 70, 45, 0.6, DRAW_SMOOTH_ROTATION, {}},
+                                     {record("late"), 60, 300, 70, 90, 0, 1, 0, {}},
+                                     {record("later"), 180, 520, 120, 80, 0, 0.5, DRAW_SMOOTH_STRETCH, {}},
+                                     {record("late"), 40, 3, 70, 90, 10, 1, 0, {}},
+                                     {halo, 150, 690, 80, 60, 0, 1, 0, {}},
+                                     {halo, 120, 500, 100, 100, 0, 1, DRAW_OWN_CLIP, {90, 480, 160, 530}},
+                                     {record("dots"), 50, 400, 30, 300, 0, 1, DRAW_INVERT, {}},
+                                     {halo, 220, 247, 30, 20, 0, 1, 0, {}},
+                                     {halo, 240, 521, 30, 20, 0, 1, 0, {}},
+                                     {halo, 30, 100, 20, 20, 0, 1, 0, {}}};
+    const auto render = [&](const std::vector<Rect>& rects)
+    {
+        std::vector<Picture> pictures(draws.size());
+        MemoryPool pool{sizeof(DrawItem), 16};
+        auto pFrame = std::make_unique<FrameRecord>();
+        pFrame->viewCentreX = W / 2;
+        pFrame->viewCentreY = H / 2;
+        pFrame->itemPool = &pool;
+        pFrame->rectCount = static_cast<u32>(rects.size());
+        pFrame->rects = std::make_unique<Rect[]>(rects.size());
+        std::ranges::copy(rects, pFrame->rects.get());
+        DrawItem** ppNext = &pFrame->firstItem;
+        for (std::size_t i = 0; i < draws.size(); ++i)
+        {
+            const Draw& draw = draws[i];
+            pictures[i].SetRecord(draw.record);
+            auto* pItem = new (pool.Alloc(sizeof(DrawItem))) DrawItem();
+            pItem->state.x = draw.x;
+            pItem->state.y = draw.y;
+            pItem->state.width = draw.w;
+            pItem->state.height = draw.h;
+            pItem->state.angle = draw.angle;
+            pItem->state.alpha = draw.alpha;
+            pItem->state.flags = draw.nFlags;
+            pItem->state.rect = draw.clip;
+            pItem->state.shown = 1;
+            pItem->picture = &pictures[i];
+            *ppNext = pItem;
+            ppNext = &pItem->next;
+        }
+        m_pPaint->RenderFrame(std::move(pFrame));
+        const u8* pShown = m_pPaint->GetBackBuffer()->GetPixels();
+        return std::vector<u8>(pShown, pShown + static_cast<std::size_t>(W) * H * 4);
+    };
+    // Over a kept background of tiles and over one of its own pixels.
+    for (const bool bKept : {true, false})
+    {
+        const std::vector<BackgroundDraw> background = {{tile, {0, 0, W, H}, true},
+                                                        {halo, {20, 200, 230, 560}}};
+        const auto fresh = [&]
+        {
+            m_pPaint->CreateSurface(0, 0);
+            m_pPaint->CreateSurface(W, H);
+            if (bKept)
+                m_pPaint->DrawBackground(background);
+            else
+                m_pPaint->PaintModule::DrawBackground(background);
+        };
+        // Two areas that together are the whole surface draw each draw over it all in turn.
+        fresh();
+        const std::vector<u8> reference = render({{0, 0, W, H - 1}, {0, H - 1, W, H}});
+        for (const u32 nThreads : {1U, 2U, 4U})
+        {
+            fresh();
+            m_pPaint->SetFrameThreads(nThreads);
+            EXPECT_TRUE(render({{0, 0, W, H}}) == reference) << nThreads << " threads, kept " << bKept;
         }
     }
 }

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace engine
 {
@@ -24,6 +26,7 @@ public:
 
     ImagePixels& operator=(std::unique_ptr<u8[]> pBytes)
     {
+        m_ahead = {};
         m_pBytes = std::move(pBytes);
         m_decode = nullptr;
         return *this;
@@ -32,7 +35,9 @@ public:
     // The bytes, decoded first when they were deferred.
     [[nodiscard]] u8* get() const
     {
-        if (m_decode)
+        if (m_ahead.valid())
+            m_pBytes = m_ahead.get();
+        else if (m_decode)
             Decode();
         return m_pBytes.get();
     }
@@ -43,10 +48,28 @@ public:
     // The bytes are made by `decode` at the first read, not now.
     void Defer(Decoder decode)
     {
+        m_ahead = {};
         m_pBytes.reset();
         m_decode = std::move(decode);
     }
-    [[nodiscard]] bool IsDeferred() const { return static_cast<bool>(m_decode); }
+    [[nodiscard]] bool IsDeferred() const { return m_ahead.valid() || static_cast<bool>(m_decode); }
+
+    // A deferred image sure to be read soon is decoded from now on, on a thread of its own, while
+    // the caller goes on; the first read waits for it. Where no thread starts, the read decodes.
+    void DecodeAhead()
+    {
+        if (!m_decode)
+            return;
+        try
+        {
+            m_ahead = std::async(std::launch::async, m_decode);
+            m_decode = nullptr;
+        }
+        catch (const std::system_error&)
+        {
+            // No thread: the first read decodes it.
+        }
+    }
 
     // The bytes handed over, decoded first when deferred; this holds none after.
     [[nodiscard]] std::unique_ptr<u8[]> Take()
@@ -66,6 +89,8 @@ private:
 
     mutable std::unique_ptr<u8[]> m_pBytes;
     mutable Decoder m_decode;
+    // The decoding going on ahead of the first read; a future of its kind waits for it when let go.
+    mutable std::future<std::unique_ptr<u8[]>> m_ahead;
 };
 
 } // namespace engine

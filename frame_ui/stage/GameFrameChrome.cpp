@@ -1,3 +1,4 @@
+#include "engine/core/ImageRecord.h"
 #include "engine/core/PaintModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "frame_ui/stage/GameFrameView.h"
@@ -5,7 +6,18 @@
 #include "frame_ui/stage/StageChrome.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
+
+namespace
+{
+
+constexpr std::string_view TABLE_PATTERN = "TablePatten";
+constexpr std::string_view TABLE_HALO = "TableHalo";
+constexpr std::string_view TABLE_CORNERS[] = {"TableCornerLT", "TableCornerRT", "TableCornerLB",
+                                              "TableCornerRB"};
+
+} // namespace
 
 void CGameFrameView::CreateFrameButtons()
 {
@@ -31,6 +43,19 @@ void CGameFrameView::CreateTableDecoration()
     PlaceSplitter();
 }
 
+void CGameFrameView::DecodeTableAhead()
+{
+    const auto ahead = [this](std::string_view name)
+    {
+        if (engine::ImageRecord* pImage = FindResource(name, 0).image)
+            pImage->pixels.DecodeAhead();
+    };
+    ahead(TABLE_PATTERN);
+    ahead(TABLE_HALO);
+    for (const std::string_view corner : TABLE_CORNERS)
+        ahead(corner);
+}
+
 void CGameFrameView::PaintTable(i32 nCornerInset)
 {
     auto* pPaint = dynamic_cast<engine::PaintModule*>(GetPaintModule());
@@ -40,7 +65,7 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
     const i32 h = GetScreenHeight();
     // The background is handed over in one go: the painter keeps it as these draws.
     std::vector<engine::BackgroundDraw> draws;
-    draws.push_back({FindResource("TablePatten", 0), engine::Rect{0, 0, w, h}, true});
+    draws.push_back({FindResource(TABLE_PATTERN, 0), engine::Rect{0, 0, w, h}, true});
     if (GetMainGame() != nullptr)
     {
         const engine::Rect r = GetPlayAreaRect();
@@ -49,7 +74,7 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
         const i32 s = std::min(W, H);
         const i32 x = r.left + W / 2 - s / 2;
         const i32 y = r.top + H / 2 - s / 2;
-        draws.push_back({FindResource("TableHalo", 0), engine::Rect{x, y, x + s, y + s}});
+        draws.push_back({FindResource(TABLE_HALO, 0), engine::Rect{x, y, x + s, y + s}});
         const auto corner = [&](std::string_view name, bool bRight, bool bBottom)
         {
             const engine::ResourceRecord record = FindResource(name, 0);
@@ -57,10 +82,10 @@ void CGameFrameView::PaintTable(i32 nCornerInset)
             const i32 cy = bBottom ? r.top + H - record.height - nCornerInset : r.top + nCornerInset;
             draws.push_back({record, engine::Rect{cx, cy, cx + record.width, cy + record.height}});
         };
-        corner("TableCornerLT", false, false);
-        corner("TableCornerRT", true, false);
-        corner("TableCornerLB", false, true);
-        corner("TableCornerRB", true, true);
+        corner(TABLE_CORNERS[0], false, false);
+        corner(TABLE_CORNERS[1], true, false);
+        corner(TABLE_CORNERS[2], false, true);
+        corner(TABLE_CORNERS[3], true, true);
     }
     pPaint->DrawBackground(draws);
     // The background lies under every object: the whole screen is drawn again, by the frame

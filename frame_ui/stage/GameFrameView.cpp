@@ -56,6 +56,7 @@ void CGameFrameView::Create()
     SetName(FRAME_NAME_STAGE);
     host::NoteStartupMark("stage-create");
     LoadResources();
+    DecodeTableAhead();
     host::NoteStartupMark("stage-resources");
     InitFrameMetrics();
     CreateFrameButtons();

@@ -286,6 +286,8 @@ protected:
     // The table's pattern over the screen, and its halo and corners (that far inside the play
     // area's corners) into the back buffer.
     void PaintTable(i32 nCornerInset);
+    // The table's pictures decoded while the stage's parts are made: its first layout draws them.
+    void DecodeTableAhead();
     // The window back at its normal place and least size, or filling the work area with the side
     // panel collapsed when bCollapsePanel and the splitter is expanded.
     void RestoreNormalSize();

@@ -410,6 +410,39 @@ TEST_F(PpsCodecTest, DeferredImagesDecodeTheirPixelsAtTheFirstRead)
     }
 }
 
+TEST_F(PpsCodecTest, ImagesDecodedAheadGiveWhatTheFirstReadWouldHave)
+{
+    const ImageRecord image = MakeImage(31, 17, 2, IMG_ALPHA, 5);
+    const std::vector<u8> file = EncodePps(image, ZERO_BLOCK, PPS_ZLIB);
+    std::vector<u8> damaged = EncodePps(MakeImage(12, 7, 2, IMG_PALETTE | IMG_ALPHA, 4), ZERO_BLOCK, PPS_RLE);
+    damaged[sizeof(PpsHeader) + 256 * 3 + 20] = 0xFE;
+    ImageRecord eager;
+    ASSERT_NE(DecodePps(file, eager), 0u);
+    // Read while it may still be decoding, and after; a decoding that fails leaves no pixels.
+    ImageRecord ahead;
+    ASSERT_NE(DecodePpsDeferred(SharedFile(file), file.size(), ahead), 0u);
+    ahead.pixels.DecodeAhead();
+    EXPECT_TRUE(ahead.pixels.IsDeferred());
+    EXPECT_EQ(Pixels(ahead), Pixels(eager));
+    EXPECT_FALSE(ahead.pixels.IsDeferred());
+    EXPECT_EQ(Pixels(ahead), Pixels(eager));
+    ImageRecord failing;
+    ASSERT_NE(DecodePpsDeferred(SharedFile(damaged), damaged.size(), failing), 0u);
+    failing.pixels.DecodeAhead();
+    EXPECT_FALSE(failing.pixels);
+    // Pixels given while it decodes replace what it makes, and an image let go waits for it.
+    ImageRecord replaced;
+    ASSERT_NE(DecodePpsDeferred(SharedFile(file), file.size(), replaced), 0u);
+    replaced.pixels.DecodeAhead();
+    replaced.pixels = std::make_unique<u8[]>(4);
+    EXPECT_FALSE(replaced.pixels.IsDeferred());
+    EXPECT_EQ(replaced.pixels[0], 0);
+    auto pLetGo = std::make_unique<ImageRecord>();
+    ASSERT_NE(DecodePpsDeferred(SharedFile(file), file.size(), *pLetGo), 0u);
+    pLetGo->pixels.DecodeAhead();
+    pLetGo.reset();
+}
+
 TEST_F(PpsCodecTest, DeferredImagesRefuseBrokenFilesAtOnceAndDamagedFramesAtTheRead)
 {
     const ImageRecord image = MakeImage(12, 7, 2, IMG_PALETTE | IMG_ALPHA, 4);

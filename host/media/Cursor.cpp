@@ -33,6 +33,20 @@ CursorHandle& CurrentCursor()
     return cursor;
 }
 
+// The wait cursor asked for (how deeply), and the cursor it replaced once it is shown.
+struct WaitCursorState
+{
+    int nDepth = 0;
+    bool bShown = false;
+    CursorHandle previous = nullptr;
+};
+
+WaitCursorState& WaitCursor()
+{
+    static WaitCursorState state;
+    return state;
+}
+
 SDL_SystemCursor ToSdl(SystemCursor cursor)
 {
     switch (cursor)
@@ -227,7 +241,10 @@ CursorHandle LoadSystemCursor(SystemCursor cursor)
     if (!pCursor)
     {
         pCursor = std::make_unique<HostCursor>();
-        pCursor->pSdl = SDL_CreateSystemCursor(ToSdl(cursor));
+        // The arrow is the window system's own, which a window shows unless told otherwise: the
+        // first cursor made from the desktop's theme costs the start milliseconds.
+        pCursor->pSdl =
+            cursor == SystemCursor::Arrow ? SDL_GetDefaultCursor() : SDL_CreateSystemCursor(ToSdl(cursor));
     }
     return pCursor.get();
 }
@@ -320,6 +337,33 @@ void SetCursor(CursorHandle cursor)
 CursorHandle GetCurrentCursor()
 {
     return CurrentCursor();
+}
+
+void BeginWaitCursor()
+{
+    ++WaitCursor().nDepth;
+}
+
+void EndWaitCursor()
+{
+    WaitCursorState& state = WaitCursor();
+    if (state.nDepth == 0 || --state.nDepth > 0 || !state.bShown)
+        return;
+    state.bShown = false;
+    SetCursor(state.previous != nullptr ? state.previous : LoadSystemCursor(SystemCursor::Arrow));
+}
+
+void ShowPendingWaitCursor()
+{
+    WaitCursorState& state = WaitCursor();
+    if (state.nDepth == 0 || state.bShown)
+        return;
+    const CursorHandle wait = LoadSystemCursor(SystemCursor::Wait);
+    if (wait == nullptr)
+        return;
+    state.previous = GetCurrentCursor();
+    SetCursor(wait);
+    state.bShown = true;
 }
 
 int ShowCursor(bool bShow)

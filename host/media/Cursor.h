@@ -70,4 +70,13 @@ void SetCursor(CursorHandle cursor);
 // Changes the display count (shown while it is 0 or more) and answers the new count.
 int ShowCursor(bool bShow);
 
+// The UI thread's wait cursor, from BeginWaitCursor to the matching EndWaitCursor (they nest):
+// shown once one of host's blocking waits on that thread outlasts its first slice, so that a wait
+// too short to see shows none and makes none (the window system's first cursor takes
+// milliseconds); the cursor before it is back at the end.
+void BeginWaitCursor();
+void EndWaitCursor();
+// From the UI thread's blocking waits, between their slices.
+void ShowPendingWaitCursor();
+
 } // namespace host

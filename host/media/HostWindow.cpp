@@ -7,6 +7,7 @@
 #include "host/SharedWork.h"
 #include "host/StartupMarks.h"
 #include "host/WindowAttention.h"
+#include "host/media/Cursor.h"
 #include "host/media/OverlayWindow.h"
 #include "host/media/PixelSection.h"
 #include "host/media/VirtualKeys.h"
@@ -185,8 +186,14 @@ bool StartWindowSystem()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     SetEventSource(PumpWindowEvents);
-    // Overlay windows stay painted while this thread blocks; nothing else runs in such a wait.
-    SetBlockedWaitWork(PresentOverlayWindows);
+    // Overlay windows stay painted while this thread blocks, and a wait long enough to see shows
+    // the wait cursor; nothing else runs in such a wait.
+    SetBlockedWaitWork(
+        []
+        {
+            ShowPendingWaitCursor();
+            PresentOverlayWindows();
+        });
     // A box on the screen where there is one to show it; the offscreen driver has none.
     if (HasDisplay())
     {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "host/media/Cursor.h"
-
-// Shows the wait cursor for as long as it lives, then the cursor that was shown before. Without
-// a window system it does nothing.
+// Shows the wait cursor while the UI thread blocks, for as long as it lives, then the cursor that
+// was shown before (host::BeginWaitCursor). Without a window system it does nothing.
 class CWaitCursor
 {
 public:
@@ -11,8 +9,4 @@ public:
     ~CWaitCursor();
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
-
-private:
-    host::CursorHandle m_previous = nullptr;
-    bool m_bShown = false;
 };

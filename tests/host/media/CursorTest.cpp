@@ -1,5 +1,6 @@
 #include "host/media/Cursor.h"
 
+#include "host/BlockedWait.h"
 #include "host/Files.h"
 #include "host/media/HostWindow.h"
 #include "tests/support/ScratchFolder.h"
@@ -45,6 +46,37 @@ TEST_F(CursorTest, SystemCursorsAndCursorsFromImages)
     DestroyCursor(png);
     EXPECT_EQ(ShowCursor(false), -1);
     EXPECT_EQ(ShowCursor(true), 0);
+}
+
+TEST_F(CursorTest, TheWaitCursorShowsOnlyOnceAWaitOutlastsItsFirstSlice)
+{
+    const CursorHandle before = LoadSystemCursor(SystemCursor::IBeam);
+    const CursorHandle wait = LoadSystemCursor(SystemCursor::Wait);
+    SetCursor(before);
+    // A wait over within its first slice: no wait cursor, then or after.
+    BeginWaitCursor();
+    EXPECT_TRUE(WaitDoingWork(WAIT_FOREVER, [](u32) { return true; }));
+    EXPECT_EQ(GetCurrentCursor(), before);
+    EndWaitCursor();
+    EXPECT_EQ(GetCurrentCursor(), before);
+    // A longer one, inside another: the wait cursor from its second slice until the outer end.
+    std::vector<CursorHandle> seen;
+    BeginWaitCursor();
+    BeginWaitCursor();
+    EXPECT_TRUE(WaitDoingWork(WAIT_FOREVER,
+                              [&](u32)
+                              {
+                                  seen.push_back(GetCurrentCursor());
+                                  return seen.size() == 3;
+                              }));
+    EXPECT_EQ(seen, (std::vector<CursorHandle>{before, wait, wait}));
+    EndWaitCursor();
+    EXPECT_EQ(GetCurrentCursor(), wait);
+    EndWaitCursor();
+    EXPECT_EQ(GetCurrentCursor(), before);
+    // An end without a beginning changes nothing.
+    EndWaitCursor();
+    EXPECT_EQ(GetCurrentCursor(), before);
 }
 
 TEST_F(CursorTest, SystemCursorNumbersAndNoOthers)

@@ -770,13 +770,18 @@ bool WriteWait(const PlainHuTable& table, const TileCounts& counts, const PlainH
     const u8 after1 = MergeSplits(PlainHuTable::SplitsOf(rest[2]), after2);
     const u8 after0 = MergeSplits(PlainHuTable::SplitsOf(rest[1]), after1);
     const std::array<u8, SUIT_PARTS> after = {after0, after1, after2};
+    // Where the pair goes changes from hand to hand: each suit's split is chosen as at even odds,
+    // so that it is selected rather than branched on, and whether the pair is still open is kept
+    // as a bit.
+    static_assert(PLAIN_SPLIT_HAS_PAIR == u64{1} << 63);
     std::array<u64, SUIT_PARTS> splits{};
-    bool bPairOpen = true;
+    u64 pairOpen = 1;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {
         const PlainSuitSplits& first = table.SplitsFor(rest[nSuit]);
-        splits[nSuit] = bPairOpen && (after[nSuit] & SUIT_SPLITS_NO_PAIR) != 0 ? first.any : first.noPair;
-        bPairOpen = bPairOpen && (splits[nSuit] & PLAIN_SPLIT_HAS_PAIR) == 0;
+        const bool bAny = (pairOpen & after[nSuit] & SUIT_SPLITS_NO_PAIR) != 0;
+        splits[nSuit] = __builtin_expect_with_probability(bAny, true, 0.5) ? first.any : first.noPair;
+        pairOpen &= ~splits[nSuit] >> 63;
     }
     const WaitShape& shape = WAIT_SHAPES[judgement.nWait];
     RecordCodes codes;

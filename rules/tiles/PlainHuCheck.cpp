@@ -269,21 +269,39 @@ constexpr u64 PLAIN_FACES = (u64{1} << PLAIN_FACES_END) - 1;
 using SuitPatterns = std::array<u32, SUIT_PARTS>;
 
 #if defined(__SSE2__)
-// Per face below the honours what its count weighs in its suit's pattern, split so that each
-// weight fits 16 bits: values 1-3 weigh 1, 5, 25 and values 4-9 1 to 3125, 125 times less than
-// they do in the pattern.
+// A suit's pattern in two halves of 16-bit weights: values 1-5 weigh 1 to 625, values 6-9 1 to 125,
+// UPPER_HALF_WEIGHT times less than they do in the pattern. A first multiply-add weighs each pair of
+// faces, a second adds the pairs of a half and weighs the upper halves, so that the three patterns
+// are eight lanes to add rather than fifteen. Its pairs of pairs never mix two suits but for the
+// first suit's last pair, beside which lies the second suit's value 1 (face 11): that weighs nothing
+// there and is added apart.
 constexpr std::size_t PATTERN_LANES = 32;
+constexpr TileFace PATTERN_APART_FACE = 11;
+constexpr i32 LOWER_HALF_VALUES = 5;
+constexpr u32 UPPER_HALF_WEIGHT = 3125;
 constexpr std::array<i16, PATTERN_LANES> PATTERN_LANE_WEIGHTS = []
 {
     std::array<i16, PATTERN_LANES> weights{};
     for (std::size_t face = 0; face < FACE_HONOUR_FIRST; ++face)
     {
         const auto v = static_cast<i32>(face % 10);
-        weights[face] = v == 0 ? 0 : static_cast<i16>(SuitUnit(v <= 3 ? v : v - 3));
+        const bool bWeighed = v != 0 && face != static_cast<std::size_t>(PATTERN_APART_FACE);
+        weights[face] =
+            bWeighed ? static_cast<i16>(SuitUnit(v <= LOWER_HALF_VALUES ? v : v - LOWER_HALF_VALUES)) : 0;
     }
     return weights;
 }();
-constexpr u32 HIGH_VALUES_WEIGHT = 125;
+// Per pair of faces (2k, 2k + 1): 1 in a lower half, UPPER_HALF_WEIGHT in an upper one.
+constexpr std::array<i16, PATTERN_LANES / 2> PATTERN_HALF_WEIGHTS = []
+{
+    std::array<i16, PATTERN_LANES / 2> weights{};
+    for (std::size_t k = 0; k < weights.size(); ++k)
+    {
+        weights[k] =
+            static_cast<i32>(2 * k % 10) > LOWER_HALF_VALUES ? static_cast<i16>(UPPER_HALF_WEIGHT) : 1;
+    }
+    return weights;
+}();
 
 // The hand's counts as bytes, sixteen faces to a vector: faces 0 to 39, then in the last eight
 // lanes the faces past the honours folded together.
@@ -413,22 +431,21 @@ SuitPatterns ReadSuitPatterns(const TileCounts& counts)
 {
     SuitPatterns patterns{};
 #if defined(__SSE2__)
-    // Each pair of faces weighed at once: the sums of faces 2k and 2k + 1 are q[k], so that a
-    // suit's pattern is five of them.
-    alignas(16) std::array<i32, PATTERN_LANES / 2> q{};
-    for (std::size_t j = 0; j < PATTERN_LANES / 8; ++j)
+    const auto weighed = [](const __m128i* pWeights, __m128i counts)
+    { return _mm_madd_epi16(counts, _mm_loadu_si128(pWeights)); };
+    const auto halves = [&](std::size_t j)
     {
-        const __m128i weights =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PATTERN_LANE_WEIGHTS.data() + 8 * j));
-        _mm_store_si128(reinterpret_cast<__m128i*>(q.data() + 4 * j),
-                        _mm_madd_epi16(NarrowCounts(counts, j), weights));
-    }
-    for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
-    {
-        const std::size_t k = 5 * nSuit;
-        patterns[nSuit] = static_cast<u32>(q[k] + q[k + 1]) +
-                          HIGH_VALUES_WEIGHT * static_cast<u32>(q[k + 2] + q[k + 3] + q[k + 4]);
-    }
+        const auto* pPairs = reinterpret_cast<const __m128i*>(PATTERN_LANE_WEIGHTS.data() + 8 * j);
+        const __m128i pairs = _mm_packs_epi32(weighed(pPairs, NarrowCounts(counts, j)),
+                                              weighed(pPairs + 1, NarrowCounts(counts, j + 1)));
+        return weighed(reinterpret_cast<const __m128i*>(PATTERN_HALF_WEIGHTS.data() + 4 * j), pairs);
+    };
+    alignas(16) std::array<i32, 8> h{};
+    _mm_store_si128(reinterpret_cast<__m128i*>(h.data()), halves(0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(h.data() + 4), halves(2));
+    patterns = {static_cast<u32>(h[0] + h[1] + h[2]),
+                static_cast<u32>(counts[static_cast<std::size_t>(PATTERN_APART_FACE)] + h[3] + h[4]),
+                static_cast<u32>(h[5] + h[6] + h[7])};
 #else
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
     {

@@ -789,8 +789,8 @@ bool WriteWait(const PlainHuTable& table, const TileCounts& counts, const PlainH
     const std::array<u8, SUIT_PARTS> after = {after0, after1, after2};
     // Where the pair goes changes from hand to hand: each suit's split is chosen as at even odds,
     // so that it is selected rather than branched on, and whether the pair is still open is kept
-    // as a bit.
-    static_assert(PLAIN_SPLIT_HAS_PAIR == u64{1} << 63);
+    // as a bit, the bit of SUIT_SPLITS_NO_PAIR that it is tested against.
+    static_assert(PLAIN_SPLIT_HAS_PAIR == u64{1} << 63 && SUIT_SPLITS_NO_PAIR == 1);
     std::array<u64, SUIT_PARTS> splits{};
     u64 pairOpen = 1;
     for (std::size_t nSuit = 0; nSuit < SUIT_PARTS; ++nSuit)
